@@ -1,0 +1,28 @@
+// Day numbers (day 1 = 01-01-1980, 0 = 12-31-1979), dates and times of day.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace korva {
+
+constexpr int16_t kNoDay = -32768;
+
+// "MM-DD-YYYY" for -29219..31368, else ten "%".
+std::string dayToText(int32_t day);
+// Month, day and year as two digits each, or with a four-digit year; "-",
+// "/" or "." may precede day and year. Two-digit years 80-99 are 19YY and
+// 00-79 20YY; four-digit years 1900-1979 are 2000-2079 (hosts write 2026 as
+// 1926). -32768 for empty text, month > 12, day > 31 or a year before 1900.
+int32_t textToDay(const std::string& text);
+// Day number of a calendar date (no range checks).
+int32_t dayNumber(int year, int month, int day);
+std::string todayText(const platform::DateTime& now);
+std::string timeText(const platform::DateTime& now);
+int32_t secondsOfDay(const platform::DateTime& now);
+// HH:MM:SS to seconds since midnight; the colons are skipped.
+int32_t timeToSeconds(const std::string& t);
+
+}  // namespace korva

@@ -1,0 +1,59 @@
+// File access by handle with numbered errors, shared by both programs.
+//
+// Every operation clears fileError first and sets it to the platform's DOS
+// error number when it fails, so fileError always describes the last call.
+// Nothing here prints or throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+
+namespace korva {
+
+class FileServices {
+ public:
+  explicit FileServices(platform::Files& files) : files_(files) {}
+
+  // access: 0 read, 1 write, 2 both; share: 0 compatibility, 1 deny all,
+  // 2 deny write, 3 deny read, 4 deny none. Returns -1 on failure.
+  int openFile(const std::string& name, int access, int share);
+  // Creates or truncates the file, then closes it.
+  void createFile(const std::string& name);
+  // Handles 0-4 are the standard devices and are refused with 52.
+  void closeFile(int handle);
+  // Fills the whole of `buffer` (callers size it first). A short read keeps
+  // the bytes it got, shrinks `buffer` to them and fails with 62.
+  void readBytes(int handle, std::string& buffer);
+  void writeBytes(int handle, const std::string& text);
+  void seekFile(int handle, int64_t offset);
+  int64_t filePosition(int handle);
+  int64_t fileLength(int handle);
+  // Reads up to `bufferSize` bytes and returns the text before the first CR;
+  // the file is left past that CR and the byte after it. A final Ctrl-Z is
+  // dropped. No CR in a short read returns what was read; nothing left fails
+  // with 62; a full buffer without CR fails with 83 and returns it whole.
+  std::string readLine(int handle, size_t bufferSize);
+  // -1 when at least one plain file matches (wildcards allowed in the last
+  // part), else 0. Leaves fileError alone.
+  int fileExists(const std::string& spec);
+  // Size of the first match; -1 with fileError 53 when nothing matches.
+  int64_t fileSizeByName(const std::string& spec);
+  bool isDirectory(const std::string& path);
+
+  void deleteFile(const std::string& name);
+  void renameFile(const std::string& from, const std::string& to);
+  void flushFile(int handle);
+
+  int fileFailed() const { return fileError != 0 ? -1 : 0; }
+  int fileErrorCode() const { return fileError; }
+
+  int fileError = 0;
+  platform::Files& files() { return files_; }
+
+ private:
+  platform::Files& files_;
+};
+
+}  // namespace korva

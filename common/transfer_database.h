@@ -1,0 +1,69 @@
+// KORVA.DAT, the transfer database: a 144-byte header, then 48-byte records
+// grouped by the letter class of their first character.
+//
+// Header: int16 formatVersion (210 when created; accepted when >= 200 and
+// not 9889), 28 x int32 classEnd (records in classes 0..k), 4 spare, int16
+// firstTransferDate, int16 lastTransferDate, int32 logOffset, int32
+// lastTransferTime, 14 reserved. Record: 12 fileName, 25 uploaderName, int16
+// uploadDate, int32 downloadCount, int16 lastDownloadDate, 3 spare. Texts are
+// blank-padded; integers little-endian.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korva {
+
+class FileServices;
+
+constexpr int kHeaderSize = 144;
+constexpr int kRecordSize = 48;
+constexpr int kClassCount = 28;
+constexpr int kDatabaseChunk = 9600;  // 200 records
+
+struct DatabaseHeader {
+  int16_t formatVersion = 210;
+  std::array<int32_t, kClassCount> classEnd{};
+  int16_t firstTransferDate = 0;
+  int16_t lastTransferDate = 0;
+  int32_t logOffset = 0;
+  int32_t lastTransferTime = 0;
+  std::string spareBytes = std::string(4, '\0');      // kept as read
+  std::string reservedBytes = std::string(14, '\0');  // kept as read
+
+  static DatabaseHeader parse(const std::string& bytes144);
+  std::string serialize() const;
+  // formatVersion 200 or more and not 9889.
+  bool valid() const { return formatVersion >= 200 && formatVersion != 9889; }
+};
+
+struct TransferRecord {
+  std::string fileName;      // 12, padded
+  std::string uploaderName;  // 25; all NUL when no upload is known
+  int16_t uploadDate = 0;
+  int32_t downloadCount = 0;
+  int16_t lastDownloadDate = 0;
+  std::string spareBytes = std::string(3, '\0');
+
+  static TransferRecord parse(const char* bytes48);
+  std::string serialize() const;
+};
+
+// Class index 0..27 of a file name, or -1 when its first byte is 32 or below.
+int classOf(const std::string& fileName);
+
+struct FoundRecord {
+  int64_t offset = 0;  // byte offset of the record in the file
+  TransferRecord record;
+};
+
+// Looks a name up the way both programs do: from the start of its letter
+// class, chunk by chunk, stopping at the first chunk that ends past the class.
+// A read error leaves files.fileError set and returns nothing.
+std::optional<FoundRecord> findTransferRecord(FileServices& files, int handle,
+                                              const DatabaseHeader& header,
+                                              const std::string& fileName);
+
+}  // namespace korva

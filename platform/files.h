@@ -1,0 +1,93 @@
+// The operating system's file services as the programs see them: DOS-style
+// paths, handles, access and sharing modes, and DOS error numbers.
+//
+// Every call returns 0 on success or one of the error numbers below; nothing
+// throws and nothing prints. A path is either a DOS path (drive letter,
+// backslashes, any case) that the implementation maps to a native one, or a
+// native absolute path taken as it stands.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace korva::platform {
+
+// DOS error numbers the file layer reports.
+enum FileErrorCode : int {
+  kOk = 0,
+  kWriteFault = 25,
+  kPrinterOutOfPaper = 27,
+  kBadHandle = 52,
+  kFileNotFound = 53,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kReadPastEnd = 62,
+  kNoSuchUnit = 68,
+  kWriteProtected = 70,
+  kDriveNotReady = 71,
+  kUnknownMedium = 72,
+  kNotSameDevice = 74,
+  kAccessDenied = 75,
+  kPathNotFound = 76,
+  kInvalidDrive = 77,
+  kTooManyFiles = 78,
+  kBadAccessOrShare = 82,
+  kZeroLengthTransfer = 83,
+  kLockViolation = 85,
+  kSharingViolation = 86,
+  kOtherError = 127,
+};
+
+enum Access : int { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum Share : int {
+  kCompatibility = 0,
+  kDenyAll = 1,
+  kDenyWrite = 2,
+  kDenyRead = 3,
+  kDenyNone = 4,
+};
+
+struct DirEntry {
+  std::string name;     // as stored on disk
+  int64_t size = 0;
+  std::time_t modified = 0;
+  bool directory = false;
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+
+  // Opens an existing file. On failure `handle` is -1.
+  virtual int open(const std::string& path, int access, int share, int& handle) = 0;
+  // Creates the file or truncates it to 0 bytes; the file is not left open.
+  virtual int create(const std::string& path) = 0;
+  virtual int close(int handle) = 0;
+  // Reads up to `size` bytes; `done` tells how many arrived (0 at the end).
+  virtual int read(int handle, char* data, size_t size, size_t& done) = 0;
+  // Writes `size` bytes; a short write is kDiskFull with `done` < `size`.
+  virtual int write(int handle, const char* data, size_t size, size_t& done) = 0;
+  virtual int seek(int handle, int64_t offset) = 0;
+  virtual int position(int handle, int64_t& offset) = 0;
+  virtual int length(int handle, int64_t& size) = 0;
+  // Pushes written data to the disk (the replacement of a database needs it).
+  virtual int flush(int handle) = 0;
+  virtual int remove(const std::string& path) = 0;
+  // Renames, replacing an existing target in one step.
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Entries of the directory of `spec` whose names match its last component
+  // with DOS 8.3 wildcards ("*", "?"). Directories are included and marked;
+  // an entry list is empty with kFileNotFound when nothing matches.
+  virtual int list(const std::string& spec, std::vector<DirEntry>& found) = 0;
+  virtual bool isDirectory(const std::string& path) = 0;
+  virtual int modifiedTime(const std::string& path, std::time_t& when) = 0;
+  virtual int setModifiedTime(const std::string& path, std::time_t when) = 0;
+  virtual int freeSpace(const std::string& path, int64_t& bytes) = 0;
+  // The native path a DOS path maps to (for messages and tools).
+  virtual std::string nativePath(const std::string& path) = 0;
+};
+
+}  // namespace korva::platform

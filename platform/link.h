@@ -1,0 +1,25 @@
+// The caller's link: the six operations the door sends and receives through.
+#pragma once
+
+#include <string>
+
+namespace korva::platform {
+
+class Link {
+ public:
+  virtual ~Link() = default;
+  // Opens the link. `port` 0 = none. A FOSSIL-style open writes its answer
+  // into `irq` (0x1954 on success). Returns false when no link could be made.
+  virtual bool openPort(int port, int& irq, int flowControl, bool fossil) = 0;
+  // Leaves the line as the host had it (DTR stays up).
+  virtual void closePort() = 0;
+  // Sends in order; stops at carrier loss. Harmless when not open.
+  virtual void sendText(const std::string& bytes) = 0;
+  // Non-zero when the carrier is gone; 0 when no link is open.
+  virtual bool carrierLost() = 0;
+  virtual bool dataWaiting() = 0;
+  // The next received byte, 0 when none.
+  virtual int receiveByte() = 0;
+};
+
+}  // namespace korva::platform
