@@ -25,7 +25,9 @@ class FilesContract : public ::testing::TestWithParam<test::FilesFactory> {
     int h = -1;
     ASSERT_EQ(files().open(path(name), kWrite, kDenyAll, h), kOk);
     size_t done = 0;
-    if (!content.empty()) ASSERT_EQ(files().write(h, content.data(), content.size(), done), kOk);
+    if (!content.empty()) {
+      ASSERT_EQ(files().write(h, content.data(), content.size(), done), kOk);
+    }
     ASSERT_EQ(files().close(h), kOk);
   }
   std::string get(const std::string& name) {
@@ -68,7 +70,9 @@ TEST_P(FilesContract, SharingModesBetweenHandles) {
     ASSERT_EQ(files().open(path("SHARED.DAT"), c.access1, c.share1, first), kOk);
     EXPECT_EQ(files().open(path("SHARED.DAT"), c.access2, c.share2, second), c.result)
         << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2;
-    if (c.result != kOk) EXPECT_EQ(second, -1);
+    if (c.result != kOk) {
+      EXPECT_EQ(second, -1);
+    }
     if (second >= 0) files().close(second);
     files().close(first);
   }
