@@ -20,4 +20,9 @@ void releaseTimeSlice(Door& door);
 void hookBreakKeys(Door& door);
 void unhookBreakKeys(Door& door);
 
+// After updateClock: when the clock reads less than the session's start,
+// midnight has passed; the session's end moves back a day so the caller
+// keeps the time left. Returns true when it did. Happens at most once.
+bool rollOverMidnight(Door& door);
+
 }  // namespace korva::door
