@@ -53,7 +53,7 @@ void echoAndAppend(Door& door, int key) {
 // Without a key the pass ends in a wait for input; the clock checks of the
 // next pass run when it returns.
 int nextKey(Door& door) {
-  int key = door.platform.keyboard.readKey();
+  int key = readLocalKey(door);
   if (key != 0) return handleLocalKey(door, key) ? 0 : key;
   if (!door.session.localSession && door.platform.link.dataWaiting()) {
     key = door.platform.link.receiveByte();

@@ -20,7 +20,7 @@ constexpr int kPauseIndicatorCol = 80;
 // caller when one is waiting. The sysop's keys are not offered as sysop keys
 // here; they are taken and discarded like any other.
 int pollStopKey(Door& door) {
-  int key = door.platform.keyboard.readKey();
+  int key = readLocalKey(door);
   if (!door.session.localSession) {
     if (door.platform.link.carrierLost()) {
       door.out.nonStopMode = false;
