@@ -82,6 +82,7 @@ void inputLine(Door& door) {
     }
     if (console.minutesLeftText != console.shownMinutesText) refreshStatusClock(door);
     if (console.nowSeconds > deadline && !session.utilityMode) {
+      out.outMode = 0;  // an echo left it at a partial line
       printBlankLine(door);
       endSession(door);
     }
