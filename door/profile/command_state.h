@@ -9,9 +9,9 @@ namespace korva::door {
 
 struct CommandState {
   // The log scan in hand.
-  std::string searchText;       // file name, Zippy text or caller's name
-  bool logSkipped = false;      // the profile had the rest of the log skipped
-  int64_t matchCount = 0;       // lines shown by a listing
+  std::string searchText;        // file name, Zippy text or caller's name
+  bool logSkipped = false;       // the profile had the rest of the log skipped
+  int64_t matchCount = 0;        // lines shown by a listing
   bool stoppedByCaller = false;  // "N" at a "More?" prompt ended the listing
   bool foundSomething = false;   // a listing or report showed a line
   int dotCount = 0;              // the progress dots
@@ -21,8 +21,8 @@ struct CommandState {
   std::string readBuffer;
 
   // The uploader report.
-  bool reportActive = false;     // the heading is drawn in the report form
-  std::string sortChoice;        // "F", "D" or empty
+  bool reportActive = false;  // the heading is drawn in the report form
+  std::string sortChoice;     // "F", "D" or empty
 
   // Emptied at the top of every pass of the command loop.
   void clearResults() {

@@ -49,8 +49,9 @@ void drawWholeHeading(Door& door) {
   std::string title = kListingTitle;
   if (report) {
     const std::string& sort = door.commands.sortChoice;
-    title = std::string(kReportTitle) +
-            (sort == "D" ? "Upload date)" : sort == "F" ? "File name)" : "Not sorted)");
+    title = std::string(kReportTitle) + (sort == "D"   ? "Upload date)"
+                                         : sort == "F" ? "File name)"
+                                                       : "Not sorted)");
   }
   setOutput(door, 7, true, title);
   printLine(door);
@@ -104,10 +105,12 @@ void showLogRow(Door& door, const LogFields& line) {
   const std::string name = padded(printableText(line.field(2)), 27);
   const std::string kind = line.download ? "Dnld  " : "Upld  ";
   const std::string file = padded(printableText(line.field(5)), 14);
-  const std::string when = printableText(line.field(3)) + "  " + printableText(line.field(4)) + "  ";
+  const std::string when =
+      printableText(line.field(3)) + "  " + printableText(line.field(4)) + "  ";
   const std::string protocol = printableText(line.field(6));
   const std::string speed = printableText(line.field(8).substr(0, 4));
-  const std::string result = "   " + padded(printableText(line.field(7)), 4) + rightAligned(speed, 4);
+  const std::string result =
+      "   " + padded(printableText(line.field(7)), 4) + rightAligned(speed, 4);
   if (door.session.colorGraphics) {
     door.out.noLineCount = true;
     printPiece(door, 3, name);

@@ -28,8 +28,8 @@ struct ProfileLogConsumer {
 };
 
 enum class ScanResult {
-  kDone,      // read to the end, skipped or stopped by the caller
-  kFailed,    // a read error was shown; the command ends at the loop
+  kDone,    // read to the end, skipped or stopped by the caller
+  kFailed,  // a read error was shown; the command ends at the loop
 };
 
 // Scans from `startPosition` (0, or the database's resume offset for a

@@ -9,16 +9,16 @@ namespace korva::door {
 namespace {
 
 struct Walk {
-  std::vector<std::string> lines;    // lines handed out, in order
-  std::vector<size_t> chunkSizes;    // bytes of each chunk read
+  std::vector<std::string> lines;  // lines handed out, in order
+  std::vector<size_t> chunkSizes;  // bytes of each chunk read
   std::vector<int64_t> readOffsets;
   LogWalkEnd end = LogWalkEnd::kEndOfLog;
 };
 
 // Walks `log` as the door does and collects every line holding `text`.
 // A read at `failAt` fails.
-Walk walk(const std::string& log, const std::string& text, int64_t start = 0,
-          int64_t failAt = -1, size_t stopAfterChunks = 0) {
+Walk walk(const std::string& log, const std::string& text, int64_t start = 0, int64_t failAt = -1,
+          size_t stopAfterChunks = 0) {
   Walk w;
   std::string buffer;
   auto read = [&](int64_t offset, size_t size, std::string& chunk) {
@@ -47,8 +47,8 @@ Walk walk(const std::string& log, const std::string& text, int64_t start = 0,
 std::vector<std::string> numberedLines(size_t count, size_t width) {
   std::vector<std::string> lines;
   for (size_t i = 0; i < count; ++i) {
-    std::string line = "DD,CALLER " + std::to_string(i) + ",01-02-93,10:11,FILE" +
-                       std::to_string(i) + ".ZIP,Z,0,";
+    std::string line =
+        "DD,CALLER " + std::to_string(i) + ",01-02-93,10:11,FILE" + std::to_string(i) + ".ZIP,Z,0,";
     line.append(width - 2 - line.size(), '9');
     lines.push_back(line);
   }
@@ -68,14 +68,16 @@ TEST(LogFields, SplitLikeTheWordScanner) {
     bool download;
   } cases[] = {
       {"DD,JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0,2400",
-       {"DD", "JOHN DOE", "03-04-93", "12:30", "FILE.ZIP", "Z", "0", "2400"}, true},
+       {"DD", "JOHN DOE", "03-04-93", "12:30", "FILE.ZIP", "Z", "0", "2400"},
+       true},
       {"UU, \t JOHN DOE  ,03-04-93", {"UU", "JOHN DOE  ", "03-04-93", "", "", "", "", ""}, false},
       {"UD,,X", {"UD", "", "X", "", "", "", "", ""}, true},
       {"D", {"D", "", "", "", "", "", "", ""}, false},
       {"", {"", "", "", "", "", "", "", ""}, false},
       // A comma in the name moves every later field one place on.
       {"DD,DOE,JOHN,03-04-93,12:30,FILE.ZIP,Z,0,2400",
-       {"DD", "DOE", "JOHN", "03-04-93", "12:30", "FILE.ZIP", "Z", "0"}, true},
+       {"DD", "DOE", "JOHN", "03-04-93", "12:30", "FILE.ZIP", "Z", "0"},
+       true},
   };
   for (const auto& c : cases) {
     const LogFields f = splitLogFields(c.line);
