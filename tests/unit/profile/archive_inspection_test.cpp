@@ -9,75 +9,12 @@
 #include <random>
 #include <sstream>
 
+#include "support/memory_files.h"
+
 namespace korva::door {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Files held in memory: the archives the fixture script made, and damaged
-// copies of them. Only what the inspection uses does anything.
-class MemoryFiles : public platform::Files {
- public:
-  std::map<std::string, std::string> contents;
-
-  int open(const std::string& path, int, int, int& handle) override {
-    handle = -1;
-    auto it = contents.find(path);
-    if (it == contents.end()) return platform::kFileNotFound;
-    handle = next_++;
-    open_[handle] = {&it->second, 0};
-    return 0;
-  }
-  int close(int handle) override { return open_.erase(handle) ? 0 : platform::kBadHandle; }
-  int read(int handle, char* data, size_t size, size_t& done) override {
-    done = 0;
-    auto it = open_.find(handle);
-    if (it == open_.end()) return platform::kBadHandle;
-    auto& [bytes, pos] = it->second;
-    if (pos < static_cast<int64_t>(bytes->size())) {
-      done = std::min(size, bytes->size() - static_cast<size_t>(pos));
-      std::copy_n(bytes->data() + pos, done, data);
-      pos += static_cast<int64_t>(done);
-    }
-    return 0;
-  }
-  int seek(int handle, int64_t offset) override {
-    auto it = open_.find(handle);
-    if (it == open_.end()) return platform::kBadHandle;
-    it->second.second = offset;
-    return 0;
-  }
-  int position(int handle, int64_t& offset) override {
-    offset = open_.at(handle).second;
-    return 0;
-  }
-  int length(int handle, int64_t& size) override {
-    size = static_cast<int64_t>(open_.at(handle).first->size());
-    return 0;
-  }
-  size_t openCount() const { return open_.size(); }
-
-  int create(const std::string&) override { return platform::kAccessDenied; }
-  int write(int, const char*, size_t, size_t& done) override {
-    done = 0;
-    return platform::kAccessDenied;
-  }
-  int flush(int) override { return 0; }
-  int remove(const std::string&) override { return platform::kAccessDenied; }
-  int rename(const std::string&, const std::string&) override { return platform::kAccessDenied; }
-  int list(const std::string&, std::vector<platform::DirEntry>&) override {
-    return platform::kFileNotFound;
-  }
-  bool isDirectory(const std::string&) override { return false; }
-  int modifiedTime(const std::string&, std::time_t&) override { return platform::kFileNotFound; }
-  int setModifiedTime(const std::string&, std::time_t) override { return platform::kAccessDenied; }
-  int freeSpace(const std::string&, int64_t&) override { return platform::kOtherError; }
-  std::string nativePath(const std::string& path) override { return path; }
-
- private:
-  std::map<int, std::pair<const std::string*, int64_t>> open_;
-  int next_ = 5;
-};
 
 // The archives, made once per run by the real archivers.
 class ArchiveInspection : public ::testing::Test {
@@ -101,11 +38,11 @@ class ArchiveInspection : public ::testing::Test {
 
   static ArchiveMembers inspect(const std::string& name, const std::string& bytes,
                                 int64_t size = -1) {
-    MemoryFiles files;
-    files.contents["C:\\FILES\\" + name] = bytes;
+    test::MemoryFiles files;
+    files.addFile("C:\\FILES\\" + name, bytes);
     ArchiveMembers m = inspectArchive(files, "C:\\FILES\\" + name,
                                       size < 0 ? static_cast<int64_t>(bytes.size()) : size);
-    EXPECT_EQ(files.openCount(), 0u) << name << ": left open";
+    EXPECT_EQ(files.openHandleCount(), 0) << name << ": left open";
     return m;
   }
 
@@ -192,10 +129,10 @@ TEST_F(ArchiveInspection, ArjFromADosHostKeepsDosDates) {
 }
 
 TEST_F(ArchiveInspection, UnknownOrUnreadableFilesGiveNa) {
-  MemoryFiles files;
+  test::MemoryFiles files;
   // "IPL" is in the kinds' text, but not at a kind's place: no byte test.
-  files.contents["C:\\FILES\\ARCHIVE.IPL"] = archive("three.zip");
-  files.contents["C:\\FILES\\TINY"] = "PK";
+  files.addFile("C:\\FILES\\ARCHIVE.IPL", archive("three.zip"));
+  files.addFile("C:\\FILES\\TINY", "PK");
   for (const char* path : {"C:\\FILES\\ARCHIVE.IPL", "C:\\FILES\\TINY", "C:\\FILES\\GONE.ZIP"}) {
     const ArchiveMembers m = inspectArchive(files, path, 4507);
     EXPECT_EQ(m.oldestMemberText, kNa) << path;
