@@ -1,0 +1,59 @@
+// The file work of one /UPDATE run once the log and KORVA.DAT are open: where
+// reading starts, the walk over the log, and the one replacement of the
+// database at the end. The dialogue and the screen are runUpdate's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/transfer_database.h"
+#include "manager/update_engine.h"
+
+namespace korva {
+
+class FileServices;
+
+// What the screen shows while the run works.
+class UpdateProgress {
+ public:
+  virtual ~UpdateProgress() = default;
+  virtual void chunkDone(int64_t readPosition, const UpdateEngine& engine) = 0;
+  virtual void mergingStored(int32_t recordsDone, int32_t records) = 0;
+  virtual void sortingClass(int classIndex) = 0;
+};
+
+// A failed file operation: its error number and the file it concerned.
+struct UpdateFailure {
+  int code = 0;
+  std::string file;
+};
+
+// Where reading starts. A database that existed resumes at its logOffset
+// with database type 3 when the log's first line is older than the last
+// transfer counted and the log has not shrunk below that offset; otherwise
+// the log is read from its start and the date and time test skips what was
+// counted. The log is left at the returned position.
+int64_t resumePosition(FileServices& files, int logHandle, int64_t logLength,
+                       const DatabaseHeader& header, bool existed,
+                       int databaseType);
+
+// Reads the log from the current position to `logLength` into `engine`.
+// Returns false when a read fails (fileError tells why).
+bool readTransferLog(FileServices& files, int logHandle, int64_t start,
+                     int64_t logLength, UpdateEngine& engine,
+                     UpdateProgress& progress);
+
+// Leaves the run's result in `datName`. With records to change it writes the
+// whole new database to `tmpName`, flushes it, closes both files and renames
+// it over `datName`, so the database is either the old file or the complete
+// new one; a failure removes `tmpName` and leaves `datName` as it was. With
+// nothing but the header to change, the header is written in place. The
+// database handle is closed either way (set to -1).
+UpdateFailure commitUpdate(FileServices& files, int& datHandle,
+                           const std::string& datName,
+                           const std::string& tmpName,
+                           const DatabaseHeader& header,
+                           UpdateEngine& engine, int64_t logLength,
+                           UpdateProgress& progress);
+
+}  // namespace korva
