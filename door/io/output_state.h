@@ -37,6 +37,15 @@ struct OutputState {
   int inputMaxLength = 12;
   std::string inputFirstChars;
   bool passwordEcho = false;
+
+  // Display of a text file: a line that held "@MORE@" pauses, then its rest
+  // is shown; the colour code @X00 saves the colour that @XFF restores.
+  bool morePending = false;
+  std::string moreRest;
+  int savedFgColor = 7;
+  bool savedBright = false;
+  int savedBgColor = 0;
+  bool savedBlink = false;
 };
 
 }  // namespace korva::door

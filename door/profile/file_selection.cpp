@@ -1,0 +1,133 @@
+// The S command and the direct start: gets the name of a profile request,
+// refuses what may not be profiled, and hands the rest to the profile.
+#include <string>
+
+#include "common/text_ops.h"
+#include "door/io/caller_output.h"
+#include "door/io/local_console.h"
+#include "door/profile/disk_checks.h"
+#include "door/profile/file_name_rules.h"
+#include "door/profile/profile_commands.h"
+#include "door/profile/profile_facts.h"
+#include "door/profile/transfer_profile.h"
+#include "door/session/session_end.h"
+
+namespace korva::door {
+namespace {
+
+void closeDatabase(Door& door) {
+  if (door.session.databaseHandle < 0) return;
+  door.files.closeFile(door.session.databaseHandle);
+  door.session.databaseHandle = -1;
+}
+
+void showRefusal(Door& door, const std::string& text, bool blankLineFirst = true) {
+  if (blankLineFirst) printBlankLine(door);
+  door.out.bellRequest = true;
+  setOutput(door, 4, true, text);
+  printLine(door);
+}
+
+// The manager is updating the database (its marker exists, or it holds the
+// file): the caller comes back later.
+void databaseBusy(Door& door) {
+  showRefusal(door, "The database is being updated.  Try again in a few minutes.");
+  door.profile.selectedFile.clear();
+  door.session.directProfile = false;
+  door.session.pauseBeforeMenu = true;
+}
+
+// Opens KORVA.DAT when the database is used. False when the manager holds
+// it; any other failure ends the run.
+bool openDatabase(Door& door) {
+  Session& s = door.session;
+  if (!s.usesDatabase) return true;
+  if (door.files.fileExists(s.programDir + "KORVA.DBM") != 0) {
+    databaseBusy(door);
+    return false;
+  }
+  std::string path = s.programDir + "KORVA.DAT";
+  s.databaseHandle = door.files.openFile(path, 0, 4);
+  if (s.databaseHandle >= 0) return true;
+  if (door.files.fileError == 86) {
+    databaseBusy(door);
+    return false;
+  }
+  s.errorFileName = path;
+  reportFileError(door);
+  logLine(door);
+  abortSession(door);
+}
+
+// Asks for a name; empty when the caller pressed Enter alone.
+std::string askFileName(Door& door) {
+  printBlankLine(door);
+  setOutput(door, 6, true, door.session.config.fileNamePrompt, 1);
+  printLine(door);
+  door.out.inputMaxLength = 12;
+  showInputField(door);
+  inputLine(door);
+  door.out.eraseOnEnter = false;
+  return door.out.inputText;
+}
+
+// Refusals of the name itself; each is written to the caller log as shown.
+bool nameAccepted(Door& door) {
+  const std::string& name = door.profile.selectedFile;
+  std::string refusal;
+  bool blankLineFirst = true;
+  if (!validateFileName(name)) {
+    refusal = "(" + name + ") is an invalid filename!";
+    blankLineFirst = !door.session.ppeMode;
+  } else if (isBlockedName(door.session.blockedNames, name)) {
+    refusal = "Transfer Profile is not permitted on (" + name + ")";
+  } else {
+    return true;
+  }
+  showRefusal(door, refusal, blankLineFirst);
+  door.out.outText = refusal;
+  logLine(door);
+  return false;
+}
+
+}  // namespace
+
+void selectFile(Door& door, const std::string& givenName) {
+  Session& s = door.session;
+  ProfileValues& p = door.profile;
+  bool direct = !givenName.empty();
+  if (direct) p.selectedFile = upperCase(givenName);
+  // Every refusal comes back here, and asks again: a direct name is used
+  // once.
+  while (true) {
+    if (!openDatabase(door)) return;
+    if (!direct) {
+      std::string answer = askFileName(door);
+      if (answer.empty()) {
+        closeDatabase(door);
+        if (s.ppeMode) endSession(door);
+        return;
+      }
+      p.selectedFile = answer;
+    }
+    direct = false;
+    s.directProfile = false;
+    p.selectedFile = withDefaultExtension(p.selectedFile, s.defaultExtension);
+    if (!nameAccepted(door)) {
+      closeDatabase(door);
+      continue;
+    }
+    if (!s.ppeMode) {
+      setOutput(door, 7, true, "Checking transfer profile request.  Please wait, " + s.firstName + " ...");
+      printLine(door);
+    }
+    if (!s.utilityMode && !checkFileOnDisk(door)) {
+      closeDatabase(door);
+      continue;
+    }
+    clearProfileFacts(p);
+    if (runProfile(door) == ProfileEnd::kCommandLoop) return;
+  }
+}
+
+}  // namespace korva::door

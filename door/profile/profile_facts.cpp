@@ -1,0 +1,75 @@
+#include "door/profile/profile_facts.h"
+
+#include "common/dates.h"
+#include "common/text_ops.h"
+#include "door/profile/profile_texts.h"
+
+namespace korva::door {
+
+void clearProfileFacts(ProfileValues& values) {
+  values.selectedFileName.clear();
+  values.uploaderRaw.clear();
+  values.uploadDateRaw.clear();
+  values.lastDownloadRaw.clear();
+  values.downloadTotal = 0;
+  values.recordFound = false;
+  values.uploadKnown = false;
+}
+
+void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record) {
+  values.recordFound = true;
+  values.uploaderRaw = callerSafeText(trim(record.uploaderName));
+  if (record.uploadDate >= 1) {
+    values.uploadDateRaw = dayToText(record.uploadDate);
+    values.uploadKnown = true;
+  }
+  values.downloadTotal = record.downloadCount;
+  if (record.lastDownloadDate >= 1) values.lastDownloadRaw = dayToText(record.lastDownloadDate);
+}
+
+void takeLogLine(ProfileValues& values, const std::string& kindField, const std::string& callerField,
+                 const std::string& dateField) {
+  values.recordFound = true;
+  if (kindField.size() >= 2 && kindField[1] == 'D') {
+    ++values.downloadTotal;
+    values.lastDownloadRaw = callerSafeText(dateField);
+  } else {
+    values.uploaderRaw = callerSafeText(callerField);
+    values.uploadDateRaw = callerSafeText(dateField);
+    values.uploadKnown = true;
+  }
+}
+
+void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security, const std::string& name) {
+  values.fileNameText = padRight(name, 12);
+  std::string uploader = values.uploadKnown ? values.uploaderRaw : security.unknownUploaderText;
+  if (security.securityLevel < security.uploaderSecurity) uploader = kUnavailable;
+  std::string uploadDate = values.uploadDateRaw;
+  if (security.securityLevel < security.uploadDateSecurity || uploadDate.empty()) uploadDate = kUnavailable;
+  std::string downloads = intToText(values.downloadTotal);
+  if (security.securityLevel < security.downloadCountSecurity) downloads = kUnavailable;
+  std::string lastDownload = values.lastDownloadRaw;
+  if (security.securityLevel < security.lastDownloadSecurity || lastDownload.empty()) {
+    lastDownload = kUnavailable;
+  }
+  if (values.sessionFirstDateText.size() < 10) values.sessionFirstDateText = padRight(values.firstDateText, 10);
+  values.firstDateText = padRight(values.firstDateText, 12);
+  values.lastDateText = padRight(values.lastDateText, 10);
+  values.uploaderText = padRight(uploader, 25);
+  values.uploadDateText = padRight(uploadDate, 12);
+  values.downloadsText = padRight(downloads, 12);
+  values.lastDownloadText = padRight(lastDownload, 12);
+}
+
+int64_t logStartPosition(int databaseType, int32_t logOffset, int64_t logLength) {
+  if (databaseType != 3 || logOffset <= 0) return 0;
+  return logLength > logOffset ? logOffset : -1;
+}
+
+bool databaseHoldsLog(int databaseType, int16_t lastTransferDate, const std::string& firstLineDate) {
+  if (databaseType == 1 || lastTransferDate <= 0) return false;
+  int32_t firstDay = textToDay(firstLineDate);
+  return firstDay != kNoDay && firstDay < lastTransferDate;
+}
+
+}  // namespace korva::door

@@ -1,0 +1,133 @@
+#include "door/profile/transfer_profile.h"
+
+#include <string>
+
+#include "common/dates.h"
+#include "common/text_ops.h"
+#include "common/transfer_database.h"
+#include "door/io/caller_output.h"
+#include "door/io/local_console.h"
+#include "door/io/text_display.h"
+#include "door/profile/file_name_rules.h"
+#include "door/profile/profile_commands.h"
+#include "door/profile/profile_facts.h"
+#include "door/session/session_end.h"
+
+namespace korva::door {
+namespace {
+
+void closeDatabase(Door& door) {
+  if (door.session.databaseHandle < 0) return;
+  door.files.closeFile(door.session.databaseHandle);
+  door.session.databaseHandle = -1;
+}
+
+// The end of a /PPE run: the caller reads the profile, then presses Enter.
+[[noreturn]] void pressEnterAndEnd(Door& door) {
+  printBlankLine(door);
+  door.out.eraseOnEnter = true;
+  setOutput(door, 6, true, "Press (Enter) to continue? ", 2);
+  printLine(door);
+  inputLine(door);
+  door.out.eraseOnEnter = false;
+  endSession(door);
+}
+
+// Reads the header and the name's record. False when the file is no
+// database this door can read (the caller has been told).
+bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
+  Session& s = door.session;
+  FileServices& files = door.files;
+  std::string bytes(kHeaderSize, '\0');
+  files.seekFile(s.databaseHandle, 0);
+  files.readBytes(s.databaseHandle, bytes);
+  bool readable = files.fileError == 0;
+  if (readable) header = DatabaseHeader::parse(bytes);
+  if (!readable || !header.valid()) {
+    printBlankLine(door);
+    door.out.bellRequest = true;
+    setOutput(door, 4, true, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
+    printLine(door);
+    closeDatabase(door);
+    door.profile.selectedFile.clear();
+    s.directProfile = false;
+    s.pauseBeforeMenu = true;
+    return false;
+  }
+  ProfileValues& p = door.profile;
+  p.firstDateText = dayToText(header.firstTransferDate);
+  p.lastDateText = dayToText(header.lastTransferDate);
+  if (auto found = findTransferRecord(files, s.databaseHandle, header, name)) {
+    takeDatabaseRecord(p, found->record);
+  }
+  closeDatabase(door);
+  return true;
+}
+
+ProfileSecurity securityOf(const Session& s) {
+  ProfileSecurity security;
+  security.securityLevel = s.securityLevel;
+  security.uploaderSecurity = s.config.uploaderSecurity;
+  security.uploadDateSecurity = s.config.uploadDateSecurity;
+  security.downloadCountSecurity = s.config.downloadCountSecurity;
+  security.lastDownloadSecurity = s.config.lastDownloadSecurity;
+  security.unknownUploaderText = s.config.unknownUploaderText;
+  return security;
+}
+
+// INFOZ for an empty file when the sysop has one, resolved like the other
+// display files: + security level, then + the language suffix, when such
+// files exist.
+std::string templateFile(Door& door) {
+  const Session& s = door.session;
+  if (!door.profile.zeroLengthFile) return s.infoFile;
+  std::string name = s.programDir + "INFOZ";
+  if (door.files.fileExists(name) == 0) return s.infoFile;
+  std::string withLevel = name + intToText(s.securityLevel);
+  if (door.files.fileExists(withLevel) != 0) name = withLevel;
+  if (!s.nameSuffix.empty() && door.files.fileExists(name + s.nameSuffix) != 0) name += s.nameSuffix;
+  return name;
+}
+
+}  // namespace
+
+ProfileEnd runProfile(Door& door) {
+  Session& s = door.session;
+  ProfileValues& p = door.profile;
+  std::string name = dotlessName(p.selectedFile);
+  setOutput(door, 2, true, "Searching", 1);
+  printLine(door);
+
+  DatabaseHeader header;
+  if (s.usesDatabase && !readDatabase(door, name, header)) return ProfileEnd::kCommandLoop;
+
+  if (!p.recordFound && s.utilityMode) {
+    eraseLine(door);
+    printBlankLine(door);
+    setOutput(door, 3, true, "No matches for " + name + " were found...");
+    printLine(door);
+    if (s.ppeMode) pressEnterAndEnd(door);
+    s.pauseBeforeMenu = true;
+    return ProfileEnd::kPromptAgain;
+  }
+
+  p.selectedFileName = name;
+  finishProfileTexts(p, securityOf(s), name);
+  if (s.config.profileLogMode >= 1) {
+    door.out.outText = "Profile executed on file (" + name + ")";
+    logLine(door);
+  }
+  showProfile(door);
+  return ProfileEnd::kCommandLoop;
+}
+
+void showProfile(Door& door) {
+  std::string file = templateFile(door);
+  eraseLine(door);
+  printBlankLine(door);
+  showTextFile(door, file);
+  door.session.pauseBeforeMenu = true;
+  if (door.session.ppeMode) pressEnterAndEnd(door);
+}
+
+}  // namespace korva::door
