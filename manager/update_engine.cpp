@@ -3,27 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/little_endian.h"
 #include "manager/update_log_reader.h"
 
 namespace korva {
 namespace {
-
-void putInt16(char* at, int16_t v) {
-  auto u = static_cast<uint16_t>(v);
-  at[0] = static_cast<char>(u & 0xFF);
-  at[1] = static_cast<char>(u >> 8);
-}
-
-void putInt32(char* at, int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
-
-int32_t getInt32(const char* at) {
-  uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<uint8_t>(at[i]);
-  return static_cast<int32_t>(u);
-}
 
 uint64_t hashName(const char* name12) {
   uint64_t a, b = 0;
@@ -147,9 +131,9 @@ DatabaseHeader UpdateEngine::finalHeader(int64_t logLength) const {
 void UpdateEngine::serialize(const Entry& e, char* out) const {
   std::memcpy(out, e.name, 12);
   std::memcpy(out + 12, e.uploader, 25);
-  putInt16(out + 37, e.uploadDate);
-  putInt32(out + 39, e.downloadCount);
-  putInt16(out + 43, e.lastDownloadDate);
+  writeInt16(out + 37, e.uploadDate);
+  writeInt32(out + 39, e.downloadCount);
+  writeInt16(out + 43, e.lastDownloadDate);
   std::memset(out + 45, 0, 3);
 }
 
@@ -163,9 +147,9 @@ void UpdateEngine::mergeStored(char* record) {
     return;
   }
   // Downloads only: the stored uploader and upload date stay, counts add.
-  int32_t count = getInt32(record + 39) + e->downloadCount;
-  putInt32(record + 39, count);
-  putInt16(record + 43, e->lastDownloadDate);
+  int32_t count = readInt32(record + 39) + e->downloadCount;
+  writeInt32(record + 39, count);
+  writeInt16(record + 43, e->lastDownloadDate);
   std::memset(record + 45, 0, 3);
 }
 
