@@ -43,17 +43,17 @@ bool readTransferLog(FileServices& files, int logHandle, int64_t start,
 
 namespace {
 
-// Copies class by class, each class's stored records (with the run's
-// entries folded in) and then its new names.
-int writeRecords(FileServices& files, int datHandle, int tmpHandle,
-                 const DatabaseHeader& header, UpdateEngine& engine,
-                 std::array<int32_t, kClassCount>& classEnd,
-                 UpdateProgress& progress, bool& datFailed) {
+// Copies class by class each class's stored records, with the run's entries
+// folded in, and then its new names.
+FileFailure writeRecords(FileServices& files, int datHandle, const std::string& datName,
+                         DatabaseReplacement& out, const DatabaseHeader& header,
+                         UpdateEngine& engine, std::array<int32_t, kClassCount>& classEnd,
+                         UpdateProgress& progress) {
   int64_t length = files.fileLength(datHandle);
-  if (files.fileError != 0) return datFailed = true, files.fileError;
+  if (files.fileError != 0) return {files.fileError, datName};
   auto records = static_cast<int32_t>(std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize));
-  int32_t written = 0, done = 0;
-  std::string chunk, out;
+  int32_t written = 0;
+  std::string chunk;
   for (int k = 0; k < kClassCount; ++k) {
     progress.sortingClass(k);
     int32_t from = std::clamp(k == 0 ? 0 : header.classEnd[k - 1], 0, records);
@@ -63,82 +63,44 @@ int writeRecords(FileServices& files, int datHandle, int tmpHandle,
       int32_t n = std::min(to - r, kDatabaseChunk / kRecordSize);
       chunk.resize(static_cast<size_t>(n) * kRecordSize);
       files.readBytes(datHandle, chunk);
-      if (files.fileError != 0) return datFailed = true, files.fileError;
-      for (int32_t i = 0; i < n; ++i)
-        engine.mergeStored(chunk.data() + i * kRecordSize);
-      files.writeBytes(tmpHandle, chunk);
-      if (files.fileError != 0) return files.fileError;
+      if (files.fileError != 0) return {files.fileError, datName};
+      for (int32_t i = 0; i < n; ++i) engine.mergeStored(chunk.data() + i * kRecordSize);
+      if (FileFailure f = out.write(chunk); f.failed()) return f;
       r += n;
       written += n;
-      done += n;
-      progress.mergingStored(done, records);
+      progress.mergingStored(r, records);
     }
-    out.clear();
-    engine.appendNew(k, out);
-    if (!out.empty()) {
-      files.writeBytes(tmpHandle, out);
-      if (files.fileError != 0) return files.fileError;
-      written += static_cast<int32_t>(out.size() / kRecordSize);
-    }
+    chunk.clear();
+    engine.appendNew(k, chunk);
+    if (FileFailure f = out.write(chunk); f.failed()) return f;
+    written += static_cast<int32_t>(chunk.size() / kRecordSize);
     classEnd[k] = written;
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
 
-UpdateFailure commitUpdate(FileServices& files, int& datHandle,
-                           const std::string& datName,
-                           const std::string& tmpName,
-                           const DatabaseHeader& header,
-                           UpdateEngine& engine, int64_t logLength,
-                           UpdateProgress& progress) {
+FileFailure commitUpdate(FileServices& files, int& datHandle, const std::string& datName,
+                         const std::string& tmpName, const DatabaseHeader& header,
+                         UpdateEngine& engine, int64_t logLength, UpdateProgress& progress) {
   DatabaseHeader result = engine.finalHeader(logLength);
-  auto closeDat = [&] {
-    files.closeFile(datHandle);
-    datHandle = -1;
-  };
   if (!engine.changesRecords()) {
     files.seekFile(datHandle, 0);
     files.writeBytes(datHandle, result.serialize());
     if (files.fileError == 0) files.flushFile(datHandle);
-    int code = files.fileError;
-    closeDat();
-    if (code == 0) code = files.fileError;
-    return {code, code != 0 ? datName : ""};
+    FileFailure f{files.fileError, datName};
+    files.closeFile(datHandle);
+    datHandle = -1;
+    return f.failed() ? f : FileFailure{};
   }
-
-  files.createFile(tmpName);
-  int tmp = files.fileError == 0 ? files.openFile(tmpName, 2, 0) : -1;
-  if (tmp < 0) {
-    int code = files.fileError;
-    closeDat();
-    files.deleteFile(tmpName);
-    return {code, tmpName};
-  }
-  bool datFailed = false;
-  files.writeBytes(tmp, result.serialize());
-  int code = files.fileError;
-  if (code == 0)
-    code = writeRecords(files, datHandle, tmp, header, engine, result.classEnd,
-                        progress, datFailed);
-  if (code == 0) {
-    files.seekFile(tmp, 0);
-    files.writeBytes(tmp, result.serialize());
-    if (files.fileError == 0) files.flushFile(tmp);
-    code = files.fileError;
-  }
-  files.closeFile(tmp);
-  if (code == 0) code = files.fileError;
-  closeDat();
-  if (code == 0) {
-    files.renameFile(tmpName, datName);
-    if (files.fileError == 0) return {};
-    code = files.fileError;
-    datFailed = true;
-  }
-  files.deleteFile(tmpName);
-  return {code, datFailed ? datName : tmpName};
+  DatabaseReplacement out(files, datName, tmpName);
+  if (FileFailure f = out.begin(result); f.failed()) return f;
+  if (FileFailure f = writeRecords(files, datHandle, datName, out, header, engine,
+                                   result.classEnd, progress);
+      f.failed())
+    return f;
+  return out.finish(result, datHandle);
 }
 
 }  // namespace korva

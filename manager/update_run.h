@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/transfer_database.h"
+#include "manager/database_replacement.h"
 #include "manager/update_engine.h"
 
 namespace korva {
@@ -20,12 +21,6 @@ class UpdateProgress {
   virtual void chunkDone(int64_t readPosition, const UpdateEngine& engine) = 0;
   virtual void mergingStored(int32_t recordsDone, int32_t records) = 0;
   virtual void sortingClass(int classIndex) = 0;
-};
-
-// A failed file operation: its error number and the file it concerned.
-struct UpdateFailure {
-  int code = 0;
-  std::string file;
 };
 
 // Where reading starts. A database that existed resumes at its logOffset
@@ -43,13 +38,11 @@ bool readTransferLog(FileServices& files, int logHandle, int64_t start,
                      int64_t logLength, UpdateEngine& engine,
                      UpdateProgress& progress);
 
-// Leaves the run's result in `datName`. With records to change it writes the
-// whole new database to `tmpName`, flushes it, closes both files and renames
-// it over `datName`, so the database is either the old file or the complete
-// new one; a failure removes `tmpName` and leaves `datName` as it was. With
-// nothing but the header to change, the header is written in place. The
-// database handle is closed either way (set to -1).
-UpdateFailure commitUpdate(FileServices& files, int& datHandle,
+// Leaves the run's result in `datName`: with records to change, through a
+// DatabaseReplacement by way of `tmpName`; with nothing but the header to
+// change, by writing the header in place. The database handle is closed
+// either way (set to -1).
+FileFailure commitUpdate(FileServices& files, int& datHandle,
                            const std::string& datName,
                            const std::string& tmpName,
                            const DatabaseHeader& header,

@@ -34,7 +34,7 @@ std::string runCommand(const std::string& database, const std::string& log, int 
   UpdateEngine engine(header);
   NoProgress progress;
   EXPECT_TRUE(readTransferLog(files, logHandle, start, length, engine, progress));
-  UpdateFailure failure = commitUpdate(files, dat, "C:\\KV\\KORVA.DAT", "C:\\KV\\KORVA.TMP",
+  FileFailure failure = commitUpdate(files, dat, "C:\\KV\\KORVA.DAT", "C:\\KV\\KORVA.TMP",
                                        header, engine, length, progress);
   EXPECT_EQ(failure.code, 0) << failure.file;
   EXPECT_FALSE(disk.exists("C:\\KV\\KORVA.TMP"));
