@@ -22,6 +22,13 @@ constexpr int kHeaderSize = 144;
 constexpr int kRecordSize = 48;
 constexpr int kClassCount = 28;
 constexpr int kDatabaseChunk = 9600;  // 200 records
+constexpr int16_t kNewFormatVersion = 210;
+
+// The files of the database directory.
+inline constexpr const char* kDatabaseFile = "KORVA.DAT";
+inline constexpr const char* kWorkFile = "KORVA.TMP";      // a rewrite in progress
+inline constexpr const char* kBackupFile = "KORVA.BAK";    // the manager's copy
+inline constexpr const char* kUpdateMarker = "KORVA.DBM";  // exists while the manager runs
 
 struct DatabaseHeader {
   int16_t formatVersion = 210;
@@ -53,6 +60,12 @@ struct TransferRecord {
 
 // Class index 0..27 of a file name, or -1 when its first byte is 32 or below.
 int classOf(const std::string& fileName);
+
+// Reads the 144 header bytes from offset 0 into `header`. False (fileError
+// set, 62 for a file shorter than a header) when they cannot be read.
+bool readDatabaseHeader(FileServices& files, int handle, DatabaseHeader& header);
+// Writes the header over the first 144 bytes.
+bool writeDatabaseHeader(FileServices& files, int handle, const DatabaseHeader& header);
 
 struct FoundRecord {
   int64_t offset = 0;  // byte offset of the record in the file

@@ -20,6 +20,9 @@ class Link {
   virtual bool dataWaiting() = 0;
   // The next received byte, 0 when none.
   virtual int receiveByte() = 0;
+  // The descriptor a waiter polls for the caller's input; -1 when there is
+  // none (no link open, or a link that is not a descriptor).
+  virtual int pollDescriptor() const { return -1; }
 };
 
 }  // namespace korva::platform

@@ -18,6 +18,7 @@ struct ConsoleState {
   bool multitaskerPresent = false;
   bool callerLogOpen = false;
   int callerLogHandle = -1;
+  bool breakKeysHooked = false;
 };
 
 }  // namespace korva::door

@@ -17,7 +17,17 @@ void updateClock(Door& door);
 void checkSessionTime(Door& door);
 void pauseSeconds(Door& door, int seconds);
 void releaseTimeSlice(Door& door);
+// While hooked, Ctrl-C from the local keyboard is dropped before anything
+// sees it, so the sysop cannot stop the door. (The terminal itself is raw:
+// Ctrl-C raises no signal.)
 void hookBreakKeys(Door& door);
 void unhookBreakKeys(Door& door);
+// The next local key (0 when none), as the door's input loops read it.
+int readLocalKey(Door& door);
+
+// After updateClock: when the clock reads less than the session's start,
+// midnight has passed; the session's end moves back a day so the caller
+// keeps the time left. Returns true when it did. Happens at most once.
+bool rollOverMidnight(Door& door);
 
 }  // namespace korva::door

@@ -2,8 +2,35 @@
 // the listings' read buffer and result flags.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace korva::door {
 
-struct CommandState {};
+struct CommandState {
+  // The log scan in hand.
+  std::string searchText;        // file name, Zippy text or caller's name
+  bool logSkipped = false;       // the profile had the rest of the log skipped
+  int64_t matchCount = 0;        // lines shown by a listing
+  bool stoppedByCaller = false;  // "N" at a "More?" prompt ended the listing
+  bool foundSomething = false;   // a listing or report showed a line
+  int dotCount = 0;              // the progress dots
+  int eraseCount = 0;
+
+  // The listings' read buffer: the log chunk or the database chunk in hand.
+  std::string readBuffer;
+
+  // The uploader report.
+  bool reportActive = false;  // the heading is drawn in the report form
+  std::string sortChoice;     // "F", "D" or empty
+
+  // Emptied at the top of every pass of the command loop.
+  void clearResults() {
+    readBuffer.clear();
+    matchCount = 0;
+    stoppedByCaller = false;
+    foundSomething = false;
+  }
+};
 
 }  // namespace korva::door

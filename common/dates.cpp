@@ -1,0 +1,105 @@
+#include "common/dates.h"
+
+#include <cstdio>
+
+namespace korva {
+namespace {
+
+constexpr int kDaysBeforeMonth[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr int32_t kFirstShownDay = -29219;  // 01-01-1900
+constexpr int32_t kLastShownDay = 31368;    // 11-17-2065
+
+// Every fourth year is a leap year; the dates in use never reach 1900's or
+// 2100's exception.
+bool isLeap(int year) { return year % 4 == 0; }
+
+int floorDiv4(int n) { return n >= 0 ? n / 4 : -((-n + 3) / 4); }
+
+// Leap days in the years from 1980 up to (not including) `year`; negative
+// for years before 1980.
+int leapDaysBefore(int year) { return floorDiv4(year - 1) - floorDiv4(1979); }
+
+bool twoDigits(const std::string& t, size_t at, int& value) {
+  if (at + 2 > t.size()) return false;
+  if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
+  value = (t[at] - '0') * 10 + (t[at + 1] - '0');
+  return true;
+}
+
+bool isSeparator(char c) { return c == '-' || c == '/' || c == '.'; }
+
+std::string twoDigitText(int n) {
+  char text[3] = {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10), 0};
+  return text;
+}
+
+}  // namespace
+
+int32_t dayNumber(int year, int month, int day) {
+  int32_t n = (year - 1980) * 365 + leapDaysBefore(year) + day;
+  if (month >= 1 && month <= 12) n += kDaysBeforeMonth[month];
+  if (isLeap(year) && month > 2) ++n;
+  return n;
+}
+
+std::string dayToText(int32_t day) {
+  if (day < kFirstShownDay || day > kLastShownDay) return std::string(10, '%');
+  int year = 1980 + (day - 1) / 366;
+  while (dayNumber(year + 1, 1, 1) <= day) ++year;
+  while (dayNumber(year, 1, 1) > day) --year;
+  int month = 12;
+  while (month > 1 && dayNumber(year, month, 1) > day) --month;
+  int dayOfMonth = day - dayNumber(year, month, 1) + 1;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, dayOfMonth, year);
+  return text;
+}
+
+int32_t textToDay(const std::string& text) {
+  int month = 0, dayOfMonth = 0, year = 0;
+  size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (!twoDigits(text, at, month)) return kNoDay;
+  at += 2;
+  if (at < text.size() && isSeparator(text[at])) ++at;
+  if (!twoDigits(text, at, dayOfMonth)) return kNoDay;
+  at += 2;
+  if (at < text.size() && isSeparator(text[at])) ++at;
+  int high = 0, low = 0;
+  if (!twoDigits(text, at, high)) return kNoDay;
+  if (twoDigits(text, at + 2, low)) {
+    year = high * 100 + low;
+    // Hosts of the family write every year after 1999 as 19YY, and no
+    // transfer is older than 1980.
+    if (year >= 1900 && year < 1980) year += 100;
+  } else {
+    year = high >= 80 ? 1900 + high : 2000 + high;
+  }
+  if (month > 12 || dayOfMonth > 31 || year < 1900) return kNoDay;
+  return dayNumber(year, month, dayOfMonth);
+}
+
+std::string todayText(const platform::DateTime& now) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.month % 100, now.day % 100,
+                now.year % 10000);
+  return text;
+}
+
+std::string timeText(const platform::DateTime& now) {
+  return twoDigitText(now.hour) + ":" + twoDigitText(now.minute) + ":" + twoDigitText(now.second);
+}
+
+int32_t secondsOfDay(const platform::DateTime& now) {
+  return now.hour * 3600 + now.minute * 60 + now.second;
+}
+
+int32_t timeToSeconds(const std::string& t) {
+  int hours = 0, minutes = 0, seconds = 0;
+  twoDigits(t, 0, hours);
+  twoDigits(t, 3, minutes);
+  twoDigits(t, 6, seconds);
+  return hours * 3600 + minutes * 60 + seconds;
+}
+
+}  // namespace korva

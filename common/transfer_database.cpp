@@ -1,0 +1,84 @@
+#include "common/transfer_database.h"
+
+#include "common/little_endian.h"
+
+namespace korva {
+namespace {
+
+constexpr int kNameWidth = 12;
+constexpr int kUploaderWidth = 25;
+
+// Cut or blank-pad to exactly `width` bytes.
+std::string fixedWidth(const std::string& text, size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+}  // namespace
+
+DatabaseHeader DatabaseHeader::parse(const std::string& bytes144) {
+  std::string b = bytes144.substr(0, kHeaderSize);
+  b.resize(kHeaderSize, '\0');
+  DatabaseHeader h;
+  h.formatVersion = readInt16(b.data());
+  for (int k = 0; k < kClassCount; ++k) h.classEnd[k] = readInt32(b.data() + 2 + 4 * k);
+  h.spareBytes = b.substr(114, 4);
+  h.firstTransferDate = readInt16(b.data() + 118);
+  h.lastTransferDate = readInt16(b.data() + 120);
+  h.logOffset = readInt32(b.data() + 122);
+  h.lastTransferTime = readInt32(b.data() + 126);
+  h.reservedBytes = b.substr(130, 14);
+  return h;
+}
+
+std::string DatabaseHeader::serialize() const {
+  std::string b(kHeaderSize, '\0');
+  writeInt16(b.data(), formatVersion);
+  for (int k = 0; k < kClassCount; ++k) writeInt32(b.data() + 2 + 4 * k, classEnd[k]);
+  b.replace(114, 4, spareBytes.substr(0, 4));
+  writeInt16(b.data() + 118, firstTransferDate);
+  writeInt16(b.data() + 120, lastTransferDate);
+  writeInt32(b.data() + 122, logOffset);
+  writeInt32(b.data() + 126, lastTransferTime);
+  b.replace(130, 14, reservedBytes.substr(0, 14));
+  b.resize(kHeaderSize, '\0');
+  return b;
+}
+
+TransferRecord TransferRecord::parse(const char* bytes48) {
+  TransferRecord r;
+  r.fileName.assign(bytes48, kNameWidth);
+  r.uploaderName.assign(bytes48 + 12, kUploaderWidth);
+  r.uploadDate = readInt16(bytes48 + 37);
+  r.downloadCount = readInt32(bytes48 + 39);
+  r.lastDownloadDate = readInt16(bytes48 + 43);
+  r.spareBytes.assign(bytes48 + 45, 3);
+  return r;
+}
+
+std::string TransferRecord::serialize() const {
+  std::string b(kRecordSize, '\0');
+  b.replace(0, kNameWidth, fixedWidth(fileName, kNameWidth));
+  // No upload seen: the uploader stays zero bytes, not blanks.
+  if (!uploaderName.empty())
+    b.replace(12, kUploaderWidth, fixedWidth(uploaderName, kUploaderWidth));
+  writeInt16(b.data() + 37, uploadDate);
+  writeInt32(b.data() + 39, downloadCount);
+  writeInt16(b.data() + 43, lastDownloadDate);
+  std::string spare = spareBytes.substr(0, 3);
+  spare.resize(3, '\0');
+  b.replace(45, 3, spare);
+  return b;
+}
+
+int classOf(const std::string& fileName) {
+  if (fileName.empty()) return -1;
+  const int c = static_cast<unsigned char>(fileName[0]);
+  if (c <= 32) return -1;
+  if (c <= 64) return 0;
+  if (c <= 90) return c - 64;
+  return 27;
+}
+
+}  // namespace korva

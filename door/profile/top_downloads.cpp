@@ -1,0 +1,20 @@
+// T: the top-downloads list that the database manager writes as TOPDL.
+#include "door/io/text_display.h"
+#include "door/profile/profile_commands.h"
+#include "door/session/command_loop.h"
+
+namespace korva::door {
+
+void showTopDownloads(Door& door) {
+  Session& s = door.session;
+  const std::string list = s.programDir + "TOPDL";
+  if (door.files.fileExists(list) == 0) {
+    s.refusedOnThisSystem = true;
+    showNotAvailable(door);
+    return;
+  }
+  s.pauseBeforeMenu = true;
+  showTextFile(door, list);
+}
+
+}  // namespace korva::door

@@ -1,0 +1,122 @@
+#include "door/profile/transfer_log_lines.h"
+
+#include <string.h>
+
+#include <algorithm>
+
+namespace korva::door {
+
+namespace {
+
+// The first line of a chunk is looked at through this many bytes only.
+constexpr size_t kFirstLineBytes = 68;
+
+std::string_view upToFirstCr(std::string_view text) {
+  return text.substr(0, std::min(text.find('\r'), text.size()));
+}
+
+}  // namespace
+
+LogFields splitLogFields(std::string_view line) {
+  LogFields result;
+  result.download = line.size() >= 2 && line[1] == 'D';
+  size_t pos = 0;
+  for (std::string& field : result.fields) {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    if (pos >= line.size()) break;
+    size_t comma = line.find(',', pos);
+    if (comma == std::string_view::npos) comma = line.size();
+    field.assign(line.substr(pos, comma - pos));
+    pos = comma + 1;
+  }
+  return result;
+}
+
+bool selectsLogLine(int requestKind, std::string_view searchText, const LogFields& line) {
+  switch (requestKind) {
+    case kProfileRequest:
+      return line.field(5) == searchText;
+    case kZippyRequest:
+      return true;
+    case kAllTransfersRequest:
+      return line.field(2) == searchText;
+    case kDownloadsRequest:
+      return line.field(2) == searchText && line.download;
+    case kUploadsRequest:
+      return line.field(2) == searchText && !line.download;
+    default:
+      return false;
+  }
+}
+
+LogWalkEnd walkLogChunks(int64_t logLength, int64_t start, std::string& buffer,
+                         const LogReader& read, const LogChunkHandler& handle) {
+  int64_t position = start;
+  bool first = true;
+  for (;;) {
+    LogChunk chunk;
+    chunk.first = first;
+    first = false;
+    const int64_t remaining = logLength - position;
+    if (remaining >= static_cast<int64_t>(kLogChunkSize)) {
+      if (!read(position, kLogChunkSize, buffer) || buffer.size() != kLogChunkSize) {
+        return LogWalkEnd::kReadFailed;
+      }
+      position += kLogChunkSize;
+      if (buffer.back() == '\r') {
+        // The LF of that CR belongs to this chunk's last line.
+        if (position < logLength) ++position;
+        chunk.completeEnd = kLogChunkSize;
+      } else {
+        const void* lf = memrchr(buffer.data(), '\n', buffer.size());
+        if (lf == nullptr) return LogWalkEnd::kLineTooLong;
+        chunk.completeEnd = static_cast<const char*>(lf) - buffer.data() + 1;
+        position -= kLogChunkSize - chunk.completeEnd;
+      }
+      chunk.last = position >= logLength;
+    } else {
+      read(position, static_cast<size_t>(std::max<int64_t>(remaining, 0)), buffer);
+      chunk.completeEnd = buffer.size();
+      chunk.last = true;
+    }
+    chunk.bytes = buffer;
+    if (!handle(chunk)) return LogWalkEnd::kStopped;
+    if (chunk.last) return LogWalkEnd::kEndOfLog;
+  }
+}
+
+void forEachLineHolding(const LogChunk& chunk, std::string_view text,
+                        const std::function<bool(std::string_view line)>& onLine) {
+  const char* base = chunk.bytes.data();
+  const size_t size = chunk.bytes.size();
+  size_t from = 0;
+  while (from < size) {
+    const void* found = memmem(base + from, size - from, text.data(), text.size());
+    if (found == nullptr) return;
+    const size_t hit = static_cast<const char*>(found) - base;
+    const void* cr = memchr(base + hit, '\r', size - hit);
+    if (cr == nullptr) return;
+    const size_t end = static_cast<const char*>(cr) - base;
+    // A line that ends in the piece read again with the next chunk is
+    // searched there.
+    if (end >= chunk.completeEnd) return;
+    const void* lf = memrchr(base, '\n', hit + 1);
+    const size_t begin = lf == nullptr ? 0 : static_cast<const char*>(lf) - base + 1;
+    if (!onLine(chunk.bytes.substr(begin, end - begin))) return;
+    from = end + 2;
+  }
+}
+
+std::pair<std::string, std::string> firstLineDateAndTime(std::string_view chunk) {
+  const LogFields line = splitLogFields(upToFirstCr(chunk.substr(0, kFirstLineBytes)));
+  return {line.field(3), line.field(4)};
+}
+
+std::optional<std::string> lastLineDate(std::string_view lastChunk) {
+  if (lastChunk.size() < 5) return std::nullopt;
+  const void* lf = memrchr(lastChunk.data(), '\n', lastChunk.size() - 2);
+  const size_t begin = lf == nullptr ? 0 : static_cast<const char*>(lf) - lastChunk.data() + 1;
+  return splitLogFields(upToFirstCr(lastChunk.substr(begin))).field(3);
+}
+
+}  // namespace korva::door

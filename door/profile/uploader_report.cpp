@@ -1,0 +1,295 @@
+#include "door/profile/uploader_report.h"
+
+#include <string.h>
+
+#include <algorithm>
+
+#include "common/dates.h"
+#include "common/safe_text.h"
+#include "common/text_ops.h"
+#include "door/io/caller_output.h"
+#include "door/io/local_console.h"
+#include "door/profile/enter_pause.h"
+#include "door/profile/profile_commands.h"
+#include "door/profile/progress_dots.h"
+#include "door/profile/transfer_listing.h"
+#include "door/session/command_loop.h"
+#include "door/session/session_end.h"
+
+namespace korva::door {
+
+namespace {
+
+constexpr int kNameKeyWidth = 25;
+constexpr int kUploaderOffset = 12;
+constexpr int kLeastMemoryForSort = 19200;
+constexpr int kMemoryPerStep = 9600;
+constexpr int kRecordsPerStep = 200;
+constexpr int kMostSortedRecords = 1000;
+constexpr const char* kNoDate = "   n/a  ";
+
+// "MM-DD-YY" of a day number, or the n/a text when the caller may not see it.
+std::string shortDate(int16_t day, bool allowed) {
+  if (!allowed || day < 1) return kNoDate;
+  const std::string text = dayToText(day);
+  return text.substr(0, 6) + text.substr(text.size() - 2);
+}
+
+std::string rightAligned(const std::string& text, size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+void printPiece(Door& door, int color, const std::string& text) {
+  setOutput(door, color, true, text, 1);
+  printLine(door);
+}
+
+// One run of the report.
+class UploaderReport {
+ public:
+  explicit UploaderReport(Door& door) : door_(door) {}
+  void run();
+
+ private:
+  bool openDatabase();
+  bool askForName();
+  bool askForSort();
+  void scanDatabase();
+  // Takes one matching record; false when the caller stopped the report.
+  bool take(const TransferRecord& record);
+  bool printTable();
+  void closeDatabase();
+
+  Door& door_;
+  std::string reportName_;
+  std::string reportKey_;
+  int sortCapacity_ = 0;
+  std::vector<TransferRecord> sortTable_;
+  bool sortingOn_ = false;
+  bool stopped_ = false;
+};
+
+bool UploaderReport::openDatabase() {
+  Session& s = door_.session;
+  const std::string path = s.programDir + "KORVA.DAT";
+  s.databaseHandle = door_.files.openFile(path, platform::kRead, platform::kDenyNone);
+  if (s.databaseHandle >= 0) return true;
+  if (door_.files.fileError == platform::kSharingViolation) {
+    printBlankLine(door_);
+    setOutput(door_, 4, true, "The database is being updated.  Try again in a few minutes.");
+    door_.out.bellRequest = true;
+    printLine(door_);
+    s.directProfile = false;
+    s.pauseBeforeMenu = true;
+    return false;
+  }
+  s.errorFileName = path;
+  reportFileError(door_);
+  logLine(door_);
+  abortSession(door_);
+}
+
+void UploaderReport::closeDatabase() {
+  door_.files.closeFile(door_.session.databaseHandle);
+  door_.session.databaseHandle = -1;
+}
+
+bool UploaderReport::askForName() {
+  Session& s = door_.session;
+  reportName_ = trim(s.callerName);
+  if (s.securityLevel >= s.config.privilegedSecurity) {
+    printBlankLine(door_);
+    const std::string shown = s.utilityMode ? "quit" : reportName_;
+    setOutput(door_, 6, true, "Uploader Name (Enter=" + shown + ")? ", 1);
+    printLine(door_);
+    door_.out.inputMaxLength = kNameKeyWidth;
+    showInputField(door_);
+    inputLine(door_);
+    if (!door_.out.inputText.empty()) {
+      reportName_ = door_.out.inputText;
+    } else if (s.utilityMode) {
+      return false;
+    }
+  }
+  reportKey_ = reportName_;
+  if (reportKey_.size() < kNameKeyWidth) reportKey_.append(kNameKeyWidth - reportKey_.size(), ' ');
+  return true;
+}
+
+bool UploaderReport::askForSort() {
+  CommandState& c = door_.commands;
+  c.sortChoice.clear();
+  sortCapacity_ = sortCapacityFor(door_.platform.system.freeMemory());
+  if (sortCapacity_ < 1) return true;
+  printBlankLine(door_);
+  do {
+    setOutput(door_, 6, true,
+              "Select output sort sequence - (F)ile Name, (D)ate Uploaded, (Q)uit? ", 1);
+    printLine(door_);
+    door_.out.inputMaxLength = 1;
+    door_.out.inputFirstChars = "FDQ";
+    showInputField(door_);
+    inputLine(door_);
+    door_.out.inputFirstChars.clear();
+  } while (door_.out.inputText.empty());
+  c.sortChoice = door_.out.inputText;
+  if (c.sortChoice == "Q") return false;
+  sortTable_.reserve(sortCapacity_);
+  sortingOn_ = true;
+  refreshStatusClock(door_);
+  return true;
+}
+
+bool UploaderReport::printTable() {
+  for (const TransferRecord& record : sortTable_) {
+    if (!showReportRow(door_, record)) return false;
+  }
+  return true;
+}
+
+bool UploaderReport::take(const TransferRecord& record) {
+  if (!sortingOn_) return showReportRow(door_, record);
+  sortTable_.push_back(record);
+  if (static_cast<int>(sortTable_.size()) < sortCapacity_) return true;
+  // The table is full: what was collected is shown as found, and the rest
+  // follows unsorted.
+  eraseLine(door_);
+  printBlankLine(door_);
+  setOutput(door_, 7, true,
+            "Number of user's uploads exceeds sort capacity.  Report will not be sorted.");
+  printLine(door_);
+  printBlankLine(door_);
+  pressEnterToContinue(door_);
+  door_.commands.sortChoice.clear();
+  drawListingHeading(door_);
+  sortingOn_ = false;
+  const bool goOn = printTable();
+  sortTable_.clear();
+  return goOn;
+}
+
+void UploaderReport::scanDatabase() {
+  FileServices& files = door_.files;
+  const int handle = door_.session.databaseHandle;
+  std::string header(kHeaderSize, '\0');
+  files.readBytes(handle, header);
+  if (files.fileError != 0) return;
+  int64_t left = files.fileLength(handle) / kRecordSize - 3;
+  std::string& chunk = door_.commands.readBuffer;
+  while (left > 0) {
+    const int64_t count = std::min<int64_t>(left, kDatabaseChunk / kRecordSize);
+    chunk.resize(count * kRecordSize);
+    files.readBytes(handle, chunk);
+    if (files.fileError != 0) return;
+    left -= count;
+    stepProgressDots(door_);
+    if (memmem(chunk.data(), chunk.size(), reportKey_.data(), reportKey_.size()) == nullptr) {
+      continue;
+    }
+    for (size_t at = 0; at < chunk.size(); at += kRecordSize) {
+      if (chunk.compare(at + kUploaderOffset, kNameKeyWidth, reportKey_) != 0) continue;
+      if (!take(TransferRecord::parse(chunk.data() + at))) {
+        stopped_ = true;
+        return;
+      }
+    }
+  }
+}
+
+void UploaderReport::run() {
+  Session& s = door_.session;
+  CommandState& c = door_.commands;
+  if (!s.usesDatabase) s.refusedOnThisSystem = true;
+  if (!s.usesDatabase || s.securityLevel < s.config.uploaderReportSecurity) {
+    showNotAvailable(door_);
+    return;
+  }
+  c.foundSomething = false;
+  resetProgressDots(door_);
+  if (!openDatabase()) return;
+  if (!askForName() || !askForSort()) {
+    closeDatabase();
+    return;
+  }
+  c.reportActive = true;
+  door_.out.pagingOn = true;
+  door_.out.moreAnswered = false;
+  drawListingHeading(door_);
+  scanDatabase();
+  if (sortingOn_ && !stopped_) {
+    sortReportRecords(sortTable_, c.sortChoice);
+    stopped_ = !printTable();
+  }
+  if (sortCapacity_ >= 1) {
+    sortTable_ = {};
+    refreshStatusClock(door_);
+  }
+  c.reportActive = false;
+  closeDatabase();
+  eraseLine(door_);
+  if (!c.foundSomething) {
+    printBlankLine(door_);
+    setOutput(door_, 3, true, "No uploads by " + reportName_ + " were found...");
+    printLine(door_);
+    printBlankLine(door_);
+  }
+  if (!stopped_) pressEnterToContinue(door_);
+}
+
+}  // namespace
+
+int sortCapacityFor(int64_t freeMemory) {
+  if (freeMemory < kLeastMemoryForSort) return 0;
+  const int64_t steps = (freeMemory - kLeastMemoryForSort) / kMemoryPerStep + 1;
+  return static_cast<int>(std::min<int64_t>(steps * kRecordsPerStep, kMostSortedRecords));
+}
+
+void sortReportRecords(std::vector<TransferRecord>& records, const std::string& sortChoice) {
+  if (sortChoice == "D") {
+    std::sort(records.begin(), records.end(), [](const TransferRecord& a, const TransferRecord& b) {
+      return a.uploadDate > b.uploadDate;
+    });
+  } else {
+    std::sort(records.begin(), records.end(), [](const TransferRecord& a, const TransferRecord& b) {
+      return a.fileName.compare(0, 12, b.fileName, 0, 12) < 0;
+    });
+  }
+}
+
+bool showReportRow(Door& door, const TransferRecord& record) {
+  const Session& s = door.session;
+  const ConfigRecord& cfg = s.config;
+  const std::string name = printableText(record.fileName.substr(0, 12));
+  const std::string uploaded =
+      shortDate(record.uploadDate, s.securityLevel >= cfg.uploadDateSecurity);
+  const std::string lastDown =
+      shortDate(record.lastDownloadDate, s.securityLevel >= cfg.lastDownloadSecurity);
+  const std::string count =
+      s.securityLevel < cfg.downloadCountSecurity ? "n/a" : std::to_string(record.downloadCount);
+  const std::string downloads = rightAligned(count, 11);
+  eraseLine(door);
+  if (s.colorGraphics) {
+    door.out.noLineCount = true;
+    printPiece(door, 3, name);
+    printPiece(door, 7, "   " + uploaded);
+    printPiece(door, 2, "    " + lastDown);
+    printPiece(door, 6, downloads);
+    door.out.noLineCount = false;
+    printBlankLine(door);
+  } else {
+    setOutput(door, 7, false, name + "   " + uploaded + "    " + lastDown + downloads);
+    printLine(door);
+  }
+  door.commands.foundSomething = true;
+  resetProgressDots(door);
+  if (door.out.stopOutput) {
+    door.out.stopOutput = false;
+    return false;
+  }
+  if (door.out.moreAnswered) drawListingHeading(door);
+  return true;
+}
+
+void uploaderReport(Door& door) { UploaderReport(door).run(); }
+
+}  // namespace korva::door

@@ -1,0 +1,58 @@
+// Z: every line of the transfer log that holds a text, with a count.
+#include <string>
+
+#include "door/io/caller_output.h"
+#include "door/io/local_console.h"
+#include "door/profile/enter_pause.h"
+#include "door/profile/profile_commands.h"
+#include "door/profile/transfer_listing.h"
+#include "door/profile/transfer_log_scanner.h"
+
+namespace korva::door {
+
+namespace {
+
+constexpr int kLogEverySearch = 2;  // profileLogMode that logs Zippy searches
+
+// A text whose only "." is its last character is searched without it.
+std::string withoutTrailingDot(const std::string& text) {
+  if (!text.empty() && text.find('.') == text.size() - 1) return text.substr(0, text.size() - 1);
+  return text;
+}
+
+void showMatchCount(Door& door, const std::string& text) {
+  OutputState& out = door.out;
+  // A nearly full page would scroll the count away before it is read.
+  if (out.lineCount == 21 || out.lineCount == 22) pressEnterToContinue(door);
+  out.lineCount = 0;
+  printBlankLine(door);
+  const std::string count =
+      "(" + std::to_string(door.commands.matchCount) + " matches for " + text + " found)";
+  const int indent = 39 - static_cast<int>(count.size() / 2);
+  setOutput(door, 6, true, std::string(std::max(indent, 0), ' ') + count);
+  printLine(door);
+}
+
+}  // namespace
+
+void zippySearch(Door& door, const std::string& typed) {
+  if (door.session.config.profileLogMode == kLogEverySearch) {
+    door.out.outText = "Zippy scan for (" + typed + ")";
+    logLine(door);
+  }
+  const std::string text = withoutTrailingDot(typed);
+  door.out.pagingOn = true;
+  door.out.moreAnswered = false;
+  drawListingHeading(door);
+  door.session.requestKind = kZippyRequest;
+  door.commands.searchText = text;
+  if (scanTransferLog(door) == ScanResult::kFailed) return;
+  if (door.commands.matchCount == 0) {
+    showNoMatches(door, text);
+    return;
+  }
+  eraseLine(door);
+  if (!door.commands.stoppedByCaller) showMatchCount(door, text);
+}
+
+}  // namespace korva::door

@@ -1,0 +1,32 @@
+// A keyboard fed from a queue of keys in the BIOS model.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/keyboard.h"
+
+namespace korva::test {
+
+class FakeKeyboard : public platform::Keyboard {
+ public:
+  int readKey() override {
+    if (keys.empty()) return 0;
+    int key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  void flush() override {
+    keys.clear();
+    ++flushes;
+  }
+  void press(int key) { keys.push_back(key); }
+  void type(const std::string& text) {
+    for (unsigned char c : text) keys.push_back(c);
+  }
+
+  std::deque<int> keys;
+  int flushes = 0;
+};
+
+}  // namespace korva::test

@@ -1,0 +1,62 @@
+// A caller link that records what was sent and hands out queued bytes.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/link.h"
+
+namespace korva::test {
+
+class FakeLink : public platform::Link {
+ public:
+  bool openPort(int port, int& irq, int flowControl, bool fossil) override {
+    openedPort = port;
+    openedFlowControl = flowControl;
+    openedFossil = fossil;
+    ++opens;
+    if (openResult) {
+      isOpen = true;
+      irq = fossil ? 0x1954 : irqAnswer;
+    }
+    return openResult;
+  }
+  void closePort() override {
+    isOpen = false;
+    ++closes;
+  }
+  // Like the real links, nothing goes out once the carrier is gone.
+  void sendText(const std::string& bytes) override {
+    if (!lost) sent += bytes;
+  }
+  bool carrierLost() override { return isOpen && lost; }
+  bool dataWaiting() override { return !incoming.empty(); }
+  int receiveByte() override {
+    if (incoming.empty()) return 0;
+    unsigned char c = incoming.front();
+    incoming.pop_front();
+    return c;
+  }
+
+  void receive(const std::string& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+  // Returns what was sent since the last call.
+  std::string takeSent() {
+    std::string out;
+    out.swap(sent);
+    return out;
+  }
+
+  std::string sent;
+  std::deque<char> incoming;
+  bool lost = false;
+  bool openResult = true;
+  int irqAnswer = 4;
+  bool isOpen = false;
+  int openedPort = -1;
+  int openedFlowControl = -1;
+  bool openedFossil = false;
+  int opens = 0;
+  int closes = 0;
+};
+
+}  // namespace korva::test
