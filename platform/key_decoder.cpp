@@ -72,7 +72,9 @@ void KeyDecoder::feed(uint8_t byte, int64_t nowMs) {
       partial_ = "\x1b";
       escAt_ = nowMs;
     } else {
-      keys_.push_back(byte == 127 ? 8 : byte);  // the Backspace key sends DEL
+      // The Backspace key sends DEL; Ctrl-@ is NUL, which the BIOS gives as
+      // scan code 3 so that it is not "no key".
+      keys_.push_back(byte == 127 ? 8 : byte == 0 ? -3 : byte);
     }
     return;
   }
