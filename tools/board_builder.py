@@ -292,7 +292,7 @@ class Board:
     def _short_root(self):
         if len(str(self.root)) <= _MAX_HOST_ROOT:
             return str(self.root)
-        alias_dir = tempfile.mkdtemp(prefix="kvb")
+        alias_dir = tempfile.mkdtemp(prefix="k", dir="/tmp")
         alias = os.path.join(alias_dir, "r")
         os.symlink(self.root, alias)
         if len(alias) > _MAX_HOST_ROOT:
