@@ -57,6 +57,7 @@ import datetime
 import os
 import struct
 import subprocess
+import sys
 import tempfile
 import zipfile
 from dataclasses import dataclass, field
@@ -432,6 +433,18 @@ class Board:
             if f.is_file():
                 self._write(self.door_dir / f.name, f.read_bytes())
 
+    def copy_sample_files(self, source=REPO / "sample" / "files"):
+        """The sample download areas (sample/files/A, B, ...) with their
+        files' dates; they become the board's areas."""
+        areas = sorted(d.name for d in Path(source).iterdir() if d.is_dir())
+        for area in areas:
+            for f in (Path(source) / area).iterdir():
+                if f.is_file():
+                    target = self._write(self.files_dir / area / f.name, f.read_bytes())
+                    os.utime(target, (f.stat().st_mtime, f.stat().st_mtime))
+        self.areas = areas or self.areas
+        return self.areas
+
     def add_file(self, name, data=b"", area=None, mtime=None):
         """A file in a download area (the first by default)."""
         directory = self.files_dir / (area or self.areas[0])
@@ -479,5 +492,28 @@ class Board:
     @staticmethod
     def _write(path, data):
         path = Path(path)
+        path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data)
         return path
+
+
+def main(argv):
+    """board_builder.py DIRECTORY: a demo board with the sample files."""
+    if len(argv) != 2:
+        print("usage: board_builder.py DIRECTORY", file=sys.stderr)
+        return 2
+    board = Board(argv[1])
+    board.copy_sample_files()
+    board.write(transfers=[
+        Transfer("U", "SYSOP", "11-02-25", "09:15", "KORVA22.ZIP"),
+        Transfer("U", "MARY SMITH", "11-20-25", "21:40", "GAMES.ARJ"),
+        Transfer("D", "JOHN DOE", "12-01-25", "18:02", "KORVA22.ZIP"),
+        Transfer("D", "MARY SMITH", "12-03-25", "07:55", "KORVA22.ZIP"),
+        Transfer("D", "JOHN DOE", "12-05-25", "12:30", "GAMES.ARJ"),
+    ])
+    print(" ".join([board.korva, *board.door_args()]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
