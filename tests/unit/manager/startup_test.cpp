@@ -54,12 +54,11 @@ class Startup : public test::ManagerTest {
   void SetUp() override {
     ran.clear();
     tp.files.addFile("KORVA.CNF", configFile(22, 3));
-    tp.files.addFile("C:\\PCB\\PCBOARD.DAT",
-                     hostConfigFile({{30, "C:\\PCB\\MAIN\\CALLER"},
-                                     {31, "C:\\PCB\\MAIN\\CNAMES"},
-                                     {91, "2"},
-                                     {94, "The Board"},
-                                     {108, "  150"}}));
+    tp.files.addFile("C:\\PCB\\PCBOARD.DAT", hostConfigFile({{30, "C:\\PCB\\MAIN\\CALLER"},
+                                                             {31, "C:\\PCB\\MAIN\\CNAMES"},
+                                                             {91, "2"},
+                                                             {94, "The Board"},
+                                                             {108, "  150"}}));
     tp.system.env["PCBDAT"] = "C:\\PCB\\PCBOARD.DAT";
   }
   bool run(const std::string& tail) {
@@ -72,8 +71,9 @@ TEST_F(Startup, ChoosesOneCommandByPriority) {
     std::string tail;
     std::string command;  // "" = the usage page
   } cases[] = {
-      {"/top /update", "T"},        {"/NEWDATE /PURGE", "P"}, {" /update /newdate ", "U"},
-      {"/NEWDATE", "N"},            {"/newdate/event", "N"},  {"", ""},
+      {"/top /update", "T"},         {"/NEWDATE /PURGE", "P"},
+      {" /update /newdate ", "U"},   {"/NEWDATE", "N"},
+      {"/newdate/event", "N"},       {"", ""},
       {"/EVENT /NOBAK /NOTEST", ""}, {"UPDATE", ""},
   };
   for (const auto& c : cases) {
@@ -96,8 +96,11 @@ TEST_F(Startup, SwitchesAndHostValues) {
               manager.switches.noTest);
   EXPECT_FALSE(manager.switches.top || manager.switches.purge || manager.switches.newDate);
 
-  const HostValues host = parseHostConfig(hostConfigFile(
-      {{30, "C:\\PCB\\CALLER "}, {31, "C:\\PCB\\CNAMES"}, {91, "7"}, {94, " Board "}, {108, "99999"}}));
+  const HostValues host = parseHostConfig(hostConfigFile({{30, "C:\\PCB\\CALLER "},
+                                                          {31, "C:\\PCB\\CNAMES"},
+                                                          {91, "7"},
+                                                          {94, " Board "},
+                                                          {108, "99999"}}));
   EXPECT_EQ(host.callerLogPath, "C:\\PCB\\CALLER7");
   EXPECT_EQ(host.conferenceFilePath, "C:\\PCB\\CNAMES");
   EXPECT_EQ(host.hostNodeNumber, 7);
@@ -201,9 +204,8 @@ TEST_F(Startup, DrawsTheFrameAndBanner) {
   display.adapter = 3;
   EXPECT_TRUE(run(""));
   // The usage page is the last screen shown before commonExit cleared it.
-  auto page = std::find_if(display.history.rbegin(), display.history.rend(), [](const auto& s) {
-    return test::cellsText(s, 25, 3, 5) == "KVDBM";
-  });
+  auto page = std::find_if(display.history.rbegin(), display.history.rend(),
+                           [](const auto& s) { return test::cellsText(s, 25, 3, 5) == "KVDBM"; });
   ASSERT_NE(page, display.history.rend());
   const platform::ScreenCells& s = *page;
   EXPECT_EQ(test::cellsText(s, 1, 1, 2), "\xDA\xC4");
