@@ -44,7 +44,7 @@ void drawWholeHeading(Door& door) {
   clearScreen(door);
   if (!door.session.localSession) {
     testCarrier(door);
-    door.platform.link.sendText("\n");
+    sendToCaller(door, "\n");
   }
   std::string title = kListingTitle;
   if (report) {
@@ -78,7 +78,7 @@ void blankRowsBelowHeading(Door& door) {
     for (int row = lastRow; row >= firstRow; --row) {
       bytes += "\x1b[" + std::to_string(row + 1) + ";1H\x1b[K";
     }
-    door.platform.link.sendText(bytes);
+    sendToCaller(door, bytes);
   }
   door.out.localRow = firstRow;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/text_ops.h"
+
 namespace korva::door {
 
 namespace {
@@ -20,15 +22,10 @@ std::string_view upToFirstCr(std::string_view text) {
 LogFields splitLogFields(std::string_view line) {
   LogFields result;
   result.download = line.size() >= 2 && line[1] == 'D';
-  size_t pos = 0;
-  for (std::string& field : result.fields) {
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-    if (pos >= line.size()) break;
-    size_t comma = line.find(',', pos);
-    if (comma == std::string_view::npos) comma = line.size();
-    field.assign(line.substr(pos, comma - pos));
-    pos = comma + 1;
-  }
+  const std::string text(line);
+  TokenScanner words;
+  words.setTokenDelimiter(',');
+  for (std::string& field : result.fields) field = words.nextToken(text);
   return result;
 }
 

@@ -33,8 +33,8 @@ struct LogFields {
   const std::string& field(int n) const { return fields[n - 1]; }
 };
 
-// Fields are taken in order: blanks and tabs before a field are skipped, the
-// field runs to the next "," or the end; trailing blanks stay.
+// Fields are taken in order by the word scanner with "," between them:
+// blanks and tabs before a field are skipped, trailing blanks stay.
 LogFields splitLogFields(std::string_view line);
 
 // Whether a line that holds the search text is one the request wants.

@@ -1,0 +1,62 @@
+// A remote caller's door over the test doubles, with a transfer log open,
+// for the tests of the listings and reports.
+#pragma once
+
+#include <string>
+
+#include "door/door.h"
+#include "support/forwarding_files.h"
+#include "support/test_platform.h"
+
+namespace korva::door {
+
+constexpr const char* kLogPath = "C:\\PCB\\DOWNLOAD.TXT";
+
+// Counts the reads that reach the files.
+class CountingFiles : public test::ForwardingFiles {
+ public:
+  using ForwardingFiles::ForwardingFiles;
+  int read(int handle, char* data, size_t size, size_t& done) override {
+    ++reads;
+    return ForwardingFiles::read(handle, data, size, done);
+  }
+  int reads = 0;
+};
+
+struct ListingDoor {
+  test::TestPlatform fakes;
+  CountingFiles files{fakes.files};
+  platform::Platform platform{files,      fakes.clock,   fakes.display, fakes.keyboard,
+                              fakes.link, fakes.printer, fakes.system,  fakes.waiter};
+  Door door{platform};
+
+  ListingDoor() {
+    Session& s = door.session;
+    s.localSession = false;
+    s.ansiCapable = false;
+    s.pageLength = 23;
+    s.sessionEndSeconds = 86000;
+    s.keyboardTimeoutMinutes = 10;
+    s.programDir = "C:\\KORVA\\";
+    s.callerLogPath = "C:\\PCB\\CALLER";
+    s.config.transferLogPath = kLogPath;
+    fakes.files.addFile(s.callerLogPath, "");
+    fakes.link.isOpen = true;
+  }
+
+  // Opens `log` as the run's transfer log; `length` is what start-up took.
+  void openLog(const std::string& log, int64_t length = -1) {
+    Session& s = door.session;
+    fakes.files.addFile(kLogPath, log);
+    s.transferLogHandle = door.files.openFile(kLogPath, 0, 4);
+    s.transferLogOpen = true;
+    s.transferLogLength = length < 0 ? static_cast<int64_t>(log.size()) : length;
+  }
+
+  // The caller types `text` (each answer ends in CR).
+  void callerTypes(const std::string& text) { fakes.link.receive(text); }
+  std::string sent() { return fakes.link.takeSent(); }
+  std::string callerLog() { return *fakes.files.contents(door.session.callerLogPath); }
+};
+
+}  // namespace korva::door

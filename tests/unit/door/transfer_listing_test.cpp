@@ -1,0 +1,242 @@
+#include "door/profile/transfer_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/program_exit.h"
+#include "door/profile/profile_commands.h"
+#include "door/profile/transfer_log_scanner.h"
+#include "listing_door.h"
+
+namespace korva::door {
+namespace {
+
+const std::string kErase = "\r" + std::string(60, ' ') + "\r";
+
+std::string logLine(const std::string& kind, const std::string& name, const std::string& file,
+                    const std::string& speed = "2400") {
+  return kind + "," + name + ",03-04-93,12:30," + file + ",Z,0," + speed + "\r\n";
+}
+
+size_t count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST(TransferListing, PlainRowsInTheirColumns) {
+  ListingDoor t;
+  t.openLog(logLine("DD", "JOHN DOE", "FILE.ZIP") + logLine("UU", "JOHN DOE", "UP.ARJ", "12345") +
+            logLine("DD", "JOHN DOE", "S.TXT", "96") + logLine("DD", "JANE \x1b[2JROE", "JOHN"));
+  t.door.session.requestKind = kAllTransfersRequest;
+  listOwnTransfers(t.door, "JOHN DOE");
+  const std::string sent = t.sent();
+  EXPECT_NE(
+      sent.find("JOHN DOE                   Dnld  FILE.ZIP      03-04-93  12:30  Z   0   2400\r\n"),
+      std::string::npos);
+  EXPECT_NE(
+      sent.find("JOHN DOE                   Upld  UP.ARJ        03-04-93  12:30  Z   0   1234\r\n"),
+      std::string::npos);
+  EXPECT_NE(sent.find("S.TXT         03-04-93  12:30  Z   0     96\r\n"), std::string::npos);
+  EXPECT_EQ(sent.find("JANE"), std::string::npos);  // the name is only in its file field
+  EXPECT_EQ(t.door.commands.matchCount, 3);
+}
+
+TEST(TransferListing, HeadingAndColourPieces) {
+  ListingDoor t;
+  t.door.session.colorGraphics = true;
+  t.door.session.ansiCapable = true;
+  t.openLog(logLine("DD", "JOHN", "A.ZIP") + logLine("UU", "JOHN", "B\x07.ZIP"));
+  t.door.session.requestKind = kAllTransfersRequest;
+  listOwnTransfers(t.door, "JOHN");
+  const std::string sent = t.sent();
+  const std::string title =
+      "Caller Name                Xfer  File Name     Date        Time   P  Err  CPS\r\n";
+  EXPECT_EQ(sent.find("\x1b[2J\n\x1b[1;37;40m" + title + "\x1b[1;32;40m" + std::string(79, '\xC4') +
+                      "\r\n\x1b[1;32;40mSearching"),
+            0u);
+  const std::string row = "\x1b[1;36;40mJOHN" + std::string(23, ' ') + "\x1b[1;31;40mDnld  " +
+                          "\x1b[1;37;40mA.ZIP         \x1b[1;33;40m03-04-93  12:30  " +
+                          "\x1b[1;34;40mZ\x1b[1;32;40m   0   2400\x1b[0;37;40m\r\n";
+  EXPECT_NE(sent.find(row), std::string::npos) << sent;
+  EXPECT_NE(sent.find("\x1b[1;32;40mUpld  \x1b[1;37;40mB?.ZIP"), std::string::npos);
+  EXPECT_EQ(t.door.out.lineCount, 5);  // the heading's 3 and one per row
+}
+
+TEST(TransferListing, DownloadsAndUploadsOnly) {
+  const std::string log = logLine("DD", "JOHN", "A.ZIP") + logLine("UU", "JOHN", "B.ZIP") +
+                          logLine("XQ", "JOHN", "C.ZIP") + logLine("UD", "JOHN", "D.ZIP");
+  struct Case {
+    int kind;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {kDownloadsRequest, {"A.ZIP", "D.ZIP"}},
+      {kUploadsRequest, {"B.ZIP", "C.ZIP"}},
+      {kAllTransfersRequest, {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP"}},
+  };
+  for (const auto& c : cases) {
+    ListingDoor t;
+    t.openLog(log);
+    t.door.session.requestKind = c.kind;
+    listOwnTransfers(t.door, "JOHN");
+    const std::string sent = t.sent();
+    EXPECT_EQ(t.door.commands.matchCount, static_cast<int64_t>(c.shown.size())) << c.kind;
+    for (const auto& file : c.shown) EXPECT_NE(sent.find(file), std::string::npos) << c.kind;
+  }
+}
+
+TEST(TransferListing, NoMatchesMessage) {
+  ListingDoor t;
+  t.openLog(logLine("DD", "JANE", "JOHN.ZIP"));
+  t.door.session.requestKind = kAllTransfersRequest;
+  listOwnTransfers(t.door, "JOHN");
+  const std::string sent = t.sent();
+  EXPECT_NE(sent.find(kErase + "\r\nNo matches for JOHN were found...\r\n"), std::string::npos);
+  EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+
+  ListingDoor ppe;
+  ppe.door.session.ppeMode = true;
+  ppe.openLog(logLine("DD", "JANE", "JOHN.ZIP"));
+  ppe.door.session.requestKind = kAllTransfersRequest;
+  ppe.callerTypes("\r");
+  EXPECT_THROW(listOwnTransfers(ppe.door, "JOHN"), ProgramExit);
+  EXPECT_NE(ppe.sent().find("were found...\r\n\r\nPress (Enter) to continue? "), std::string::npos);
+}
+
+std::string manyLines(int n, const std::string& name) {
+  std::string log;
+  for (int i = 0; i < n; ++i) log += logLine("DD", name, "F" + std::to_string(i) + ".ZIP");
+  return log;
+}
+
+TEST(TransferListing, StopAtMoreEndsTheScan) {
+  ListingDoor t;
+  // Enough lines for more than one chunk; the page fills after 20 rows.
+  t.openLog(manyLines(400, "JOHN"));
+  t.door.session.requestKind = kAllTransfersRequest;
+  t.callerTypes("N\r");
+  listOwnTransfers(t.door, "JOHN");
+  const std::string sent = t.sent();
+  EXPECT_EQ(t.door.commands.matchCount, 20);
+  EXPECT_TRUE(t.door.commands.stoppedByCaller);
+  EXPECT_NE(sent.find("F19.ZIP"), std::string::npos);
+  EXPECT_EQ(sent.find("F20.ZIP"), std::string::npos);
+  EXPECT_EQ(t.files.reads, 1) << "no chunk read after the stop";
+}
+
+TEST(TransferListing, HeadingAfterAnAnsweredMore) {
+  // ANSI: the heading stays and only the rows below it are blanked.
+  ListingDoor ansi;
+  ansi.door.session.ansiCapable = true;
+  ansi.openLog(manyLines(25, "JOHN"));
+  ansi.door.session.requestKind = kAllTransfersRequest;
+  ansi.callerTypes("\r");
+  listOwnTransfers(ansi.door, "JOHN");
+  std::string sent = ansi.sent();
+  EXPECT_EQ(count(sent, "\x1b[2J"), 1u);
+  std::string blanking;
+  for (int row = 24; row >= 4; --row) blanking += "\x1b[" + std::to_string(row) + ";1H\x1b[K";
+  EXPECT_NE(sent.find(blanking + "Searching"), std::string::npos);
+  EXPECT_EQ(ansi.door.commands.matchCount, 25);
+  EXPECT_EQ(ansi.door.screen.cells().at(1, 1).ch, 'C');  // the local heading stayed
+
+  // Without ANSI the screen is cleared and the heading drawn anew.
+  ListingDoor plain;
+  plain.openLog(manyLines(25, "JOHN"));
+  plain.door.session.requestKind = kAllTransfersRequest;
+  plain.callerTypes("\r");
+  listOwnTransfers(plain.door, "JOHN");
+  sent = plain.sent();
+  EXPECT_EQ(count(sent, "\x0c\nCaller Name"), 2u);
+  EXPECT_EQ(sent.find("\x1b["), std::string::npos);
+}
+
+TEST(TransferLogScanner, ProgressDotsGrowAndShrink) {
+  ListingDoor t;
+  std::string log;
+  for (int i = 0; i < 1700; ++i) log += std::string(62, 'X') + "\r\n";  // 9 chunks
+  t.openLog(log);
+  t.door.session.requestKind = kZippyRequest;
+  t.door.commands.searchText = "NOPE";
+  ASSERT_EQ(scanTransferLog(t.door), ScanResult::kDone);
+  EXPECT_EQ(t.sent(), "....\b \b\b \b\b \b\b \b.");
+  EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+}
+
+TEST(TransferLogScanner, ReadErrors) {
+  // A line longer than a chunk.
+  ListingDoor tooLong;
+  tooLong.openLog(std::string(13000, 'A') + "\r\n");
+  tooLong.door.session.requestKind = kZippyRequest;
+  tooLong.door.commands.searchText = "A";
+  EXPECT_EQ(scanTransferLog(tooLong.door), ScanResult::kFailed);
+  EXPECT_NE(tooLong.sent().find("\r\n\x07"
+                                "Error: (C:\\PCB\\DOWNLOAD.TXT) file read!\r\n"),
+            std::string::npos);
+  EXPECT_NE(tooLong.callerLog().find("      Error: (C:\\PCB\\DOWNLOAD.TXT) file read!"),
+            std::string::npos);
+
+  // The log became shorter than it was at start-up: a full chunk fails.
+  ListingDoor shorter;
+  shorter.openLog(manyLines(10, "JOHN"), 20000);
+  shorter.door.session.requestKind = kZippyRequest;
+  shorter.door.commands.searchText = "JOHN";
+  EXPECT_EQ(scanTransferLog(shorter.door), ScanResult::kFailed);
+  EXPECT_NE(shorter.sent().find("Error: C:\\PCB\\DOWNLOAD.TXT (Error reading file) (62)"),
+            std::string::npos);
+
+  // In PPE mode the session ends.
+  ListingDoor ppe;
+  ppe.door.session.ppeMode = true;
+  ppe.openLog(std::string(13000, 'A'));
+  ppe.door.session.requestKind = kZippyRequest;
+  ppe.door.commands.searchText = "A";
+  EXPECT_THROW(scanTransferLog(ppe.door), ProgramExit);
+}
+
+TEST(TransferLogScanner, ProfileConsumer) {
+  const std::string log = logLine("DD", "A", "X.ZIP") + logLine("UU", "B", "FILE.ZIP") +
+                          logLine("DD", "FILE.ZIP", "Y.ZIP") + logLine("DD", "C", "FILE.ZIP") +
+                          "DD,D,05-06-94,1,FILE.ZIP\r\n";
+  struct Seen {
+    std::string firstDate, firstTime, lastDate;
+    std::vector<std::string> callers;
+  };
+  auto scan = [&](int64_t start, bool skip, Seen& seen) {
+    ListingDoor t;
+    t.openLog(log);
+    t.door.session.requestKind = kProfileRequest;
+    t.door.commands.searchText = "FILE.ZIP";
+    ProfileLogConsumer consumer;
+    consumer.firstLine = [&](const std::string& date, const std::string& time) {
+      seen.firstDate = date;
+      seen.firstTime = time;
+      return skip;
+    };
+    consumer.transferLine = [&](const LogFields& line) { seen.callers.push_back(line.field(2)); };
+    consumer.lastLineDate = [&](const std::string& date) { seen.lastDate = date; };
+    EXPECT_EQ(scanTransferLog(t.door, start, &consumer), ScanResult::kDone);
+    EXPECT_EQ(t.door.commands.logSkipped, skip);
+    EXPECT_EQ(t.door.commands.matchCount, 0);
+  };
+  Seen whole;
+  scan(0, false, whole);
+  EXPECT_EQ(whole.firstDate, "03-04-93");
+  EXPECT_EQ(whole.firstTime, "12:30");
+  EXPECT_EQ(whole.callers, (std::vector<std::string>{"B", "C", "D"}));
+  EXPECT_EQ(whole.lastDate, "05-06-94");
+
+  Seen skipped;
+  scan(0, true, skipped);
+  EXPECT_TRUE(skipped.callers.empty());
+  EXPECT_EQ(skipped.lastDate, "");
+
+  Seen resumed;
+  scan(static_cast<int64_t>(logLine("DD", "A", "X.ZIP").size()), false, resumed);
+  EXPECT_EQ(resumed.callers, (std::vector<std::string>{"B", "C", "D"}));
+}
+
+}  // namespace
+}  // namespace korva::door
