@@ -60,10 +60,12 @@ TEST_F(TextDisplay, TextAfterTheLastLineEndIsNotShown) {
 TEST_F(TextDisplay, OneHugeLineStillAdvances) {
   std::string huge(100000, 'h');
   std::vector<std::string> lines = show(huge + "\r\nafter\r\n");
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "after");
+  // 48 full chunks without a line end, each shown as a line, then the
+  // line's last 1696 bytes and "after".
+  ASSERT_EQ(lines.size(), 50u);
   EXPECT_EQ(lines.front(), std::string(79, 'h'));
-  EXPECT_LE(lines.size(), 100000u / 2048 + 3);
+  EXPECT_EQ(lines[48], std::string(79, 'h'));
+  EXPECT_EQ(lines.back(), "after");
 }
 
 TEST_F(TextDisplay, MacrosAndColourCodesWithColourOff) {
