@@ -57,8 +57,7 @@ bool locateFile(Door& door) {
 }
 
 std::string flaggedListPath(const Session& session) {
-  std::string path = session.nodeRoot + "FLIST.";
-  return path + session.nodeNumberText;
+  return session.nodeRoot + "FLIST." + session.nodeNumberText;
 }
 
 // The first line of the file-security list that covers the file, if any.

@@ -43,6 +43,21 @@ std::string indexFile(const std::vector<std::pair<std::string, uint16_t>>& entri
   return header + body;
 }
 
+// A ZIP of one stored member dated 03-01-94.
+std::string oneMemberZip() {
+  const std::string name = "A.TXT";
+  std::string local = std::string("PK\x03\x04", 4) + std::string(26, '\0') + name;
+  std::string central = std::string("PK\x01\x02", 4) + std::string(42, '\0') + name;
+  central[14] = 0x61;  // (1994 - 1980) << 9 | 3 << 5 | 1
+  central[15] = 0x1C;
+  central[28] = static_cast<char>(name.size());
+  std::string end = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  end[8] = end[10] = 1;
+  end[12] = static_cast<char>(central.size());
+  end[16] = static_cast<char>(local.size());
+  return local + central + end;
+}
+
 class DiskChecks : public ProfileFixture {
  protected:
   bool check(const std::string& name) {
@@ -181,6 +196,25 @@ TEST_F(DiskChecks, EmptyFileHasNoArchiveValues) {
   EXPECT_EQ(door.profile.downloadTimeText, "0.1     ");
   EXPECT_EQ(door.profile.memberCountText, kNotApplicable);
   EXPECT_EQ(door.profile.oldestMemberText, kNotApplicable);
+}
+
+TEST_F(DiskChecks, SlowDrivesAreNotOpened) {
+  tp.files.addFile(kPathList, "C:\\FILES\\\r\nE:\\CDROM\\\r\n");
+  tp.files.addFile("C:\\FILES\\FAST.ZIP", oneMemberZip());
+  tp.files.addFile("E:\\CDROM\\SLOW.ZIP", oneMemberZip());
+  door.session.slowDriveList = "D-F";
+  door.session.config.archiveInspection = 1;
+  EXPECT_TRUE(check("FAST.ZIP"));
+  EXPECT_EQ(door.profile.memberCountText, "1       ");
+  EXPECT_EQ(door.profile.oldestMemberText, "03-01-94");
+  EXPECT_TRUE(check("SLOW.ZIP"));
+  EXPECT_EQ(door.profile.memberCountText, kNotApplicable);
+  door.session.config.archiveInspection = 0;
+  EXPECT_TRUE(check("SLOW.ZIP"));
+  EXPECT_EQ(door.profile.memberCountText, "1       ");
+  door.session.config.archiveInspection = 2;
+  EXPECT_TRUE(check("FAST.ZIP"));
+  EXPECT_EQ(door.profile.memberCountText, kNotApplicable);
 }
 
 }  // namespace
