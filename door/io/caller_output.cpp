@@ -42,7 +42,8 @@ void sendToCaller(Door& door, const std::string& bytes) {
 void buildColorSequence(Door& door) {
   OutputState& out = door.out;
   int code = out.fgColor + (out.brightOn ? 8 : 0) + (out.blinkOn ? 16 : 0);
-  out.localAttr = static_cast<uint8_t>((code & 15) + (out.blinkOn ? 128 : 0) + (out.bgColor & 7) * 16);
+  out.localAttr =
+      static_cast<uint8_t>((code & 15) + (out.blinkOn ? 128 : 0) + (out.bgColor & 7) * 16);
   out.colorSequence.clear();
   if (!door.session.localSession) {
     out.colorSequence = std::string(1, kEsc) + "[" + (out.brightOn ? "1" : "0") + ";3" +
@@ -150,8 +151,8 @@ void eraseLine(Door& door) {
 }
 
 void clearScreen(Door& door) {
-  sendToCaller(door, door.session.ansiCapable ? std::string(1, kEsc) + "[2J"
-                                              : std::string(1, kFormFeed));
+  sendToCaller(door,
+               door.session.ansiCapable ? std::string(1, kEsc) + "[2J" : std::string(1, kFormFeed));
   if (displayOn(door)) {
     door.screen.clearWindow();
     door.screen.refresh();
@@ -160,8 +161,7 @@ void clearScreen(Door& door) {
 }
 
 void sendRip(Door& door) {
-  if (door.session.ripGraphics && !door.session.localSession &&
-      !door.platform.link.carrierLost()) {
+  if (door.session.ripGraphics && !door.session.localSession && !door.platform.link.carrierLost()) {
     door.platform.link.sendText(door.out.outText + kCrLf);
   }
 }

@@ -63,8 +63,7 @@ void drawFlagLine(Door& door) {
   }
   std::string security = s.securityLevel < 1 ? "N/A" : intToText(s.securityLevel);
   std::string timesOn = s.timesOn == 0 ? "N/A" : intToText(s.timesOn);
-  screen.writeScreen(fitted(s.displayModeLetter + " " + s.userRecordDate, 12), 25, 1,
-                     kStatusAttr);
+  screen.writeScreen(fitted(s.displayModeLetter + " " + s.userRecordDate, 12), 25, 1, kStatusAttr);
   std::string middle = "  Sec(" + intToText(s.conferenceNumber) + ")=" + security + "  " +
                        "Times On=" + timesOn + flagText(s) + std::string(20, ' ');
   screen.writeScreen(fitted(middle, 40), 25, 13, kStatusAttr);

@@ -27,10 +27,10 @@ void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record) {
   if (record.lastDownloadDate >= 1) values.lastDownloadRaw = dayToText(record.lastDownloadDate);
 }
 
-void takeLogLine(ProfileValues& values, const std::string& kindField, const std::string& callerField,
+void takeLogLine(ProfileValues& values, bool download, const std::string& callerField,
                  const std::string& dateField) {
   values.recordFound = true;
-  if (kindField.size() >= 2 && kindField[1] == 'D') {
+  if (download) {
     ++values.downloadTotal;
     values.lastDownloadRaw = callerSafeText(dateField);
   } else {

@@ -24,9 +24,9 @@ struct ProfileSecurity {
 // Forgets what the last request found.
 void clearProfileFacts(ProfileValues& values);
 void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record);
-// One log line whose file-name field is the name: `kindField` is its first
-// field (a download when its second character is "D").
-void takeLogLine(ProfileValues& values, const std::string& kindField, const std::string& callerField,
+// One log line whose file-name field is the name: a download counts, an
+// upload names the uploader.
+void takeLogLine(ProfileValues& values, bool download, const std::string& callerField,
                  const std::string& dateField);
 // Turns the facts into the shown texts: padding, substitutes and the items
 // the caller's level hides.

@@ -82,6 +82,7 @@ void searchLog(Door& door) {
     }
     s.requestKind = 2;
     resetOutputForCommand(door);
+    door.commands.foundSomething = false;
     s.pauseBeforeMenu = false;
     printBlank(door);
     askFor(door, s.config.zippyPrompt, 25, "", true);
@@ -164,6 +165,7 @@ void runCommand(Door& door, char key) {
 void commandPass(Door& door) {
   Session& s = door.session;
   resetOutputForCommand(door);
+  door.commands.clearResults();
   updateClock(door);
   if (!s.skipMenuOnce) printBlank(door);
   if (s.menuFileExists && !s.expertMode && !s.skipMenuOnce) showMenu(door);

@@ -1,13 +1,20 @@
-// The host's session files: PCBOARD.SYS, the host configuration, the
-// conference file and USERS.SYS.
+// The host's session files: PCBOARD.SYS, the host's main configuration file
+// (PCBOARD.DAT in the node directory, else the PCBDAT path), the caller's
+// conference record and USERS.SYS, read into Session at start-up.
 #pragma once
 
 #include "door/door.h"
 
 namespace korva::door {
 
-// Writes session.hostSessionImage back over PCBOARD.SYS (not in utility
-// mode); a failed open is not reported.
+// Reads the four files in that order. A file that cannot be opened (or a
+// PCBOARD.SYS, host configuration or USERS.SYS header that cannot be read)
+// is reported with its path and ends the run through abortSession.
+// USERS.SYS is opened read-only: the door never changes the host's users.
+void readHostSession(Door& door);
+
+// Writes hostSessionImage back over PCBOARD.SYS after a sysop key changed a
+// flag. Silent when the file cannot be opened; nothing in utility mode.
 void writeHostSessionFile(Door& door);
 
 }  // namespace korva::door

@@ -1,1 +1,82 @@
-int main() { return 0; }
+// kvconf: shows KORVA.CNF as text and writes it from text.
+//   kvconf show KORVA.CNF
+//   kvconf write TEXT KORVA.CNF   (TEXT "-" reads standard input)
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/kvconf/config_text.h"
+
+namespace {
+
+bool readFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  bytes = s.str();
+  return true;
+}
+
+int usage() {
+  std::cerr << "usage: kvconf show KORVA.CNF\n"
+               "       kvconf write TEXT KORVA.CNF   (TEXT - reads standard input)\n";
+  return 2;
+}
+
+int show(const std::string& path) {
+  std::string bytes;
+  if (!readFile(path, bytes)) {
+    std::cerr << "kvconf: cannot read " << path << "\n";
+    return 1;
+  }
+  std::cout << korva::kvconf::configToText(bytes);
+  return 0;
+}
+
+int write(const std::string& textPath, const std::string& path) {
+  std::string text;
+  if (textPath == "-") {
+    std::ostringstream s;
+    s << std::cin.rdbuf();
+    text = s.str();
+  } else if (!readFile(textPath, text)) {
+    std::cerr << "kvconf: cannot read " << textPath << "\n";
+    return 1;
+  }
+  // The existing file is the base, so reserved positions keep their bytes.
+  std::string base;
+  readFile(path, base);
+  std::string bytes, error;
+  if (!korva::kvconf::textToConfig(text, base, bytes, error)) {
+    std::cerr << "kvconf: " << textPath << ": " << error << "\n";
+    return 1;
+  }
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      std::cerr << "kvconf: cannot write " << temporary << "\n";
+      std::remove(temporary.c_str());
+      return 1;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::cerr << "kvconf: cannot replace " << path << "\n";
+    std::remove(temporary.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "show" && argc == 3) return show(argv[2]);
+  if (command == "write" && argc == 4) return write(argv[2], argv[3]);
+  return usage();
+}

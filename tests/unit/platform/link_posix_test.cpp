@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -120,6 +121,19 @@ TEST(PosixLink, HangUpIsCarrierLossAndSendingAfterItIsHarmless) {
   EXPECT_EQ(link->receiveByte(), 0);
   link->sendText(std::string(100000, 'z'));  // EPIPE, not SIGPIPE: we are still here
   EXPECT_TRUE(link->carrierLost());
+}
+
+TEST(PosixLink, HangUpSignalIsCarrierLoss) {
+  SocketPair pair;
+  auto link = makeLink(onSocket(pair.door()));
+  int irq = 0;
+  ASSERT_TRUE(link->openPort(0, irq, 0, false));
+  ASSERT_FALSE(link->carrierLost());
+  raise(SIGHUP);  // the door's handler notes it; the test process lives on
+  EXPECT_TRUE(link->carrierLost());
+  link->closePort();
+  ASSERT_TRUE(link->openPort(0, irq, 0, false));  // a new open starts afresh
+  EXPECT_FALSE(link->carrierLost());
 }
 
 TEST(PosixLink, LossSeenWhileSendingStopsTheSend) {

@@ -4,12 +4,26 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 
 namespace korva::test {
+
+// A directory under the system's temporary directory, removed with all it
+// holds when the object goes.
+struct TempDir {
+  static TempDir make();
+  TempDir(const TempDir&) = delete;
+  TempDir(TempDir&& other) noexcept : path(std::move(other.path)) { other.path.clear(); }
+  ~TempDir();
+  std::string path;
+
+ private:
+  explicit TempDir(std::string p) : path(std::move(p)) {}
+};
 
 class FilesUnderTest {
  public:
@@ -24,6 +38,8 @@ struct FilesFactory {
   std::string name;
   std::function<std::unique_ptr<FilesUnderTest>()> make;
 };
+
+inline void PrintTo(const FilesFactory& factory, std::ostream* os) { *os << factory.name; }
 
 std::vector<FilesFactory> allFilesFactories();
 

@@ -1,0 +1,49 @@
+// Creating KORVA.DAT and replacing it whole.
+//
+// A rewrite builds the new database in KORVA.TMP, flushes it, and renames it
+// over KORVA.DAT in one step: a reader sees either the old complete file or
+// the new complete file, and KORVA.DAT is never deleted first. When anything
+// fails before the rename, KORVA.DAT stays as it was and KORVA.TMP is removed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/transfer_database.h"
+
+namespace korva {
+
+class FileServices;
+
+// Creates KORVA.DAT holding only a new header (version 210, all else zero).
+// Returns 0 or the error number.
+int createDatabase(FileServices& files);
+
+// The caller's rule for what the new database holds, class by class.
+class DatabaseRewrite {
+ public:
+  virtual ~DatabaseRewrite() = default;
+  // Called before the records of each class, in class order.
+  virtual void beginClass(int /*classIndex*/) {}
+  // A stored record of the class (its 48 bytes, which may be changed), in
+  // file order; `recordIndex` counts from 0. False leaves it out.
+  virtual bool keepRecord(int /*classIndex*/, int64_t /*recordIndex*/, char* /*record*/) {
+    return true;
+  }
+  // Appends the class's new records, 48 bytes each, after its kept ones.
+  virtual void appendNewRecords(int /*classIndex*/, std::string& /*out*/) {}
+};
+
+struct RewriteResult {
+  int error = 0;           // 0 on success
+  std::string failedFile;  // KORVA.DAT or KORVA.TMP when error is not 0
+};
+
+// Writes the new database and replaces KORVA.DAT with it. `header` carries
+// the final dates and offsets and the stored grouping (classEnd as read); on
+// success its classEnd describes the new file. `handle` is the open KORVA.DAT;
+// it is closed and set to -1 in every case.
+RewriteResult rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
+                              DatabaseRewrite& rules);
+
+}  // namespace korva

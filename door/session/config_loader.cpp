@@ -1,0 +1,32 @@
+#include "door/session/config_loader.h"
+
+#include "door/io/local_console.h"
+#include "door/session/config_values.h"
+#include "door/session/file_reading.h"
+#include "door/session/local_messages.h"
+#include "door/session/session_end.h"
+
+namespace korva::door {
+
+void loadConfig(Door& door) {
+  Session& s = door.session;
+  if (!s.nameSuffix.empty()) {
+    const std::string variant = suffixVariant(s.configPath, s.nameSuffix);
+    if (door.files.fileExists(variant) != 0) s.configPath = variant;
+  }
+
+  std::string bytes;
+  if (!readFileBytes(door.files, s.configPath, bytes)) {
+    s.errorFileName = s.configPath;
+    reportFileError(door);
+    abortSession(door);
+  }
+  if (!takeConfigValues(s, bytes)) {
+    clearLocalScreen(door);
+    showLocalLine(door, "Config files MUST be upgraded with KVSETUP 2.2 before running this version!");
+    pauseSeconds(door, 6);
+    abortSession(door);
+  }
+}
+
+}  // namespace korva::door

@@ -1,0 +1,45 @@
+#include "door/session/config_values.h"
+
+#include "common/text_ops.h"
+
+namespace korva::door {
+namespace {
+
+void defaultPrompt(std::string& prompt, const char* builtIn) {
+  if (prompt.empty()) prompt = builtIn;
+  prompt += ' ';
+}
+
+}  // namespace
+
+bool takeConfigValues(Session& s, const std::string& bytes) {
+  ConfigRecord c = parseConfigRecord(bytes);
+  if (c.databaseType < 1 || c.configFormat < 20) return false;
+
+  if (!c.extensionOverride.empty()) s.defaultExtension = "." + c.extensionOverride;
+
+  if (upperCase(c.unknownUploaderText) == "@UPLOADNAME@") c.unknownUploaderText = "NONE";
+  if (upperCase(c.unknownUploaderText) == "NONE") c.unknownUploaderText = "Unavailable";
+  defaultPrompt(c.fileNamePrompt, "Filename for Transfer Profile (Enter)=none?");
+  defaultPrompt(c.commandPrompt, "(H)elp, File Profile Command?");
+  defaultPrompt(c.listingPrompt, "(D)ownloads, (U)ploads, (A)ll, (Enter)=none?");
+  defaultPrompt(c.zippyPrompt, "Text for Zippy text search (Enter)=none?");
+
+  if (!s.utilityMode && !c.hiddenUploaderConferences.empty() &&
+      inConferenceList(c.hiddenUploaderConferences, s.conferenceNumber)) {
+    c.uploaderSecurity = 999;
+  }
+  s.usesDatabase = c.databaseType == 2 || c.databaseType == 3;
+  s.usesTransferLog = c.databaseType != 2;
+  s.config = c;
+  return true;
+}
+
+std::string suffixVariant(const std::string& configPath, const std::string& suffix) {
+  // Only the file name's dot counts: directories may hold dots too.
+  const size_t nameStart = configPath.find_last_of(":\\/") + 1;
+  const size_t dot = configPath.find('.', nameStart);
+  return configPath.substr(0, dot) + suffix;
+}
+
+}  // namespace korva::door

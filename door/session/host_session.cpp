@@ -1,0 +1,107 @@
+#include "door/session/host_session.h"
+
+#include <algorithm>
+
+#include "door/session/file_reading.h"
+#include "door/session/host_days.h"
+#include "door/session/host_files.h"
+#include "door/session/session_end.h"
+
+namespace korva::door {
+namespace {
+
+constexpr size_t kUsersHeaderSize = 40;
+
+[[noreturn]] void failOn(Door& door, const std::string& path) {
+  door.session.errorFileName = path;
+  reportFileError(door);
+  abortSession(door);
+}
+
+void readConferenceRecord(Door& door) {
+  Session& s = door.session;
+  FileServices& files = door.files;
+  const int handle = files.openFile(s.conferenceFilePath, platform::kRead, platform::kDenyNone);
+  if (handle < 0) failOn(door, s.conferenceFilePath);
+  std::string lengthBytes(2, '\0');
+  files.readBytes(handle, lengthBytes);
+  std::string record;
+  const int64_t length = lengthBytes.size() == 2
+                             ? static_cast<int16_t>(static_cast<uint8_t>(lengthBytes[0]) |
+                                                    (static_cast<uint8_t>(lengthBytes[1]) << 8))
+                             : 0;
+  if (length > 0) {
+    files.seekFile(handle, 2 + length * s.conferenceNumber);
+    // A record past the end of the file reads short or empty: no path then.
+    record.resize(static_cast<size_t>(length));
+    if (files.fileError == 0) files.readBytes(handle, record);
+    if (files.fileError != 0 && files.fileError != platform::kReadPastEnd) record.clear();
+  }
+  files.closeFile(handle);
+  s.downloadPathListFile = downloadPathListOf(record);
+}
+
+void readUsers(Door& door) {
+  Session& s = door.session;
+  FileServices& files = door.files;
+  const std::string path = s.nodeRoot + "USERS.SYS";
+  const int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
+  if (handle < 0) failOn(door, path);
+  std::string header(kUsersHeaderSize, '\0');
+  files.readBytes(handle, header);
+  if (files.fileError != 0) {
+    const int error = files.fileError;
+    files.closeFile(handle);
+    files.fileError = error;
+    failOn(door, path);
+  }
+  std::string block;
+  const int length = blockLengthOf(header);
+  if (length > 0) {
+    block.resize(static_cast<size_t>(length));
+    files.readBytes(handle, block);  // a short block keeps what it got
+  }
+  files.closeFile(handle);
+  takeUserBlock(s, block);
+}
+
+}  // namespace
+
+void readHostSession(Door& door) {
+  Session& s = door.session;
+  std::string bytes;
+
+  std::string path = s.nodeRoot + "PCBOARD.SYS";
+  if (!readFileBytes(door.files, path, bytes)) failOn(door, path);
+  takeHostSessionImage(s, bytes);
+
+  path = s.nodeRoot + "PCBOARD.DAT";
+  if (!readFileBytes(door.files, path, bytes)) {
+    if (s.pcbdatPath.empty() || s.pcbdatPath == path) failOn(door, path);
+    path = s.pcbdatPath;
+    if (!readFileBytes(door.files, path, bytes)) failOn(door, path);
+  }
+  takeHostConfigLines(s, bytes);
+  applyHostDerivedValues(s);
+
+  readConferenceRecord(door);
+  s.conferenceNumberText = std::to_string(s.conferenceNumber);
+  s.conferenceNumberText.resize(std::max<size_t>(8, s.conferenceNumberText.size()), ' ');
+
+  readUsers(door);
+  applySubscriptionRule(s, todayAsHostDay(door.platform.clock.now()));
+  s.estimatedCps = estimatedCps(s.connectSpeedText, s.errorCorrected != 0);
+}
+
+void writeHostSessionFile(Door& door) {
+  Session& s = door.session;
+  if (s.utilityMode) return;
+  FileServices& files = door.files;
+  const int handle =
+      files.openFile(s.nodeRoot + "PCBOARD.SYS", platform::kWrite, platform::kDenyNone);
+  if (handle < 0) return;
+  files.writeBytes(handle, s.hostSessionImage);
+  files.closeFile(handle);
+}
+
+}  // namespace korva::door

@@ -1,0 +1,258 @@
+#include "door/session/startup.h"
+
+#include <algorithm>
+
+#include "common/program_exit.h"
+#include "common/text_ops.h"
+#include "door/io/caller_output.h"
+#include "door/io/local_console.h"
+#include "door/profile/profile_commands.h"
+#include "door/session/blocked_names.h"
+#include "door/session/command_line.h"
+#include "door/session/command_loop.h"
+#include "door/session/config_loader.h"
+#include "door/session/display_files.h"
+#include "door/session/file_reading.h"
+#include "door/session/host_files.h"
+#include "door/session/host_session.h"
+#include "door/session/local_messages.h"
+#include "door/session/serial_parameters.h"
+#include "door/session/session_end.h"
+
+namespace korva::door {
+namespace {
+
+constexpr int32_t kFossilAnswer = 0x1954;
+constexpr int kUsageWaitTicks = 90;
+
+// Waits `ticks` of the PC's 18.2 Hz timer, or until a key is typed.
+void waitTicksOrKey(Door& door, int ticks) {
+  platform::Platform& p = door.platform;
+  p.keyboard.flush();
+  const int64_t end = p.clock.monotonicMs() + int64_t{ticks} * 10000 / 182;
+  while (p.keyboard.readKey() == 0) {
+    const int64_t now = p.clock.monotonicMs();
+    if (now >= end) return;
+    p.waiter.waitForInput(static_cast<int>(end - now));
+  }
+}
+
+[[noreturn]] void showUsage(Door& door) {
+  static constexpr const char* kLines[] = {
+      "DOOR configuration",
+      "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+      "Example :korva  korva.cnf  c:\\pcb\\",
+      "",
+      "Local utility mode",
+      "Usage:   KORVA CONFIG-FILE [FILENAME.EXT] /L",
+      "Example: korva korva.cnf [korva20.zip] /L",
+      "",
+  };
+  for (const char* line : kLines) showLocalLine(door, line);
+  showLocalLine(door, "Pausing for 5 seconds (press any key) ...", 1);
+  waitTicksOrKey(door, kUsageWaitTicks);
+  unhookBreakKeys(door);
+  throw ProgramExit{};
+}
+
+void showStartupError(Door& door, const std::string& message, bool& usageDue) {
+  if (!usageDue) clearLocalScreen(door);
+  showLocalLine(door, "");
+  showLocalLine(door, message);
+  showLocalLine(door, "");
+  usageDue = true;
+}
+
+bool endsInSeparator(const std::string& path) {
+  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+// Directory of a program path, ending in its separator.
+std::string directoryOf(const std::string& path) {
+  const size_t last = path.find_last_of("\\/");
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+// The command line's words and switches, the program directory, and the
+// checks of the configuration file and the node directory.
+CommandLine readCommandLine(Door& door, const std::string& commandTail) {
+  Session& s = door.session;
+  platform::System& system = door.platform.system;
+  const CommandLine line = parseCommandLine(commandTail);
+  if (line.empty) {
+    clearLocalScreen(door);
+    showUsage(door);
+  }
+  s.commandTail = line.switchText;
+  s.utilityMode = line.utilityMode;
+  s.ppeMode = line.ppeMode;
+  s.noRipOption = line.noRip;
+  s.configPath = line.configPath;
+  if (s.utilityMode || s.ppeMode) {
+    // A file name, compared with the database's names in capitals.
+    s.directFileName = upperCase(line.secondWord);
+  } else {
+    s.nodeRoot = line.secondWord;
+  }
+
+  s.programDir = directoryOf(system.programPath());
+  if (isBareName(s.configPath)) s.configPath = s.programDir + s.configPath;
+
+  bool usageDue = false;
+  if (!s.configPath.empty() && door.files.fileExists(s.configPath) == 0) {
+    showStartupError(door, s.configPath + " not found", usageDue);
+  }
+  if (s.nodeRoot.empty()) s.nodeRoot = system.getEnv("PCBDRIVE") + system.getEnv("PCBDIR");
+  if (!s.utilityMode) {
+    // A native path keeps its "/"; a DOS path gets back its "\".
+    char separator = !s.nodeRoot.empty() && s.nodeRoot[0] == '/' ? '/' : '\\';
+    if (endsInSeparator(s.nodeRoot)) {
+      separator = s.nodeRoot.back();
+      s.nodeRoot.pop_back();
+    }
+    if (!s.nodeRoot.empty() && !door.files.isDirectory(s.nodeRoot)) {
+      showStartupError(door, s.nodeRoot + " invalid location", usageDue);
+    }
+    if (!s.nodeRoot.empty() && !endsInSeparator(s.nodeRoot)) s.nodeRoot += separator;
+  }
+  if (usageDue) showUsage(door);
+  s.pcbdatPath = system.getEnv("PCBDAT");
+  return line;
+}
+
+void applyCommandSwitches(Door& door, const CommandLine& line) {
+  Session& s = door.session;
+  if (line.noCallerLog) s.noCallerLogOption = true;
+  if (line.noPrinter) s.printerOn = 0;
+  if (line.noBeep) {
+    s.callerAlarm = 0;
+    s.noBeepOption = true;
+  }
+}
+
+void loadBlockedNames(Door& door) {
+  std::string text;
+  // A missing or unreadable list blocks nothing.
+  if (readFileBytes(door.files, door.session.programDir + "BLOCK.DAT", text, kBlockFileLimit)) {
+    door.session.blockedNames = parseBlockedNames(text);
+  }
+}
+
+bool isColorAdapter(int adapterClass) {
+  static constexpr int kColorClasses[] = {3, 5, 7, 9, 10, 11};
+  return std::find(std::begin(kColorClasses), std::end(kColorClasses), adapterClass) !=
+         std::end(kColorClasses);
+}
+
+void openCallerLink(Door& door) {
+  Session& s = door.session;
+  selectSerialParameters(s, door.platform.system.getEnv("PCB"));
+  if (s.localSession) return;
+  platform::Link& link = door.platform.link;
+  const bool opened = link.openPort(s.portArgument, s.irqArgument, s.flowControl, s.fossilMode);
+  if (s.fossilMode && s.irqArgument != kFossilAnswer) {
+    clearLocalScreen(door);
+    showLocalLine(door, "Error initializing FOSSIL (" + intToText(s.irqArgument) + ")");
+    pauseSeconds(door, 5);
+    abortSession(door);
+  }
+  if (!opened || link.carrierLost()) abortSession(door);
+}
+
+void setColorState(Door& door) {
+  Session& s = door.session;
+  OutputState& out = door.out;
+  out.defaultColor = s.utilityMode ? 7 : hostDefaultColor(s);
+  out.localAttr = out.defaultColor;
+  if (s.colorGraphics) {
+    out.resetSequence = "\x1b[0m";
+    out.defaultColorSequence = "\x1b[" + intToText(s.hostColorCode) + ";" +
+                               intToText(s.hostColorBright) + "m";
+  } else {
+    out.resetSequence.clear();
+    out.defaultColorSequence.clear();
+  }
+}
+
+void openTransferLog(Door& door) {
+  Session& s = door.session;
+  FileServices& files = door.files;
+  const int handle = files.openFile(s.config.transferLogPath, platform::kRead, platform::kDenyNone);
+  if (handle < 0) {
+    if (s.usesDatabase) return;  // the database alone still answers
+    s.errorFileName = s.config.transferLogPath;
+    reportFileError(door);
+    logLine(door);
+    abortSession(door);
+  }
+  s.transferLogHandle = handle;
+  s.transferLogOpen = true;
+  s.transferLogLength = files.fileLength(handle);
+}
+
+}  // namespace
+
+void runDoor(Door& door, const std::string& commandTail) {
+  Session& s = door.session;
+  platform::System& system = door.platform.system;
+  hookBreakKeys(door);
+  // The start values (page length 23, node width 2, colour 7, no IRQ, a blank
+  // sysop flag, a local session until the drop file says otherwise) are the
+  // records' initial values.
+  const CommandLine line = readCommandLine(door, commandTail);
+
+  if (!s.utilityMode) readHostSession(door);
+  applyCommandSwitches(door, line);
+  loadConfig(door);
+  if (!s.utilityMode && s.securityLevel < s.config.privilegedSecurity) loadBlockedNames(door);
+
+  if (s.utilityMode) {
+    s.colorGraphics = false;
+    s.minutesLeft = 90;
+    s.ansiCapable = true;
+    s.localSession = true;
+    if (s.securityLevel < 1) s.securityLevel = 999;
+  }
+  s.zippyAllowed = s.securityLevel >= s.config.privilegedSecurity;
+  if (s.keyboardTimeoutMinutes < 1) s.keyboardTimeoutMinutes = 3;
+
+  // No DESQview-style multitasker exists here: multitaskerPresent stays off.
+  const bool colorAdapter = isColorAdapter(door.platform.display.adapterClass());
+  door.console.statusHighlight = colorAdapter ? 0x4E : 0x07;
+  if (s.utilityMode && colorAdapter) s.colorGraphics = true;
+
+  openCallerLink(door);
+
+  updateClock(door);
+  door.console.sessionStartSeconds = door.console.nowSeconds;
+  s.sessionEndSeconds = door.console.nowSeconds + int32_t{s.minutesLeft} * 60;
+
+  setColorState(door);
+
+  door.screen.clearWholeScreen();
+  door.screen.setCursor(1, 1, s.displayOn != 0 ? 1 : 0);
+  door.out.localRow = 1;
+  updateClock(door);
+  drawStatusLines(door);
+
+  if (!s.utilityMode && !s.ppeMode) s.directFileName = upperCase(trim(system.getEnv("PCBDOOR")));
+  s.directProfile = !s.directFileName.empty();
+  if (s.directProfile && s.directFileName.find('.') == std::string::npos) {
+    s.directFileName += s.defaultExtension;
+  }
+
+  if (s.usesTransferLog) openTransferLog(door);
+  resolveDisplayFiles(s, [&](const std::string& name) { return door.files.fileExists(name) != 0; });
+
+  if (!s.ppeMode) {
+    door.out.outText = "\r\n!|*";
+    sendRip(door);
+    door.out.outText = "!|w0000270N12";
+    sendRip(door);
+  }
+
+  if (s.directProfile) selectFile(door, s.directFileName);
+  commandLoop(door);
+}
+
+}  // namespace korva::door

@@ -1,0 +1,35 @@
+#include "manager/manager.h"
+#include "manager/manager_files.h"
+
+namespace korva::manager {
+namespace {
+
+constexpr size_t kBackupBuffer = 4096;
+
+}  // namespace
+
+void makeBackup(Manager& m, int row) {
+  if (m.run.backupOff) return;
+  writeAt(m, "Making a backup copy of database (KORVA.BAK)", row, 5, m.palette.label);
+  refreshScreen(m);
+  FileServices& files = m.files;
+  if (files.fileExists(kBackupFile) != 0) files.deleteFile(kBackupFile);
+
+  CopyResult result = copyFile(files, kDatabaseFile, kBackupFile, kBackupBuffer);
+  if (result.failed == CopySide::kSource && result.error == platform::kSharingViolation) {
+    // A door holds the database: wait for it, then copy from the handle the
+    // wait got, so no door can slip in between.
+    const int handle = lockRetry(m);
+    if (handle < 0) exitWithFileError(m, files.fileError, kDatabaseFile);
+    result = copyOpenFile(files, handle, kDatabaseFile, kBackupFile, kBackupBuffer);
+    files.closeFile(handle);
+  }
+  if (result.failed == CopySide::kNone) return;
+  if (result.failed == CopySide::kTarget) {
+    if (files.fileExists(kBackupFile) != 0) files.deleteFile(kBackupFile);
+    exitWithFileError(m, result.error, kBackupFile);
+  }
+  exitWithFileError(m, result.error, kDatabaseFile);
+}
+
+}  // namespace korva::manager

@@ -1,0 +1,28 @@
+#include "common/program_exit.h"
+#include "manager/manager.h"
+
+namespace korva::manager {
+
+void commonExit(Manager& m) {
+  m.files.deleteFile(kUpdateMarker);
+  if (m.run.eventLogHandle >= 0) {
+    m.files.closeFile(m.run.eventLogHandle);
+    m.run.eventLogHandle = -1;
+  }
+  m.screen.clearWholeScreen();
+  m.screen.setCursor(1, 1, 1);
+  refreshScreen(m);
+  m.platform.display.restore();
+  throw ProgramExit{};
+}
+
+void exitWithMessage(Manager& m, const std::string& message) {
+  showMessageBox(m, message);
+  commonExit(m);
+}
+
+void exitWithFileError(Manager& m, int code, const std::string& file) {
+  exitWithMessage(m, "Error " + intToText(code) + " : " + file);
+}
+
+}  // namespace korva::manager

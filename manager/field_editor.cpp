@@ -1,0 +1,84 @@
+#include "manager/manager.h"
+
+namespace korva::manager {
+namespace {
+
+constexpr int64_t kFieldTimeoutMs = 180 * 1000;
+
+}  // namespace
+
+FieldResult editField(Manager& m, const std::string& text, bool upperCase, int finalAttr,
+                      int editAttr, int row, int col) {
+  std::string field = text;
+  const int width = static_cast<int>(field.size());
+  int cursor = 0;
+  bool insert = false;
+  int key = 0;
+  for (;;) {
+    writeAt(m, field, row, col, editAttr);
+    m.screen.setCursor(row, col + cursor, 1);
+    key = waitKey(m, kFieldTimeoutMs);
+    if (key == 0) key = kKeyEsc;
+    if (key == kKeyEnter || key == kKeyEsc) break;
+
+    switch (key) {
+      case kKeyInsert:
+        insert = !insert;
+        break;
+      case kKeyBackspace:
+        if (cursor > 0) {
+          field.erase(--cursor, 1);
+          field += ' ';
+        }
+        break;
+      case kKeyDelete:
+        if (cursor < width) {
+          field.erase(cursor, 1);
+          field += ' ';
+        }
+        break;
+      case kKeyLeft:
+        if (cursor > 0) --cursor;
+        break;
+      case kKeyRight:
+        if (cursor < width - 1) ++cursor;
+        break;
+      case kKeyHome:
+        cursor = 0;
+        break;
+      case kKeyEnd: {
+        const size_t last = field.find_last_not_of(' ');
+        cursor = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+        if (cursor >= width) cursor = width > 0 ? width - 1 : 0;
+        break;
+      }
+      default:
+        if (key < 32 || key > 254 || width == 0) {
+          m.screen.beep();
+          break;
+        }
+        char ch = static_cast<char>(key);
+        if (upperCase && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (insert) {
+          field.insert(field.begin() + cursor, ch);
+          field.resize(width);
+        } else {
+          field[cursor] = ch;
+        }
+        if (cursor < width - 1) ++cursor;
+        break;
+    }
+  }
+  writeAt(m, field, row, col, finalAttr);
+  m.screen.setCursor(-1, -1, 0);
+  refreshScreen(m);
+  return {trim(field), key};
+}
+
+FieldResult askYesNo(Manager& m, int row, int col) {
+  FieldResult answer = editField(m, " ", true, m.palette.label, m.palette.editing, row, col);
+  if (answer.key == kKeyEsc) answer.text.clear();
+  return answer;
+}
+
+}  // namespace korva::manager

@@ -1,0 +1,32 @@
+#include <algorithm>
+
+#include "manager/manager.h"
+
+namespace korva::manager {
+
+int nextKey(Manager& m) {
+  if (m.run.pendingKey != 0) {
+    const int key = m.run.pendingKey;
+    m.run.pendingKey = 0;
+    return key;
+  }
+  return m.platform.keyboard.readKey();
+}
+
+void drainKeys(Manager& m) {
+  m.run.pendingKey = 0;
+  m.platform.keyboard.flush();
+}
+
+int waitKey(Manager& m, int64_t timeoutMs) {
+  refreshScreen(m);
+  const int64_t end = m.platform.clock.monotonicMs() + timeoutMs;
+  for (;;) {
+    if (const int key = nextKey(m); key != 0) return key;
+    const int64_t left = end - m.platform.clock.monotonicMs();
+    if (left <= 0) return 0;
+    m.platform.waiter.waitForInput(static_cast<int>(std::min<int64_t>(left, 1000)));
+  }
+}
+
+}  // namespace korva::manager

@@ -1,0 +1,35 @@
+#include "common/waits.h"
+#include "manager/manager.h"
+
+namespace korva::manager {
+int lockRetry(Manager& m) {
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    writeAt(m, "Attempt #" + intToText(attempt) + " of 10 to lock KORVA.DAT", 21, 40,
+            m.palette.label);
+    writeAt(m, "Pausing 9 secs (Press a key to abort)", 22, 40, m.palette.label);
+    for (int k = 9; k >= 0; --k) {
+      writeAt(m, intToText(k), 22, 48, m.palette.label);
+      refreshScreen(m);
+      pauseSeconds(m.platform, 1);
+      if (nextKey(m) != 0) {
+        m.files.fileError = platform::kSharingViolation;
+        return -1;
+      }
+    }
+    const int handle =
+        m.files.openFile(kDatabaseFile, platform::kReadWrite, platform::kCompatibility);
+    if (handle >= 0) {
+      writeAt(m, std::string(38, ' '), 21, 40, m.palette.frame);
+      writeAt(m, std::string(38, ' '), 22, 40, m.palette.frame);
+      refreshScreen(m);
+      return handle;
+    }
+    // Only a door holding the file is worth waiting for.
+    if (m.files.fileError != platform::kSharingViolation) return -1;
+    pauseSeconds(m.platform, 1);
+  }
+  m.files.fileError = platform::kSharingViolation;
+  return -1;
+}
+
+}  // namespace korva::manager

@@ -1,0 +1,161 @@
+// One run of the database manager: the platform it runs on, its settings and
+// run state, and the screen and keyboard operations its commands share.
+//
+// Every way out of the program is commonExit (or a helper that ends in it):
+// it removes the update marker KORVA.DBM and throws korva::ProgramExit, which
+// only main catches.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/config_record.h"
+#include "common/file_services.h"
+#include "common/text_ops.h"
+#include "common/text_screen.h"
+#include "common/transfer_database.h"
+#include "platform/platform.h"
+
+namespace korva::manager {
+
+// The command-line switches, found anywhere in the upper-cased tail.
+struct Switches {
+  bool update = false;    // /UPDATE
+  bool purge = false;     // /PURGE
+  bool top = false;       // /TOP
+  bool newDate = false;   // /NEWDATE
+  bool event = false;     // /EVENT: no questions, messages to the caller log
+  bool noBackup = false;  // /NOBAK
+  bool noTest = false;    // /NOTEST: no free-space test before /UPDATE
+};
+
+// Values from the host's main configuration file.
+struct HostValues {
+  std::string callerLogPath;       // line 30, node number appended when above 0
+  std::string conferenceFilePath;  // line 31; the conference file adds ".@@@"
+  int32_t hostNodeNumber = 0;      // line 91
+  std::string hostBoardName;       // line 94
+  int32_t highestConference = 0;   // line 108
+};
+
+// Text attributes of the screen's roles.
+struct Palette {
+  int frame;       // frame, command titles, cleared areas
+  int label;       // labels, prompts, an input field's final look
+  int boardTitle;  // board title line, banner row
+  int marker;      // the blinking progress marker
+  int value;       // values, usage lines
+  int pressKey;    // " Press any key to continue "
+  int messageBox;
+  int explanation;  // usage explanations
+  int editing;      // an input field while it is edited
+};
+
+inline constexpr Palette kColourPalette{31, 27, 113, 159, 31, 78, 79, 27, 112};
+inline constexpr Palette kMonoPalette{7, 15, 112, 135, 15, 112, 112, 7, 112};
+
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEsc = 27;
+inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyHome = -71;
+inline constexpr int kKeyLeft = -75;
+inline constexpr int kKeyRight = -77;
+inline constexpr int kKeyEnd = -79;
+inline constexpr int kKeyInsert = -82;
+inline constexpr int kKeyDelete = -83;
+
+// The progress marker "»" and the horizontal rule character.
+inline constexpr char kMarker = '\xAF';
+inline constexpr char kRuleChar = '\xC4';
+
+struct RunState {
+  int64_t freeMemory = 0;   // measured once at start-up
+  bool backupOff = false;   // /NOBAK, or "N" to a backup question
+  int eventLogHandle = -1;  // the caller log, opened on first use
+  int pendingKey = 0;       // a key that arrived during a message box pause
+};
+
+struct Manager {
+  explicit Manager(platform::Platform& p) : platform(p), files(p.files), screen(p.display) {}
+
+  platform::Platform& platform;
+  FileServices files;
+  TextScreen screen;
+  TokenScanner tokens;
+  ConfigRecord config;
+  Switches switches;
+  HostValues host;
+  Palette palette = kMonoPalette;
+  RunState run;
+};
+
+// Screen. Rows and columns are 1-based; writes go to the screen buffer and
+// reach the terminal at the next refreshScreen (every wait refreshes first).
+void writeAt(Manager& m, const std::string& text, int row, int col, int attr);
+void refreshScreen(Manager& m);
+// Command title on row 1 over the frame, in the frame attribute.
+void showCommandTitle(Manager& m, const std::string& title, int col);
+// The board's name (and " - Node n") centred in 71 columns.
+std::string boardTitleLine(const Manager& m);
+// boardTitleLine on row 3 at column 5 in the board-title attribute.
+void showBoardTitle(Manager& m);
+
+// Keys. nextKey does not wait: 0 when no key is there.
+int nextKey(Manager& m);
+// Throws away every key typed so far.
+void drainKeys(Manager& m);
+// Shows the screen and waits up to `timeoutMs` for a key, which it takes;
+// 0 when the time ran out. Blocks in the platform's waiter, never spins.
+int waitKey(Manager& m, int64_t timeoutMs);
+
+// The box on rows 10-14 with the text centred on row 12; pauses about six
+// seconds or until a key arrives (the key is kept for the next read). Under
+// /EVENT the trimmed text also goes to logEventLine.
+void showMessageBox(Manager& m, const std::string& text);
+// " Press any key to continue " and a wait for a key (read and discarded);
+// with `timeLimit` the wait ends after 180 seconds. Under /EVENT nobody can
+// answer, so it returns at once.
+void waitForKey(Manager& m, bool timeLimit);
+// Writes six blanks + text, cut or padded to 62, and a line of 62 asterisks
+// to the caller log, unless eventLogOff is set. The log is opened on first use
+// and kept open; a failed open drops the line and is tried again next time.
+void logEventLine(Manager& m, const std::string& text);
+
+struct FieldResult {
+  std::string text;   // trimmed
+  int key = kKeyEsc;  // kKeyEnter or kKeyEsc (also after 180 seconds without a key)
+};
+// The one-line field editor. The field is as wide as `text`.
+FieldResult editField(Manager& m, const std::string& text, bool upperCase, int finalAttr,
+                      int editAttr, int row, int col);
+// A yes/no question's one-character field: the trimmed answer, "" on Esc.
+FieldResult askYesNo(Manager& m, int row, int col);
+
+// Deletes KORVA.DBM, clears the screen, shows the cursor and ends the
+// program (throws ProgramExit).
+[[noreturn]] void commonExit(Manager& m);
+// showMessageBox(message), then commonExit.
+[[noreturn]] void exitWithMessage(Manager& m, const std::string& message);
+// "Error " + code + " : " + file, then commonExit.
+[[noreturn]] void exitWithFileError(Manager& m, int code, const std::string& file);
+
+// KORVA.DAT for the commands.
+//
+// Waits for a door to let go of KORVA.DAT: up to 10 attempts, each a 9-second
+// countdown on rows 21-22 (any key gives up) and then an open. Returns the
+// handle (read/write, compatibility sharing) with fileError 0, or -1 with
+// fileError 86 (or the error of an open that failed for another reason).
+int lockRetry(Manager& m);
+// Opens KORVA.DAT read/write in compatibility sharing, through lockRetry when
+// a door holds it. A missing file ends the program with "KORVA.DAT not
+// found.   Create with KVDBM.", any other failure with "Error n : KORVA.DAT".
+int openDatabase(Manager& m);
+// Reads the open database's header. An empty file ends the program as a
+// missing one, a refused version with "KORVA.DAT is from OLD BETA - Contact
+// VESK.", a read error with "Error n : KORVA.DAT".
+DatabaseHeader readCheckedHeader(Manager& m, int handle);
+// Copies KORVA.DAT to KORVA.BAK (keeping its date and time) unless the backup
+// is off, showing what it does on `row`. Ends the program when it fails.
+void makeBackup(Manager& m, int row);
+
+}  // namespace korva::manager

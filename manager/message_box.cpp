@@ -1,0 +1,41 @@
+#include "manager/manager.h"
+
+namespace korva::manager {
+namespace {
+
+// 108 ticks of the PC timer (18.2 a second).
+constexpr int64_t kMessagePauseMs = 108 * 65536LL * 1000 / 1193182;
+
+}  // namespace
+
+void showMessageBox(Manager& m, const std::string& text) {
+  const std::string shade(52, '\xB0');
+  for (int row = 10; row <= 14; ++row) writeAt(m, shade, row, 14, m.palette.messageBox);
+  const std::string cut = text.substr(0, 44);
+  std::string line(22 - cut.size() / 2, ' ');
+  line += cut;
+  line.resize(44, ' ');
+  writeAt(m, line, 12, 18, m.palette.messageBox);
+
+  drainKeys(m);
+  // The pause lets a person read the box; a key ends it and stays unread.
+  if (m.platform.display.attached()) m.run.pendingKey = waitKey(m, kMessagePauseMs);
+  if (m.switches.event) logEventLine(m, trim(text));
+}
+
+void waitForKey(Manager& m, bool timeLimit) {
+  drainKeys(m);
+  writeAt(m, " Press any key to continue ", 23, 26, m.palette.pressKey);
+  refreshScreen(m);
+  // Nobody can answer under /EVENT or without a terminal.
+  if (m.switches.event || !m.platform.display.attached()) return;
+  constexpr int64_t kLimitMs = 180 * 1000;
+  if (timeLimit) {
+    waitKey(m, kLimitMs);
+    return;
+  }
+  while (waitKey(m, kLimitMs) == 0 && m.platform.display.attached()) {
+  }
+}
+
+}  // namespace korva::manager

@@ -1,0 +1,75 @@
+#include "manager/new_date.h"
+
+#include <cctype>
+
+#include "common/dates.h"
+#include "manager/commands.h"
+#include "manager/manager.h"
+
+namespace korva::manager {
+namespace {
+
+// The last day dayToText can show.
+constexpr int32_t kLastShownDay = 31368;
+
+const struct {
+  int row;
+  int col;
+  const char* text;
+} kExplanation[] = {
+    {6, 5, "This process allows you to set a new date in KORVA.DAT which indicates"},
+    {7, 5, "the first transfer date in the database. This is placed into the KORVA"},
+    {8, 5, "INFO files using the  @FIRSTDAT@  macro and is usually under a heading"},
+    {9, 5, "of 'Scanning all transfers from MM-DD-YYYY to MM-DD-YYYY'."},
+    {10, 5, "                                @FIRSTDAT@    @LASTDATE@"},
+    {12, 5, "If you need to manually change this date, enter the date of the oldest"},
+    {13, 5, "transfer in KORVA.DAT, otherwise press [ESC] to quit."},
+    {15, 24, "MM = Month   DD = Day   YY = Year"},
+    {16, 55, "MM-DD-YY"},
+    {17, 5, "Enter the new First Transfer date (ESC to abort)? "},
+};
+
+}  // namespace
+
+std::string shortDate(int32_t day) {
+  const std::string full = dayToText(day);
+  return full.substr(0, 6) + full.substr(8, 2);
+}
+
+int32_t acceptedFirstDate(const std::string& answer) {
+  if (answer.size() != 8 || answer[2] != '-' || answer[5] != '-') return 0;
+  for (int i : {0, 1, 3, 4, 6, 7}) {
+    if (!std::isdigit(static_cast<unsigned char>(answer[i]))) return 0;
+  }
+  const int32_t day = textToDay(answer);
+  return day >= 1 && day <= kLastShownDay ? day : 0;
+}
+
+void runNewDate(Manager& m) {
+  showCommandTitle(m, " [ KORVA.DAT First Transfer Date Maintenance ] ", 17);
+  showBoardTitle(m);
+  int handle = openDatabase(m);
+  DatabaseHeader header = readCheckedHeader(m, handle);
+  for (const auto& line : kExplanation) writeAt(m, line.text, line.row, line.col, m.palette.label);
+
+  int32_t day = 0;
+  while (day == 0) {
+    std::string start = shortDate(header.firstTransferDate);
+    start.resize(8, ' ');
+    const FieldResult answer =
+        editField(m, start, true, m.palette.label, m.palette.editing, 17, 55);
+    if (answer.key == kKeyEsc || answer.text.empty()) {
+      m.files.closeFile(handle);
+      commonExit(m);
+    }
+    day = acceptedFirstDate(answer.text);
+  }
+  header.firstTransferDate = static_cast<int16_t>(day);
+  const bool written = writeDatabaseHeader(m.files, handle, header);
+  const int code = m.files.fileError;
+  m.files.closeFile(handle);
+  if (!written) exitWithFileError(m, code, kDatabaseFile);
+  commonExit(m);
+}
+
+}  // namespace korva::manager

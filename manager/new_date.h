@@ -1,0 +1,16 @@
+// The first-transfer-date field of /NEWDATE.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korva::manager {
+
+// The day number as the field shows it: "MM-DD-YY".
+std::string shortDate(int32_t day);
+// The day number of an answer "MM-DD-YY" (digits, "-" third and sixth), or
+// 0 when the answer is refused: the date must lie from 01-01-80 to the last
+// day a day number can show.
+int32_t acceptedFirstDate(const std::string& answer);
+
+}  // namespace korva::manager

@@ -1,0 +1,27 @@
+#include "manager/manager.h"
+
+namespace korva::manager {
+
+void writeAt(Manager& m, const std::string& text, int row, int col, int attr) {
+  m.screen.writeScreen(text, row, col, attr);
+}
+
+void refreshScreen(Manager& m) { m.screen.refresh(); }
+
+void showCommandTitle(Manager& m, const std::string& title, int col) {
+  writeAt(m, title, 1, col, m.palette.frame);
+}
+
+std::string boardTitleLine(const Manager& m) {
+  std::string name = m.host.hostBoardName;
+  if (m.host.hostNodeNumber > 0) name += " - Node " + intToText(m.host.hostNodeNumber);
+  name = name.substr(0, 71);
+  std::string line(35 - name.size() / 2, ' ');
+  line += name;
+  line.resize(71, ' ');
+  return line;
+}
+
+void showBoardTitle(Manager& m) { writeAt(m, boardTitleLine(m), 3, 5, m.palette.boardTitle); }
+
+}  // namespace korva::manager

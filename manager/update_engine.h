@@ -1,0 +1,88 @@
+// What an /UPDATE run learns from the transfer log, kept so that the whole
+// run ends in one rewrite of KORVA.DAT.
+//
+// The database this leaves is the one that merging a table of at most 1000
+// names into KORVA.DAT at every 1000th distinct name would leave: a file's
+// lines fold into one entry whatever pass they fall in (an upload restarts
+// the counts, a pass of downloads only adds to the stored record), and new
+// names join the end of their letter class in order of first appearance.
+// Only the header's last transfer depends on where the passes end, so the
+// pass boundaries are still counted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/transfer_database.h"
+#include "manager/update_log_line.h"
+
+namespace korva {
+
+constexpr int kPassEntries = 1000;
+
+class UpdateEngine {
+ public:
+  // `header` is KORVA.DAT's header as read (all dates 0 for a new file).
+  explicit UpdateEngine(const DatabaseHeader& header);
+
+  // Handles one well-formed line of the log.
+  void handleLine(const TransferLine& line);
+  // Handles every CR-ended line of a chunk of the log.
+  void handleText(std::string_view text);
+
+  // The header the run leaves, apart from classEnd, for a log of
+  // `logLength` bytes.
+  DatabaseHeader finalHeader(int64_t logLength) const;
+
+  // Whether any entry was made: only then are records rewritten.
+  bool changesRecords() const { return !entries_.empty(); }
+  // Folds the run's entry for this stored record into it (48 bytes, in
+  // place). Each entry folds into the first stored record of its name only.
+  void mergeStored(char* record);
+  // Appends the 48-byte records of class k's names that no stored record
+  // took, in order of first appearance.
+  void appendNew(int classIndex, std::string& out) const;
+
+  int32_t linesProcessed() const { return linesProcessed_; }
+  int entriesThisPass() const { return entriesThisPass_; }
+  int32_t passesMerged() const { return passesMerged_; }
+  std::string_view lastDateText() const { return lastDateText_; }
+
+ private:
+  struct Entry {
+    char name[12];
+    char uploader[25];
+    bool sawUpload = false;
+    bool stored = false;
+    int8_t classIndex = -1;
+    int16_t uploadDate = 0;
+    int32_t downloadCount = 0;
+    int16_t lastDownloadDate = 0;
+    int32_t pass = -1;  // last pass whose table held the name
+  };
+
+  Entry* findOrAdd(const char* name12, bool add);
+  void grow();
+  void endPass();
+  void serialize(const Entry& e, char* out) const;
+
+  // Header state: the run's stored values and the last merged values.
+  int16_t storedFirstDate_, storedLastDate_;
+  int32_t storedLastTime_;
+  DatabaseHeader merged_;
+  bool processing_ = false;
+  int16_t latestDate_ = 0;
+  int32_t latestTime_ = 0;
+  int32_t linesProcessed_ = 0;
+  int entriesThisPass_ = 0;
+  int32_t passesMerged_ = 0;
+  std::string lastDateText_;
+
+  std::vector<Entry> entries_;    // in order of first appearance
+  std::vector<uint32_t> slots_;   // open addressing: entry index + 1, 0 free
+  TransferLineParser parser_;
+};
+
+}  // namespace korva

@@ -1,0 +1,40 @@
+// One line of the host's transfer log (DOWNLOAD.TXT) as the manager reads it:
+//   direction,user name,MM-DD-YY,HH:MM,file name,protocol,errors,cps
+// Blanks and tabs before a field are skipped; there is no quoting. The user
+// name may hold one comma, so a line has exactly 7 or 8 commas.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+struct TransferLine {
+  char direction = 0;       // second character of the first field, 0 if none
+  std::string_view user;    // joined with "," when it spans two fields
+  std::string_view dateText;
+  int16_t day = 0;          // 1 and above
+  int32_t seconds = 0;      // after midnight
+  std::string_view fileName;
+};
+
+// Memoises the date and time conversions: a log holds long runs of lines of
+// one day, and of one minute, so most lines convert nothing.
+class TransferLineParser {
+ public:
+  // False when the line is not well formed: not 7 or 8 commas, or a date
+  // that does not read as a day from 01-01-1980 to the last day an int16
+  // can count. `line` is the text before the CR; `user` may point into
+  // `scratch_`, valid until the next call.
+  bool parse(std::string_view line, TransferLine& out);
+
+ private:
+  std::string lastDateText_;
+  int32_t lastDay_ = -1;
+  std::string lastTimeText_;
+  int32_t lastSeconds_ = 0;
+  std::string joinedUser_;
+};
+
+}  // namespace korva

@@ -1,0 +1,43 @@
+#include "manager/update_log_reader.h"
+
+#include <algorithm>
+
+namespace korva {
+
+int64_t TransferLogReader::nextReadSize() const {
+  return std::min(kLogChunk, length_ - position_);
+}
+
+std::string_view TransferLogReader::accept(std::string_view chunk) {
+  int64_t size = static_cast<int64_t>(chunk.size());
+  if (skipping_) {
+    size_t lf = chunk.find('\n');
+    if (lf == std::string_view::npos) {
+      position_ += size;
+    } else {
+      position_ += static_cast<int64_t>(lf) + 1;
+      skipping_ = false;
+    }
+    if (size == 0) position_ = length_;
+    return {};
+  }
+  if (size < kLogChunk) {  // the rest of the log: the last chunk
+    position_ = length_;
+    return chunk;
+  }
+  if (chunk.back() == '\r') {
+    position_ += size;
+    if (position_ + 1 <= length_) ++position_;  // the CR's LF
+    return chunk;
+  }
+  size_t lf = chunk.rfind('\n');
+  if (lf == std::string_view::npos) {
+    position_ += size;
+    skipping_ = true;
+    return {};
+  }
+  position_ += static_cast<int64_t>(lf) + 1;
+  return chunk;
+}
+
+}  // namespace korva

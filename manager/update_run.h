@@ -1,0 +1,52 @@
+// The file work of one /UPDATE run once the log and KORVA.DAT are open: where
+// reading starts, the walk over the log, and the one replacement of the
+// database at the end. The dialogue and the screen are runUpdate's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/transfer_database.h"
+#include "manager/database_replacement.h"
+#include "manager/update_engine.h"
+
+namespace korva {
+
+class FileServices;
+
+// What the screen shows while the run works.
+class UpdateProgress {
+ public:
+  virtual ~UpdateProgress() = default;
+  virtual void chunkDone(int64_t readPosition, const UpdateEngine& engine) = 0;
+  virtual void mergingStored(int32_t recordsDone, int32_t records) = 0;
+  virtual void sortingClass(int classIndex) = 0;
+};
+
+// Where reading starts. A database that existed resumes at its logOffset
+// with database type 3 when the log's first line is older than the last
+// transfer counted and the log has not shrunk below that offset; otherwise
+// the log is read from its start and the date and time test skips what was
+// counted. The log is left at the returned position.
+int64_t resumePosition(FileServices& files, int logHandle, int64_t logLength,
+                       const DatabaseHeader& header, bool existed,
+                       int databaseType);
+
+// Reads the log from the current position to `logLength` into `engine`.
+// Returns false when a read fails (fileError tells why).
+bool readTransferLog(FileServices& files, int logHandle, int64_t start,
+                     int64_t logLength, UpdateEngine& engine,
+                     UpdateProgress& progress);
+
+// Leaves the run's result in `datName`: with records to change, through a
+// DatabaseReplacement by way of `tmpName`; with nothing but the header to
+// change, by writing the header in place. The database handle is closed
+// either way (set to -1).
+FileFailure commitUpdate(FileServices& files, int& datHandle,
+                           const std::string& datName,
+                           const std::string& tmpName,
+                           const DatabaseHeader& header,
+                           UpdateEngine& engine, int64_t logLength,
+                           UpdateProgress& progress);
+
+}  // namespace korva

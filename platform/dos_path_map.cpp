@@ -1,0 +1,141 @@
+#include "platform/dos_path_map.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace korva::platform {
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool exists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `dir` whose name equals `name` without regard to case, the
+// first in byte order when several do; empty when none.
+std::string findIgnoringCase(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
+  if (d == nullptr) return "";
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    std::string candidate = e->d_name;
+    if (sameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+  }
+  ::closedir(d);
+  return best;
+}
+
+std::vector<std::string> split(const std::string& s, bool backslashes) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : s) {
+    if (c == '/' || (backslashes && c == '\\')) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+std::string trimBlanks(const std::string& s) {
+  size_t start = s.find_first_not_of(" \t\r");
+  if (start == std::string::npos) return "";
+  size_t end = s.find_last_not_of(" \t\r");
+  return s.substr(start, end - start + 1);
+}
+
+}  // namespace
+
+std::map<char, std::string> parseDriveMap(const std::string& text) {
+  std::map<char, std::string> drives;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t comment = line.find_first_of("#;");
+    if (comment != std::string::npos) line.erase(comment);
+    line = trimBlanks(line);
+    if (line.size() < 3 || line[1] != ':' || !std::isalpha(static_cast<unsigned char>(line[0]))) {
+      continue;
+    }
+    std::string dir = trimBlanks(line.substr(2));
+    if (!dir.empty()) drives[upper(line[0])] = dir;
+  }
+  return drives;
+}
+
+std::map<char, std::string> loadDriveMap(const std::string& mapFile, const EnvLookup& getEnv) {
+  std::ifstream in(mapFile, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  std::map<char, std::string> drives = parseDriveMap(text.str());
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string dir = getEnv(std::string("KORVA_DRIVE_") + letter);
+    if (!dir.empty()) drives[letter] = dir;
+  }
+  return drives;
+}
+
+int DosPathMap::map(const std::string& path, std::string& native) const {
+  std::string base;
+  std::string rest = path;
+  bool backslashes = true;
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    auto drive = drives_.find(upper(path[0]));
+    if (drive == drives_.end()) return kInvalidDrive;
+    base = drive->second;
+    rest = path.substr(2);
+  } else if (!path.empty() && path[0] == '/') {
+    backslashes = false;  // a native path: a backslash is part of a name
+  } else if (path.empty() || path[0] != '\\') {
+    base = ".";
+  }
+  while (!base.empty() && base.size() > 1 && base.back() == '/') base.pop_back();
+
+  native = base == "/" ? "" : base;
+  bool found = true;  // every component so far exists on disk
+  for (std::string part : split(rest, backslashes)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      native += "/..";
+      continue;
+    }
+    if (found && !exists(native + "/" + part)) {
+      // README. is README, as on DOS.
+      if (part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') part.pop_back();
+      if (!exists(native + "/" + part)) {
+        std::string onDisk = findIgnoringCase(native, part);
+        if (onDisk.empty()) {
+          found = false;
+        } else {
+          part = onDisk;
+        }
+      }
+    } else if (!found && part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') {
+      part.pop_back();
+    }
+    native += "/" + part;
+  }
+  if (native.empty()) native = "/";
+  return kOk;
+}
+
+}  // namespace korva::platform

@@ -1,0 +1,45 @@
+// DOS paths to native ones.
+//
+// "C:\PCB\MAIN\DLPATH.LST" becomes the native directory mapped to drive C
+// plus "PCB/MAIN/DLPATH.LST". Backslashes count as separators; each
+// component that is not there under its exact name is looked up without
+// regard to case (the board's files may be upper or lower case on disk); a
+// name ending in a single "." names the file without an extension, as on
+// DOS. A path starting with "/" is native and keeps its backslashes, but
+// its components are looked up the same way; "\X" is "/X"; other paths are
+// relative to the current directory.
+//
+// The drive map is a text file of lines "C: /srv/bbs/c" ("#" or ";" starts a
+// comment); an environment variable KORVA_DRIVE_C overrides drive C.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace korva::platform {
+
+constexpr const char* kDriveMapFileName = "DRIVES.MAP";
+
+using EnvLookup = std::function<std::string(const std::string&)>;
+
+// Reads the drive map file (a missing file is an empty map) and applies the
+// environment's overrides.
+std::map<char, std::string> loadDriveMap(const std::string& mapFile, const EnvLookup& getEnv);
+// Drive letter to native directory from the text of a drive map file.
+std::map<char, std::string> parseDriveMap(const std::string& text);
+
+class DosPathMap {
+ public:
+  explicit DosPathMap(std::map<char, std::string> drives) : drives_(std::move(drives)) {}
+
+  // The native path of `path`, with every component that exists in some
+  // case given as it is on disk and the rest as written. Returns 0, or 77
+  // for a drive the map does not know.
+  int map(const std::string& path, std::string& native) const;
+
+ private:
+  std::map<char, std::string> drives_;
+};
+
+}  // namespace korva::platform

@@ -1,0 +1,252 @@
+#include "platform/posix_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/errno_map.h"
+#include "platform/wildcard_match.h"
+
+namespace korva::platform {
+namespace {
+
+int lastError(const std::string& native) { return dosErrorFromErrno(errno, native); }
+
+DirEntry entryOf(const std::string& name, const struct stat& st) {
+  DirEntry entry;
+  entry.name = name;
+  entry.directory = S_ISDIR(st.st_mode);
+  entry.size = entry.directory ? 0 : st.st_size;
+  entry.modified = st.st_mtime;
+  return entry;
+}
+
+}  // namespace
+
+PosixFiles::~PosixFiles() {
+  for (auto& [handle, file] : open_) {
+    file.lock.release();  // before the descriptor number can be reused
+    ::close(file.fd);
+  }
+}
+
+PosixFiles::Open* PosixFiles::find(int handle) {
+  auto it = open_.find(handle);
+  return it == open_.end() ? nullptr : &it->second;
+}
+
+int PosixFiles::open(const std::string& path, int access, int share, int& handle) {
+  handle = -1;
+  if (!validAccessAndShare(access, share)) return kBadAccessOrShare;
+  std::string native;
+  if (int err = paths_.map(path, native)) return err;
+  const int flags = access == kRead ? O_RDONLY : access == kWrite ? O_WRONLY : O_RDWR;
+  int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return lastError(native);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return kAccessDenied;
+  }
+  Open file;
+  file.fd = fd;
+  file.rights = shareRights(access, share);
+  if (int err = file.lock.acquire(fd, file.rights.reads, file.rights)) {
+    ::close(fd);
+    return err;
+  }
+  handle = nextHandle_++;
+  open_.emplace(handle, std::move(file));
+  return kOk;
+}
+
+int PosixFiles::create(const std::string& path) {
+  std::string native;
+  if (int err = paths_.map(path, native)) return err;
+  struct stat st{};
+  if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
+  int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return lastError(native);
+  // Truncating is writing: it waits for no one, but it must not cut a file
+  // that another handle holds under a sharing mode that denies it.
+  int result = kOk;
+  {
+    ShareLock lock;
+    result = lock.acquire(fd, false, shareRights(kReadWrite, kCompatibility));
+    if (result == kOk && ::ftruncate(fd, 0) != 0) result = lastError(native);
+  }
+  ::close(fd);
+  return result;
+}
+
+int PosixFiles::close(int handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) return kBadHandle;
+  it->second.lock.release();
+  int fd = it->second.fd;
+  open_.erase(it);
+  return ::close(fd) == 0 ? kOk : lastError("");
+}
+
+int PosixFiles::read(int handle, char* data, size_t size, size_t& done) {
+  done = 0;
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  if (!file->rights.reads) return kAccessDenied;
+  for (;;) {
+    ssize_t n = ::read(file->fd, data, size);
+    if (n >= 0) {
+      done = static_cast<size_t>(n);
+      return kOk;
+    }
+    if (errno != EINTR) return lastError("");
+  }
+}
+
+int PosixFiles::write(int handle, const char* data, size_t size, size_t& done) {
+  done = 0;
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  if (!file->rights.writes) return kAccessDenied;
+  while (done < size) {
+    ssize_t n = ::write(file->fd, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n == 0) {
+      return kDiskFull;
+    } else if (errno != EINTR) {
+      return lastError("");
+    }
+  }
+  return kOk;
+}
+
+int PosixFiles::seek(int handle, int64_t offset) {
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  if (offset < 0) return kOtherError;
+  return ::lseek(file->fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? lastError("") : kOk;
+}
+
+int PosixFiles::position(int handle, int64_t& offset) {
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  off_t at = ::lseek(file->fd, 0, SEEK_CUR);
+  if (at < 0) return lastError("");
+  offset = at;
+  return kOk;
+}
+
+int PosixFiles::length(int handle, int64_t& size) {
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  struct stat st{};
+  if (::fstat(file->fd, &st) != 0) return lastError("");
+  size = st.st_size;
+  return kOk;
+}
+
+int PosixFiles::flush(int handle) {
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  if (!file->rights.writes) return kOk;
+  return ::fsync(file->fd) == 0 ? kOk : lastError("");
+}
+
+int PosixFiles::remove(const std::string& path) {
+  std::string native;
+  if (int err = paths_.map(path, native)) return err;
+  struct stat st{};
+  if (::lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
+  return ::unlink(native.c_str()) == 0 ? kOk : lastError(native);
+}
+
+int PosixFiles::rename(const std::string& from, const std::string& to) {
+  std::string nativeFrom, nativeTo;
+  if (int err = paths_.map(from, nativeFrom)) return err;
+  if (int err = paths_.map(to, nativeTo)) return err;
+  struct stat st{};
+  if (::lstat(nativeFrom.c_str(), &st) != 0) return lastError(nativeFrom);
+  if (::stat(nativeTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0) return kOk;
+  return errno == ENOENT ? kPathNotFound : lastError(nativeTo);
+}
+
+int PosixFiles::list(const std::string& spec, std::vector<DirEntry>& found) {
+  found.clear();
+  // The directory part is mapped; the last part is the pattern.
+  size_t cut = spec.find_last_of(spec.empty() || spec[0] != '/' ? "\\/:" : "/");
+  std::string dirPart = cut == std::string::npos ? "." : spec.substr(0, cut + 1);
+  std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  std::string dir;
+  if (int err = paths_.map(dirPart, dir)) return err;
+  if (!hasWildcards(pattern)) {
+    // One name: no need to read a directory of thousands of files.
+    std::string native;
+    struct stat st{};
+    if (int err = paths_.map(spec, native)) return err;
+    if (::stat(native.c_str(), &st) != 0) {
+      return errno == ENOENT || errno == ENOTDIR ? dosErrorFromErrno(ENOENT, native) : lastError(native);
+    }
+    found.push_back(entryOf(native.substr(native.rfind('/') + 1), st));
+    return kOk;
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : lastError(dir);
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (!dosNameMatches(pattern, name)) continue;
+    struct stat st{};
+    if (::stat((dir + "/" + name).c_str(), &st) != 0) continue;  // a dangling link
+    found.push_back(entryOf(name, st));
+  }
+  ::closedir(d);
+  return found.empty() ? kFileNotFound : kOk;
+}
+
+bool PosixFiles::isDirectory(const std::string& path) {
+  std::string native;
+  if (paths_.map(path, native) != kOk) return false;
+  struct stat st{};
+  return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int PosixFiles::modifiedTime(const std::string& path, std::time_t& when) {
+  std::string native;
+  if (int err = paths_.map(path, native)) return err;
+  struct stat st{};
+  if (::stat(native.c_str(), &st) != 0) return lastError(native);
+  when = st.st_mtime;
+  return kOk;
+}
+
+int PosixFiles::setModifiedTime(const std::string& path, std::time_t when) {
+  std::string native;
+  if (int err = paths_.map(path, native)) return err;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = when;
+  times[1].tv_nsec = 0;
+  return ::utimensat(AT_FDCWD, native.c_str(), times, 0) == 0 ? kOk : lastError(native);
+}
+
+int PosixFiles::freeSpace(const std::string& path, int64_t& bytes) {
+  std::string native;
+  if (int err = paths_.map(path, native)) return err;
+  struct statvfs vfs{};
+  if (::statvfs(native.c_str(), &vfs) != 0) return lastError(native);
+  bytes = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+  return kOk;
+}
+
+std::string PosixFiles::nativePath(const std::string& path) {
+  std::string native;
+  return paths_.map(path, native) == kOk ? native : path;
+}
+
+}  // namespace korva::platform

@@ -1,0 +1,50 @@
+// The file services on POSIX: DOS paths through a DosPathMap, sharing modes
+// through ShareLock, errno turned into DOS error numbers. Handles count up
+// from 5 and are not the descriptors.
+#pragma once
+
+#include <map>
+
+#include "platform/dos_path_map.h"
+#include "platform/files.h"
+#include "platform/share_locks.h"
+
+namespace korva::platform {
+
+class PosixFiles : public Files {
+ public:
+  explicit PosixFiles(DosPathMap paths) : paths_(std::move(paths)) {}
+  ~PosixFiles() override;
+
+  int open(const std::string& path, int access, int share, int& handle) override;
+  int create(const std::string& path) override;
+  int close(int handle) override;
+  int read(int handle, char* data, size_t size, size_t& done) override;
+  int write(int handle, const char* data, size_t size, size_t& done) override;
+  int seek(int handle, int64_t offset) override;
+  int position(int handle, int64_t& offset) override;
+  int length(int handle, int64_t& size) override;
+  int flush(int handle) override;
+  int remove(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int list(const std::string& spec, std::vector<DirEntry>& found) override;
+  bool isDirectory(const std::string& path) override;
+  int modifiedTime(const std::string& path, std::time_t& when) override;
+  int setModifiedTime(const std::string& path, std::time_t when) override;
+  int freeSpace(const std::string& path, int64_t& bytes) override;
+  std::string nativePath(const std::string& path) override;
+
+ private:
+  struct Open {
+    int fd = -1;
+    ShareRights rights;
+    ShareLock lock;
+  };
+  Open* find(int handle);
+
+  DosPathMap paths_;
+  std::map<int, Open> open_;
+  int nextHandle_ = 5;  // 0-4 are the standard devices
+};
+
+}  // namespace korva::platform

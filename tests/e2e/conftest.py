@@ -1,0 +1,50 @@
+"""Fixtures for the end-to-end scenarios: the built programs, a session
+starter that always cleans up, and a board made by the board builder."""
+
+import sys
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import harness  # noqa: E402
+
+
+def _need(name):
+    path = harness.program(name)
+    if not path.exists():
+        pytest.fail(f"{path} is not built (set KORVA_BUILD or build the debug preset)")
+    return path
+
+
+@pytest.fixture
+def korva():
+    return _need("korva")
+
+
+@pytest.fixture
+def link_echo():
+    return _need("link_echo")
+
+
+@pytest.fixture
+def sessions(tmp_path):
+    """start(args, transport=..., ...) -> harness.Session; every session is
+    ended when the test ends, and its standard error goes to a log file."""
+    started = []
+
+    def start(args, **kw):
+        kw.setdefault("log", str(tmp_path / f"run{len(started)}.log"))
+        session = harness.start(args, **kw)
+        started.append(session)
+        return session
+
+    yield start
+    for session in started:
+        session.close()
+
+
+@pytest.fixture(params=harness.TRANSPORTS)
+def transport(request):
+    return request.param

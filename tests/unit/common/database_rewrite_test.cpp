@@ -1,0 +1,203 @@
+#include "common/database_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "common/database_fixture.h"
+#include "common/file_services.h"
+#include "support/forwarding_files.h"
+#include "support/memory_files.h"
+
+namespace korva {
+namespace {
+
+using test::databaseImage;
+using test::makeRecord;
+using test::storedNames;
+using Names = std::vector<std::string>;
+
+// A rule that drops the named records, bumps the count of others, and adds
+// new records to their classes.
+class TestRewrite : public DatabaseRewrite {
+ public:
+  bool keepRecord(int classIndex, int64_t recordIndex, char* record) override {
+    seen.push_back(classIndex * 10000 + static_cast<int>(recordIndex));
+    TransferRecord r = TransferRecord::parse(record);
+    std::string name = r.fileName.substr(0, r.fileName.find(' '));
+    for (const auto& d : drop) {
+      if (d == name) return false;
+    }
+    r.downloadCount += 100;
+    const std::string bytes = r.serialize();
+    std::copy(bytes.begin(), bytes.end(), record);
+    return true;
+  }
+  void appendNewRecords(int classIndex, std::string& out) override {
+    for (const auto& name : added[classIndex]) out += makeRecord(name).serialize();
+  }
+
+  Names drop;
+  std::map<int, Names> added;
+  std::vector<int> seen;
+};
+
+// Records what the rewrite asks of the files, and fails the calls it is told to.
+class WatchedFiles : public test::ForwardingFiles {
+ public:
+  using ForwardingFiles::ForwardingFiles;
+  int remove(const std::string& path) override {
+    removed.push_back(path);
+    return ForwardingFiles::remove(path);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    if (failRename) return platform::kAccessDenied;
+    return ForwardingFiles::rename(from, to);
+  }
+  int read(int handle, char* data, size_t size, size_t& done) override {
+    if (failReadsAfter >= 0 && reads++ >= failReadsAfter) {
+      done = 0;
+      return platform::kDeviceIoError;
+    }
+    return ForwardingFiles::read(handle, data, size, done);
+  }
+  Names removed;
+  bool failRename = false;
+  int failReadsAfter = -1;
+  int reads = 0;
+};
+
+class DatabaseRewriteTest : public ::testing::Test {
+ protected:
+  void store(const std::vector<TransferRecord>& records) {
+    DatabaseHeader h;
+    h.formatVersion = 200;
+    h.firstTransferDate = 5115;
+    h.lastTransferDate = 5200;
+    h.logOffset = 4242;
+    h.lastTransferTime = 3600;
+    original = databaseImage(records, h);
+    memory.addFile("KORVA.DAT", original);
+  }
+  RewriteResult rewrite(TestRewrite& rules) {
+    handle = files.openFile("KORVA.DAT", platform::kReadWrite, platform::kCompatibility);
+    EXPECT_GE(handle, 0);
+    readDatabaseHeader(files, handle, header);
+    header.lastTransferDate = 5300;  // the caller's final values
+    header.logOffset = 9999;
+    return rewriteDatabase(files, handle, header, rules);
+  }
+  std::string database() { return *memory.contents("KORVA.DAT"); }
+
+  test::MemoryFiles memory;
+  WatchedFiles watched{memory};
+  FileServices files{watched};
+  std::string original;
+  DatabaseHeader header;
+  int handle = -1;
+};
+
+TEST_F(DatabaseRewriteTest, KeepsClassOrderAndAppendsNewRecordsPerClass) {
+  store({makeRecord("B2.ZIP"), makeRecord("1A.ZIP"), makeRecord("B1.ZIP"), makeRecord("x.zip")});
+  TestRewrite rules;
+  rules.added[2] = {"B0.ZIP"};
+  rules.added[3] = {"C1.ZIP", "C0.ZIP"};
+  rules.added[27] = {"a.zip"};
+  rules.drop = {"1A.ZIP"};
+
+  const RewriteResult result = rewrite(rules);
+  ASSERT_EQ(result.error, 0) << result.failedFile;
+  EXPECT_EQ(handle, -1);
+  const std::string db = database();
+  EXPECT_EQ(storedNames(db),
+            (Names{"B2.ZIP", "B1.ZIP", "B0.ZIP", "C1.ZIP", "C0.ZIP", "x.zip", "a.zip"}));
+  EXPECT_EQ(db.size(), 144u + 48 * 7);
+  const DatabaseHeader h = DatabaseHeader::parse(db);
+  const std::array<int32_t, 28> ends = {0, 0, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+                                        5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 7};
+  EXPECT_EQ(h.classEnd, ends);
+  EXPECT_EQ(header.classEnd, ends);
+  EXPECT_EQ(h.formatVersion, 200);
+  EXPECT_EQ(h.firstTransferDate, 5115);
+  EXPECT_EQ(h.lastTransferDate, 5300);
+  EXPECT_EQ(h.logOffset, 9999);
+  EXPECT_EQ(h.lastTransferTime, 3600);
+  // Kept records carry the rule's changes; new ones are as given.
+  EXPECT_EQ(TransferRecord::parse(db.data() + 144).downloadCount, 101);
+  EXPECT_EQ(TransferRecord::parse(db.data() + 144 + 2 * 48).downloadCount, 1);
+  EXPECT_FALSE(memory.exists("KORVA.TMP"));
+  EXPECT_EQ(watched.removed, Names{});  // replaced by the rename, never deleted
+}
+
+TEST_F(DatabaseRewriteTest, DroppingEverythingLeavesAHeaderWithTheOldDates) {
+  store({makeRecord("A.ZIP"), makeRecord("Q.ZIP")});
+  TestRewrite rules;
+  rules.drop = {"A.ZIP", "Q.ZIP"};
+  ASSERT_EQ(rewrite(rules).error, 0);
+  const std::string db = database();
+  ASSERT_EQ(db.size(), 144u);
+  const DatabaseHeader h = DatabaseHeader::parse(db);
+  EXPECT_EQ(h.classEnd, (std::array<int32_t, 28>{}));
+  EXPECT_EQ(h.firstTransferDate, 5115);
+}
+
+TEST_F(DatabaseRewriteTest, ReadsStoredRecordsInChunksAcrossClasses) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 450; ++i) records.push_back(makeRecord("D" + std::to_string(i)));
+  for (int i = 0; i < 10; ++i) records.push_back(makeRecord("E" + std::to_string(i)));
+  store(records);
+  TestRewrite rules;
+  ASSERT_EQ(rewrite(rules).error, 0);
+  ASSERT_EQ(rules.seen.size(), 460u);
+  EXPECT_EQ(rules.seen[449], 4 * 10000 + 449);
+  EXPECT_EQ(rules.seen[450], 5 * 10000 + 450);
+  EXPECT_EQ(storedNames(database()), storedNames(original));
+}
+
+TEST_F(DatabaseRewriteTest, FailuresLeaveTheDatabaseAsItWas) {
+  const struct {
+    const char* what;
+    int64_t capacity;  // bytes the disk can still take
+    int failReadsAfter;
+    bool failRename;
+    int error;
+    const char* file;
+  } cases[] = {
+      {"disk full while writing records", 5000, -1, false, 61, "KORVA.TMP"},
+      {"no room for the first header", 100, -1, false, 61, "KORVA.TMP"},
+      {"database unreadable", INT64_MAX / 4, 1, false, 57, "KORVA.DAT"},
+      {"rename refused", INT64_MAX / 4, -1, true, 75, "KORVA.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory = test::MemoryFiles{};
+    std::vector<TransferRecord> records;
+    for (int i = 0; i < 300; ++i) records.push_back(makeRecord("F" + std::to_string(i)));
+    store(records);
+    memory.setDiskCapacity(c.capacity);
+    watched.failReadsAfter = c.failReadsAfter;
+    watched.reads = 0;
+    watched.failRename = c.failRename;
+    TestRewrite rules;
+    rules.added[6] = {"FNEW"};
+    const RewriteResult result = rewrite(rules);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.failedFile, c.file);
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(database(), original);
+    EXPECT_FALSE(memory.exists("KORVA.TMP"));
+    EXPECT_EQ(memory.openHandleCount(), 0);
+  }
+}
+
+TEST(CreateDatabase, WritesOnlyTheNewHeader) {
+  test::MemoryFiles memory;
+  FileServices files{memory};
+  memory.addFile("KORVA.DAT", "old contents");
+  EXPECT_EQ(createDatabase(files), 0);
+  EXPECT_EQ(*memory.contents("KORVA.DAT"), DatabaseHeader{}.serialize());
+  EXPECT_EQ(memory.openHandleCount(), 0);
+}
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,319 @@
+#include "door/session/host_files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "door/session/host_days.h"
+
+namespace korva::door {
+namespace {
+
+// A PCBOARD.SYS image as a host writes it, changed at 1-based positions.
+struct DropFile {
+  std::string bytes;
+  explicit DropFile(size_t size = 144) : bytes(size, ' ') {
+    set(1, "-1 0-1 0 -1Y");
+    set(19, "9600 ");
+    set(85, "JOHN DOE");
+    set(110, std::string("\x3C\x00\x01", 3));  // 60 minutes, node 1
+    set(126, "1");
+    set(128, std::string("\x00\x01", 2));
+    set(143, std::string("\x02\x00", 2));
+  }
+  DropFile& set(size_t pos, const std::string& b) {
+    bytes.replace(pos - 1, b.size(), b);
+    return *this;
+  }
+};
+
+Session read(const DropFile& f, bool noRip = false) {
+  Session s;
+  s.noRipOption = noRip;
+  takeHostSessionImage(s, f.bytes);
+  return s;
+}
+
+TEST(HostSessionImage, ReadsTheFields) {
+  DropFile f;
+  f.set(26, "JOHN           ").set(64, std::string("\x10\x00", 2)).set(81, "GER ");
+  const Session s = read(f);
+  EXPECT_EQ(s.hostSessionImage, f.bytes);
+  EXPECT_EQ(s.displayOn, -1);
+  EXPECT_EQ(s.printerOn, 0);
+  EXPECT_EQ(s.pageBell, -1);
+  EXPECT_EQ(s.callerAlarm, 0);
+  EXPECT_EQ(s.sysopFlagChar, ' ');
+  EXPECT_EQ(s.errorCorrected, -1);
+  EXPECT_TRUE(s.colorGraphics);
+  EXPECT_EQ(s.connectSpeedText, "9600 ");
+  EXPECT_EQ(s.firstName, "JOHN");
+  EXPECT_EQ(s.downloadByteLimit, 16 * 1024);
+  EXPECT_EQ(s.nameSuffix, "GER");
+  EXPECT_EQ(s.callerName, "JOHN DOE" + std::string(17, ' '));
+  EXPECT_EQ(s.minutesLeft, 60);
+  EXPECT_EQ(s.nodeNumber, 1);
+  EXPECT_EQ(s.nodeNumberText, "1");
+  EXPECT_EQ(s.comPort, 1);
+  EXPECT_TRUE(s.ansiCapable);
+  EXPECT_EQ(s.conferenceNumber, 2);
+  EXPECT_FALSE(s.localSession);
+  EXPECT_EQ(s.displayModeLetter, "G");
+}
+
+TEST(HostSessionImage, LocalSpeedTexts) {
+  struct Case {
+    const char* speed;
+    bool local, localCaller;
+  };
+  const Case cases[] = {{"LOCAL", true, true}, {"Local", true, false}, {"Telne", false, false},
+                        {"SSH  ", false, false}, {"38400", false, false}};
+  for (const Case& c : cases) {
+    const Session s = read(DropFile().set(19, c.speed));
+    EXPECT_EQ(s.localSession, c.local) << c.speed;
+    EXPECT_EQ(s.localCaller, c.localCaller) << c.speed;
+  }
+}
+
+TEST(HostSessionImage, NodeNumberAndItsWidth) {
+  DropFile big(148);
+  big.set(112, "\xFF").set(147, std::string("\x2C\x01", 2));
+  const Session s300 = read(big);
+  EXPECT_EQ(s300.nodeNumber, 300);
+  EXPECT_EQ(s300.nodeNumberText, "300");
+  EXPECT_EQ(s300.nodeWidth, 3);
+
+  const Session none = read(DropFile().set(112, std::string(1, '\0')));
+  EXPECT_EQ(none.nodeNumberText, "");
+  EXPECT_EQ(none.nodeWidth, 2);
+}
+
+TEST(HostSessionImage, ConferenceIsUnsigned) {
+  EXPECT_EQ(read(DropFile().set(143, "\xFF\xFF")).conferenceNumber, 65535);
+}
+
+TEST(HostSessionImage, RipAndDisplayModeLetter) {
+  struct Case {
+    char colour, rip, ansi;
+    bool noRip;
+    bool ripOn;
+    const char* letter;
+  };
+  const Case cases[] = {
+      {'N', 2, 1, false, true, "R"},  {'N', 3, 1, false, true, "R"}, {'N', 1, 1, false, false, "A"},
+      {'N', 4, 1, false, false, "A"}, {'Y', 2, 1, true, false, "G"}, {'Y', 0, 0, false, false, "N"},
+      {'Y', 2, 0, false, true, "R"},
+  };
+  for (const Case& c : cases) {
+    DropFile f;
+    f.set(12, std::string(1, c.colour)).set(128, std::string{c.rip, c.ansi});
+    const Session s = read(f, c.noRip);
+    EXPECT_EQ(s.ripGraphics, c.ripOn) << int(c.rip);
+    EXPECT_EQ(s.displayModeLetter, c.letter) << c.colour << int(c.rip) << int(c.ansi);
+  }
+}
+
+TEST(HostSessionImage, ShortFileReadsMissingFieldsAsZero) {
+  Session s;
+  takeHostSessionImage(s, "-1 0");
+  EXPECT_EQ(s.displayOn, -1);
+  EXPECT_EQ(s.conferenceNumber, 0);
+  EXPECT_EQ(s.callerName, "");
+  EXPECT_FALSE(s.localSession);
+  takeHostSessionImage(s, "");
+  EXPECT_EQ(s.nodeNumber, 0);
+}
+
+std::string hostConfig(int lines, const std::map<int, std::string>& text, bool lastCr = true) {
+  std::string out;
+  for (int i = 1; i <= lines; ++i) {
+    auto it = text.find(i);
+    out += it == text.end() ? "x" + std::to_string(i) : it->second;
+    if (i < lines || lastCr) out += "\r\n";
+  }
+  return out;
+}
+
+TEST(HostConfigLines, KeepsTheLinesTheDoorUses) {
+  Session s;
+  takeHostConfigLines(s, hostConfig(210, {{30, "C:\\PCB\\CALLER"},
+                                          {31, "C:\\PCB\\CNAMES"},
+                                          {33, "C:\\PCB\\FSEC "},
+                                          {52, "Port"},
+                                          {57, "  1"},
+                                          {81, "-1"},
+                                          {89, "abc"},
+                                          {96, ".ZIP"},
+                                          {110, "33"},
+                                          {111, "1"},
+                                          {119, "0"},
+                                          {158, "5"},
+                                          {159, "3E8"},
+                                          {203, "  D-F  "}}));
+  EXPECT_EQ(s.callerLogPath, "C:\\PCB\\CALLER");
+  EXPECT_EQ(s.conferenceFilePath, "C:\\PCB\\CNAMES.@@@");
+  EXPECT_EQ(s.fileSecurityListPath, "C:\\PCB\\FSEC ");
+  EXPECT_EQ(s.hostPortText, "PORT");
+  EXPECT_EQ(s.hostNoFlowControl, 1);
+  EXPECT_EQ(s.subscriptionMode, -1);
+  EXPECT_EQ(s.keyboardTimeoutMinutes, 0);
+  EXPECT_EQ(s.defaultExtension, ".ZIP");
+  EXPECT_EQ(s.hostColorCode, 33);
+  EXPECT_EQ(s.hostColorBright, 1);
+  EXPECT_EQ(s.printerPort, 0);
+  EXPECT_EQ(s.hostIrq, 5);
+  EXPECT_EQ(s.hostBaseText, "3E8");
+  EXPECT_EQ(s.slowDriveList, "D-F");
+}
+
+TEST(HostConfigLines, LastLineWithoutCrIsNotSeen) {
+  Session s;
+  takeHostConfigLines(s, hostConfig(96, {{96, ".ARJ"}}, false));
+  EXPECT_EQ(s.defaultExtension, "");
+  takeHostConfigLines(s, hostConfig(96, {{96, ".ARJ"}}, true));
+  EXPECT_EQ(s.defaultExtension, ".ARJ");
+  Session empty;
+  takeHostConfigLines(empty, "");
+  EXPECT_EQ(empty.callerLogPath, "");
+}
+
+TEST(HostDerivedValues, NodeNumberOnCallerLogAndPrinter) {
+  Session s;
+  s.callerLogPath = "C:\\PCB\\CALLER";
+  s.nodeNumber = 12;
+  s.nodeNumberText = "12";
+  s.printerOn = -1;
+  s.printerPort = 1;
+  applyHostDerivedValues(s);
+  EXPECT_EQ(s.callerLogPath, "C:\\PCB\\CALLER12");
+  EXPECT_EQ(s.printerOn, -1);
+
+  Session t;
+  t.callerLogPath = "LOG";
+  t.printerOn = -1;
+  applyHostDerivedValues(t);
+  EXPECT_EQ(t.callerLogPath, "LOG");
+  EXPECT_EQ(t.printerOn, 0);
+}
+
+TEST(ConferenceRecord, PathEndsAtTheFirstNul) {
+  std::string record(600, 'x');
+  record.replace(515, 33, std::string("C:\\PCB\\DLPATH.LST\0junk", 22));
+  EXPECT_EQ(downloadPathListOf(record), "C:\\PCB\\DLPATH.LST");
+  EXPECT_EQ(downloadPathListOf(std::string(600, 'x')), "") << "no NUL in the 33 bytes";
+  EXPECT_EQ(downloadPathListOf(""), "") << "record beyond the end of the file";
+  EXPECT_EQ(downloadPathListOf(record.substr(0, 540)), "C:\\PCB\\DLPATH.LST");
+  EXPECT_EQ(downloadPathListOf(record.substr(0, 530)), "") << "record cut before the NUL";
+}
+
+TEST(UserBlock, ReadsFieldsAndShortBlocks) {
+  std::string block(218, '\0');
+  auto set = [&](size_t pos, const std::string& b) { block.replace(pos - 1, b.size(), b); };
+  set(93, std::string("\x67\x86", 2));  // 34407
+  set(106, std::string("\xFE\xFF", 2));
+  set(108, std::string("\xE8\xFD", 2));
+  set(115, std::string("\x00\x00\x01\x80", 4));
+  set(183, std::string("\x10\x27", 2));
+  set(185, std::string("\x0A\x00", 2));
+  Session s;
+  takeUserBlock(s, block);
+  EXPECT_EQ(s.userRecordDate, "(03-15-94)");
+  EXPECT_EQ(s.securityLevel, -2);
+  EXPECT_EQ(s.timesOn, 65000);
+  EXPECT_EQ(s.pageLength, 23);
+  EXPECT_EQ(s.bytesDownloaded, static_cast<int32_t>(0x80010000u));
+  EXPECT_EQ(s.expirationDate, 10000);
+  EXPECT_EQ(s.expiredSecurity, 10);
+
+  Session shortBlock;
+  takeUserBlock(shortBlock, block.substr(0, 110) + "\x30");
+  EXPECT_EQ(shortBlock.securityLevel, -2);
+  EXPECT_EQ(shortBlock.pageLength, 23) << "position 110 is past a 110-byte block";
+  EXPECT_EQ(shortBlock.expirationDate, 0);
+  takeUserBlock(shortBlock, "");
+  EXPECT_EQ(shortBlock.userRecordDate, "(01-01-00)") << "a record date of 0";
+
+  EXPECT_EQ(blockLengthOf(std::string(6, ' ') + std::string("\xDA\x00", 2)), 218);
+  EXPECT_EQ(blockLengthOf("short"), 0);
+}
+
+TEST(SubscriptionRule, OnlyAnEndedSubscriptionLowersTheLevel) {
+  struct Case {
+    int32_t mode;
+    uint16_t expires;
+    int32_t today;
+    int16_t expected;
+  };
+  const Case cases[] = {{1, 34406, 34407, 10}, {1, 34407, 34407, 100}, {1, 0, 34407, 100},
+                        {0, 34406, 34407, 100}, {-1, 34000, 34407, 10}};
+  for (const Case& c : cases) {
+    Session s;
+    s.subscriptionMode = c.mode;
+    s.expirationDate = c.expires;
+    s.securityLevel = 100;
+    s.expiredSecurity = 10;
+    applySubscriptionRule(s, c.today);
+    EXPECT_EQ(s.securityLevel, c.expected) << c.mode << " " << c.expires;
+  }
+}
+
+TEST(EstimatedCps, ByConnectSpeed) {
+  struct Case {
+    const char* speed;
+    bool corrected;
+    int32_t cps;
+  };
+  const Case cases[] = {{"300", false, 25},    {"1200", false, 110},  {"2400", true, 260},
+                        {"2400", false, 218},  {"4800", false, 470},  {"7200", false, 720},
+                        {"9600", true, 998},   {"12000", false, 1200}, {"14400", false, 1432},
+                        {"16800", false, 1610}, {"19200", false, 1688}, {"38400", false, 3840},
+                        {"LOCAL", false, 960}, {"Telne", false, 960}, {"SSH  ", false, 960},
+                        {"3000", false, 960},  {" 2400", false, 218}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(estimatedCps(c.speed, c.corrected), c.cps) << c.speed;
+  }
+}
+
+TEST(HostDefaultColor, FromTheHostsInputColour) {
+  Session s;
+  s.localSession = false;
+  s.hostColorCode = 33;
+  s.hostColorBright = 1;
+  EXPECT_EQ(hostDefaultColor(s), 6 + 8);
+  s.hostColorCode = 34;
+  s.hostColorBright = 0;
+  EXPECT_EQ(hostDefaultColor(s), 1);
+  s.hostColorCode = 0;
+  EXPECT_EQ(hostDefaultColor(s), 7);
+  s.hostColorCode = 31;
+  s.localSession = true;
+  EXPECT_EQ(hostDefaultColor(s), 7);
+}
+
+TEST(HostDays, TextAndToday) {
+  struct Case {
+    uint16_t day;
+    const char* text;
+  };
+  const Case cases[] = {{34407, "03-15-94"}, {36525, "01-01-00"}, {36585, "03-01-00"},
+                        {36584, "02-29-00"}, {60, "03-01-00"},    {65535, "06-05-79"},
+                        {46012, "12-22-25"}};
+  for (const Case& c : cases) EXPECT_EQ(hostDayToText(c.day), c.text) << c.day;
+
+  struct Date {
+    int y, m, d;
+    int32_t day;
+  };
+  const Date dates[] = {{1994, 3, 15, 34407}, {2000, 1, 1, 36525}, {2000, 2, 29, 36584},
+                        {2000, 3, 1, 36585},  {1900, 3, 1, 60},    {2099, 12, 31, 73049}};
+  for (const Date& d : dates) {
+    platform::DateTime t;
+    t.year = d.y;
+    t.month = d.m;
+    t.day = d.d;
+    EXPECT_EQ(todayAsHostDay(t), d.day) << d.y << "-" << d.m << "-" << d.d;
+  }
+}
+
+}  // namespace
+}  // namespace korva::door

@@ -1,0 +1,211 @@
+// Start-up's pure rules: serial parameters, display files, BLOCK.DAT and the
+// configuration's derived values.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "door/session/blocked_names.h"
+#include "door/session/config_values.h"
+#include "door/session/display_files.h"
+#include "door/session/serial_parameters.h"
+
+namespace korva::door {
+namespace {
+
+TEST(SerialParameters, FromHostLinesAndPcbVariable) {
+  struct Case {
+    const char* portText;
+    int32_t noFlow;
+    int comPort;
+    const char* pcb;
+    bool fossil;
+    int flow;
+    int32_t port, irq;
+  };
+  const Case cases[] = {
+      {"PORT", 0, 1, "", true, 2, 1, 0},
+      {"COM1", 1, 1, "", false, 0, 1, 0},
+      {"COM1", 0, 2, "", false, 2, 2, 0},
+      {"COM3", 0, 3, "", false, 2, 0x3E8, 4},
+      {"PORT", 0, 3, "", true, 2, 3, 0},
+      {"PORT", 0, 3, "/com", false, 2, 0x3E8, 4},
+      {"COM", 0, 1, "/COM /PORT", true, 2, 1, 0},
+      {"COM", 0, 1, "/os", true, 2, 1, 0},
+      {"COM", 0, 4, "/BASE:2E8 /IRQ:10", false, 2, 0x2E8, 10},
+      {"COM", 0, 4, "/BASE:02E8 /IRQ:5", false, 2, 0x2E8, 5},
+      {"COM", 0, 4, "/IRQ:5/BASE:2E8", false, 2, 0x2E8, 5},
+      {"COM", 0, 4, "/IRQ:x", false, 2, 0x3E8, 4},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.localSession = false;
+    s.hostPortText = c.portText;
+    s.hostNoFlowControl = c.noFlow;
+    s.comPort = c.comPort;
+    s.hostBaseText = "3E8 ";
+    s.hostIrq = 4;
+    selectSerialParameters(s, c.pcb);
+    EXPECT_EQ(s.fossilMode, c.fossil) << c.portText << " " << c.pcb;
+    EXPECT_EQ(s.flowControl, c.flow) << c.portText << " " << c.pcb;
+    EXPECT_EQ(s.portArgument, c.port) << c.portText << " " << c.pcb;
+    EXPECT_EQ(s.irqArgument, c.irq) << c.portText << " " << c.pcb;
+  }
+}
+
+TEST(SerialParameters, LocalSessionOpensNoPortAndShowsTheDisplay) {
+  Session s;
+  s.localSession = true;
+  s.comPort = 3;
+  s.hostBaseText = "3E8";
+  s.hostIrq = 4;
+  s.displayOn = 0;
+  selectSerialParameters(s, "/COM");
+  EXPECT_EQ(s.portArgument, 0);
+  EXPECT_EQ(s.irqArgument, 0);
+  EXPECT_EQ(s.displayOn, -1);
+}
+
+TEST(DisplayFiles, SecurityThenSuffixVariants) {
+  struct Case {
+    std::set<std::string> files;
+    const char* suffix;
+    const char* help;
+    const char* menu;
+    bool menuExists;
+  };
+  const Case cases[] = {
+      {{"D/KVHLP20GER", "D/KVHLP20", "D/KVHLP"}, "GER", "D/KVHLP20GER", "D/KVMNU", false},
+      {{"D/KVHLP20", "D/KVMNU"}, "GER", "D/KVHLP20", "D/KVMNU", true},
+      {{"D/KVHLPGER", "D/KVMNU20"}, "GER", "D/KVHLPGER", "D/KVMNU20", true},
+      {{"D/KVHLPGER", "D/KVMNUGER"}, "", "D/KVHLP", "D/KVMNU", false},
+      {{"D/KVMNU20GER"}, "GER", "D/KVHLP", "D/KVMNU", false},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.programDir = "D/";
+    s.securityLevel = 20;
+    s.nameSuffix = c.suffix;
+    resolveDisplayFiles(s, [&](const std::string& n) { return c.files.count(n) > 0; });
+    EXPECT_EQ(s.helpFile, c.help);
+    EXPECT_EQ(s.menuFile, c.menu);
+    EXPECT_EQ(s.menuFileExists, c.menuExists) << c.menu;
+    EXPECT_EQ(s.infoFile, "D/INFO");
+  }
+}
+
+TEST(BlockedNames, LinesUntilTheFirstEmptyOne) {
+  using V = std::vector<std::string>;
+  const std::string text("a.zip\r\n  *.gif \0\r\nB?.ARJ\r\n\r\nAFTER.ZIP\r\n", 39);
+  EXPECT_EQ(parseBlockedNames(text), (V{"A.ZIP", "*.GIF", "B?.ARJ"}));
+  EXPECT_EQ(parseBlockedNames(std::string(" X.ZIP\0\r\nLAST.ZIP", 17)), (V{"X.ZIP"}))
+      << "text with no CR after it is no line";
+  EXPECT_EQ(parseBlockedNames(""), V{});
+  EXPECT_EQ(parseBlockedNames("A\r"), V{"A"});
+
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += "N" + std::to_string(i) + "\r\n";
+  const V names = parseBlockedNames(many);
+  ASSERT_EQ(names.size(), 100u);
+  EXPECT_EQ(names.back(), "N99");
+
+  EXPECT_EQ(parseBlockedNames(std::string(1398, 'x') + "\r\nNEXT\r\n"), V{std::string(1398, 'X')})
+      << "only 1400 bytes are read";
+  EXPECT_EQ(parseBlockedNames(std::string(1400, 'x') + "\r\nNEXT\r\n"), V{})
+      << "the CR past byte 1400 is not seen";
+  EXPECT_EQ(parseBlockedNames("A\r\n" + std::string(1394, 'y') + "\r\nNEXT\r\n").size(), 2u);
+}
+
+std::string configFile(int16_t format, uint8_t type) {
+  std::string f(1125, ' ');
+  f[0] = static_cast<char>(format & 0xFF);
+  f[1] = static_cast<char>(format >> 8);
+  f[21] = static_cast<char>(type);
+  return f;
+}
+
+void put(std::string& f, int pos, const std::string& b) { f.replace(pos - 1, b.size(), b); }
+
+TEST(ConfigValues, VersionTest) {
+  struct Case {
+    int16_t format;
+    uint8_t type;
+    bool ok;
+  };
+  const Case cases[] = {{19, 3, false}, {20, 0, false}, {20, 1, true}, {-1, 3, false},
+                        {300, 2, true}};
+  for (const Case& c : cases) {
+    Session s;
+    EXPECT_EQ(takeConfigValues(s, configFile(c.format, c.type)), c.ok) << c.format << int(c.type);
+  }
+  Session s;
+  EXPECT_FALSE(takeConfigValues(s, "")) << "an empty file is too old";
+}
+
+TEST(ConfigValues, DerivedValues) {
+  std::string f = configFile(20, 3);
+  put(f, 7, std::string("\x0A\x00", 2));
+  put(f, 201, "ARJ");
+  put(f, 204, "Command?");
+  put(f, 76, "@uploadname@");
+  put(f, 101, "1,5-9,12");
+  Session s;
+  s.defaultExtension = ".ZIP";
+  s.conferenceNumber = 7;
+  ASSERT_TRUE(takeConfigValues(s, f));
+  EXPECT_EQ(s.defaultExtension, ".ARJ");
+  EXPECT_EQ(s.config.unknownUploaderText, "Unavailable");
+  EXPECT_EQ(s.config.commandPrompt, "Command? ");
+  EXPECT_EQ(s.config.fileNamePrompt, "Filename for Transfer Profile (Enter)=none? ");
+  EXPECT_EQ(s.config.listingPrompt, "(D)ownloads, (U)ploads, (A)ll, (Enter)=none? ");
+  EXPECT_EQ(s.config.zippyPrompt, "Text for Zippy text search (Enter)=none? ");
+  EXPECT_EQ(s.config.uploaderSecurity, 999);
+  EXPECT_TRUE(s.usesDatabase);
+  EXPECT_TRUE(s.usesTransferLog);
+}
+
+TEST(ConfigValues, UploaderTextsAndHiddenConferences) {
+  struct Case {
+    const char* uploader;
+    const char* shown;
+  };
+  const Case texts[] = {{"none", "Unavailable"}, {"NONE", "Unavailable"},
+                        {"@UpLoadName@", "Unavailable"}, {"Sysop", "Sysop"}, {"", ""}};
+  for (const Case& c : texts) {
+    std::string f = configFile(20, 2);
+    put(f, 76, c.uploader);
+    Session s;
+    ASSERT_TRUE(takeConfigValues(s, f));
+    EXPECT_EQ(s.config.unknownUploaderText, c.shown) << c.uploader;
+    EXPECT_TRUE(s.usesDatabase);
+    EXPECT_FALSE(s.usesTransferLog);
+  }
+
+  struct Hidden {
+    int64_t conference;
+    bool utility;
+    int16_t security;
+  };
+  const Hidden hidden[] = {{4, false, 10}, {5, false, 999}, {12, false, 999}, {12, true, 10}};
+  for (const Hidden& h : hidden) {
+    std::string f = configFile(20, 1);
+    put(f, 7, std::string("\x0A\x00", 2));
+    put(f, 101, "1,5-9,12");
+    Session s;
+    s.conferenceNumber = h.conference;
+    s.utilityMode = h.utility;
+    ASSERT_TRUE(takeConfigValues(s, f));
+    EXPECT_EQ(s.config.uploaderSecurity, h.security) << h.conference;
+    EXPECT_FALSE(s.usesDatabase);
+    EXPECT_TRUE(s.usesTransferLog);
+  }
+}
+
+TEST(ConfigValues, SuffixVariantCutsTheFileNamesDot) {
+  EXPECT_EQ(suffixVariant("C:\\PCB\\KORVA.CNF", "GER"), "C:\\PCB\\KORVAGER");
+  EXPECT_EQ(suffixVariant("KORVA", "GER"), "KORVAGER");
+  EXPECT_EQ(suffixVariant("/srv/bbs.d/korva.cnf", "GER"), "/srv/bbs.d/korvaGER");
+  EXPECT_EQ(suffixVariant("C:\\PCB.1\\KORVA", "X"), "C:\\PCB.1\\KORVAX");
+}
+
+}  // namespace
+}  // namespace korva::door

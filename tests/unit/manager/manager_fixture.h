@@ -1,0 +1,69 @@
+// A manager on test doubles, with helpers to read what its screen showed and
+// to run operations that end the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/program_exit.h"
+#include "common/text_ops.h"
+#include "manager/manager.h"
+#include "support/test_platform.h"
+
+namespace korva::test {
+
+// Keeps every screen shown, so a test can read a message box that commonExit
+// has cleared away since.
+class RecordingDisplay : public FakeDisplay {
+ public:
+  void show(const platform::ScreenCells& screen) override {
+    FakeDisplay::show(screen);
+    history.push_back(screen);
+  }
+  std::vector<platform::ScreenCells> history;
+};
+
+inline std::string cellsText(const platform::ScreenCells& s, int row, int col, int length) {
+  std::string out;
+  for (int i = 0; i < length; ++i) out += static_cast<char>(s.at(row, col + i).ch);
+  return out;
+}
+
+class ManagerTest : public ::testing::Test {
+ protected:
+  std::string screenText(int row, int col, int length) const {
+    return cellsText(display.shown, row, col, length);
+  }
+  int attrAt(int row, int col) const { return display.shown.at(row, col).attr; }
+
+  // The text of the last message box shown, trimmed; "" when none was.
+  std::string lastMessage() const {
+    for (auto it = display.history.rbegin(); it != display.history.rend(); ++it) {
+      if (cellsText(*it, 10, 14, 1) == "\xB0" && cellsText(*it, 14, 65, 1) == "\xB0") {
+        return trim(cellsText(*it, 12, 18, 44));
+      }
+    }
+    return "";
+  }
+
+  // True when `op` ended the program (commonExit threw ProgramExit).
+  template <typename Op>
+  bool endsProgram(Op op) {
+    try {
+      op();
+    } catch (const ProgramExit&) {
+      return true;
+    }
+    return false;
+  }
+
+  TestPlatform tp;
+  RecordingDisplay display;
+  platform::Platform platform{tp.files, tp.clock,   display,   tp.keyboard,
+                              tp.link,  tp.printer, tp.system, tp.waiter};
+  manager::Manager manager{platform};
+};
+
+}  // namespace korva::test

@@ -1,0 +1,45 @@
+// An update that cannot write its new database leaves the old one.
+#include <gtest/gtest.h>
+
+#include "common/file_services.h"
+#include "manager/update_log_generator.h"
+#include "manager/update_run.h"
+#include "support/memory_files.h"
+
+namespace korva {
+namespace {
+
+class NoProgress : public UpdateProgress {
+  void chunkDone(int64_t, const UpdateEngine&) override {}
+  void mergingStored(int32_t, int32_t) override {}
+  void sortingClass(int) override {}
+};
+
+TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
+  const std::string db = update_test::generateDatabase(11, 3000);
+  const std::string log = update_test::generateLog({12, 2000, 5000});
+  // Room for part of the new database only, then for all but its last bytes.
+  for (int64_t room : {int64_t{5000}, static_cast<int64_t>(db.size()) + 9000}) {
+    SCOPED_TRACE(room);
+    test::MemoryFiles disk;
+    disk.addFile("C:\\KV\\DOWNLOAD.TXT", log);
+    disk.addFile("C:\\KV\\KORVA.DAT", db);
+    disk.setDiskCapacity(room);
+    FileServices files(disk);
+    int logHandle = files.openFile("C:\\KV\\DOWNLOAD.TXT", 0, 4);
+    int dat = files.openFile("C:\\KV\\KORVA.DAT", 2, 0);
+    DatabaseHeader header = DatabaseHeader::parse(db.substr(0, kHeaderSize));
+    UpdateEngine engine(header);
+    NoProgress progress;
+    auto length = static_cast<int64_t>(log.size());
+    ASSERT_TRUE(readTransferLog(files, logHandle, 0, length, engine, progress));
+    FileFailure f = commitUpdate(files, dat, "C:\\KV\\KORVA.DAT", "C:\\KV\\KORVA.TMP", header,
+                                 engine, length, progress);
+    EXPECT_EQ(f.message(), "Error 61 : C:\\KV\\KORVA.TMP");
+    EXPECT_TRUE(disk.contents("C:\\KV\\KORVA.DAT") == db);
+    EXPECT_FALSE(disk.exists("C:\\KV\\KORVA.TMP"));
+  }
+}
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,17 @@
+// A plain reading of how /UPDATE treats the transfer log: a table of at most
+// 1000 names searched one by one, merged into the database whenever it
+// fills and at the end, each merge finding stored records chunk by chunk
+// from their letter class and rewriting the whole file. Slow on purpose; the
+// real command must leave exactly the bytes this leaves.
+#pragma once
+
+#include <string>
+
+namespace korva::update_model {
+
+// `database` is KORVA.DAT's bytes ("" when it does not exist yet), `log` the
+// transfer log's; returns the database the run leaves.
+std::string updateDatabase(std::string database, const std::string& log,
+                           int databaseType);
+
+}  // namespace korva::update_model

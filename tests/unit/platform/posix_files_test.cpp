@@ -1,0 +1,175 @@
+#include "platform/posix_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/errno_map.h"
+#include "support/files_under_test.h"
+
+namespace korva::platform {
+namespace {
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+class PosixFilesTest : public ::testing::Test {
+ protected:
+  test::TempDir dir = test::TempDir::make();
+  PosixFiles files{DosPathMap({{'C', dir.path}})};
+};
+
+// A child process holds the file open with (access, share) until told to
+// let go; meanwhile the parent tries its own open.
+class Holder {
+ public:
+  Holder(const std::string& path, int access, int share, std::map<char, std::string> drives) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) std::abort();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      PosixFiles own{DosPathMap(drives)};
+      int h = -1;
+      char result = static_cast<char>(own.open(path, access, share, h));
+      (void)!::write(ready[1], &result, 1);
+      char c;
+      (void)!::read(release[0], &c, 1);
+      _exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    releaseFd_ = release[1];
+    if (::read(ready[0], &openResult, 1) != 1) openResult = -1;
+    ::close(ready[0]);
+  }
+  // Ends the child without closing anything itself: the kernel must drop its
+  // locks.
+  void finish() {
+    if (pid_ <= 0) return;
+    (void)!::write(releaseFd_, "x", 1);
+    ::close(releaseFd_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  ~Holder() { finish(); }
+
+  char openResult = -1;
+
+ private:
+  pid_t pid_ = -1;
+  int releaseFd_ = -1;
+};
+
+TEST_F(PosixFilesTest, SharingHoldsAcrossProcesses) {
+  writeFile(dir.path + "/KORVA.DAT", "DB");
+  struct Case {
+    int childAccess, childShare, access, share, result;
+  };
+  const Case cases[] = {
+      {kRead, kDenyNone, kReadWrite, kCompatibility, kSharingViolation},  // door, then manager
+      {kReadWrite, kCompatibility, kRead, kDenyNone, kSharingViolation},  // manager, then door
+      {kRead, kDenyNone, kRead, kDenyNone, kOk},                          // two doors
+      {kRead, kDenyAll, kRead, kDenyNone, kSharingViolation},
+  };
+  for (const Case& c : cases) {
+    Holder child("C:\\KORVA.DAT", c.childAccess, c.childShare, {{'C', dir.path}});
+    ASSERT_EQ(child.openResult, kOk);
+    int h = -1;
+    EXPECT_EQ(files.open("c:\\korva.dat", c.access, c.share, h), c.result);
+    if (h >= 0) files.close(h);
+    child.finish();
+    ASSERT_EQ(files.open("C:\\KORVA.DAT", kReadWrite, kDenyAll, h), kOk);  // gone with the child
+    files.close(h);
+  }
+}
+
+TEST_F(PosixFilesTest, DosPathsFindFilesInAnyCase) {
+  std::filesystem::create_directories(dir.path + "/pcb/Main");
+  writeFile(dir.path + "/pcb/Main/dlpath.lst", "X");
+  writeFile(dir.path + "/pcb/README", "R");
+  int h = -1;
+  ASSERT_EQ(files.open("C:\\PCB\\MAIN\\DLPATH.LST", kRead, kDenyNone, h), kOk);
+  files.close(h);
+  EXPECT_EQ(files.nativePath("c:\\Pcb\\main\\DLPATH.LST"), dir.path + "/pcb/Main/dlpath.lst");
+  EXPECT_EQ(files.nativePath("C:\\PCB\\README."), dir.path + "/pcb/README");
+  EXPECT_EQ(files.nativePath("C:\\PCB\\NEW\\FILE.TXT"), dir.path + "/pcb/NEW/FILE.TXT");
+  EXPECT_EQ(files.open("D:\\X.TXT", kRead, kDenyNone, h), kInvalidDrive);
+  EXPECT_EQ(files.open("C:\\PCB\\NONE.TXT", kRead, kDenyNone, h), kFileNotFound);
+  EXPECT_EQ(files.open("C:\\NONE\\NONE.TXT", kRead, kDenyNone, h), kPathNotFound);
+  std::vector<DirEntry> found;
+  ASSERT_EQ(files.list("C:\\PCB\\MAIN\\DLPATH.LST", found), kOk);
+  EXPECT_EQ(found.at(0).name, "dlpath.lst");
+  ASSERT_EQ(files.list("C:\\PCB\\MAIN\\*.LST", found), kOk);
+  EXPECT_EQ(found.size(), 1u);
+}
+
+TEST_F(PosixFilesTest, ReadOnlyFileCannotBeOpenedForWriting) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
+  writeFile(dir.path + "/RO.TXT", "X");
+  std::filesystem::permissions(dir.path + "/RO.TXT", std::filesystem::perms::owner_read);
+  int h = -1;
+  EXPECT_EQ(files.open("C:\\RO.TXT", kReadWrite, kDenyNone, h), kAccessDenied);
+  EXPECT_EQ(files.open("C:\\RO.TXT", kRead, kDenyNone, h), kOk);
+  files.close(h);
+}
+
+TEST(ErrnoMap, DosNumbers) {
+  test::TempDir dir = test::TempDir::make();
+  struct Case {
+    int err;
+    std::string path;
+    int dos;
+  };
+  const Case cases[] = {
+      {ENOENT, dir.path + "/NONE", kFileNotFound}, {ENOENT, dir.path + "/NODIR/NONE", kPathNotFound},
+      {ENOTDIR, "", kPathNotFound},   {EACCES, "", kAccessDenied}, {EPERM, "", kAccessDenied},
+      {EMFILE, "", kTooManyFiles},    {ENOSPC, "", kDiskFull},     {EFBIG, "", kDiskFull},
+      {EXDEV, "", kNotSameDevice},    {EBADF, "", kBadHandle},     {EROFS, "", kWriteProtected},
+      {EIO, "", kDeviceIoError},      {ENOMEDIUM, "", kDriveNotReady}, {EINVAL, "", kOtherError},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dosErrorFromErrno(c.err, c.path), c.dos) << c.err;
+}
+
+TEST(DriveMap, FileLinesAndEnvironmentOverrides) {
+  auto drives = parseDriveMap("# drives\nC: /srv/bbs/c\r\n d:/mnt/d  ; cd-rom\nbad line\nE:\n");
+  EXPECT_EQ(drives, (std::map<char, std::string>{{'C', "/srv/bbs/c"}, {'D', "/mnt/d"}}));
+
+  test::TempDir dir = test::TempDir::make();
+  writeFile(dir.path + "/DRIVES.MAP", "C: /from/file\nD: /d\n");
+  auto env = [](const std::string& name) { return name == "KORVA_DRIVE_C" ? "/from/env" : ""; };
+  drives = loadDriveMap(dir.path + "/DRIVES.MAP", env);
+  EXPECT_EQ(drives, (std::map<char, std::string>{{'C', "/from/env"}, {'D', "/d"}}));
+  EXPECT_EQ(loadDriveMap(dir.path + "/NONE.MAP", env),
+            (std::map<char, std::string>{{'C', "/from/env"}}));
+}
+
+TEST(DosPathMap, ShapesOfPaths) {
+  test::TempDir dir = test::TempDir::make();
+  DosPathMap map({{'C', dir.path + "/"}});
+  struct Case {
+    std::string path, native;
+  };
+  const Case cases[] = {
+      {"C:\\A\\B.TXT", dir.path + "/A/B.TXT"},
+      {"C:A.TXT", dir.path + "/A.TXT"},
+      {"C:\\", dir.path},
+      {"/native/with\\backslash", "/native/with\\backslash"},
+      {"\\ROOTED\\X", "/ROOTED/X"},
+      {"REL\\X.TXT", "./REL/X.TXT"},
+      {"C:\\A\\..\\B", dir.path + "/A/../B"},
+  };
+  for (const Case& c : cases) {
+    std::string native;
+    EXPECT_EQ(map.map(c.path, native), kOk) << c.path;
+    EXPECT_EQ(native, c.native) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace korva::platform
