@@ -102,7 +102,7 @@ std::string PosixSystem::programPath() {
 
 int64_t PosixSystem::freeMemory() {
   int64_t available = memAvailable();
-  struct rlimit limit{};
+  struct rlimit limit {};
   if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       static_cast<int64_t>(limit.rlim_cur) < available) {
     available = static_cast<int64_t>(limit.rlim_cur);
