@@ -79,6 +79,7 @@ bool UploaderReport::openDatabase() {
     setOutput(door_, 4, true, "The database is being updated.  Try again in a few minutes.");
     door_.out.bellRequest = true;
     printLine(door_);
+    door_.profile.selectedFile.clear();
     s.directProfile = false;
     s.pauseBeforeMenu = true;
     return false;
