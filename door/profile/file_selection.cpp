@@ -16,12 +16,6 @@
 namespace korva::door {
 namespace {
 
-void closeDatabase(Door& door) {
-  if (door.session.databaseHandle < 0) return;
-  door.files.closeFile(door.session.databaseHandle);
-  door.session.databaseHandle = -1;
-}
-
 void showRefusal(Door& door, const std::string& text, bool blankLineFirst = true) {
   if (blankLineFirst) printBlankLine(door);
   door.out.bellRequest = true;

@@ -9,6 +9,7 @@
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
 #include "door/io/text_display.h"
+#include "door/profile/enter_pause.h"
 #include "door/profile/file_name_rules.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/profile_facts.h"
@@ -18,20 +19,10 @@
 namespace korva::door {
 namespace {
 
-void closeDatabase(Door& door) {
-  if (door.session.databaseHandle < 0) return;
-  door.files.closeFile(door.session.databaseHandle);
-  door.session.databaseHandle = -1;
-}
-
 // The end of a /PPE run: the caller reads the profile, then presses Enter.
 [[noreturn]] void pressEnterAndEnd(Door& door) {
   printBlankLine(door);
-  door.out.eraseOnEnter = true;
-  setOutput(door, 6, true, "Press (Enter) to continue? ", 2);
-  printLine(door);
-  inputLine(door);
-  door.out.eraseOnEnter = false;
+  pressEnterToContinue(door);
   endSession(door);
 }
 
@@ -114,6 +105,12 @@ std::string templateFile(Door& door) {
 }
 
 }  // namespace
+
+void closeDatabase(Door& door) {
+  if (door.session.databaseHandle < 0) return;
+  door.files.closeFile(door.session.databaseHandle);
+  door.session.databaseHandle = -1;
+}
 
 ProfileEnd runProfile(Door& door) {
   Session& s = door.session;
