@@ -10,6 +10,7 @@
 #include "door/io/local_console.h"
 #include "door/io/text_display.h"
 #include "door/profile/enter_pause.h"
+#include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/profile_facts.h"
@@ -32,10 +33,7 @@ bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   Session& s = door.session;
   FileServices& files = door.files;
   if (!readDatabaseHeader(files, s.databaseHandle, header) || !header.valid()) {
-    printBlankLine(door);
-    door.out.bellRequest = true;
-    setOutput(door, 4, true, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
-    printLine(door);
+    showErrorMessage(door, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
     closeDatabase(door);
     door.profile.selectedFile.clear();
     s.directProfile = false;
