@@ -35,13 +35,10 @@ std::string padTo8(std::string s) {
   return s;
 }
 
-std::string twoDigits(int n) {
-  return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-}
+std::string twoDigits(int n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
 
 std::string dosDateText(uint16_t w) {
-  return twoDigits((w >> 5) & 15) + "-" + twoDigits(w & 31) + "-" +
-         twoDigits((1980 + (w >> 9)) % 100);
+  return twoDigits((w >> 5) & 15) + "-" + twoDigits(w & 31) + "-" + twoDigits((1980 + (w >> 9)) % 100);
 }
 
 // Unix time stamps are shown in local time, as the archiver on that host
@@ -296,21 +293,11 @@ ArchiveMembers inspectArchive(platform::Files& files, const std::string& path, i
     ++walk.count;
     Member m;
     switch (kind) {
-      case Kind::kZip:
-        m = zipMember(file, pos, fileSize);
-        break;
-      case Kind::kLzh:
-        m = lzhMember(file, pos, fileSize);
-        break;
-      case Kind::kPak:
-        m = arcMember(file, pos, fileSize, true, walk);
-        break;
-      case Kind::kArc:
-        m = arcMember(file, pos, fileSize, false, walk);
-        break;
-      default:
-        m = arjMember(file, pos, fileSize);
-        break;
+      case Kind::kZip: m = zipMember(file, pos, fileSize); break;
+      case Kind::kLzh: m = lzhMember(file, pos, fileSize); break;
+      case Kind::kPak: m = arcMember(file, pos, fileSize, true, walk); break;
+      case Kind::kArc: m = arcMember(file, pos, fileSize, false, walk); break;
+      default: m = arjMember(file, pos, fileSize); break;
     }
     if (m.what == Member::kFailed && walk.count == 1) return result;
     if (m.what != Member::kMember) {
