@@ -15,7 +15,9 @@ std::string dayToText(int32_t day);
 // Month, day and year as two digits each, or with a four-digit year; "-",
 // "/" or "." may precede day and year. Two-digit years 80-99 are 19YY and
 // 00-79 20YY; four-digit years 1900-1979 are 2000-2079 (hosts write 2026 as
-// 1926). -32768 for empty text, month > 12, day > 31 or a year before 1900.
+// 1926). -32768 for empty text, month > 12, day > 31 or a year before 1900,
+// and for a text whose fields are not digits. Leading blanks and anything
+// after the year are ignored.
 int32_t textToDay(const std::string& text);
 // Day number of a calendar date (no range checks).
 int32_t dayNumber(int year, int month, int day);

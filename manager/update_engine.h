@@ -45,6 +45,8 @@ class UpdateEngine {
   // took, in order of first appearance.
   void appendNew(int classIndex, std::string& out) const;
 
+  // Distinct names the run saw.
+  size_t names() const { return entries_.size(); }
   int32_t linesProcessed() const { return linesProcessed_; }
   int entriesThisPass() const { return entriesThisPass_; }
   int32_t passesMerged() const { return passesMerged_; }

@@ -68,7 +68,6 @@ FileFailure writeRecords(FileServices& files, int datHandle, const std::string& 
       if (FileFailure f = out.write(chunk); f.failed()) return f;
       r += n;
       written += n;
-      progress.mergingStored(r, records);
     }
     chunk.clear();
     engine.appendNew(k, chunk);

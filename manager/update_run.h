@@ -19,7 +19,6 @@ class UpdateProgress {
  public:
   virtual ~UpdateProgress() = default;
   virtual void chunkDone(int64_t readPosition, const UpdateEngine& engine) = 0;
-  virtual void mergingStored(int32_t recordsDone, int32_t records) = 0;
   virtual void sortingClass(int classIndex) = 0;
 };
 

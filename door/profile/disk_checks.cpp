@@ -4,6 +4,7 @@
 
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
+#include "door/profile/archive_inspection.h"
 #include "door/profile/download_estimate.h"
 #include "door/profile/file_security_list.h"
 #include "door/profile/flagged_list.h"
@@ -56,8 +57,7 @@ bool locateFile(Door& door) {
 }
 
 std::string flaggedListPath(const Session& session) {
-  std::string path = session.nodeRoot + "FLIST.";
-  return path + session.nodeNumberText;
+  return session.nodeRoot + "FLIST." + session.nodeNumberText;
 }
 
 // The first line of the file-security list that covers the file, if any.
@@ -176,7 +176,10 @@ bool checkFileOnDisk(Door& door) {
   p.newestMemberText = kNotApplicable;
   p.memberCountText = kNotApplicable;
   if (archiveWanted(door)) {
-    // The archive inspection fills the three member values here.
+    ArchiveMembers members = inspectArchive(door.platform.files, p.foundPath + p.selectedFile, p.fileSize);
+    p.oldestMemberText = members.oldestMemberText;
+    p.newestMemberText = members.newestMemberText;
+    p.memberCountText = members.memberCountText;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text_ops.h"
+#include "common/transfer_database.h"
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
 #include "door/profile/disk_checks.h"
@@ -42,11 +43,11 @@ void databaseBusy(Door& door) {
 bool openDatabase(Door& door) {
   Session& s = door.session;
   if (!s.usesDatabase) return true;
-  if (door.files.fileExists(s.programDir + "KORVA.DBM") != 0) {
+  if (door.files.fileExists(s.programDir + kUpdateMarker) != 0) {
     databaseBusy(door);
     return false;
   }
-  std::string path = s.programDir + "KORVA.DAT";
+  std::string path = s.programDir + kDatabaseFile;
   s.databaseHandle = door.files.openFile(path, 0, 4);
   if (s.databaseHandle >= 0) return true;
   if (door.files.fileError == 86) {

@@ -57,7 +57,7 @@ std::string pathIndexKey(const std::string& name) {
 std::string lookUpPathIndex(FileServices& files, const std::string& indexPath,
                             const std::string& name) {
   std::string key = pathIndexKey(name);
-  if (key.empty()) return std::string();
+  if (name.empty() || key.empty()) return std::string();
   int handle = files.openFile(indexPath, 0, 4);
   if (handle < 0) return std::string();
 

@@ -1,6 +1,7 @@
 #include "door/profile/profile_facts.h"
 
 #include "common/dates.h"
+#include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "door/profile/profile_texts.h"
 
@@ -18,7 +19,7 @@ void clearProfileFacts(ProfileValues& values) {
 
 void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record) {
   values.recordFound = true;
-  values.uploaderRaw = callerSafeText(trim(record.uploaderName));
+  values.uploaderRaw = printableText(trim(record.uploaderName));
   if (record.uploadDate >= 1) {
     values.uploadDateRaw = dayToText(record.uploadDate);
     values.uploadKnown = true;
@@ -32,10 +33,10 @@ void takeLogLine(ProfileValues& values, bool download, const std::string& caller
   values.recordFound = true;
   if (download) {
     ++values.downloadTotal;
-    values.lastDownloadRaw = callerSafeText(dateField);
+    values.lastDownloadRaw = printableText(dateField);
   } else {
-    values.uploaderRaw = callerSafeText(callerField);
-    values.uploadDateRaw = callerSafeText(dateField);
+    values.uploaderRaw = printableText(callerField);
+    values.uploadDateRaw = printableText(dateField);
     values.uploadKnown = true;
   }
 }

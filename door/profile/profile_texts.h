@@ -14,9 +14,5 @@ inline const std::string& yesNo(bool yes) { return yes ? kYes : kNo; }
 
 // Pads with blanks on the right to `width`; longer texts stay whole.
 std::string padRight(const std::string& text, size_t width);
-// A text of another user's making (a log line, a database record) as it may
-// be shown: control bytes (below 32, and 127) become "?" so that they cannot
-// act on the caller's terminal.
-std::string callerSafeText(std::string text);
 
 }  // namespace korva::door

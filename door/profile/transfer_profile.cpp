@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/dates.h"
+#include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "door/io/caller_output.h"
@@ -11,6 +12,7 @@
 #include "door/profile/file_name_rules.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/profile_facts.h"
+#include "door/profile/transfer_log_scanner.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -38,12 +40,7 @@ void closeDatabase(Door& door) {
 bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   Session& s = door.session;
   FileServices& files = door.files;
-  std::string bytes(kHeaderSize, '\0');
-  files.seekFile(s.databaseHandle, 0);
-  files.readBytes(s.databaseHandle, bytes);
-  bool readable = files.fileError == 0;
-  if (readable) header = DatabaseHeader::parse(bytes);
-  if (!readable || !header.valid()) {
+  if (!readDatabaseHeader(files, s.databaseHandle, header) || !header.valid()) {
     printBlankLine(door);
     door.out.bellRequest = true;
     setOutput(door, 4, true, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
@@ -62,6 +59,33 @@ bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   }
   closeDatabase(door);
   return true;
+}
+
+// Adds what the transfer log holds beyond the database: from the database's
+// resume point (type 3), or from the start unless the log's first line shows
+// the database already holds it. False when the log could not be read (the
+// caller has been told).
+bool readTransferLog(Door& door, const std::string& name, const DatabaseHeader& header) {
+  Session& s = door.session;
+  ProfileValues& p = door.profile;
+  int databaseType = s.config.databaseType;
+  int64_t start = logStartPosition(databaseType, header.logOffset, s.transferLogLength);
+  if (start < 0) {
+    door.commands.logSkipped = true;
+    return true;
+  }
+  s.requestKind = kProfileRequest;
+  door.commands.searchText = name;
+  ProfileLogConsumer consumer;
+  consumer.firstLine = [&](const std::string& date, const std::string&) {
+    if (p.firstDateText.empty()) p.firstDateText = printableText(date);
+    return databaseHoldsLog(databaseType, header.lastTransferDate, date);
+  };
+  consumer.transferLine = [&](const LogFields& line) {
+    takeLogLine(p, line.download, line.field(2), line.field(3));
+  };
+  consumer.lastLineDate = [&](const std::string& date) { p.lastDateText = printableText(date); };
+  return scanTransferLog(door, start, &consumer) == ScanResult::kDone;
 }
 
 ProfileSecurity securityOf(const Session& s) {
@@ -100,6 +124,7 @@ ProfileEnd runProfile(Door& door) {
 
   DatabaseHeader header;
   if (s.usesDatabase && !readDatabase(door, name, header)) return ProfileEnd::kCommandLoop;
+  if (s.transferLogOpen && !readTransferLog(door, name, header)) return ProfileEnd::kCommandLoop;
 
   if (!p.recordFound && s.utilityMode) {
     eraseLine(door);

@@ -8,8 +8,8 @@ namespace {
 constexpr size_t kSwitchTextLength = 96;
 
 // Switch names a word may start with: the door's own and the link's.
-constexpr const char* kSwitches[] = {"/PPE",     "/NORIP", "/L",      "/SOCKET", "/STDIO",
-                                     "/TELNET",  "NOCALLER", "NOLPT", "NOBEEP"};
+constexpr const char* kSwitches[] = {"/PPE",   "/NORIP",   "/L",    "/SOCKET", "/STDIO",
+                                     "/TELNET", "/UTF8", "NOCALLER", "NOLPT",   "NOBEEP"};
 
 bool switchAt(const std::string& upper, size_t pos) {
   for (const char* name : kSwitches) {

@@ -1,6 +1,7 @@
 #include "door/session/host_files.h"
 
 #include "common/text_ops.h"
+#include "door/io/caller_output.h"
 #include "door/session/host_days.h"
 
 namespace korva::door {
@@ -149,10 +150,8 @@ int32_t estimatedCps(const std::string& connectSpeedText, bool errorCorrected) {
 }
 
 uint8_t hostDefaultColor(const Session& s) {
-  // PC colour of ANSI digit d; the table is its own inverse.
-  static constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   if (s.localSession || s.hostColorCode < 30 || s.hostColorCode > 37) return 7;
-  const uint8_t color = kAnsiToPc[s.hostColorCode - 30];
+  const int color = ansiColorDigit(s.hostColorCode - 30);
   return static_cast<uint8_t>(s.hostColorBright == 1 ? color + 8 : color);
 }
 

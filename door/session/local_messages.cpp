@@ -11,11 +11,7 @@ void clearLocalScreen(Door& door) {
 }
 
 void showLocalLine(Door& door, const std::string& text, int mode) {
-  door.out.outText = text;
-  door.out.outMode = mode;
-  writeLocal(door);
-  door.out.outMode = 0;
-  door.screen.refresh();
+  writeLocalText(door, text, mode);
 }
 
 }  // namespace korva::door

@@ -234,6 +234,18 @@ class Session:
             self.pump(0.1)
         return self.proc.returncode
 
+    def wait_exit_cpu(self, timeout=10):
+        """Waits for the end and returns the CPU seconds (user + system)
+        the program used over its whole run."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            pid, status, usage = os.wait4(self.proc.pid, os.WNOHANG)
+            if pid:
+                self.proc.returncode = os.waitstatus_to_exitcode(status)
+                return usage.ru_utime + usage.ru_stime
+            self.pump(0.05)
+        raise AssertionError(f"still running after {timeout}s; log: {self.log_text()}")
+
     def log_text(self):
         if self.log and Path(self.log).exists():
             return Path(self.log).read_text(errors="replace")

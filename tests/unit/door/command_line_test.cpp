@@ -64,6 +64,8 @@ TEST(CommandLine, SwitchWordsAndBareNames) {
   EXPECT_TRUE(isSwitchWord("/L"));
   EXPECT_TRUE(isSwitchWord("/ppe/norip"));
   EXPECT_TRUE(isSwitchWord("NOBEEP"));
+  EXPECT_TRUE(isSwitchWord("/SOCKET:5"));
+  EXPECT_TRUE(isSwitchWord("/stdio/telnet"));
   EXPECT_FALSE(isSwitchWord("/lnode/x"));
   EXPECT_FALSE(isSwitchWord("/srv/node1"));
   EXPECT_FALSE(isSwitchWord("node1"));

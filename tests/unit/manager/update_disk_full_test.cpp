@@ -11,7 +11,6 @@ namespace {
 
 class NoProgress : public UpdateProgress {
   void chunkDone(int64_t, const UpdateEngine&) override {}
-  void mergingStored(int32_t, int32_t) override {}
   void sortingClass(int) override {}
 };
 

@@ -162,6 +162,30 @@ TEST_P(FilesContract, NamesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(found[0].size, 1);
 }
 
+TEST_P(FilesContract, DosPathsReachTheSameFiles) {
+  subject->makeDirectory("Pcb");
+  put("Pcb/DlPath.Lst", "LIST");
+  put("README", "R");
+  int h = -1;
+  ASSERT_EQ(files().open("T:\\PCB\\DLPATH.LST", kRead, kDenyNone, h), kOk);
+  char buffer[8];
+  size_t done = 0;
+  ASSERT_EQ(files().read(h, buffer, sizeof buffer, done), kOk);
+  EXPECT_EQ(std::string(buffer, done), "LIST");
+  files().close(h);
+  EXPECT_EQ(files().nativePath("t:\\pcb\\dlpath.lst"), path("Pcb/DlPath.Lst"));
+  EXPECT_EQ(files().nativePath("T:\\README."), path("README"));
+  EXPECT_EQ(files().open("T:\\NONE\\X.TXT", kRead, kDenyNone, h), kPathNotFound);
+  EXPECT_EQ(files().open("Q:\\X.TXT", kRead, kDenyNone, h), kInvalidDrive);
+  EXPECT_EQ(files().create("T:\\PCB\\NEW.TXT"), kOk);
+  EXPECT_EQ(get("Pcb/NEW.TXT"), "");
+  std::vector<DirEntry> found;
+  ASSERT_EQ(files().list("T:\\PCB\\*.LST", found), kOk);
+  EXPECT_EQ(found.at(0).name, "DlPath.Lst");
+  ASSERT_EQ(files().list("T:\\*.*", found), kOk);
+  EXPECT_EQ(found.size(), 2u);  // README and the directory
+}
+
 TEST_P(FilesContract, ListMatchesWildcardsAndMarksDirectories) {
   put("A.ZIP", "12");
   put("B.ZIP", "123");

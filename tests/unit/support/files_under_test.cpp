@@ -10,10 +10,11 @@ namespace {
 
 class MemoryUnderTest : public FilesUnderTest {
  public:
-  MemoryUnderTest() { files_.addDirectory("/work"); }
+  // Drive T is the directory "/T:" to the in-memory files.
+  MemoryUnderTest() { files_.addDirectory("T:\\"); }
   platform::Files& files() override { return files_; }
-  std::string root() override { return "/work"; }
-  void makeDirectory(const std::string& name) override { files_.addDirectory("/work/" + name); }
+  std::string root() override { return "/T:"; }
+  void makeDirectory(const std::string& name) override { files_.addDirectory("T:\\" + name); }
 
  private:
   MemoryFiles files_;

@@ -29,7 +29,8 @@ class FilesUnderTest {
  public:
   virtual ~FilesUnderTest() = default;
   virtual platform::Files& files() = 0;
-  // A native absolute path of an empty directory.
+  // A native absolute path of an empty directory, which is also the root of
+  // drive T.
   virtual std::string root() = 0;
   virtual void makeDirectory(const std::string& name) = 0;
 };

@@ -1,0 +1,116 @@
+#include "manager/top_list_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/dates.h"
+#include "common/file_spec_match.h"
+#include "common/little_endian.h"
+#include "common/safe_text.h"
+#include "common/text_ops.h"
+
+namespace korva {
+namespace {
+
+struct Macro {
+  const char* name;
+  size_t tokenLength;
+};
+constexpr Macro kMacros[] = {
+    {"@FILENAME", 12}, {"@DL", 6}, {"@WHOUP", 9}, {"@UPDT", 8}, {"@DNDT", 8}};
+
+std::string fixedWidth(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string shortDate(int16_t day) {
+  if (day == 0) return "Unavail.";
+  std::string t = dayToText(day);  // MM-DD-YYYY
+  return t.substr(0, 6) + t.substr(t.size() - 2);
+}
+
+std::string valueOf(int macro, const TopSlot& slot, const std::string& unknownUploaderText) {
+  bool empty = slot.downloadCount < 1;
+  switch (macro) {
+    case 0:
+      return printableText(slot.fileName);
+    case 1: {
+      if (empty) return std::string(6, ' ');
+      std::string n = intToText(slot.downloadCount);
+      return n.size() >= 6 ? n : std::string(6 - n.size(), ' ') + n;
+    }
+    case 2:
+      if (empty) return std::string(25, ' ');
+      if (!trim(slot.uploaderName).empty()) return printableText(slot.uploaderName);
+      if (unknownUploaderText.empty() || unknownUploaderText == "NONE")
+        return fixedWidth("Unavailable", 25);
+      return fixedWidth(printableText(unknownUploaderText.substr(0, 25)), 25);
+    case 3:
+      return empty ? std::string(8, ' ') : shortDate(slot.uploadDate);
+    default:
+      return empty ? std::string(8, ' ') : shortDate(slot.lastDownloadDate);
+  }
+}
+
+}  // namespace
+
+void TopTable::offer(const char* record, int32_t minimum,
+                     const std::vector<std::string>& blockPatterns) {
+  int32_t count = readInt32(record + 39);
+  // Cheap tests first: most records are below the last place.
+  if (count < minimum || count <= slots_.back().downloadCount) return;
+  std::string name = trim(std::string(record, 12));
+  for (const std::string& pattern : blockPatterns)
+    if (matchFileSpec(pattern, name)) return;
+  auto at = std::find_if(slots_.begin(), slots_.end(),
+                         [count](const TopSlot& s) { return s.downloadCount < count; });
+  if (at == slots_.end()) return;
+  std::move_backward(at, slots_.end() - 1, slots_.end());
+  at->fileName.assign(record, 12);
+  at->uploaderName.assign(record + 12, 25);
+  at->uploadDate = readInt16(record + 37);
+  at->downloadCount = count;
+  at->lastDownloadDate = readInt16(record + 43);
+}
+
+std::string expandTopLine(std::string line, const TopTable& table,
+                          const std::string& unknownUploaderText) {
+  if (line.find('@') == std::string::npos) return line;
+  for (int m = 0; m < 5; ++m) {
+    const std::string name = kMacros[m].name;
+    size_t width = name.size();  // before any token: the name alone goes
+    std::string value;
+    size_t from = 0;
+    for (size_t at; (at = line.find(name, from)) != std::string::npos;) {
+      std::string digits = line.substr(at + name.size(), 2);
+      bool numeric = digits.size() == 2 && std::isdigit(static_cast<unsigned char>(digits[0])) &&
+                     std::isdigit(static_cast<unsigned char>(digits[1]));
+      int place = numeric ? decimalValue(digits) : 0;
+      if (place >= 1 && place <= kTopPlaces) {
+        width = kMacros[m].tokenLength;
+        value = valueOf(m, table.at(place), unknownUploaderText);
+      }
+      line.replace(at, width, value);
+      from = at + std::max<size_t>(1, value.size());
+    }
+  }
+  return line;
+}
+
+std::vector<std::string> parseBlockPatterns(const std::string& text) {
+  const std::string upper = upperCase(text.substr(0, 1400));
+  std::vector<std::string> patterns;
+  size_t start = 0;
+  while (patterns.size() < 100) {
+    size_t cr = upper.find('\r', start);
+    if (cr == std::string::npos) break;
+    std::string pattern = trim(upper.substr(start, cr - start));
+    if (pattern.empty()) break;
+    patterns.push_back(pattern);
+    start = cr + 2;
+  }
+  return patterns;
+}
+
+}  // namespace korva

@@ -1,0 +1,57 @@
+// The top-downloads table of /TOP and the expansion of the sysop's template
+// TOPTMP into TOPDL.
+//
+// Template tokens: a macro name, two digits giving a place 01..50 and one
+// closing character, replaced by a field of fixed width:
+//   @FILENAME (12 characters) file name, 12
+//   @DL       (6)  download count right-aligned in 6
+//   @WHOUP    (9)  uploader, 25
+//   @UPDT     (8)  upload date MM-DD-YY
+//   @DNDT     (8)  last download date MM-DD-YY
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korva {
+
+constexpr int kTopPlaces = 50;
+
+struct TopSlot {
+  std::string fileName = std::string(12, ' ');
+  std::string uploaderName = std::string(25, ' ');
+  int16_t uploadDate = 0;
+  int32_t downloadCount = 0;
+  int16_t lastDownloadDate = 0;
+};
+
+class TopTable {
+ public:
+  // Offers a 48-byte record of KORVA.DAT. One with at least `minimum`
+  // downloads and a name no pattern of BLOCK.DAT matches takes the first
+  // place whose count is lower than its own, so a tie goes to the record
+  // offered first; the last place drops out.
+  void offer(const char* record, int32_t minimum, const std::vector<std::string>& blockPatterns);
+  // Place 1..50.
+  const TopSlot& at(int place) const { return slots_[place - 1]; }
+
+ private:
+  std::array<TopSlot, kTopPlaces> slots_{};
+};
+
+// One template line with its tokens replaced. A token whose place is not
+// 01..50 repeats the previous token of its macro on the line (its width and
+// value) or, as the first of its macro, loses the macro name. Values are
+// never searched again for tokens, so an uploader named like a token cannot
+// make the line grow without end. Names and uploaders come from the log:
+// control bytes in them are shown as "?".
+std::string expandTopLine(std::string line, const TopTable& table,
+                          const std::string& unknownUploaderText);
+
+// BLOCK.DAT's patterns: the first 1400 bytes upper-cased, one trimmed
+// pattern before each CR, up to the first empty one, at most 100.
+std::vector<std::string> parseBlockPatterns(const std::string& text);
+
+}  // namespace korva

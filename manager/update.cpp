@@ -1,0 +1,172 @@
+// /UPDATE: the dialogue, the checks before the database is touched, and the
+// screen of the run. The file work is update_run's.
+#include "common/dates.h"
+#include "manager/commands.h"
+#include "manager/manager.h"
+#include "manager/manager_files.h"
+#include "manager/update_run.h"
+
+namespace korva::manager {
+namespace {
+
+const std::string kRule(72, kRuleChar);
+
+// A number at its place on the screen, blanked to `width` so no digit of a
+// longer one before it stays.
+void showNumber(Manager& m, int64_t n, int row, int col, int width) {
+  std::string text = intToText(n);
+  if (static_cast<int>(text.size()) < width) text.resize(width, ' ');
+  writeAt(m, text, row, col, m.palette.value);
+}
+
+void mark(Manager& m, std::initializer_list<int> rows, bool on) {
+  for (int row : rows) writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
+}
+
+void clearRows(Manager& m, int first, int last) {
+  for (int row = first; row <= last; ++row) writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
+}
+
+// Asks until the answer is "Y"; Esc or "N" ends the program.
+void confirm(Manager& m, const std::string& question, int row, int answerCol) {
+  writeAt(m, question, row, 5, m.palette.label);
+  while (true) {
+    std::string answer = askYesNo(m, row, answerCol).text;
+    if (answer == "Y") return;
+    if (answer.empty() || answer == "N") commonExit(m);
+  }
+}
+
+// The dialogue; returns the path of the transfer log.
+std::string askLogPath(Manager& m, bool exists) {
+  int pathRow = 13;
+  if (exists) {
+    confirm(m, "Do you wish to update KORVA.DAT (Y/N)? ", 6, 44);
+    writeAt(m, "Do you wish to backup KORVA.DAT (Y/N)? ", 8, 5, m.palette.label);
+    while (true) {
+      FieldResult answer = askYesNo(m, 8, 44);
+      if (answer.key == kKeyEsc) commonExit(m);
+      if (answer.text == "N") m.run.backupOff = true;
+      if (answer.text == "N" || answer.text == "Y") break;
+    }
+    pathRow = 10;
+  } else {
+    confirm(m, "KORVA.DAT not found... Create it now (Y/N)? ", 6, 49);
+    writeAt(m, "This could take time to complete, refer to the manual for estimates.", 8, 5,
+            m.palette.label);
+    confirm(m, "Are you sure you wish to proceed (Y/N)? ", 10, 45);
+  }
+  writeAt(m, "Loc\\Name of DOWNLOAD.TXT? ", pathRow, 5, m.palette.label);
+  std::string start = m.config.managerLogPath.substr(0, 41);
+  start.resize(41, ' ');
+  FieldResult answer = editField(m, start, true, m.palette.label, m.palette.editing, pathRow, 31);
+  if (answer.key == kKeyEsc || answer.text.empty()) commonExit(m);
+  return answer.text;
+}
+
+// The counters of the run; the screen is shown at most every 200 ms.
+class UpdateScreen : public UpdateProgress {
+ public:
+  explicit UpdateScreen(Manager& m) : m_(m) {}
+
+  void chunkDone(int64_t readPosition, const UpdateEngine& engine) override {
+    showNumber(m_, engine.linesProcessed(), 5, 22, 10);
+    showNumber(m_, engine.entriesThisPass(), 7, 22, 10);
+    showNumber(m_, readPosition, 9, 22, 10);
+    writeAt(m_, std::string(engine.lastDateText()).substr(0, 20), 11, 22, m_.palette.value);
+    int64_t now = m_.platform.clock.monotonicMs();
+    if (now - lastShown_ >= 200) {
+      refreshScreen(m_);
+      lastShown_ = now;
+    }
+  }
+  void sortingClass(int k) override {
+    std::string letter = k == 0 ? "<" : k == 27 ? ">" : std::string(1, static_cast<char>('@' + k));
+    writeAt(m_, letter, 17, 22, m_.palette.value);
+    refreshScreen(m_);
+  }
+
+ private:
+  Manager& m_;
+  int64_t lastShown_ = 0;
+};
+
+void drawScreen(Manager& m, int64_t logLength) {
+  clearRows(m, 4, 23);
+  const int label = m.palette.label;
+  writeAt(m, "Lines Processed:", 5, 5, label);
+  writeAt(m, "Files This Pass:           (1000 different file names = 1 pass)", 7, 5, label);
+  writeAt(m, "Bytes Processed:           (" + intToText(logLength) + " bytes total)", 9, 5, label);
+  writeAt(m, "This Xfer Date :", 11, 5, label);
+  writeAt(m, kRule, 13, 5, label);
+  writeAt(m, "Processing File:       of       different files in this pass.", 15, 5, label);
+  writeAt(m, "Sorting Letter :", 17, 5, label);
+  writeAt(m, kRule, 19, 5, label);
+  writeAt(m, "Start Time:", 21, 5, label);
+  writeAt(m, timeText(m.platform.clock.now()), 21, 17, m.palette.value);
+  writeAt(m, "Finish Time:", 21, 41, label);
+}
+
+}  // namespace
+
+void runUpdate(Manager& m) {
+  FileServices& files = m.files;
+  showCommandTitle(m, " [ Create or Update Database (KORVA.DAT) ] ", 19);
+  showBoardTitle(m);
+  int64_t storedLength = files.fileSizeByName(kDatabaseFile);
+  bool exists = storedLength >= 0;
+  std::string logPath = m.config.managerLogPath;
+  if (!m.switches.event) logPath = askLogPath(m, exists);
+
+  int log = files.openFile(logPath, platform::kRead, platform::kDenyNone);
+  if (log < 0) exitWithFileError(m, files.fileError, logPath);
+  int64_t logLength = files.fileLength(log);
+
+  bool existed = storedLength > 0;
+  if (existed) {
+    if (!m.switches.noTest && freeDiskSpace(files, "") < 4 * storedLength)
+      exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
+    makeBackup(m, 12);
+  } else {
+    files.createFile(kDatabaseFile);
+    if (files.fileError != 0) exitWithFileError(m, files.fileError, kDatabaseFile);
+  }
+  int dat = openDatabase(m);
+  if (files.fileLength(dat) == 0) {
+    files.writeBytes(dat, DatabaseHeader{}.serialize());
+    if (files.fileError != 0) exitWithFileError(m, files.fileError, kDatabaseFile);
+  }
+  DatabaseHeader header = readCheckedHeader(m, dat);
+  int64_t start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
+
+  drawScreen(m, logLength);
+  mark(m, {5, 7, 9, 11}, true);
+  UpdateScreen screen(m);
+  UpdateEngine engine(header);
+  bool read = readTransferLog(files, log, start, logLength, engine, screen);
+  int readError = files.fileError;
+  files.closeFile(log);
+  mark(m, {5, 7, 9, 11}, false);
+  if (!read) exitWithFileError(m, readError, logPath);
+
+  mark(m, {15}, true);
+  showNumber(m, static_cast<int64_t>(engine.names()), 15, 22, 5);
+  showNumber(m, static_cast<int64_t>(engine.names()), 15, 32, 5);
+  mark(m, {15}, false);
+  mark(m, {17}, true);
+  FileFailure failure =
+      commitUpdate(files, dat, kDatabaseFile, kWorkFile, header, engine, logLength, screen);
+  mark(m, {17}, false);
+  if (failure.failed()) exitWithMessage(m, failure.message());
+
+  std::string finished = timeText(m.platform.clock.now());
+  writeAt(m, finished, 21, 55, m.palette.value);
+  if (m.switches.event) {
+    logEventLine(m, "KORVA Database (KORVA.DAT) updated at: " + finished.substr(0, 5));
+  } else {
+    waitForKey(m, false);
+  }
+  commonExit(m);
+}
+
+}  // namespace korva::manager

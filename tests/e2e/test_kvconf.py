@@ -1,0 +1,95 @@
+"""kvconf: KORVA.CNF to text and back, on the built tool."""
+
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+
+import board_builder  # noqa: E402
+import harness  # noqa: E402
+
+
+@pytest.fixture
+def kvconf():
+    path = harness.program("kvconf")
+    if not path.exists():
+        pytest.fail(f"{path} is not built")
+    return str(path)
+
+
+def run(*args, **kw):
+    return subprocess.run([str(a) for a in args], capture_output=True, **kw)
+
+
+def show(kvconf, path):
+    result = run(kvconf, "show", path)
+    assert result.returncode == 0, result.stderr
+    return result.stdout
+
+
+def values(text):
+    return dict(line.split(" = ", 1) for line in text.decode("cp437").splitlines()
+                if line and not line.startswith("#"))
+
+
+def test_written_fields_read_back_with_comments(kvconf, tmp_path):
+    text = tmp_path / "korva.txt"
+    text.write_text("# my board\ndatabaseType = 3\nconfigFormat = 20\n"
+                    "transferLogPath = C:\\PCB\\MAIN\\DOWNLOAD.TXT\n"
+                    "hiddenUploaderConferences = 1,5-9,12\n")
+    cnf = tmp_path / "KORVA.CNF"
+    assert run(kvconf, "write", text, cnf).returncode == 0
+    data = cnf.read_bytes()
+    assert len(data) == 1125
+    assert data[21] == 3 and data[0:2] == b"\x14\x00"
+    assert data[34:75].rstrip() == b"C:\\PCB\\MAIN\\DOWNLOAD.TXT"
+    shown = show(kvconf, cnf)
+    assert values(shown)["transferLogPath"] == "C:\\PCB\\MAIN\\DOWNLOAD.TXT"
+    assert b"\n# prompt of the command loop" in shown
+    # Every field is named, so the shown text is a complete settings file.
+    assert len(values(shown)) == 24
+
+
+def test_round_trip_keeps_every_byte_of_an_existing_file(kvconf, tmp_path):
+    cnf = tmp_path / "KORVA.CNF"
+    original = bytes((i * 37 + 11) % 256 for i in range(1400))
+    cnf.write_bytes(original)
+    text = tmp_path / "shown.txt"
+    text.write_bytes(show(kvconf, cnf))
+    assert run(kvconf, "write", text, cnf).returncode == 0
+    assert cnf.read_bytes() == original
+    # A changed field changes only its own bytes.
+    text.write_bytes(text.read_bytes().replace(b"\ndatabaseType = ", b"\ndatabaseType = 2\n#"))
+    assert run(kvconf, "write", text, cnf).returncode == 0
+    changed = cnf.read_bytes()
+    assert changed[21] == 2
+    assert changed[:21] + changed[22:] == original[:21] + original[22:]
+
+
+@pytest.mark.parametrize("line, message", [
+    ("databaseType = 300", "line 2: databaseType must be a number 0 to 255"),
+    ("extensionOverride = TOOLONG", "line 2: extensionOverride holds at most 3 characters"),
+    ("databasetype = 3", "line 2: unknown field \"databasetype\""),
+])
+def test_bad_text_is_refused_and_the_file_left_alone(kvconf, tmp_path, line, message):
+    cnf = tmp_path / "KORVA.CNF"
+    cnf.write_bytes(b"\x14\x00" + bytes(1123))
+    text = tmp_path / "bad.txt"
+    text.write_text(f"configFormat = 21\n{line}\n")
+    result = run(kvconf, "write", text, cnf)
+    assert result.returncode == 1
+    assert message in result.stderr.decode()
+    assert cnf.read_bytes() == b"\x14\x00" + bytes(1123)
+
+
+def test_board_builder_writes_its_configuration_through_kvconf(kvconf, tmp_path):
+    board = board_builder.Board(tmp_path / "board")
+    board.write(config={"databaseType": 1, "commandPrompt": "Command (100%)?"})
+    shown = values(show(kvconf, board.config_path))
+    assert shown["databaseType"] == "1"
+    assert shown["commandPrompt"] == "Command (100%25)?"
+    assert shown["transferLogPath"] == board.host_path("pcb", "DOWNLOAD.TXT")
+    assert len(shown["transferLogPath"]) <= 41

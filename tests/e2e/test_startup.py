@@ -1,0 +1,106 @@
+"""The door's start-up as the sysop sees it on the node's screen: the usage
+text, the messages for a missing configuration file, a bad node directory,
+a missing host file and an old configuration file, and a start that
+reaches the command prompt."""
+
+import sys
+import time
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+
+import board_builder  # noqa: E402
+
+USAGE = [
+    "DOOR configuration",
+    "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+    "Example :korva  korva.cnf  c:\\pcb\\",
+    "",
+    "Local utility mode",
+    "Usage:   KORVA CONFIG-FILE [FILENAME.EXT] /L",
+    "Example: korva korva.cnf [korva20.zip] /L",
+    "",
+    "Pausing for 5 seconds (press any key) ...",
+]
+
+
+@pytest.fixture
+def board(tmp_path):
+    return board_builder.Board(tmp_path / "b").write()
+
+
+def start(sessions, korva, board, args, **kw):
+    return sessions([korva, *args], transport="pty", env=board.env(**kw), cwd=board.root)
+
+
+def console_lines(s, first, count):
+    return s.console.lines()[first - 1:first - 1 + count]
+
+
+def test_empty_command_line_shows_usage_for_five_seconds(sessions, korva, board):
+    s = start(sessions, korva, board, [])
+    s.wait_for_console("Pausing for 5 seconds")
+    started = time.monotonic()
+    assert console_lines(s, 1, 9) == USAGE
+    assert s.wait_exit(8) == 0
+    assert 4.0 < time.monotonic() - started < 6.5
+
+
+def test_a_key_ends_the_usage_wait(sessions, korva, board):
+    s = start(sessions, korva, board, [])
+    s.wait_for_console("Pausing for 5 seconds")
+    time.sleep(0.3)
+    s.console_keys(" ")
+    started = time.monotonic()
+    assert s.wait_exit(3) == 0
+    assert time.monotonic() - started < 1.5
+
+
+def test_missing_configuration_and_bad_node_directory(sessions, korva, board):
+    missing = str(board.root / "door" / "NONE.CNF")
+    s = start(sessions, korva, board, [missing, str(board.root / "nonode") + "/"])
+    s.wait_for_console("Pausing for 5 seconds")
+    assert console_lines(s, 1, 6) == [
+        "", missing + " not found", "", "", str(board.root / "nonode") + " invalid location", ""]
+    assert console_lines(s, 7, 9) == USAGE
+    s.console_keys("x")
+    assert s.wait_exit(3) == 0
+
+
+def test_bad_node_directory_alone(sessions, korva, board):
+    s = start(sessions, korva, board, [board.config_path, "/no/such/node/", "/NORIP"])
+    s.wait_for_console("Pausing for 5 seconds")
+    assert console_lines(s, 1, 3) == ["", "/no/such/node invalid location", ""]
+    assert console_lines(s, 4, 9) == USAGE
+    s.console_keys("x")
+    assert s.wait_exit(3) == 0
+
+
+def test_old_configuration_asks_for_the_upgrade(sessions, korva, board):
+    board.write_config(configFormat=19)
+    s = start(sessions, korva, board, board.door_args())
+    s.wait_for_console("Config files MUST be upgraded")
+    assert s.console.lines()[0] == (
+        "Config files MUST be upgraded with KVSETUP 2.2 before running this version!")
+    started = time.monotonic()
+    assert s.wait_exit(9) == 0
+    assert time.monotonic() - started > 4.5
+
+
+def test_missing_drop_file_is_a_file_error(sessions, korva, board):
+    (board.node_dir / "PCBOARD.SYS").unlink()
+    s = start(sessions, korva, board, board.door_args())
+    expected = "Error: " + str(board.node_dir) + "/PCBOARD.SYS (File not found)"
+    s.wait_for_console(expected)
+    assert s.wait_exit(7) == 0
+
+
+def test_door_start_reaches_the_command_prompt(sessions, korva, board):
+    board.write_block_list(["SECRET.ZIP"])
+    s = start(sessions, korva, board, board.door_args("/NORIP", "NOBEEP"))
+    s.wait_for("(H)elp, File Profile Command?")
+    s.wait_for_console("(H)elp, File Profile Command?")
+    s.send("\r")
+    assert s.wait_exit(5) == 0

@@ -1,0 +1,221 @@
+#include "door/profile/disk_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "door/profile/path_index_file.h"
+#include "door/profile_fixture.h"
+#include "door/profile/profile_texts.h"
+
+namespace korva::door {
+namespace {
+
+// A path index file of the host's layout, entries given in name order.
+std::string indexFile(const std::vector<std::pair<std::string, uint16_t>>& entries,
+                      const std::vector<std::string>& paths) {
+  std::string header(128, '\0');
+  auto put16 = [](std::string& s, size_t at, uint32_t v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>(v >> 8);
+  };
+  put16(header, 0, static_cast<uint32_t>(entries.size()));
+  for (int letter = 26; letter >= 1; --letter) {
+    uint32_t first = static_cast<uint32_t>(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].first[0] >= 'A' + letter - 1) {
+        first = static_cast<uint32_t>(i);
+        break;
+      }
+    }
+    put16(header, 2 * letter, first);
+  }
+  std::string body;
+  for (const auto& [name, path] : entries) {
+    std::string entry = pathIndexKey(name) + "  ";
+    put16(entry, 11, path);
+    body += entry;
+  }
+  for (std::string p : paths) {
+    p.resize(64, '\0');
+    body += p;
+  }
+  return header + body;
+}
+
+// A ZIP of one stored member dated 03-01-94.
+std::string oneMemberZip() {
+  const std::string name = "A.TXT";
+  std::string local = std::string("PK\x03\x04", 4) + std::string(26, '\0') + name;
+  std::string central = std::string("PK\x01\x02", 4) + std::string(42, '\0') + name;
+  central[14] = 0x61;  // (1994 - 1980) << 9 | 3 << 5 | 1
+  central[15] = 0x1C;
+  central[28] = static_cast<char>(name.size());
+  std::string end = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  end[8] = end[10] = 1;
+  end[12] = static_cast<char>(central.size());
+  end[16] = static_cast<char>(local.size());
+  return local + central + end;
+}
+
+class DiskChecks : public ProfileFixture {
+ protected:
+  bool check(const std::string& name) {
+    door.profile.selectedFile = name;
+    return checkFileOnDisk(door);
+  }
+};
+
+TEST_F(DiskChecks, FindsTheFileInThePathList) {
+  tp.files.addFile(kPathList, "C:\\EMPTY\\\r\n\r\nc:\\files\\");  // last line without CR LF
+  tp.files.addDirectory("C:\\EMPTY");
+  EXPECT_TRUE(check("FILE.ZIP"));
+  EXPECT_EQ(door.profile.foundPath, "c:\\files\\");
+  EXPECT_EQ(door.profile.fileSizeText, "30000   ");
+  EXPECT_EQ(door.profile.downloadTimeText, "0.5     ");
+  EXPECT_EQ(door.profile.flaggedText, kNo);
+  EXPECT_EQ(tp.files.openHandleCount(), 0);
+}
+
+TEST_F(DiskChecks, ALineTooLongEndsThePathList) {
+  std::string longLine = "C:\\" + std::string(56, 'D') + "\\";  // 60 characters
+  tp.files.addFile(kPathList, longLine + "\r\nC:\\FILES\\\r\n");
+  EXPECT_FALSE(check("FILE.ZIP"));
+  EXPECT_NE(sent().find("(FILE.ZIP) not found on disk!"), std::string::npos);
+  EXPECT_NE(callerLog().find("(FILE.ZIP) not found on disk!"), std::string::npos);
+}
+
+TEST_F(DiskChecks, MissingPathListIsShownByName) {
+  tp.files.remove(kPathList);
+  EXPECT_FALSE(check("FILE.ZIP"));
+  EXPECT_NE(sent().find(std::string("Error: (") + kPathList + ")"), std::string::npos);
+}
+
+TEST_F(DiskChecks, PathIndexFiles) {
+  std::vector<std::pair<std::string, uint16_t>> entries;
+  for (int i = 0; i < 700; ++i) entries.push_back({"F" + std::to_string(1000 + i) + ".ZIP", 0});
+  entries.push_back({"FILE.ZIP", 1});
+  entries.push_back({"GAME.ARJ", 0});
+  entries.push_back({"ZAP.ZIP", 9});
+  entries.insert(entries.begin(), {"1ST.TXT", 1});
+  std::string index = indexFile(entries, {"C:\\OTHER\\", "C:\\FILES\\"});
+  tp.files.addFile("C:\\PCB\\DL.IDX", index);
+  tp.files.addFile("C:\\FILES\\1ST.TXT", "1");
+  tp.files.addFile(kPathList, "%C:\\PCB\\DL.IDX\\\r\n");
+  EXPECT_TRUE(check("FILE.ZIP"));  // after more than 600 entries of its letter
+  EXPECT_EQ(door.profile.foundPath, "C:\\FILES\\");
+  EXPECT_TRUE(check("1ST.TXT"));  // a digit: from the first entry on
+  EXPECT_FALSE(check("GAME.ARJ"));  // its path holds no such file
+  tp.files.addFile("C:\\FILES\\ZAP.ZIP", "z");
+  EXPECT_FALSE(check("ZAP.ZIP"));  // its path number lies past the end
+
+  std::string newerLayout = index;
+  newerLayout[127] = 1;
+  tp.files.addFile("C:\\PCB\\DL.IDX", newerLayout);
+  EXPECT_FALSE(check("FILE.ZIP"));
+
+  std::string truncated = index.substr(0, 128 + 13 * 300);  // shorter than its header says
+  tp.files.addFile("C:\\PCB\\DL.IDX", truncated);
+  EXPECT_FALSE(check("FILE.ZIP"));
+  EXPECT_FALSE(check("1ST.TXT"));  // its block cannot be read whole
+  tp.files.addFile("C:\\PCB\\DL.IDX", "short");
+  EXPECT_FALSE(check("FILE.ZIP"));
+  EXPECT_EQ(tp.files.openHandleCount(), 1);  // the caller log
+}
+
+TEST_F(DiskChecks, FlaggedFilesAreAlreadyPaidFor) {
+  std::string records(129 * 2, ' ');
+  records.replace(66, 12, "OTHER.ZIP   ");
+  records.replace(129 + 66, 12, std::string("FILE.ZIP\0junk", 12));
+  tp.files.addFile("C:\\PCB\\FLIST.1", records + "partial");
+  door.session.estimatedCps = 5;  // 100 minutes, with 60 left
+  door.session.downloadByteLimit = 100;
+  EXPECT_TRUE(check("FILE.ZIP"));
+  EXPECT_EQ(door.profile.flaggedText, kYes);
+  EXPECT_TRUE(door.profile.alreadyFlagged);
+  EXPECT_EQ(door.profile.timeOkText, kYes);
+  EXPECT_EQ(door.profile.bytesOkText, kYes);
+  tp.files.remove("C:\\PCB\\FLIST.1");
+  EXPECT_TRUE(check("FILE.ZIP"));
+  EXPECT_EQ(door.profile.timeOkText, kNo);
+  EXPECT_EQ(door.profile.bytesOkText, kNo);
+}
+
+TEST_F(DiskChecks, FileSecurityLines) {
+  const struct {
+    const char* list;
+    bool accepted;
+    const char* timeCharged;
+    const char* bytesCharged;
+  } cases[] = {
+      {"", true, "Yes     ", "Yes     "},
+      {",*.ZIP,10,FREE\r\n", true, "Yes     ", "No      "},
+      {",FILE,10,FREEFILE\r\n", true, "Yes     ", "No      "},
+      {"C:\\FILES\\,FILE.ZIP,50,NOTIME\r\n", true, "No      ", "No      "},
+      {",*.*,0,FREETIMEFILE\r\n", true, "No      ", "No      "},
+      {",*.*,0,FREETIME\r\n", true, "No      ", "Yes     "},
+      {",*.*,51,\r\n", false, "", ""},
+      {"C:\\FILES\\,,51,\r\n", false, "", ""},  // no pattern: every file of the path
+      {"C:\\FILES,*.*,51,\r\n", true, "Yes     ", "Yes     "},  // another path text
+      {",*.ARJ,99,\r\n,*.ZIP,10,FREE\r\n,*.*,99,\r\n", true, "Yes     ", "No      "},
+  };
+  for (const auto& c : cases) {
+    tp.files.addFile(kSecurityList, c.list);
+    EXPECT_EQ(check("FILE.ZIP"), c.accepted) << c.list;
+    bool refusalShown = sent().find("Insufficient security for Profiling (FILE.ZIP)") != std::string::npos;
+    EXPECT_EQ(refusalShown, !c.accepted) << c.list;
+    if (c.accepted) {
+      EXPECT_EQ(door.profile.timeChargedText, c.timeCharged) << c.list;
+      EXPECT_EQ(door.profile.bytesChargedText, c.bytesCharged) << c.list;
+    }
+  }
+}
+
+TEST_F(DiskChecks, PasswordIsAskedAndEchoedAsDots) {
+  tp.files.addFile(kSecurityList, ",FILE.ZIP,0,SESAME\r\n");
+  type("sesame");
+  EXPECT_TRUE(check("FILE.ZIP"));
+  std::string out = sent();
+  EXPECT_NE(out.find("(FILE.ZIP) Enter the password for profiling? "), std::string::npos);
+  EXPECT_NE(out.find("......"), std::string::npos);
+  EXPECT_EQ(out.find("sesame"), std::string::npos);
+  EXPECT_EQ(door.profile.passwordText, kYes);
+  EXPECT_FALSE(door.out.passwordEcho);
+
+  type("WRONG");
+  EXPECT_FALSE(check("FILE.ZIP"));
+  EXPECT_NE(sent().find("Incorrect Profile Password for File (FILE.ZIP)"), std::string::npos);
+  EXPECT_NE(callerLog().find("Incorrect Profile Password for File (FILE.ZIP)"), std::string::npos);
+}
+
+TEST_F(DiskChecks, EmptyFileHasNoArchiveValues) {
+  tp.files.addFile("C:\\FILES\\EMPTY.ZIP", "");
+  EXPECT_TRUE(check("EMPTY.ZIP"));
+  EXPECT_TRUE(door.profile.zeroLengthFile);
+  EXPECT_EQ(door.profile.fileSizeText, "0       ");
+  EXPECT_EQ(door.profile.downloadTimeText, "0.1     ");
+  EXPECT_EQ(door.profile.memberCountText, kNotApplicable);
+  EXPECT_EQ(door.profile.oldestMemberText, kNotApplicable);
+}
+
+TEST_F(DiskChecks, SlowDrivesAreNotOpened) {
+  tp.files.addFile(kPathList, "C:\\FILES\\\r\nE:\\CDROM\\\r\n");
+  tp.files.addFile("C:\\FILES\\FAST.ZIP", oneMemberZip());
+  tp.files.addFile("E:\\CDROM\\SLOW.ZIP", oneMemberZip());
+  door.session.slowDriveList = "D-F";
+  door.session.config.archiveInspection = 1;
+  EXPECT_TRUE(check("FAST.ZIP"));
+  EXPECT_EQ(door.profile.memberCountText, "1       ");
+  EXPECT_EQ(door.profile.oldestMemberText, "03-01-94");
+  EXPECT_TRUE(check("SLOW.ZIP"));
+  EXPECT_EQ(door.profile.memberCountText, kNotApplicable);
+  door.session.config.archiveInspection = 0;
+  EXPECT_TRUE(check("SLOW.ZIP"));
+  EXPECT_EQ(door.profile.memberCountText, "1       ");
+  door.session.config.archiveInspection = 2;
+  EXPECT_TRUE(check("FAST.ZIP"));
+  EXPECT_EQ(door.profile.memberCountText, kNotApplicable);
+}
+
+}  // namespace
+}  // namespace korva::door

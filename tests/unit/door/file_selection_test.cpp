@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "door/profile_fixture.h"
+#include "platform/files.h"
+
+namespace korva::door {
+namespace {
+
+class FileSelection : public ProfileFixture {};
+
+constexpr const char* kBusy = "The database is being updated.  Try again in a few minutes.";
+
+TEST_F(FileSelection, UpdateMarkerRefusesBeforeAnyPrompt) {
+  tp.files.addFile("C:\\KORVA\\KORVA.DBM", "");
+  EXPECT_FALSE(select());
+  std::string out = sent();
+  EXPECT_NE(out.find(kBusy), std::string::npos);
+  EXPECT_EQ(out.find("Filename?"), std::string::npos);
+  EXPECT_TRUE(door.session.pauseBeforeMenu);
+  EXPECT_EQ(door.session.databaseHandle, -1);
+}
+
+TEST_F(FileSelection, DatabaseHeldByTheManagerRefusesToo) {
+  int held = -1;
+  ASSERT_EQ(tp.files.open(kDatabase, platform::kReadWrite, platform::kCompatibility, held), 0);
+  EXPECT_FALSE(select());
+  EXPECT_NE(sent().find(kBusy), std::string::npos);
+}
+
+TEST_F(FileSelection, MissingDatabaseEndsTheRun) {
+  tp.files.remove(kDatabase);
+  EXPECT_TRUE(select());
+  std::string expected = std::string("Error: ") + kDatabase + " (File not found)";
+  EXPECT_NE(sent().find(expected), std::string::npos);
+  EXPECT_NE(callerLog().find(expected), std::string::npos);
+}
+
+TEST_F(FileSelection, RefusalsAskAgainAndAreLogged) {
+  door.session.blockedNames = {"*.GIF", "SECRET.*"};
+  door.session.defaultExtension = "ZIP";  // the host's value without its dot
+  const struct {
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"CON.TXT", "(CON.TXT) is an invalid filename!"},
+      {"A.B.C", "(A.B.C) is an invalid filename!"},
+      {"DIR/X", "(DIR/X.ZIP) is an invalid filename!"},
+      {"PIC.GIF", "Transfer Profile is not permitted on (PIC.GIF)"},
+      {"SECRET.", "Transfer Profile is not permitted on (SECRET.)"},
+      {"MISSING", "(MISSING.ZIP) not found on disk!"},
+  };
+  for (const auto& c : cases) {
+    type(c.typed);
+    type("");
+    EXPECT_FALSE(select()) << c.typed;
+    std::string out = sent();
+    size_t message = out.find(c.message);
+    EXPECT_NE(message, std::string::npos) << c.typed;
+    // After the refusal the caller is asked again.
+    EXPECT_NE(out.find("Filename?", message), std::string::npos) << c.typed;
+    EXPECT_NE(callerLog().find(c.message), std::string::npos) << c.typed;
+    EXPECT_EQ(door.session.databaseHandle, -1) << c.typed;
+    EXPECT_EQ(tp.files.openHandleCount(), 1) << c.typed;  // only the caller log
+  }
+}
+
+TEST_F(FileSelection, DefaultExtensionAndAcceptedName) {
+  door.session.defaultExtension = ".ZIP";
+  type("file");
+  EXPECT_FALSE(select());
+  std::string out = sent();
+  EXPECT_NE(out.find("Checking transfer profile request.  Please wait, JOHN ..."), std::string::npos);
+  EXPECT_NE(out.find("Name FILE.ZIP by"), std::string::npos);
+  EXPECT_EQ(door.profile.selectedFileName, "FILE.ZIP");
+}
+
+TEST_F(FileSelection, DirectNameIsUsedOnce) {
+  type("");
+  EXPECT_FALSE(select("NOPE.ZIP"));
+  std::string out = sent();
+  size_t refusal = out.find("(NOPE.ZIP) not found on disk!");
+  ASSERT_NE(refusal, std::string::npos);
+  EXPECT_EQ(out.find("Filename?"), out.find("Filename?", refusal));  // no prompt before it
+  EXPECT_FALSE(door.session.directProfile);
+}
+
+TEST_F(FileSelection, EmptyAnswerInPpeModeEndsTheRun) {
+  door.session.ppeMode = true;
+  type("");
+  EXPECT_TRUE(select());
+}
+
+TEST_F(FileSelection, UtilityModeSkipsTheDiskChecks) {
+  door.session.utilityMode = true;
+  door.session.localSession = true;
+  door.session.displayOn = -1;
+  tp.keyboard.type("GONE.ZIP\r");
+  writeDatabase({record("GONE.ZIP", "ANN", 100, 4, 200)});
+  EXPECT_FALSE(select());
+  EXPECT_EQ(door.profile.selectedFileName, "GONE.ZIP");
+  EXPECT_EQ(door.profile.downloadsText, "4           ");
+}
+
+}  // namespace
+}  // namespace korva::door

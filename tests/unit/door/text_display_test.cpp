@@ -1,0 +1,136 @@
+#include "door/io/text_display.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "door/profile_fixture.h"
+
+namespace korva::door {
+namespace {
+
+constexpr const char* kFile = "C:\\KORVA\\SHOW";
+
+class TextDisplay : public ProfileFixture {
+ protected:
+  TextDisplay() { door.session.pageLength = 1000; }
+
+  // The lines the caller received, CR LF removed.
+  std::vector<std::string> show(const std::string& content) {
+    tp.files.addFile(kFile, content);
+    showTextFile(door, kFile);
+    std::vector<std::string> lines;
+    std::string out = sent();
+    for (size_t at = 0; at < out.size();) {
+      size_t end = out.find("\r\n", at);
+      if (end == std::string::npos) {
+        lines.push_back(out.substr(at));
+        break;
+      }
+      lines.push_back(out.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+};
+
+TEST_F(TextDisplay, LinesAcrossChunkBordersAppearOnceAndWhole) {
+  std::vector<std::string> expected;
+  std::string content;
+  for (int i = 0; content.size() < 9000; ++i) {
+    expected.push_back("line " + std::to_string(i) + std::string(i % 70, '-'));
+    content += expected.back() + "\r\n";
+  }
+  EXPECT_EQ(show(content), expected);
+}
+
+TEST_F(TextDisplay, ChunkOfExactly2048Bytes) {
+  std::string line(2046, 'a');
+  EXPECT_EQ(show(line + "\r\n"), std::vector<std::string>{line.substr(0, 79)});
+  std::string first(1000, 'b'), second(1045, 'c');  // CR is the chunk's last byte
+  EXPECT_EQ(show(first + "\r\n" + second + "\r\nend\r\n"),
+            (std::vector<std::string>{first.substr(0, 79), second.substr(0, 79), "end"}));
+}
+
+TEST_F(TextDisplay, TextAfterTheLastLineEndIsNotShown) {
+  EXPECT_EQ(show("one\r\ntwo"), std::vector<std::string>{"one"});
+  EXPECT_EQ(show(""), std::vector<std::string>{});
+}
+
+TEST_F(TextDisplay, OneHugeLineStillAdvances) {
+  std::string huge(100000, 'h');
+  std::vector<std::string> lines = show(huge + "\r\nafter\r\n");
+  // 48 full chunks without a line end, each shown as a line, then the
+  // line's last 1696 bytes and "after".
+  ASSERT_EQ(lines.size(), 50u);
+  EXPECT_EQ(lines.front(), std::string(79, 'h'));
+  EXPECT_EQ(lines[48], std::string(79, 'h'));
+  EXPECT_EQ(lines.back(), "after");
+}
+
+TEST_F(TextDisplay, MacrosAndColourCodesWithColourOff) {
+  door.profile.fileNameText = "FILE.ZIP    ";
+  door.profile.uploaderText = "@UPLOADNAME@";
+  EXPECT_EQ(show("@X0E[@FILENAME@] @FILENAMEKV@|\r\nby @UPLOADNAME@ @UPLOADNAME@\r\n"),
+            (std::vector<std::string>{"[FILE.ZIP] FILE.ZIP    |", "by @UPLOADNAME@ @UPLOADNAME@"}));
+}
+
+TEST_F(TextDisplay, FileStandsInForAMissingName) {
+  EXPECT_EQ(show("Profile of @FILENAME@\r\n"), std::vector<std::string>{"Profile of file"});
+  EXPECT_EQ(door.profile.fileNameText, "");
+}
+
+TEST_F(TextDisplay, UtilityModeShowsNotApplicable) {
+  door.session.utilityMode = true;
+  door.session.localSession = true;
+  door.session.displayOn = -1;
+  door.profile.fileSizeText = "12345   ";
+  tp.files.addFile(kFile, "@DLSIZE@|@NUMBER@|@CONFNO@|\r\n");
+  showTextFile(door, kFile);
+  EXPECT_EQ(door.profile.fileSizeText, "n/a     ");
+  std::string row;
+  for (int col = 1; col <= 27; ++col) row += static_cast<char>(door.screen.cells().at(1, col).ch);
+  EXPECT_EQ(row, "n/a     |n/a     |n/a     |");
+}
+
+TEST_F(TextDisplay, MorePausesFirstThenShowsTheWholeLine) {
+  type("");
+  std::vector<std::string> lines = show("top\r\nbefore @MORE@after\r\nlast\r\n");
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  size_t more = all.find("More?");
+  ASSERT_NE(more, std::string::npos);
+  EXPECT_LT(all.find("top"), more);
+  EXPECT_GT(all.find("before after"), more);
+  EXPECT_GT(all.find("last"), all.find("before after"));
+}
+
+TEST_F(TextDisplay, NAtMoreStopsTheDisplay) {
+  door.session.pageLength = 2;
+  type("N");
+  std::vector<std::string> lines = show("1\r\n2\r\n3\r\n4\r\n");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "1");
+  EXPECT_EQ(lines[1], "2");
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "3"), lines.end());
+  EXPECT_FALSE(door.out.stopOutput);
+  EXPECT_FALSE(door.out.pagingOn);
+}
+
+TEST_F(TextDisplay, ColourCodesBecomeSequences) {
+  door.session.colorGraphics = true;
+  door.out.resetSequence = "\x1b[0m";
+  EXPECT_EQ(show("plain\r\na@X1Eb@X00c@XFFd\r\n"),
+            (std::vector<std::string>{"plain", "a\x1b[0m\x1b[1;33;44mb\x1b[0m\x1b[0;37;40mc"
+                                               "\x1b[0m\x1b[1;33;44md\x1b[0m"}));
+}
+
+TEST_F(TextDisplay, MissingFileIsReported) {
+  showTextFile(door, "C:\\KORVA\\NOPE");
+  EXPECT_NE(sent().find("Error: C:\\KORVA\\NOPE (File not found)"), std::string::npos);
+  EXPECT_NE(callerLog().find("Error: C:\\KORVA\\NOPE (File not found)"), std::string::npos);
+  EXPECT_FALSE(door.out.pagingOn);
+}
+
+}  // namespace
+}  // namespace korva::door

@@ -1,0 +1,163 @@
+#include "door/profile/transfer_profile.h"
+
+#include <gtest/gtest.h>
+
+#include "common/dates.h"
+#include "door/profile_fixture.h"
+
+namespace korva::door {
+namespace {
+
+std::string logLine(const char* kind, const char* who, const char* date, const char* file) {
+  return std::string(kind) + "," + who + "," + date + ",10:00," + file + ",Z,0,2400\r\n";
+}
+
+class TransferProfile : public ProfileFixture {
+ protected:
+  void useLog(const std::string& content, int databaseType) {
+    tp.files.addFile(kTransferLog, content);
+    Session& s = door.session;
+    s.config.databaseType = static_cast<uint8_t>(databaseType);
+    s.usesDatabase = databaseType >= 2;
+    s.usesTransferLog = databaseType != 2;
+    s.transferLogHandle = door.files.openFile(kTransferLog, 0, 4);
+    s.transferLogOpen = s.transferLogHandle >= 0;
+    s.transferLogLength = static_cast<int64_t>(content.size());
+  }
+  // Profiles FILE.ZIP from the S prompt.
+  std::string profile(const std::string& name = "FILE.ZIP") {
+    type(name);
+    EXPECT_FALSE(select());
+    return sent();
+  }
+  DatabaseHeader header(int firstDay, int lastDay, int32_t logOffset) {
+    DatabaseHeader h;
+    h.firstTransferDate = static_cast<int16_t>(firstDay);
+    h.lastTransferDate = static_cast<int16_t>(lastDay);
+    h.logOffset = logOffset;
+    return h;
+  }
+};
+
+const int kMar1 = dayNumber(1994, 3, 1);
+const int kApr2 = dayNumber(1994, 4, 2);
+
+TEST_F(TransferProfile, DatabaseCountPlusTheLogsNewLines) {
+  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 7, static_cast<int16_t>(kApr2))},
+                header(dayNumber(1993, 1, 1), kApr2, 0));
+  useLog(logLine("RD", "ANN", "04-03-94", "FILE.ZIP") + logLine("RD", "BOB", "04-03-94", "FILE.ZIPX") +
+             logLine("RD", "FILE.ZIP", "04-04-94", "OTHER.ZIP") + logLine("RD", "CID", "04-05-94", "FILE.ZIP"),
+         3);
+  std::string out = profile();
+  EXPECT_NE(out.find("Name FILE.ZIP by JOHN DOE                  on 03-01-1994"), std::string::npos) << out;
+  EXPECT_NE(out.find("Downloads 9            last 04-05-94"), std::string::npos) << out;
+  EXPECT_NE(out.find("Records 01-01-1993 to 04-05-94"), std::string::npos) << out;
+  EXPECT_NE(callerLog().find("Profile executed on file (FILE.ZIP)"), std::string::npos);
+  EXPECT_EQ(door.session.databaseHandle, -1);
+}
+
+TEST_F(TransferProfile, AnUploadLineReplacesTheUploader) {
+  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 2, 0)}, header(1, kApr2, 0));
+  useLog(logLine("LU", "NEW \x1b[2JGUY", "04-03-94", "FILE.ZIP"), 3);
+  std::string out = profile();
+  EXPECT_NE(out.find("by NEW ?[2JGUY"), std::string::npos) << out;
+  EXPECT_NE(out.find("on 04-03-94"), std::string::npos);
+  EXPECT_NE(out.find("Downloads 2            last Unavailable"), std::string::npos);
+}
+
+TEST_F(TransferProfile, TypeThreeSkipsWhatTheDatabaseHolds) {
+  std::string old = logLine("RD", "ANN", "04-01-94", "FILE.ZIP");
+  std::string fresh = logLine("RD", "BOB", "04-03-94", "FILE.ZIP");
+  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+                header(1, kApr2, static_cast<int32_t>(old.size())));
+  useLog(old + fresh, 3);
+  EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
+
+  // A log restarted since the update is shorter than the offset: only the
+  // database counts, and the last date stays the database's.
+  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)}, header(1, kApr2, 5000));
+  useLog(fresh, 3);
+  std::string out = profile();
+  EXPECT_NE(out.find("Downloads 7 "), std::string::npos);
+  EXPECT_NE(out.find("to 04-02-1994"), std::string::npos);
+
+  // From the start, unless the log's first line is older than the database.
+  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)}, header(1, kApr2, 0));
+  useLog(old + fresh, 3);
+  EXPECT_NE(profile().find("Downloads 7 "), std::string::npos);
+  useLog(fresh + old, 3);
+  EXPECT_NE(profile().find("Downloads 9 "), std::string::npos);
+}
+
+TEST_F(TransferProfile, LogOnlyAndNothingFound) {
+  useLog(logLine("LU", "ANN", "01-02-94", "FILE.ZIP") + logLine("RD", "BOB", "01-03-94", "FILE.ZIP"), 1);
+  std::string out = profile();
+  EXPECT_NE(out.find("by ANN "), std::string::npos) << out;
+  EXPECT_NE(out.find("Downloads 1            last 01-03-94"), std::string::npos);
+  EXPECT_NE(out.find("Records 01-02-94   to 01-03-94"), std::string::npos);
+
+  tp.files.addFile("C:\\FILES\\NEW.ZIP", "n");
+  out = profile("NEW.ZIP");
+  EXPECT_NE(out.find("Name NEW.ZIP by Unavailable"), std::string::npos) << out;
+  EXPECT_NE(out.find("Downloads 0            last Unavailable"), std::string::npos);
+}
+
+TEST_F(TransferProfile, LevelsHideWhatTheCallerMayNotSee) {
+  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 0, 0)}, header(1, 1, 0));
+  door.session.config.uploaderSecurity = 51;
+  door.session.config.downloadCountSecurity = 51;
+  std::string out = profile();
+  EXPECT_NE(out.find("by Unavailable"), std::string::npos) << out;
+  EXPECT_NE(out.find("Downloads Unavailable"), std::string::npos);
+}
+
+TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
+  for (int16_t version : {199, 9889}) {
+    DatabaseHeader h;
+    h.formatVersion = version;
+    writeDatabase({}, h);
+    std::string out = profile();
+    EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."), std::string::npos);
+    EXPECT_EQ(out.find("Name "), std::string::npos);
+    EXPECT_EQ(door.session.databaseHandle, -1);
+  }
+  tp.files.addFile(kDatabase, std::string(100, '\0'));  // shorter than a header
+  EXPECT_NE(profile().find("not a valid KORVA database"), std::string::npos);
+}
+
+TEST_F(TransferProfile, EmptyFileUsesInfozWhenThereIsOne) {
+  tp.files.addFile("C:\\FILES\\EMPTY.ZIP", "");
+  EXPECT_NE(profile("EMPTY.ZIP").find("Name EMPTY.ZIP"), std::string::npos);
+  tp.files.addFile("C:\\KORVA\\INFOZ", "Empty @FILENAME@\r\n");
+  tp.files.addFile("C:\\KORVA\\INFOZ50", "Empty at 50: @FILENAME@\r\n");
+  EXPECT_NE(profile("EMPTY.ZIP").find("Empty at 50: EMPTY.ZIP"), std::string::npos);
+}
+
+TEST_F(TransferProfile, TrailingDotIsDroppedForTheLookup) {
+  tp.files.addFile("C:\\FILES\\README", "r");
+  writeDatabase({record("README", "ANN", static_cast<int16_t>(kMar1), 3, 0)}, header(1, 1, 0));
+  EXPECT_NE(profile("README.").find("Name README by ANN"), std::string::npos);
+  EXPECT_EQ(door.profile.selectedFileName, "README");
+}
+
+TEST_F(TransferProfile, PpeRunEndsAfterTheProfile) {
+  door.session.ppeMode = true;
+  type("");
+  EXPECT_TRUE(select("FILE.ZIP"));
+  std::string out = sent();
+  EXPECT_NE(out.find("Name FILE.ZIP"), std::string::npos);
+  EXPECT_NE(out.find("Press (Enter) to continue? "), std::string::npos);
+  EXPECT_EQ(out.find("Checking transfer profile request"), std::string::npos);
+}
+
+TEST_F(TransferProfile, UtilityModeWithoutMatchesAsksAgain) {
+  door.session.utilityMode = true;
+  door.session.localSession = true;
+  tp.keyboard.type("GONE.ZIP\r\r");
+  EXPECT_FALSE(select());
+  EXPECT_EQ(door.profile.selectedFileName, "");
+  EXPECT_TRUE(door.session.pauseBeforeMenu);
+}
+
+}  // namespace
+}  // namespace korva::door

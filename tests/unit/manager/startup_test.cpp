@@ -1,0 +1,251 @@
+#include "manager/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "manager/manager_fixture.h"
+
+namespace korva::manager {
+namespace {
+
+// The command a run chose, and what it saw when it ran.
+std::string ran;
+bool markerWhileRunning = false;
+
+template <char Name>
+void record(Manager& m) {
+  ran = std::string(1, Name);
+  markerWhileRunning = m.files.fileExists("KORVA.DBM") != 0;
+}
+
+const CommandTable kRecording{record<'U'>, record<'P'>, record<'T'>, record<'N'>};
+
+std::string put16(std::string s, size_t pos, int v) {
+  s[pos - 1] = static_cast<char>(v & 0xFF);
+  s[pos] = static_cast<char>((v >> 8) & 0xFF);
+  return s;
+}
+
+// KORVA.CNF with the manager's fields (1-based positions).
+std::string configFile(int format, int databaseType, const std::string& hostConfig = "",
+                       int eventLogOff = 0) {
+  std::string s(1125, '\0');
+  s = put16(s, 1, format);
+  s[21] = static_cast<char>(databaseType);
+  s.replace(1000, hostConfig.size(), hostConfig);
+  s[1124] = static_cast<char>(eventLogOff);
+  return s;
+}
+
+// The host's main configuration: line n holds "Ln" unless given.
+std::string hostConfigFile(const std::map<int, std::string>& lines) {
+  std::string s;
+  for (int n = 1; n <= 120; ++n) {
+    auto it = lines.find(n);
+    s += (it != lines.end() ? it->second : "L" + std::to_string(n)) + "\r\n";
+  }
+  return s;
+}
+
+class Startup : public test::ManagerTest {
+ protected:
+  void SetUp() override {
+    ran.clear();
+    tp.files.addFile("KORVA.CNF", configFile(22, 3));
+    tp.files.addFile("C:\\PCB\\PCBOARD.DAT", hostConfigFile({{30, "C:\\PCB\\MAIN\\CALLER"},
+                                                             {31, "C:\\PCB\\MAIN\\CNAMES"},
+                                                             {91, "2"},
+                                                             {94, "The Board"},
+                                                             {108, "  150"}}));
+    tp.system.env["PCBDAT"] = "C:\\PCB\\PCBOARD.DAT";
+  }
+  bool run(const std::string& tail) {
+    return endsProgram([&] { runManager(manager, tail, kRecording); });
+  }
+};
+
+TEST_F(Startup, ChoosesOneCommandByPriority) {
+  const struct {
+    std::string tail;
+    std::string command;  // "" = the usage page
+  } cases[] = {
+      {"/top /update", "T"},         {"/NEWDATE /PURGE", "P"},
+      {" /update /newdate ", "U"},   {"/NEWDATE", "N"},
+      {"/newdate/event", "N"},       {"", ""},
+      {"/EVENT /NOBAK /NOTEST", ""}, {"UPDATE", ""},
+  };
+  for (const auto& c : cases) {
+    ran.clear();
+    EXPECT_TRUE(run(c.tail)) << c.tail;
+    EXPECT_EQ(ran, c.command) << c.tail;
+    EXPECT_FALSE(tp.files.exists("KORVA.DBM")) << c.tail;
+  }
+}
+
+TEST_F(Startup, TheMarkerExistsWhileACommandRuns) {
+  EXPECT_TRUE(run("/TOP"));
+  EXPECT_TRUE(markerWhileRunning);
+  EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
+}
+
+TEST_F(Startup, SwitchesAndHostValues) {
+  manager.switches = parseSwitches("/UPDATE /EVENT /NOBAK /NOTEST");
+  EXPECT_TRUE(manager.switches.update && manager.switches.event && manager.switches.noBackup &&
+              manager.switches.noTest);
+  EXPECT_FALSE(manager.switches.top || manager.switches.purge || manager.switches.newDate);
+
+  const HostValues host = parseHostConfig(hostConfigFile({{30, "C:\\PCB\\CALLER "},
+                                                          {31, "C:\\PCB\\CNAMES"},
+                                                          {91, "7"},
+                                                          {94, " Board "},
+                                                          {108, "99999"}}));
+  EXPECT_EQ(host.callerLogPath, "C:\\PCB\\CALLER7");
+  EXPECT_EQ(host.conferenceFilePath, "C:\\PCB\\CNAMES");
+  EXPECT_EQ(host.hostNodeNumber, 7);
+  EXPECT_EQ(host.hostBoardName, "Board");
+  EXPECT_EQ(host.highestConference, 99999);
+
+  const HostValues node0 = parseHostConfig(hostConfigFile({{30, "C:\\PCB\\CALLER"}, {91, "0"}}));
+  EXPECT_EQ(node0.callerLogPath, "C:\\PCB\\CALLER");
+  // A file that ends early leaves the later values empty.
+  EXPECT_EQ(parseHostConfig("one\r\ntwo\r\n").hostBoardName, "");
+}
+
+TEST_F(Startup, ConfigurationRefusals) {
+  const struct {
+    const char* what;
+    std::string cnf;  // "" = no KORVA.CNF
+    std::string message;
+  } cases[] = {
+      {"missing", "", "Error 53 : KORVA.CNF"},
+      {"old format", configFile(19, 3), "KORVA.CNF must be updated with KVSETUP 2.2!!"},
+      {"no database type", configFile(20, 0), "KORVA.CNF must be updated with KVSETUP 2.2!!"},
+      {"transfer log only", configFile(22, 1), "KVSETUP 'Database type' may be 2 or 3, not 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tp.files.remove("KORVA.CNF");
+    if (!c.cnf.empty()) tp.files.addFile("KORVA.CNF", c.cnf);
+    ran.clear();
+    EXPECT_TRUE(run("/NEWDATE"));
+    EXPECT_EQ(lastMessage(), c.message);
+    EXPECT_EQ(ran, "");
+    EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
+  }
+}
+
+TEST_F(Startup, HostConfigurationFallbacks) {
+  const struct {
+    const char* what;
+    std::string pcbdat;
+    std::string cnfPath;
+    std::string message;  // "" = read
+  } cases[] = {
+      {"PCBDAT", "C:\\PCB\\PCBOARD.DAT", "", ""},
+      {"PCBDAT missing, KORVA.CNF's path", "C:\\PCB\\NONE.DAT", "C:\\PCB\\PCBOARD.DAT", ""},
+      {"PCBDAT unset, KORVA.CNF's path", "", "C:\\PCB\\PCBOARD.DAT", ""},
+      {"both missing", "C:\\PCB\\NONE.DAT", "C:\\PCB\\ALSO.DAT", "Error 53 : C:\\PCB\\ALSO.DAT"},
+      {"PCBDAT missing, no other path", "C:\\PCB\\NONE.DAT", "", "Error 53 : C:\\PCB\\NONE.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tp.files.remove("KORVA.CNF");
+    tp.files.addFile("KORVA.CNF", configFile(22, 2, c.cnfPath));
+    tp.system.env["PCBDAT"] = c.pcbdat;
+    ran.clear();
+    manager.host = {};
+    EXPECT_TRUE(run("/NEWDATE"));
+    if (c.message.empty()) {
+      EXPECT_EQ(ran, "N");
+      EXPECT_EQ(manager.host.hostBoardName, "The Board");
+      EXPECT_EQ(manager.host.callerLogPath, "C:\\PCB\\MAIN\\CALLER2");
+      EXPECT_EQ(manager.host.highestConference, 150);
+    } else {
+      EXPECT_EQ(lastMessage(), c.message);
+      EXPECT_EQ(ran, "");
+    }
+  }
+}
+
+TEST_F(Startup, AnEmptyHostConfigurationPathIsStillOpenedAndFails) {
+  tp.system.env.erase("PCBDAT");
+  EXPECT_TRUE(run("/NEWDATE"));
+  EXPECT_EQ(lastMessage().substr(0, 6), "Error ");
+  EXPECT_EQ(lastMessage().substr(lastMessage().size() - 2), " :");
+  EXPECT_EQ(ran, "");
+}
+
+TEST_F(Startup, MemoryTestOfEachCommand) {
+  const struct {
+    std::string tail;
+    int64_t minimum;
+    std::string message;
+  } cases[] = {
+      {"/TOP", 120000, "Not enough memory to run /TOP"},
+      {"/PURGE", 360000, "Not enough memory to run /PURGE"},
+      {"/UPDATE", 180000, "Not enough memory to run UPDATE"},
+      {"/NEWDATE", 110000, "Not enough memory to run NEWDATE"},
+  };
+  for (const auto& c : cases) {
+    tp.system.memory = c.minimum - 1;
+    ran.clear();
+    EXPECT_TRUE(run(c.tail));
+    EXPECT_EQ(ran, "") << c.tail;
+    EXPECT_EQ(lastMessage(), c.message);
+    tp.system.memory = c.minimum;
+    EXPECT_TRUE(run(c.tail));
+    EXPECT_NE(ran, "") << c.tail;
+  }
+}
+
+TEST_F(Startup, DrawsTheFrameAndBanner) {
+  display.adapter = 3;
+  EXPECT_TRUE(run(""));
+  // The usage page is the last screen shown before commonExit cleared it.
+  auto page = std::find_if(display.history.rbegin(), display.history.rend(),
+                           [](const auto& s) { return test::cellsText(s, 25, 3, 5) == "KVDBM"; });
+  ASSERT_NE(page, display.history.rend());
+  const platform::ScreenCells& s = *page;
+  EXPECT_EQ(test::cellsText(s, 1, 1, 2), "\xDA\xC4");
+  EXPECT_EQ(test::cellsText(s, 1, 79, 2), "\xC4\xBF");
+  EXPECT_EQ(test::cellsText(s, 24, 1, 1), "\xB3");
+  EXPECT_EQ(test::cellsText(s, 24, 80, 1), "\xB3");
+  EXPECT_EQ(test::cellsText(s, 25, 1, 80),
+            "  KVDBM - KORVA DataBase Manager" + std::string(48, ' '));
+  EXPECT_EQ(s.at(1, 1).attr, 31);
+  EXPECT_EQ(s.at(25, 80).attr, 113);
+  EXPECT_EQ(test::cellsText(s, 3, 5, 71).find("The Board - Node 2"), 26u);
+  EXPECT_EQ(test::cellsText(s, 5, 5, 44), "Usage:  KVDBM.EXE /UPDATE  [/EVENT] [/NOBAK]");
+  EXPECT_EQ(test::cellsText(s, 21, 5, 66),
+            "making a backup of KORVA.DAT.  May use in conjunction with /EVENT.");
+  EXPECT_EQ(s.at(5, 5).attr, 31);
+  EXPECT_EQ(s.at(6, 5).attr, 27);
+  EXPECT_EQ(s.at(17, 5).attr, 31);  // "/EVENT" again in the values attribute
+  EXPECT_EQ(s.at(17, 11).attr, 27);
+  EXPECT_EQ(s.at(20, 10).attr, 31);
+  EXPECT_FALSE(s.cursorVisible);
+}
+
+TEST_F(Startup, TheUsagePageEndsByItselfAfterThreeMinutes) {
+  const int64_t start = tp.clock.monotonicMs();
+  EXPECT_TRUE(run("/NOBAK"));
+  EXPECT_NEAR(tp.clock.monotonicMs() - start, 180'000, 100);
+}
+
+TEST_F(Startup, MonochromeAttributes) {
+  EXPECT_EQ(paletteFor(7).frame, 31);
+  for (int adapter : {1, 2, 4, 6, 8}) {
+    const Palette p = paletteFor(adapter);
+    EXPECT_EQ(p.frame, 7);
+    EXPECT_EQ(p.label, 15);
+    EXPECT_EQ(p.boardTitle, 112);
+    EXPECT_EQ(p.marker, 135);
+    EXPECT_EQ(p.messageBox, 112);
+  }
+  for (int adapter : {3, 5, 7, 9, 10, 11}) EXPECT_EQ(paletteFor(adapter).messageBox, 79);
+}
+
+}  // namespace
+}  // namespace korva::manager

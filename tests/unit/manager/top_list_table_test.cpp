@@ -1,0 +1,89 @@
+#include "manager/top_list_table.h"
+
+#include <gtest/gtest.h>
+
+#include "common/dates.h"
+#include "common/little_endian.h"
+
+namespace korva {
+namespace {
+
+std::string record(const std::string& name, int32_t count, const std::string& uploader = "",
+                   const std::string& uploaded = "", const std::string& last = "") {
+  std::string r(48, '\0');
+  r.replace(0, 12, (name + std::string(12, ' ')).substr(0, 12));
+  if (!uploader.empty()) r.replace(12, 25, (uploader + std::string(25, ' ')).substr(0, 25));
+  writeInt16(r.data() + 37, static_cast<int16_t>(uploaded.empty() ? 0 : textToDay(uploaded)));
+  writeInt32(r.data() + 39, count);
+  writeInt16(r.data() + 43, static_cast<int16_t>(last.empty() ? 0 : textToDay(last)));
+  return r;
+}
+
+std::vector<std::string> ranking(const TopTable& t) {
+  std::vector<std::string> names;
+  for (int p = 1; p <= kTopPlaces && t.at(p).downloadCount > 0; ++p)
+    names.push_back(t.at(p).fileName);
+  return names;
+}
+
+TEST(TopTable, RanksByCountKeepingFileOrderForTies) {
+  TopTable t;
+  std::vector<std::string> none;
+  for (auto& r : {record("FIVE.ZIP", 5), record("EARLY.ZIP", 17), record("LATE.ZIP", 17),
+                  record("ZERO.ZIP", 0), record("MOST.ZIP", 20), record("FEW.ZIP", 2)})
+    t.offer(r.data(), 3, none);
+  EXPECT_EQ(ranking(t), (std::vector<std::string>{"MOST.ZIP    ", "EARLY.ZIP   ",
+                                                  "LATE.ZIP    ", "FIVE.ZIP    "}));
+}
+
+TEST(TopTable, KeepsFiftyAndLeavesBlockedNamesOut) {
+  TopTable t;
+  std::vector<std::string> block = parseBlockPatterns("*.GIF\r\nSECRET.*\r\n\r\nALL.*\r\n");
+  EXPECT_EQ(block, (std::vector<std::string>{"*.GIF", "SECRET.*"}));
+  t.offer(record("HUGE.GIF", 9999).data(), 1, block);
+  t.offer(record("SECRET.ZIP", 9998).data(), 1, block);
+  for (int i = 1; i <= 60; ++i) t.offer(record("F" + std::to_string(i), i).data(), 1, block);
+  EXPECT_EQ(t.at(1).downloadCount, 60);
+  EXPECT_EQ(t.at(50).downloadCount, 11);
+}
+
+TEST(TopList, ExpandsTokens) {
+  TopTable t;
+  std::vector<std::string> none;
+  t.offer(record("A.ZIP", 17, "ANN LEE", "12-01-2026", "12-20-2026").data(), 1, none);
+  t.offer(record("B.ZIP", 12).data(), 1, none);
+  struct {
+    std::string line, unknown, expected;
+  } cases[] = {
+      {"no macros here", "", "no macros here"},
+      {"@FILENAME01@ @DL01@|", "", "A.ZIP            17|"},
+      {"@WHOUP01@|@UPDT01@|@DNDT01@", "", "ANN LEE                  |12-01-26|12-20-26"},
+      {"@DL02@|@WHOUP02@|@UPDT02@", "", "    12|Unavailable              |Unavail."},
+      {"@WHOUP02@|", "NONE", "Unavailable              |"},
+      {"@WHOUP02@|", "Somebody", "Somebody                 |"},
+      {"@FILENAME03@|@DL03@|@WHOUP03@|@UPDT03@|@DNDT03@|", "",
+       std::string(12, ' ') + "|" + std::string(6, ' ') + "|" + std::string(25, ' ') + "|" +
+           std::string(8, ' ') + "|" + std::string(8, ' ') + "|"},
+      {"@DL00@ @DL51@", "", "00@ 51@"},                    // first of its macro: name goes
+      {"@DL01@ @DL51@ @DL", "", "    17     17     17"},     // repeats the previous token
+      {"end @FILENAME01", "", "end A.ZIP       "},          // cut by the line end
+      {"@DL01", "", "    17"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(expandTopLine(c.line, t, c.unknown), c.expected) << c.line;
+}
+
+TEST(TopList, ValuesAreNotExpandedAgain) {
+  TopTable t;
+  std::string tricky = "@WHOUP01@@WHOUP01@@WHOUP0";  // an uploader named like tokens
+  t.offer(record("\x1b[2J.ZIP", 5, tricky).data(), 1, {});
+  EXPECT_EQ(expandTopLine("@WHOUP01@@FILENAME01@", t, ""), tricky + "?[2J.ZIP    ");
+  TopTable big;
+  big.offer(record("B.ZIP", 1234567).data(), 1, {});
+  EXPECT_EQ(expandTopLine("@DL01@|", big, ""), "1234567|");  // wider than 6: unpadded
+  std::string longLine(300, '-');
+  longLine += "@DL01@";
+  EXPECT_EQ(expandTopLine(longLine, t, ""), std::string(300, '-') + "     5");
+}
+
+}  // namespace
+}  // namespace korva

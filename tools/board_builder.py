@@ -1,0 +1,519 @@
+"""Builds a KORVA test or demo board in a directory.
+
+Every binary and line layout the door and the manager read is written here,
+so no test lays out host files by hand. Python 3, standard library only.
+
+    from board_builder import Board
+
+    board = Board(tmp_path)                  # the directory is created
+    board.write()                            # a complete board with defaults
+    board.write(config={"databaseType": 1},  # or with overrides per file
+                drop={"connectSpeedText": "LOCAL", "nodeNumber": 300},
+                user={"securityLevel": 110},
+                host={96: ".ARJ"},           # host configuration lines by number
+                transfers=[Transfer("D", "JOHN DOE", "12-01-25", "10:00", "A.ZIP")])
+    board.add_file("A.ZIP", b"...")          # a file in the first download area
+    board.add_zip("B.ZIP", {"README.TXT": (b"hi", (2025, 1, 2, 3, 4, 6))})
+
+    subprocess.run([board.korva, *board.door_args()], env=board.env(), ...)
+
+Layout under the root (all names as DOS shows them):
+
+    door/    the door's directory: KORVA.CNF, BLOCK.DAT, display files,
+             KORVA.DAT (the programs run with it as their directory)
+    node/    the node directory: PCBOARD.SYS, USERS.SYS, PCBOARD.DAT, FLIST.n
+    pcb/     the host: CNAMES.@@@, DLPATH<c>.LST, FSEC, DOWNLOAD.TXT, CALLER<n>
+    files/   download areas: files/A/ is the first, files/B/ the second ...
+
+Paths inside the host files are native absolute paths, which the door takes
+as they stand. The fields that hold them are short (33 bytes for a
+conference's path list, 41 for the transfer log), so when the root's path is
+long the files name it through a short symbolic link in the temporary
+directory (Board.host_root).
+
+Each file has its own writer with keyword overrides (write_config,
+write_drop_file, write_users, write_host_config, write_conferences,
+write_path_list, write_path_index, write_flagged, write_file_security,
+write_transfer_log, write_block_list), and each layout its own pure encoder
+(drop_file_bytes, users_bytes, host_config_text, conference_bytes,
+path_index_bytes, flagged_bytes, transfer_line, host_day) for tests that want
+the bytes. KORVA.CNF is written with the kvconf tool from the build
+($KORVA_BUILD, default build/debug of the repository), so its layout has one
+table only, the programs' own.
+
+Drop file fields (PCBOARD.SYS; the names of the door's Session):
+    displayOn, printerOn, pageBell, callerAlarm, errorCorrected (bool),
+    sysopFlagChar (" ", "N", "X"), colorGraphics (bool), connectSpeedText,
+    firstName, downloadLimitK (the field's value: KB per day), nameSuffix,
+    callerName, minutesLeft, nodeNumber (above 254 it goes into the last two
+    bytes, and the file gets 148 bytes), comPort (0-9), ripGraphics (bool),
+    ansiCapable (bool), conferenceNumber, size (144 or 148).
+User block fields (USERS.SYS): userRecordDate and expirationDate (host day
+    numbers, see host_day), securityLevel, timesOn, pageLength,
+    bytesDownloaded, expiredSecurity, blockLength (default 400).
+"""
+
+import datetime
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+from dataclasses import dataclass, field
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parent.parent
+
+# Longest root the host files can name directly: the conference record's
+# 32 characters of path list name must hold ROOT/pcb/DLPATH0.LST.
+_MAX_HOST_ROOT = 16
+
+_FLAG_ON = b"-1"
+_FLAG_OFF = b" 0"
+
+
+def _flag(on):
+    return _FLAG_ON if on else _FLAG_OFF
+
+
+def _text(value, width, pad=b" "):
+    data = value.encode("cp437") if isinstance(value, str) else bytes(value)
+    if len(data) > width:
+        raise ValueError(f"{value!r} is longer than {width} bytes")
+    return data.ljust(width, pad)
+
+
+def _line(value):
+    """One CR LF line of a text file."""
+    return (value.encode("cp437") if isinstance(value, str) else bytes(value)) + b"\r\n"
+
+
+def _put(buffer, pos, data):
+    """Writes data at 1-based position pos."""
+    buffer[pos - 1:pos - 1 + len(data)] = data
+
+
+def host_day(year, month, day):
+    """The host's day number of a date (USERS.SYS dates): days since
+    31 December 1899, right from 1 March 1900 on."""
+    return (datetime.date(year, month, day) - datetime.date(1899, 12, 31)).days
+
+
+DROP_DEFAULTS = dict(
+    displayOn=True, printerOn=False, pageBell=False, callerAlarm=True,
+    sysopFlagChar=" ", errorCorrected=True, colorGraphics=True,
+    connectSpeedText="38400", firstName="JOHN", downloadLimitK=1024,
+    nameSuffix="", callerName="JOHN DOE", minutesLeft=60, nodeNumber=1,
+    comPort=0, ripGraphics=False, ansiCapable=True, conferenceNumber=0,
+    size=None)
+
+
+def drop_file_bytes(**fields):
+    """PCBOARD.SYS as a host writes it."""
+    unknown = set(fields) - set(DROP_DEFAULTS)
+    if unknown:
+        raise TypeError(f"unknown drop file fields {sorted(unknown)}")
+    f = {**DROP_DEFAULTS, **fields}
+    node = f["nodeNumber"]
+    size = f["size"] or (148 if node > 254 else 144)
+    b = bytearray(b" " * size)
+    _put(b, 1, _flag(f["displayOn"]))
+    _put(b, 3, _flag(f["printerOn"]))
+    _put(b, 5, _flag(f["pageBell"]))
+    _put(b, 7, _flag(f["callerAlarm"]))
+    _put(b, 9, _text(f["sysopFlagChar"], 1))
+    _put(b, 10, _flag(f["errorCorrected"]))
+    _put(b, 12, b"Y" if f["colorGraphics"] else b"N")
+    _put(b, 19, _text(f["connectSpeedText"], 5))
+    _put(b, 26, _text(f["firstName"], 15))
+    _put(b, 64, struct.pack("<h", f["downloadLimitK"]))
+    _put(b, 81, _text(f["nameSuffix"], 4))
+    _put(b, 85, _text(f["callerName"], 25))
+    _put(b, 110, struct.pack("<h", f["minutesLeft"]))
+    _put(b, 112, bytes([255 if node > 254 else node]))
+    _put(b, 126, bytes([48 + f["comPort"]]))
+    _put(b, 128, bytes([2 if f["ripGraphics"] else 0, 1 if f["ansiCapable"] else 0]))
+    _put(b, 143, struct.pack("<H", f["conferenceNumber"]))
+    if size >= 146:
+        _put(b, size - 1, struct.pack("<h", node))
+    return bytes(b)
+
+
+USER_DEFAULTS = dict(
+    userRecordDate=host_day(2025, 12, 1), securityLevel=20, timesOn=12,
+    pageLength=23, bytesDownloaded=0, expirationDate=0, expiredSecurity=10,
+    blockLength=400)
+
+
+def users_bytes(**fields):
+    """USERS.SYS: the 40-byte header and the caller's user block."""
+    unknown = set(fields) - set(USER_DEFAULTS)
+    if unknown:
+        raise TypeError(f"unknown user fields {sorted(unknown)}")
+    f = {**USER_DEFAULTS, **fields}
+    header = bytearray(40)
+    _put(header, 7, struct.pack("<h", f["blockLength"]))
+    block = bytearray(max(f["blockLength"], 186))
+    _put(block, 93, struct.pack("<H", f["userRecordDate"]))
+    _put(block, 106, struct.pack("<h", f["securityLevel"]))
+    _put(block, 108, struct.pack("<H", f["timesOn"]))
+    _put(block, 110, bytes([f["pageLength"]]))
+    _put(block, 115, struct.pack("<i", f["bytesDownloaded"]))
+    _put(block, 183, struct.pack("<H", f["expirationDate"]))
+    _put(block, 185, struct.pack("<h", f["expiredSecurity"]))
+    return bytes(header) + bytes(block[:f["blockLength"]])
+
+
+def host_config_text(lines, count=210):
+    """The host's main configuration file: CR LF lines, `lines` a dict of
+    line number (from 1) to text; the others are empty."""
+    return b"".join(_line(lines.get(n, ""))
+                    for n in range(1, max(count, max(lines, default=0)) + 1))
+
+
+@dataclass
+class Conference:
+    """One conference record: its download path list file and the two
+    further directories (positions 186 and 242) the manager's purge reads."""
+    path_list: str = ""
+    directory1: str = ""
+    directory2: str = ""
+    raw: dict = field(default_factory=dict)  # position -> bytes, for odd records
+
+
+def conference_bytes(conferences, record_length=600):
+    """The conference file (.@@@): an int16 record length, then one record
+    per conference, conference 0 first."""
+    out = bytearray(struct.pack("<h", record_length))
+    for c in conferences:
+        record = bytearray(record_length)
+        _put(record, 186, _text(c.directory1, 25, b"\0"))
+        _put(record, 242, _text(c.directory2, 25, b"\0"))
+        # 33 bytes: the name ends at its NUL.
+        _put(record, 516, _text(c.path_list, 32, b"\0") + b"\0")
+        for pos, data in c.raw.items():
+            _put(record, pos, data)
+        out += record
+    return bytes(out)
+
+
+def path_index_bytes(entries, paths):
+    """A host path index file. `entries` are (file name, path number)
+    pairs, `paths` the download paths by number; entries are written in order
+    of their names' first characters, as the host does."""
+    entries = sorted(entries, key=lambda e: e[0][:1].upper())
+    header = bytearray(128)
+    _put(header, 1, struct.pack("<H", len(entries)))
+    for k in range(26):
+        letter = chr(ord("A") + k)
+        first = next((i for i, (name, _) in enumerate(entries)
+                      if name[:1].upper() >= letter), len(entries))
+        _put(header, 2 * (k + 1) + 1, struct.pack("<H", first))
+    body = bytearray()
+    for name, number in entries:
+        base, _, ext = name.upper().partition(".")
+        body += _text(base, 8) + _text(ext, 3) + struct.pack("<h", number)
+    for path in paths:
+        body += _text(path, 64)
+    return bytes(header) + bytes(body)
+
+
+def flagged_bytes(names):
+    """The node's flagged list: 129-byte records, the name at 67-78."""
+    out = bytearray()
+    for name in names:
+        record = bytearray(b" " * 129)
+        _put(record, 67, _text(name, 12))
+        out += record
+    return bytes(out)
+
+
+@dataclass
+class Transfer:
+    """One line of the host's transfer log. `kind` "D" is a download, "U" an
+    upload; the direction field is written as "*" + kind (the readers look at
+    its second character)."""
+    kind: str
+    user: str
+    date: str          # MM-DD-YY (or MM-DD-YYYY, as some hosts write)
+    time: str          # HH:MM
+    file_name: str
+    protocol: str = "Z"
+    errors: int = 0
+    cps: int = 3400
+
+
+def transfer_line(t):
+    return ",".join(["*" + t.kind, t.user, t.date, t.time, t.file_name, t.protocol,
+                     str(t.errors), str(t.cps)]).encode("cp437") + b"\r\n"
+
+
+# KORVA.CNF values of a working board; paths are filled in by Board.
+CONFIG_DEFAULTS = dict(
+    configFormat=20, uploaderSecurity=10, ownListingOff=0, archiveInspection=0,
+    uploadDateSecurity=10, downloadCountSecurity=10, lastDownloadSecurity=10,
+    profileLogMode=1, databaseType=3, privilegedSecurity=100,
+    unknownUploaderText="NONE", hiddenUploaderConferences="", fileNamePrompt="",
+    extensionOverride="", commandPrompt="", listingPrompt="", zippyPrompt="",
+    uploaderReportSecurity=10, purgeSkipConferences="", topMinimumDownloads=1,
+    eventLogOff=0)
+
+
+def config_text(fields):
+    """The kvconf text form of the fields."""
+    def value(v):
+        if isinstance(v, str):
+            return "".join("%%%02X" % ord(c) if ord(c) < 32 or c in "%\x7f" else c
+                           for c in v)
+        return str(int(v))
+    return "".join(f"{name} = {value(v)}\n" for name, v in fields.items())
+
+
+class Board:
+    """A board under `root`. Attributes name its directories as Paths
+    (door_dir, node_dir, pcb_dir, files_dir) and, as the host files name them,
+    the text paths in host_root."""
+
+    def __init__(self, root, build=None):
+        self.root = Path(root).resolve()
+        self.build = Path(build or os.environ.get("KORVA_BUILD", REPO / "build" / "debug"))
+        if not self.build.is_absolute():
+            self.build = REPO / self.build
+        for d in ("door", "node", "pcb", "files"):
+            (self.root / d).mkdir(parents=True, exist_ok=True)
+        self.door_dir = self.root / "door"
+        self.node_dir = self.root / "node"
+        self.pcb_dir = self.root / "pcb"
+        self.files_dir = self.root / "files"
+        self.host_root = self._short_root()
+        self.node_number = 1
+        self.areas = ["A"]
+
+    def _short_root(self):
+        if len(str(self.root)) <= _MAX_HOST_ROOT:
+            return str(self.root)
+        alias_dir = tempfile.mkdtemp(prefix="k", dir="/tmp")
+        alias = os.path.join(alias_dir, "r")
+        os.symlink(self.root, alias)
+        if len(alias) > _MAX_HOST_ROOT:
+            raise ValueError(f"no short name for {self.root}: {alias} is too long")
+        return alias
+
+    # Paths as the host files and the command line name them.
+    def host_path(self, *parts):
+        return "/".join([self.host_root, *parts])
+
+    def area_path(self, area):
+        """A download path as the path lists hold it, ending in "/"."""
+        return self.host_path("files", area) + "/"
+
+    @property
+    def korva(self):
+        return str(self.build / "korva")
+
+    @property
+    def kvdbm(self):
+        return str(self.build / "kvdbm")
+
+    @property
+    def kvconf(self):
+        return str(self.build / "kvconf")
+
+    @property
+    def config_path(self):
+        return str(self.door_dir / "KORVA.CNF")
+
+    @property
+    def transfer_log(self):
+        return self.pcb_dir / "DOWNLOAD.TXT"
+
+    @property
+    def caller_log(self):
+        """The caller log the door writes: line 30 with the node number."""
+        return self.pcb_dir / f"CALLER{self.node_number if self.node_number > 0 else ''}"
+
+    def door_args(self, *switches):
+        """The door's command line: configuration file, node directory."""
+        return [self.config_path, str(self.node_dir) + "/", *switches]
+
+    def env(self, **extra):
+        """An environment for the programs: no PCB variables of the caller's
+        own shell leak in; the door's directory is the program directory."""
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("PCB", "PCBDAT", "PCBDOOR", "PCBDRIVE", "PCBDIR")}
+        env["KORVA_DIR"] = str(self.door_dir)
+        env.update(extra)
+        return env
+
+    # Writers, one per file.
+    def write_config(self, path=None, **fields):
+        """KORVA.CNF through kvconf; fields by their names in the
+        configuration table. An existing file is the base."""
+        values = {**CONFIG_DEFAULTS,
+                  "transferLogPath": self.host_path("pcb", "DOWNLOAD.TXT"),
+                  "hostConfigPath": self.host_path("node", "PCBOARD.DAT"),
+                  "managerLogPath": self.host_path("pcb", "DOWNLOAD.TXT"),
+                  **fields}
+        if not Path(self.kvconf).exists():
+            raise FileNotFoundError(f"{self.kvconf} is not built (set KORVA_BUILD)")
+        target = Path(path or self.config_path)
+        subprocess.run([self.kvconf, "write", "-", str(target)],
+                       input=config_text(values).encode("cp437"), check=True,
+                       capture_output=True)
+        return target
+
+    def write_drop_file(self, **fields):
+        fields.setdefault("nodeNumber", self.node_number)
+        self.node_number = fields["nodeNumber"]
+        return self._write(self.node_dir / "PCBOARD.SYS", drop_file_bytes(**fields))
+
+    def write_users(self, **fields):
+        return self._write(self.node_dir / "USERS.SYS", users_bytes(**fields))
+
+    def host_lines(self):
+        """The host configuration lines the programs read, with this board's
+        paths: 30 caller log, 31 conference file, 33 file-security list, 52
+        port, 57 no flow control, 81 subscriptions, 89 keyboard time-out, 91
+        node number, 94 board name, 96 default extension, 108 highest
+        conference, 110/111 input colour, 119 printer port, 158/159 IRQ and
+        base of COM3 and up, 203 slow drives."""
+        return {30: self.host_path("pcb", "CALLER"), 31: self.host_path("pcb", "CNAMES"),
+                33: self.host_path("pcb", "FSEC"), 52: "COM1", 57: "0", 81: "0", 89: "3",
+                91: str(self.node_number), 94: "KORVA TEST BOARD", 96: ".ZIP",
+                108: "0", 110: "37", 111: "0", 119: "0", 158: "4", 159: "3E8", 203: ""}
+
+    def write_host_config(self, lines=None, name="PCBOARD.DAT"):
+        """The host's main configuration file in the node directory; `lines`
+        override single lines by number."""
+        return self._write(self.node_dir / name,
+                           host_config_text({**self.host_lines(), **(lines or {})}))
+
+    def write_conferences(self, conferences=None, record_length=600):
+        """CNAMES.@@@; by default one conference (0) whose path list is
+        DLPATH0.LST."""
+        if conferences is None:
+            conferences = [Conference(self.host_path("pcb", "DLPATH0.LST"))]
+        return self._write(self.pcb_dir / "CNAMES.@@@",
+                           conference_bytes(conferences, record_length))
+
+    def write_path_list(self, lines=None, name="DLPATH0.LST"):
+        """A download path list: CR LF lines of paths, or "%" + index file."""
+        lines = [self.area_path(a) for a in self.areas] if lines is None else lines
+        return self._write(self.pcb_dir / name,
+                           b"".join(_line(l) for l in lines))
+
+    def write_path_index(self, name, entries, paths):
+        return self._write(self.pcb_dir / name, path_index_bytes(entries, paths))
+
+    def write_flagged(self, names):
+        suffix = str(self.node_number) if self.node_number > 0 else ""
+        return self._write(self.node_dir / f"FLIST.{suffix}", flagged_bytes(names))
+
+    def write_file_security(self, lines=()):
+        """The file-security list: (path, pattern, level, password) tuples."""
+        text = b"".join(_line(",".join([p, pat, str(lvl), pw])) for p, pat, lvl, pw in lines)
+        return self._write(self.pcb_dir / "FSEC", text)
+
+    def write_transfer_log(self, transfers=()):
+        return self._write(self.transfer_log, b"".join(transfer_line(t) for t in transfers))
+
+    def append_transfers(self, transfers):
+        with open(self.transfer_log, "ab") as f:
+            f.write(b"".join(transfer_line(t) for t in transfers))
+
+    def write_block_list(self, names=()):
+        return self._write(self.door_dir / "BLOCK.DAT",
+                           b"".join(_line(n) for n in names))
+
+    def copy_display_files(self, source=REPO / "sample" / "display"):
+        """The sample INFO, INFOZ, KVHLP, KVMNU and TOPTMP into the door's
+        directory."""
+        for f in Path(source).iterdir():
+            if f.is_file():
+                self._write(self.door_dir / f.name, f.read_bytes())
+
+    def copy_sample_files(self, source=REPO / "sample" / "files"):
+        """The sample download areas (sample/files/A, B, ...) with their
+        files' dates; they become the board's areas."""
+        areas = sorted(d.name for d in Path(source).iterdir() if d.is_dir())
+        for area in areas:
+            for f in (Path(source) / area).iterdir():
+                if f.is_file():
+                    target = self._write(self.files_dir / area / f.name, f.read_bytes())
+                    os.utime(target, (f.stat().st_mtime, f.stat().st_mtime))
+        self.areas = areas or self.areas
+        return self.areas
+
+    def add_file(self, name, data=b"", area=None, mtime=None):
+        """A file in a download area (the first by default)."""
+        directory = self.files_dir / (area or self.areas[0])
+        directory.mkdir(parents=True, exist_ok=True)
+        path = self._write(directory / name, data)
+        if mtime is not None:
+            stamp = datetime.datetime(*mtime).timestamp()
+            os.utime(path, (stamp, stamp))
+        return path
+
+    def add_zip(self, name, members, area=None):
+        """A real ZIP archive: members maps a name to (bytes, date tuple)."""
+        directory = self.files_dir / (area or self.areas[0])
+        directory.mkdir(parents=True, exist_ok=True)
+        path = directory / name
+        with zipfile.ZipFile(path, "w") as z:
+            for member, (data, when) in members.items():
+                z.writestr(zipfile.ZipInfo(member, date_time=when), data)
+        return path
+
+    def write(self, config=None, drop=None, user=None, host=None, conferences=None,
+              path_list=None, security=(), flagged=(), transfers=(), blocked=None,
+              display_files=True):
+        """Writes every file of the board, each with its overrides."""
+        if drop is not None and "nodeNumber" in drop:
+            self.node_number = drop["nodeNumber"]
+        self.write_drop_file(**(drop or {}))
+        self.write_users(**(user or {}))
+        self.write_host_config(host)
+        self.write_conferences(conferences)
+        self.write_path_list(path_list)
+        self.write_file_security(security)
+        self.write_flagged(flagged)
+        self.write_transfer_log(transfers)
+        if blocked is not None:
+            self.write_block_list(blocked)
+        self.caller_log.touch()
+        for area in self.areas:
+            (self.files_dir / area).mkdir(parents=True, exist_ok=True)
+        if display_files:
+            self.copy_display_files()
+        self.write_config(**(config or {}))
+        return self
+
+    @staticmethod
+    def _write(path, data):
+        path = Path(path)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        return path
+
+
+def main(argv):
+    """board_builder.py DIRECTORY: a demo board with the sample files."""
+    if len(argv) != 2:
+        print("usage: board_builder.py DIRECTORY", file=sys.stderr)
+        return 2
+    board = Board(argv[1])
+    board.copy_sample_files()
+    board.write(transfers=[
+        Transfer("U", "SYSOP", "11-02-25", "09:15", "KORVA22.ZIP"),
+        Transfer("U", "MARY SMITH", "11-20-25", "21:40", "GAMES.ARJ"),
+        Transfer("D", "JOHN DOE", "12-01-25", "18:02", "KORVA22.ZIP"),
+        Transfer("D", "MARY SMITH", "12-03-25", "07:55", "KORVA22.ZIP"),
+        Transfer("D", "JOHN DOE", "12-05-25", "12:30", "GAMES.ARJ"),
+    ])
+    print(" ".join([board.korva, *board.door_args()]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
