@@ -61,6 +61,10 @@ class Terminal:
     def text(self):
         return "\n".join(self.lines())
 
+    def contains(self, text):
+        """`text` shows on the screen (trailing blanks count, as cells)."""
+        return any(text in line for line in self.screen.display)
+
     def cell(self, row, col):
         """1-based row and column, as the door counts them."""
         return self.screen.buffer[row - 1][col - 1]
@@ -166,12 +170,12 @@ class Session:
         term = screen or self.caller
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if text in term.text():
+            if term.contains(text):
                 return
             self.pump(0.05)
             if self.proc.poll() is not None:
                 self.pump(0.2)
-                if text in term.text():
+                if term.contains(text):
                     return
                 break
         raise AssertionError(f"{text!r} not shown; screen was:\n{term.text()}\n"
@@ -266,6 +270,12 @@ class Session:
                 except OSError:
                     pass
         self.fd = self.console_fd = None
+
+
+def door_env(board, **extra):
+    """The environment for the door on a board_builder board: the board's
+    door directory is the program directory (under either setting name)."""
+    return board.env(KORVA_PROGRAM_DIR=str(board.door_dir), **extra)
 
 
 def _controlling_tty():
