@@ -82,15 +82,14 @@ LogWalkEnd walkLogChunks(int64_t logLength, int64_t start, std::string& buffer,
   }
 }
 
-void forEachLineHolding(const LogChunk& chunk, std::string_view text,
+void forEachLineHolding(const LogChunk& chunk, const SubstringSearch& text,
                         const std::function<bool(std::string_view line)>& onLine) {
   const char* base = chunk.bytes.data();
   const size_t size = chunk.bytes.size();
   size_t from = 0;
   while (from < size) {
-    const void* found = memmem(base + from, size - from, text.data(), text.size());
-    if (found == nullptr) return;
-    const size_t hit = static_cast<const char*>(found) - base;
+    const size_t hit = text.find(chunk.bytes, from);
+    if (hit == SubstringSearch::npos) return;
     const void* cr = memchr(base + hit, '\r', size - hit);
     if (cr == nullptr) return;
     const size_t end = static_cast<const char*>(cr) - base;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/substring_search.h"
+
 namespace korva::door {
 
 constexpr size_t kLogChunkSize = 12288;
@@ -73,7 +75,7 @@ LogWalkEnd walkLogChunks(int64_t logLength, int64_t start, std::string& buffer,
 // Calls `onLine` for each complete line of the chunk that holds `text`, once
 // per line even when the text occurs in it twice; `onLine` returns false to
 // leave the chunk.
-void forEachLineHolding(const LogChunk& chunk, std::string_view text,
+void forEachLineHolding(const LogChunk& chunk, const SubstringSearch& text,
                         const std::function<bool(std::string_view line)>& onLine);
 
 // Date and time fields of the first line of a chunk (its first 68 bytes, up

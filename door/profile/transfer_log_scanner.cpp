@@ -62,6 +62,7 @@ ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogCo
   s.pauseBeforeMenu = true;
   const bool profileMode = s.requestKind == kProfileRequest;
   const std::string searchText = c.searchText;
+  const SubstringSearch search(searchText);
 
   auto read = [&door](int64_t offset, size_t size, std::string& chunk) {
     return readLogBytes(door, offset, size, chunk);
@@ -75,7 +76,7 @@ ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogCo
         return false;
       }
     }
-    forEachLineHolding(chunk, searchText, [&](std::string_view text) {
+    forEachLineHolding(chunk, search, [&](std::string_view text) {
       const LogFields line = splitLogFields(text);
       if (!selectsLogLine(s.requestKind, searchText, line)) return true;
       if (!profileMode) return showSelectedLine(door, line);

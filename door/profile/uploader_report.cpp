@@ -1,11 +1,10 @@
 #include "door/profile/uploader_report.h"
 
-#include <string.h>
-
 #include <algorithm>
 
 #include "common/dates.h"
 #include "common/safe_text.h"
+#include "common/substring_search.h"
 #include "common/text_ops.h"
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
@@ -177,6 +176,7 @@ void UploaderReport::scanDatabase() {
   if (files.fileError != 0) return;
   int64_t left = files.fileLength(handle) / kRecordSize - 3;
   std::string& chunk = door_.commands.readBuffer;
+  const SubstringSearch search(reportKey_);
   while (left > 0) {
     const int64_t count = std::min<int64_t>(left, kDatabaseChunk / kRecordSize);
     chunk.resize(count * kRecordSize);
@@ -184,9 +184,7 @@ void UploaderReport::scanDatabase() {
     if (files.fileError != 0) return;
     left -= count;
     stepProgressDots(door_);
-    if (memmem(chunk.data(), chunk.size(), reportKey_.data(), reportKey_.size()) == nullptr) {
-      continue;
-    }
+    if (search.find(chunk) == SubstringSearch::npos) continue;
     for (size_t at = 0; at < chunk.size(); at += kRecordSize) {
       if (chunk.compare(at + kUploaderOffset, kNameKeyWidth, reportKey_) != 0) continue;
       if (!take(TransferRecord::parse(chunk.data() + at))) {

@@ -32,7 +32,7 @@ Walk walk(const std::string& log, const std::string& text, int64_t start = 0, in
   };
   auto handle = [&](const LogChunk& chunk) {
     w.chunkSizes.push_back(chunk.bytes.size());
-    forEachLineHolding(chunk, text, [&](std::string_view line) {
+    forEachLineHolding(chunk, SubstringSearch(text), [&](std::string_view line) {
       w.lines.emplace_back(line);
       return true;
     });
@@ -210,13 +210,13 @@ TEST(LogLines, TwoHitsInOneLineGiveTheLineOnce) {
   chunk.bytes = bytes;
   chunk.completeEnd = bytes.size();
   std::vector<std::string> found;
-  forEachLineHolding(chunk, "JOHN", [&](std::string_view line) {
+  forEachLineHolding(chunk, SubstringSearch("JOHN"), [&](std::string_view line) {
     found.emplace_back(line);
     return true;
   });
   EXPECT_EQ(found, (std::vector<std::string>{"DD,JOHN,1,2,JOHN.ZIP", "DD,JOHN,3,4,Y"}));
   found.clear();
-  forEachLineHolding(chunk, "john", [&](std::string_view line) {
+  forEachLineHolding(chunk, SubstringSearch("john"), [&](std::string_view line) {
     found.emplace_back(line);
     return true;
   });
