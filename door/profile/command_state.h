@@ -23,6 +23,14 @@ struct CommandState {
   // The uploader report.
   bool reportActive = false;  // the heading is drawn in the report form
   std::string sortChoice;     // "F", "D" or empty
+
+  // Emptied at the top of every pass of the command loop.
+  void clearResults() {
+    readBuffer.clear();
+    matchCount = 0;
+    stoppedByCaller = false;
+    foundSomething = false;
+  }
 };
 
 }  // namespace korva::door
