@@ -18,7 +18,6 @@ usage: profile_bench.py [--lines N] [--records N] [--work DIR] [--build DIR]
 """
 import argparse
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -86,7 +85,6 @@ def write_config(board, database_type, log_path):
 def make_board(work, database_type, log_path):
     board = os.path.join(work, "type%d" % database_type)
     os.makedirs(board, exist_ok=True)
-    shutil.copy(os.path.join(ROOT_BUILD, "korva"), board)
     with open(os.path.join(board, "INFO"), "wb") as f:
         f.write(b"@FILENAME@ by @UPLOADNAME@, @NUMBERDOWN@ downloads\r\n" + MARKER.encode() + b"\r\n")
     write_config(board, database_type, log_path)
@@ -96,8 +94,10 @@ def make_board(work, database_type, log_path):
 def run_door(board):
     """Seconds until the profile is on the screen, and the peak memory in KB."""
     usage = os.path.join(board, "usage.txt")
-    child = pexpect.spawn("/usr/bin/time", ["-o", usage, "-f", "%M", "./korva", "KORVA.CNF", RARE, "/L"],
-                          cwd=board, dimensions=(25, 80), env=dict(os.environ, TERM="ansi"))
+    child = pexpect.spawn("/usr/bin/time",
+                          ["-o", usage, "-f", "%M", os.path.join(ROOT_BUILD, "korva"), "KORVA.CNF", RARE, "/L"],
+                          cwd=board, dimensions=(25, 80),
+                          env=dict(os.environ, TERM="ansi", KORVA_PROGRAM_DIR=board))
     start = time.perf_counter()
     child.expect(MARKER, timeout=600)
     elapsed = time.perf_counter() - start

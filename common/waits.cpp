@@ -17,7 +17,8 @@ void pauseSeconds(platform::Platform& platform, int seconds) {
   const int32_t start = secondsOfDay(platform.clock.now());
   for (;;) {
     // Counted modulo a day, so a pause that runs over midnight still ends.
-    int32_t elapsed = (secondsOfDay(platform.clock.now()) - start + kSecondsPerDay) % kSecondsPerDay;
+    int32_t elapsed =
+        (secondsOfDay(platform.clock.now()) - start + kSecondsPerDay) % kSecondsPerDay;
     if (elapsed >= seconds) return;
     platform.waiter.sleepMs(kPauseStepMs);
   }

@@ -23,7 +23,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 bool exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 

@@ -11,8 +11,10 @@ namespace {
 
 bool parentIsDirectory(const std::string& nativePath) {
   size_t slash = nativePath.rfind('/');
-  std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
-  struct stat st{};
+  std::string parent = slash == std::string::npos ? "."
+                       : slash == 0               ? "/"
+                                                  : nativePath.substr(0, slash);
+  struct stat st {};
   return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

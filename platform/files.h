@@ -51,7 +51,7 @@ enum Share : int {
 };
 
 struct DirEntry {
-  std::string name;     // as stored on disk
+  std::string name;  // as stored on disk
   int64_t size = 0;
   std::time_t modified = 0;
   bool directory = false;

@@ -19,45 +19,34 @@ int altKey(uint8_t c) {
   return 0;
 }
 
-// The key of a final letter after "ESC [" or "ESC O".
-int letterKey(char c) {
-  switch (c) {
-    case 'A': return -72;
-    case 'B': return -80;
-    case 'C': return -77;
-    case 'D': return -75;
-    case 'H': return -71;
-    case 'F': return -79;
-    case 'P': return -59;
-    case 'Q': return -60;
-    case 'R': return -61;
-    case 'S': return -62;
-    default: return 0;
+struct KeyOf {
+  int code;  // a final letter, or the number before "~"
+  int key;
+};
+
+// The final letters after "ESC [" or "ESC O".
+constexpr KeyOf kLetterKeys[] = {
+    {'A', -72}, {'B', -80}, {'C', -77}, {'D', -75}, {'H', -71},
+    {'F', -79}, {'P', -59}, {'Q', -60}, {'R', -61}, {'S', -62},
+};
+
+// "ESC [ n ~" (VT220 and rxvt numbers).
+constexpr KeyOf kTildeKeys[] = {
+    {1, -71},  {7, -71},  {2, -82},  {3, -83},  {4, -79},  {8, -79},
+    {5, -73},  {6, -81},  {11, -59}, {12, -60}, {13, -61}, {14, -62},
+    {15, -63}, {17, -64}, {18, -65}, {19, -66}, {20, -67}, {21, -68},
+};
+
+template <size_t N>
+int lookUp(const KeyOf (&table)[N], int code) {
+  for (const KeyOf& entry : table) {
+    if (entry.code == code) return entry.key;
   }
+  return 0;
 }
 
-// The key of "ESC [ n ~".
-int tildeKey(int n) {
-  switch (n) {
-    case 1: case 7: return -71;   // Home
-    case 2: return -82;           // Insert
-    case 3: return -83;           // Delete
-    case 4: case 8: return -79;   // End
-    case 5: return -73;           // PgUp
-    case 6: return -81;           // PgDn
-    case 11: return -59;
-    case 12: return -60;
-    case 13: return -61;
-    case 14: return -62;
-    case 15: return -63;
-    case 17: return -64;
-    case 18: return -65;
-    case 19: return -66;
-    case 20: return -67;
-    case 21: return -68;
-    default: return 0;
-  }
-}
+int letterKey(char c) { return lookUp(kLetterKeys, c); }
+int tildeKey(int n) { return lookUp(kTildeKeys, n); }
 
 }  // namespace
 
@@ -72,7 +61,9 @@ void KeyDecoder::feed(uint8_t byte, int64_t nowMs) {
       partial_ = "\x1b";
       escAt_ = nowMs;
     } else {
-      keys_.push_back(byte == 127 ? 8 : byte);  // the Backspace key sends DEL
+      // The Backspace key sends DEL; Ctrl-@ is NUL, which the BIOS gives as
+      // scan code 3 so that it is not "no key".
+      keys_.push_back(byte == 127 ? 8 : byte == 0 ? -3 : byte);
     }
     return;
   }

@@ -1,7 +1,8 @@
 // Bytes from the sysop's terminal to keys in the BIOS model: the ASCII code,
 // or the negated scan code for keys without one (F1..F10 = -59..-68, Home
 // -71, Up -72, PgUp -73, Left -75, Right -77, End -79, Down -80, PgDn -81,
-// Insert -82, Delete -83, Alt-letter its letter's scan code, Alt-H -35).
+// Insert -82, Delete -83, Alt-letter its letter's scan code, Alt-H -35;
+// Ctrl-@ -3, so that no key reads as 0; Backspace's DEL 8).
 //
 // Escape sequences of the xterm, VT220, rxvt and Linux console kinds are
 // understood, with modifiers ignored; ESC and a letter or digit is Alt with

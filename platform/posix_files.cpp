@@ -47,7 +47,7 @@ int PosixFiles::open(const std::string& path, int access, int share, int& handle
   const int flags = access == kRead ? O_RDONLY : access == kWrite ? O_WRONLY : O_RDWR;
   int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return lastError(native);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return kAccessDenied;
@@ -67,7 +67,7 @@ int PosixFiles::open(const std::string& path, int access, int share, int& handle
 int PosixFiles::create(const std::string& path) {
   std::string native;
   if (int err = paths_.map(path, native)) return err;
-  struct stat st{};
+  struct stat st {};
   if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
   int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return lastError(native);
@@ -144,7 +144,7 @@ int PosixFiles::position(int handle, int64_t& offset) {
 int PosixFiles::length(int handle, int64_t& size) {
   Open* file = find(handle);
   if (file == nullptr) return kBadHandle;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(file->fd, &st) != 0) return lastError("");
   size = st.st_size;
   return kOk;
@@ -160,7 +160,7 @@ int PosixFiles::flush(int handle) {
 int PosixFiles::remove(const std::string& path) {
   std::string native;
   if (int err = paths_.map(path, native)) return err;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
   return ::unlink(native.c_str()) == 0 ? kOk : lastError(native);
 }
@@ -169,7 +169,7 @@ int PosixFiles::rename(const std::string& from, const std::string& to) {
   std::string nativeFrom, nativeTo;
   if (int err = paths_.map(from, nativeFrom)) return err;
   if (int err = paths_.map(to, nativeTo)) return err;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(nativeFrom.c_str(), &st) != 0) return lastError(nativeFrom);
   if (::stat(nativeTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
   if (::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0) return kOk;
@@ -187,10 +187,11 @@ int PosixFiles::list(const std::string& spec, std::vector<DirEntry>& found) {
   if (!hasWildcards(pattern)) {
     // One name: no need to read a directory of thousands of files.
     std::string native;
-    struct stat st{};
+    struct stat st {};
     if (int err = paths_.map(spec, native)) return err;
     if (::stat(native.c_str(), &st) != 0) {
-      return errno == ENOENT || errno == ENOTDIR ? dosErrorFromErrno(ENOENT, native) : lastError(native);
+      return errno == ENOENT || errno == ENOTDIR ? dosErrorFromErrno(ENOENT, native)
+                                                 : lastError(native);
     }
     found.push_back(entryOf(native.substr(native.rfind('/') + 1), st));
     return kOk;
@@ -200,7 +201,7 @@ int PosixFiles::list(const std::string& spec, std::vector<DirEntry>& found) {
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (!dosNameMatches(pattern, name)) continue;
-    struct stat st{};
+    struct stat st {};
     if (::stat((dir + "/" + name).c_str(), &st) != 0) continue;  // a dangling link
     found.push_back(entryOf(name, st));
   }
@@ -211,14 +212,14 @@ int PosixFiles::list(const std::string& spec, std::vector<DirEntry>& found) {
 bool PosixFiles::isDirectory(const std::string& path) {
   std::string native;
   if (paths_.map(path, native) != kOk) return false;
-  struct stat st{};
+  struct stat st {};
   return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int PosixFiles::modifiedTime(const std::string& path, std::time_t& when) {
   std::string native;
   if (int err = paths_.map(path, native)) return err;
-  struct stat st{};
+  struct stat st {};
   if (::stat(native.c_str(), &st) != 0) return lastError(native);
   when = st.st_mtime;
   return kOk;
@@ -238,7 +239,7 @@ int PosixFiles::setModifiedTime(const std::string& path, std::time_t when) {
 int PosixFiles::freeSpace(const std::string& path, int64_t& bytes) {
   std::string native;
   if (int err = paths_.map(path, native)) return err;
-  struct statvfs vfs{};
+  struct statvfs vfs {};
   if (::statvfs(native.c_str(), &vfs) != 0) return lastError(native);
   bytes = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
   return kOk;

@@ -49,7 +49,8 @@ void PosixPlatform::openConsole(const PosixPlatformOptions& options) {
   EnvLookup getEnv = [this](const std::string& name) { return system_.getEnv(name); };
   const bool utf8 = localeIsUtf8(getEnv);
   const int adapter = adapterClassFor(getEnv);
-  display_ = std::make_unique<TerminalDisplay>(consoleFd_, RenderOptions{utf8, adapter != 1}, adapter);
+  display_ =
+      std::make_unique<TerminalDisplay>(consoleFd_, RenderOptions{utf8, adapter != 1}, adapter);
   keyboard_ = std::make_unique<PosixKeyboard>(consoleFd_, utf8, clock_, waiter_);
 }
 

@@ -18,8 +18,8 @@ int PosixPrinter::descriptor(int printer) {
   if (path.empty()) return -1;
   // Non-blocking, so a printer that is off line makes a character fail
   // instead of stopping the door.
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                  0644);
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   fds_[printer] = fd;
   return fd;

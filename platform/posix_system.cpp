@@ -33,7 +33,46 @@ int64_t memAvailable() {
   return pages > 0 && size > 0 ? static_cast<int64_t>(pages) * size : 0;
 }
 
+std::string firstArgument() {
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string argv0;
+  std::getline(cmdline, argv0, '\0');
+  return argv0;
+}
+
+std::string currentDirectory() {
+  char path[PATH_MAX];
+  return ::getcwd(path, sizeof path) != nullptr ? path : "";
+}
+
 }  // namespace
+
+std::string invokedProgram(const std::string& argv0, const std::string& cwd,
+                           const std::string& pathVariable) {
+  if (argv0.empty()) return "";
+  if (argv0.find('/') != std::string::npos) {
+    if (argv0[0] == '/') return argv0;
+    std::string relative = argv0;
+    while (relative.rfind("./", 0) == 0) relative.erase(0, 2);
+    return cwd.empty() ? "" : (cwd == "/" ? "" : cwd) + "/" + relative;
+  }
+  size_t start = 0;
+  while (start <= pathVariable.size()) {
+    size_t end = pathVariable.find(':', start);
+    if (end == std::string::npos) end = pathVariable.size();
+    std::string dir = pathVariable.substr(start, end - start);
+    if (dir.empty()) dir = cwd;  // an empty entry is the current directory
+    std::string candidate = dir + "/" + argv0;
+    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+PosixSystem::PosixSystem() {
+  invoked_ = invokedProgram(firstArgument(), currentDirectory(), getEnv("PATH"));
+  if (invoked_.empty()) invoked_ = executable();
+}
 
 std::string withBackslashes(std::string nativePath) {
   for (char& c : nativePath) {
@@ -49,23 +88,21 @@ std::string PosixSystem::getEnv(const std::string& name) {
 
 std::string PosixSystem::programDirectory() {
   std::string dir = getEnv(kProgramDirVariable);
-  if (dir.empty()) {
-    std::string exe = executable();
-    dir = exe.substr(0, exe.rfind('/'));
-  }
+  if (dir.empty()) dir = invoked_.substr(0, invoked_.rfind('/'));
+  if (dir.empty()) dir = "/";
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }
 
 std::string PosixSystem::programPath() {
-  std::string exe = executable();
-  std::string name = exe.substr(exe.rfind('/') + 1);
-  return withBackslashes(programDirectory() + "/" + name);
+  const std::string name = invoked_.substr(invoked_.rfind('/') + 1);
+  const std::string dir = programDirectory();
+  return withBackslashes((dir == "/" ? "" : dir) + "/" + name);
 }
 
 int64_t PosixSystem::freeMemory() {
   int64_t available = memAvailable();
-  struct rlimit limit{};
+  struct rlimit limit {};
   if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       static_cast<int64_t>(limit.rlim_cur) < available) {
     available = static_cast<int64_t>(limit.rlim_cur);

@@ -1,7 +1,9 @@
 // Process facts on POSIX.
 //
-// The program path is /proc/self/exe, or the program's file name in the
-// directory KORVA_PROGRAM_DIR names. It is given with backslashes, as DOS
+// The program path is the program file as it was invoked (a symbolic link
+// in the board's directory counts as being there), found through PATH when
+// it was invoked by name alone, else /proc/self/exe; KORVA_PROGRAM_DIR
+// overrides its directory. It is given with backslashes, as DOS
 // shows a path ("/srv/bbs/korva/korva" reads "\srv\bbs\korva\korva"), so that
 // code cutting a path after its last "\" finds the directory; the files
 // layer reads such a path as the native one it came from.
@@ -18,13 +20,25 @@ constexpr const char* kProgramDirVariable = "KORVA_PROGRAM_DIR";
 
 class PosixSystem : public System {
  public:
+  // Notes how the program was invoked, before anything changes directory.
+  PosixSystem();
+
   std::string getEnv(const std::string& name) override;
   std::string programPath() override;
   int64_t freeMemory() override;
 
   // The native directory of the program (no trailing "/").
   std::string programDirectory();
+
+ private:
+  std::string invoked_;  // native path of the program file as invoked
 };
+
+// The native path of a program invoked as `argv0`: relative to `cwd` when
+// it holds a "/", else the first executable of that name in the
+// directories of `pathVariable`; empty when neither finds it.
+std::string invokedProgram(const std::string& argv0, const std::string& cwd,
+                           const std::string& pathVariable);
 
 // "/a/b" as "\a\b".
 std::string withBackslashes(std::string nativePath);

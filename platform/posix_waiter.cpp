@@ -36,7 +36,9 @@ void PosixWaiter::watch(int fd) {
   if (fd >= 0 && std::find(fds_.begin(), fds_.end(), fd) == fds_.end()) fds_.push_back(fd);
 }
 
-void PosixWaiter::unwatch(int fd) { fds_.erase(std::remove(fds_.begin(), fds_.end(), fd), fds_.end()); }
+void PosixWaiter::unwatch(int fd) {
+  fds_.erase(std::remove(fds_.begin(), fds_.end(), fd), fds_.end());
+}
 
 void PosixWaiter::wake() {
   int fd = wakeWrite.load();

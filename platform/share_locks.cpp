@@ -16,7 +16,7 @@ constexpr off_t kLockBase = 0x7FFFFFFF00000000LL;
 enum LockByte : off_t { kReads = 0, kWrites = 1, kDeniesRead = 2, kDeniesWrite = 3 };
 
 struct flock lockOn(LockByte byte, short type) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = kLockBase + byte;

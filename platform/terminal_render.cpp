@@ -12,10 +12,9 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Unicode of the glyphs video memory shows for bytes 0-31.
 constexpr std::array<uint16_t, 32> kLowGlyphs = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
 constexpr uint16_t kHouse = 0x2302;  // byte 127
 
@@ -91,7 +90,8 @@ std::string render(const ScreenCells& last, const ScreenCells& next, bool fullRe
   }
   const bool moved = next.cursorRow != last.cursorRow || next.cursorCol != last.cursorCol;
   if (!out.empty() || moved || fullRepaint) {
-    if (next.cursorRow != atRow || next.cursorCol != atCol) out += moveTo(next.cursorRow, next.cursorCol);
+    if (next.cursorRow != atRow || next.cursorCol != atCol)
+      out += moveTo(next.cursorRow, next.cursorCol);
   }
   if (fullRepaint || next.cursorVisible != last.cursorVisible) {
     out += next.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";

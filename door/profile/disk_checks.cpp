@@ -6,6 +6,7 @@
 #include "door/io/local_console.h"
 #include "door/profile/archive_inspection.h"
 #include "door/profile/download_estimate.h"
+#include "door/profile/error_message.h"
 #include "door/profile/file_security_list.h"
 #include "door/profile/flagged_list.h"
 #include "door/profile/path_index_file.h"
@@ -16,15 +17,6 @@ namespace {
 
 constexpr size_t kListLineBuffer = 60;  // lines of at most 59 characters
 
-void refuse(Door& door, const std::string& text, bool blankLineFirst = true) {
-  if (blankLineFirst) printBlankLine(door);
-  door.out.bellRequest = true;
-  setOutput(door, 4, true, text);
-  printLine(door);
-  door.out.outText = text;
-  logLine(door);
-}
-
 // Walks the download path list; a "%" line names a path index file whose
 // answer takes the line's place. A line too long for the buffer ends the
 // list as its end would.
@@ -34,7 +26,7 @@ bool locateFile(Door& door) {
   const std::string& listPath = door.session.downloadPathListFile;
   int handle = files.openFile(listPath, 0, 4);
   if (handle < 0) {
-    refuse(door, "Error: (" + listPath + ")");
+    showAndLogErrorMessage(door, "Error: (" + listPath + ")");
     return false;
   }
   bool found = false;
@@ -52,7 +44,7 @@ bool locateFile(Door& door) {
     }
   }
   files.closeFile(handle);
-  if (!found) refuse(door, "(" + p.selectedFile + ") not found on disk!", !door.session.ppeMode);
+  if (!found) showAndLogErrorMessage(door, "(" + p.selectedFile + ") not found on disk!", !door.session.ppeMode);
   return found;
 }
 
@@ -87,7 +79,7 @@ bool passwordAnswered(Door& door, const std::string& password) {
   inputLine(door);
   door.out.passwordEcho = false;
   if (door.out.inputText == password) return true;
-  refuse(door, "Incorrect Profile Password for File (" + name + ")");
+  showAndLogErrorMessage(door, "Incorrect Profile Password for File (" + name + ")");
   return false;
 }
 
@@ -101,7 +93,7 @@ bool checkFileSecurity(Door& door) {
   std::optional<FileSecurityLine> line = securityLineFor(door);
   if (!line) return true;
   if (line->level > door.session.securityLevel) {
-    refuse(door, "Insufficient security for Profiling (" + p.selectedFile + ")");
+    showAndLogErrorMessage(door, "Insufficient security for Profiling (" + p.selectedFile + ")");
     return false;
   }
   switch (line->accessKind()) {

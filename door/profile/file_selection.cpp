@@ -7,6 +7,7 @@
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
 #include "door/profile/disk_checks.h"
+#include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/profile_facts.h"
@@ -16,23 +17,10 @@
 namespace korva::door {
 namespace {
 
-void closeDatabase(Door& door) {
-  if (door.session.databaseHandle < 0) return;
-  door.files.closeFile(door.session.databaseHandle);
-  door.session.databaseHandle = -1;
-}
-
-void showRefusal(Door& door, const std::string& text, bool blankLineFirst = true) {
-  if (blankLineFirst) printBlankLine(door);
-  door.out.bellRequest = true;
-  setOutput(door, 4, true, text);
-  printLine(door);
-}
-
 // The manager is updating the database (its marker exists, or it holds the
 // file): the caller comes back later.
 void databaseBusy(Door& door) {
-  showRefusal(door, "The database is being updated.  Try again in a few minutes.");
+  showErrorMessage(door, "The database is being updated.  Try again in a few minutes.");
   door.profile.selectedFile.clear();
   door.session.directProfile = false;
   door.session.pauseBeforeMenu = true;
@@ -85,9 +73,7 @@ bool nameAccepted(Door& door) {
   } else {
     return true;
   }
-  showRefusal(door, refusal, blankLineFirst);
-  door.out.outText = refusal;
-  logLine(door);
+  showAndLogErrorMessage(door, refusal, blankLineFirst);
   return false;
 }
 

@@ -9,6 +9,8 @@
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
 #include "door/io/text_display.h"
+#include "door/profile/enter_pause.h"
+#include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/profile_facts.h"
@@ -18,20 +20,10 @@
 namespace korva::door {
 namespace {
 
-void closeDatabase(Door& door) {
-  if (door.session.databaseHandle < 0) return;
-  door.files.closeFile(door.session.databaseHandle);
-  door.session.databaseHandle = -1;
-}
-
 // The end of a /PPE run: the caller reads the profile, then presses Enter.
 [[noreturn]] void pressEnterAndEnd(Door& door) {
   printBlankLine(door);
-  door.out.eraseOnEnter = true;
-  setOutput(door, 6, true, "Press (Enter) to continue? ", 2);
-  printLine(door);
-  inputLine(door);
-  door.out.eraseOnEnter = false;
+  pressEnterToContinue(door);
   endSession(door);
 }
 
@@ -41,10 +33,7 @@ bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   Session& s = door.session;
   FileServices& files = door.files;
   if (!readDatabaseHeader(files, s.databaseHandle, header) || !header.valid()) {
-    printBlankLine(door);
-    door.out.bellRequest = true;
-    setOutput(door, 4, true, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
-    printLine(door);
+    showErrorMessage(door, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
     closeDatabase(door);
     door.profile.selectedFile.clear();
     s.directProfile = false;
@@ -114,6 +103,12 @@ std::string templateFile(Door& door) {
 }
 
 }  // namespace
+
+void closeDatabase(Door& door) {
+  if (door.session.databaseHandle < 0) return;
+  door.files.closeFile(door.session.databaseHandle);
+  door.session.databaseHandle = -1;
+}
 
 ProfileEnd runProfile(Door& door) {
   Session& s = door.session;

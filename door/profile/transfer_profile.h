@@ -15,4 +15,7 @@ enum class ProfileEnd { kCommandLoop, kPromptAgain };
 // file-name prompt. In PPE mode the run ends here.
 ProfileEnd runProfile(Door& door);
 
+// Closes KORVA.DAT when a request holds it open.
+void closeDatabase(Door& door);
+
 }  // namespace korva::door

@@ -41,13 +41,19 @@ TEST(TextOps, ParseRadix) {
     int32_t value;
   };
   const Case cases[] = {
-      {"FF", 16, true, 255},        {"ff", 16, true, 255},
-      {"-101", 2, true, -5},        {"Y", 35, true, 34},
-      {"Z", 35, false, 0},          {"19", 8, false, 0},
-      {"", 10, false, 0},           {"-", 10, false, 0},
+      {"FF", 16, true, 255},
+      {"ff", 16, true, 255},
+      {"-101", 2, true, -5},
+      {"Y", 35, true, 34},
+      {"Z", 35, false, 0},
+      {"19", 8, false, 0},
+      {"", 10, false, 0},
+      {"-", 10, false, 0},
       {"2147483647", 10, true, 2147483647},
-      {"2147483648", 10, false, 0}, {"-2147483648", 10, true, INT32_MIN},
-      {"12 ", 10, false, 0},        {"7", 36, false, 0},
+      {"2147483648", 10, false, 0},
+      {"-2147483648", 10, true, INT32_MIN},
+      {"12 ", 10, false, 0},
+      {"7", 36, false, 0},
   };
   for (const Case& c : cases) {
     int32_t value = 77;

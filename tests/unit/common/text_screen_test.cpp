@@ -35,7 +35,8 @@ TEST_F(TextScreenTest, WriteWrapsPastColumn80AndLeavesTheCursor) {
 }
 
 TEST_F(TextScreenTest, ScrollMovesRowsOneToTwentyThreeOnly) {
-  for (int row = 1; row <= 25; ++row) screen.writeScreen(std::string(1, 'A' + row - 1), row, 1, row);
+  for (int row = 1; row <= 25; ++row)
+    screen.writeScreen(std::string(1, 'A' + row - 1), row, 1, row);
   screen.scrollWindow();
   EXPECT_EQ(rowText(1, 1, 1), "B");
   EXPECT_EQ(display.shown.at(1, 1).attr, 2);

@@ -13,8 +13,9 @@ TEST(Waits, PauseEndsWhenTheClockHasPassedTheSeconds) {
     int hour, minute, second, pause, startMs;
   };
   const Case cases[] = {
-      {12, 0, 0, 6, 0},     {12, 0, 0, 6, 900},  // the clock may be late in its second
-      {23, 59, 58, 4, 0},                        // across midnight
+      {12, 0, 0, 6, 0},
+      {12, 0, 0, 6, 900},  // the clock may be late in its second
+      {23, 59, 58, 4, 0},  // across midnight
       {23, 59, 59, 1, 500},
   };
   for (const Case& c : cases) {

@@ -77,6 +77,14 @@ TEST_F(DiskChecks, FindsTheFileInThePathList) {
   EXPECT_EQ(tp.files.openHandleCount(), 0);
 }
 
+TEST_F(DiskChecks, OddPathListLines) {
+  tp.files.addFile(kPathList,
+                   "\r\n%\r\n%C:\\NOPE.IDX\r\n%\\\r\nC:\\X\\\nC:\\FILES\\\r\n\x1a\r\nC:\\FILES\\\r\n");
+  EXPECT_TRUE(check("FILE.ZIP"));
+  EXPECT_EQ(door.profile.foundPath, "C:\\FILES\\");
+  EXPECT_EQ(tp.files.openHandleCount(), 0);
+}
+
 TEST_F(DiskChecks, ALineTooLongEndsThePathList) {
   std::string longLine = "C:\\" + std::string(56, 'D') + "\\";  // 60 characters
   tp.files.addFile(kPathList, longLine + "\r\nC:\\FILES\\\r\n");

@@ -125,6 +125,17 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
   EXPECT_NE(profile().find("not a valid KORVA database"), std::string::npos);
 }
 
+TEST_F(TransferProfile, TruncatedDatabaseFindsWhatItHolds) {
+  writeDatabase({record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
+                 record("FILE2.ZIP", "BOB", static_cast<int16_t>(kMar1), 6, 0)},
+                header(1, 1, 0));
+  std::string bytes = tp.files.contents(kDatabase).value();
+  tp.files.addFile(kDatabase, bytes.substr(0, bytes.size() - 20));  // the header claims 2 records
+  EXPECT_NE(profile().find("Name FILE.ZIP by ANN"), std::string::npos);
+  tp.files.addFile("C:\\FILES\\FILE2.ZIP", "2");
+  EXPECT_NE(profile("FILE2.ZIP").find("Name FILE2.ZIP by Unavailable"), std::string::npos);
+}
+
 TEST_F(TransferProfile, EmptyFileUsesInfozWhenThereIsOne) {
   tp.files.addFile("C:\\FILES\\EMPTY.ZIP", "");
   EXPECT_NE(profile("EMPTY.ZIP").find("Name EMPTY.ZIP"), std::string::npos);

@@ -36,7 +36,8 @@ class FilesContract : public ::testing::TestWithParam<test::FilesFactory> {
     std::string out;
     char buffer[64];
     size_t done = 0;
-    while (files().read(h, buffer, sizeof buffer, done) == kOk && done > 0) out.append(buffer, done);
+    while (files().read(h, buffer, sizeof buffer, done) == kOk && done > 0)
+      out.append(buffer, done);
     files().close(h);
     return out;
   }
@@ -50,7 +51,7 @@ TEST_P(FilesContract, SharingModesBetweenHandles) {
     int access1, share1, access2, share2, result;
   };
   const Case cases[] = {
-      {kRead, kDenyNone, kRead, kDenyNone, kOk},                     // several doors
+      {kRead, kDenyNone, kRead, kDenyNone, kOk},                          // several doors
       {kRead, kDenyNone, kReadWrite, kCompatibility, kSharingViolation},  // door, then manager
       {kReadWrite, kCompatibility, kRead, kDenyNone, kSharingViolation},  // manager, then door
       {kRead, kCompatibility, kRead, kDenyNone, kOk},

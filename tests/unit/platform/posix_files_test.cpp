@@ -127,11 +127,20 @@ TEST(ErrnoMap, DosNumbers) {
     int dos;
   };
   const Case cases[] = {
-      {ENOENT, dir.path + "/NONE", kFileNotFound}, {ENOENT, dir.path + "/NODIR/NONE", kPathNotFound},
-      {ENOTDIR, "", kPathNotFound},   {EACCES, "", kAccessDenied}, {EPERM, "", kAccessDenied},
-      {EMFILE, "", kTooManyFiles},    {ENOSPC, "", kDiskFull},     {EFBIG, "", kDiskFull},
-      {EXDEV, "", kNotSameDevice},    {EBADF, "", kBadHandle},     {EROFS, "", kWriteProtected},
-      {EIO, "", kDeviceIoError},      {ENOMEDIUM, "", kDriveNotReady}, {EINVAL, "", kOtherError},
+      {ENOENT, dir.path + "/NONE", kFileNotFound},
+      {ENOENT, dir.path + "/NODIR/NONE", kPathNotFound},
+      {ENOTDIR, "", kPathNotFound},
+      {EACCES, "", kAccessDenied},
+      {EPERM, "", kAccessDenied},
+      {EMFILE, "", kTooManyFiles},
+      {ENOSPC, "", kDiskFull},
+      {EFBIG, "", kDiskFull},
+      {EXDEV, "", kNotSameDevice},
+      {EBADF, "", kBadHandle},
+      {EROFS, "", kWriteProtected},
+      {EIO, "", kDeviceIoError},
+      {ENOMEDIUM, "", kDriveNotReady},
+      {EINVAL, "", kOtherError},
   };
   for (const Case& c : cases) EXPECT_EQ(dosErrorFromErrno(c.err, c.path), c.dos) << c.err;
 }

@@ -47,12 +47,10 @@ TEST(TerminalRender, Attributes) {
     const char* sgr;
   };
   const Case cases[] = {
-      {0x07, true, "\x1b[0;37;40m"},   {0x0C, true, "\x1b[0;91;40m"},
-      {0x1E, true, "\x1b[0;93;44m"},   {0x4F, true, "\x1b[0;97;41m"},
-      {0xF0, true, "\x1b[0;30;47;5m"}, {0x03, true, "\x1b[0;36;40m"},
-      {0x07, false, "\x1b[0m"},        {0x70, false, "\x1b[0;7m"},
-      {0x0F, false, "\x1b[0;1m"},      {0x01, false, "\x1b[0;4m"},
-      {0xF0, false, "\x1b[0;7;5m"},
+      {0x07, true, "\x1b[0;37;40m"}, {0x0C, true, "\x1b[0;91;40m"},   {0x1E, true, "\x1b[0;93;44m"},
+      {0x4F, true, "\x1b[0;97;41m"}, {0xF0, true, "\x1b[0;30;47;5m"}, {0x03, true, "\x1b[0;36;40m"},
+      {0x07, false, "\x1b[0m"},      {0x70, false, "\x1b[0;7m"},      {0x0F, false, "\x1b[0;1m"},
+      {0x01, false, "\x1b[0;4m"},    {0xF0, false, "\x1b[0;7;5m"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(attributeSequence(c.attr, c.colour), c.sgr) << int(c.attr) << c.colour;

@@ -12,15 +12,24 @@ TEST(WildcardMatch, DosRules) {
     bool matches;
   };
   const Case cases[] = {
-      {"*.*", "GAME.ZIP", true},     {"*.*", "README", true},
-      {"*.ZIP", "game.zip", true},   {"*.ZIP", "GAME.ARJ", false},
-      {"G?ME.ZIP", "GAME.ZIP", true}, {"G?ME.ZIP", "GME.ZIP", false},
-      {"GAME????.*", "GAME.ZIP", true}, {"GAME.Z?", "GAME.Z", true},
-      {"*", "README", true},         {"*", "GAME.ZIP", false},
-      {"README", "README", true},    {"README", "README.TXT", false},
-      {"GA*.ZIP", "GAMES.ZIP", true}, {"GA*E.ZIP", "GAMES.ZIP", true},  // text after * is ignored
-      {"A.B", "A.B.C", false},       {"A.B.*", "A.B.C", true},
-      {"*.*", ".", false},           {"*.*", "..", false},
+      {"*.*", "GAME.ZIP", true},
+      {"*.*", "README", true},
+      {"*.ZIP", "game.zip", true},
+      {"*.ZIP", "GAME.ARJ", false},
+      {"G?ME.ZIP", "GAME.ZIP", true},
+      {"G?ME.ZIP", "GME.ZIP", false},
+      {"GAME????.*", "GAME.ZIP", true},
+      {"GAME.Z?", "GAME.Z", true},
+      {"*", "README", true},
+      {"*", "GAME.ZIP", false},
+      {"README", "README", true},
+      {"README", "README.TXT", false},
+      {"GA*.ZIP", "GAMES.ZIP", true},
+      {"GA*E.ZIP", "GAMES.ZIP", true},  // text after * is ignored
+      {"A.B", "A.B.C", false},
+      {"A.B.*", "A.B.C", true},
+      {"*.*", ".", false},
+      {"*.*", "..", false},
       {"LONGNAME.TEXT", "longname.text", true},
   };
   for (const Case& c : cases) {

@@ -17,8 +17,8 @@ class FakeClock : public platform::Clock {
     using namespace std::chrono;
     const sys_days day = year_month_day{year{when.year}, month{static_cast<unsigned>(when.month)},
                                         std::chrono::day{static_cast<unsigned>(when.day)}};
-    wallMs_ = (day.time_since_epoch().count() * 86400LL + when.hour * 3600LL +
-               when.minute * 60LL + when.second) *
+    wallMs_ = (day.time_since_epoch().count() * 86400LL + when.hour * 3600LL + when.minute * 60LL +
+               when.second) *
               1000;
   }
   void setTime(int hour, int minute, int second) {
@@ -40,9 +40,12 @@ class FakeClock : public platform::Clock {
     const int64_t days = floorDiv(seconds, 86400);
     const int64_t inDay = seconds - days * 86400;
     const year_month_day ymd{sys_days{std::chrono::days{days}}};
-    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-            static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(inDay / 3600),
-            static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60)};
+    return {static_cast<int>(ymd.year()),
+            static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day())),
+            static_cast<int>(inDay / 3600),
+            static_cast<int>(inDay / 60 % 60),
+            static_cast<int>(inDay % 60)};
   }
   int64_t monotonicMs() override { return monotonicMs_; }
   // The wall time as file times record it.

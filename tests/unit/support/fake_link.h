@@ -38,7 +38,9 @@ class FakeLink : public platform::Link {
     return c;
   }
 
-  void receive(const std::string& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+  void receive(const std::string& bytes) {
+    incoming.insert(incoming.end(), bytes.begin(), bytes.end());
+  }
   // Returns what was sent since the last call.
   std::string takeSent() {
     std::string out;

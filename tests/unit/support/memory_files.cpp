@@ -32,9 +32,7 @@ std::string firstComponent(const std::string& canonicalPath) {
   return parts.empty() ? "" : parts.front();
 }
 
-bool isDrive(const std::string& component) {
-  return component.size() == 2 && component[1] == ':';
-}
+bool isDrive(const std::string& component) { return component.size() == 2 && component[1] == ':'; }
 
 }  // namespace
 
@@ -201,7 +199,8 @@ int MemoryFiles::write(int h, const char* data, size_t size, size_t& done) {
   const int64_t end = open->position + static_cast<int64_t>(size);
   const int64_t growth = end - static_cast<int64_t>(bytes.size());
   size_t fits = size;
-  if (growth > capacity_) fits = static_cast<size_t>(std::max<int64_t>(0, size - (growth - capacity_)));
+  if (growth > capacity_)
+    fits = static_cast<size_t>(std::max<int64_t>(0, size - (growth - capacity_)));
   const int64_t newEnd = open->position + static_cast<int64_t>(fits);
   if (newEnd > static_cast<int64_t>(bytes.size())) {
     capacity_ -= newEnd - static_cast<int64_t>(bytes.size());
@@ -329,6 +328,8 @@ int MemoryFiles::freeSpace(const std::string& path, int64_t& bytes) {
   return kOk;
 }
 
-std::string MemoryFiles::nativePath(const std::string& path) { return displayPath(canonical(path)); }
+std::string MemoryFiles::nativePath(const std::string& path) {
+  return displayPath(canonical(path));
+}
 
 }  // namespace korva::test

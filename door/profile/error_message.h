@@ -1,0 +1,16 @@
+// How the profile commands tell the caller why a request went no further.
+#pragma once
+
+#include <string>
+
+#include "door/door.h"
+
+namespace korva::door {
+
+// An empty line (unless left out), then the text in red, bright, with the
+// bell.
+void showErrorMessage(Door& door, const std::string& text, bool blankLineFirst = true);
+// The same, and the text as a caller-log line.
+void showAndLogErrorMessage(Door& door, const std::string& text, bool blankLineFirst = true);
+
+}  // namespace korva::door

@@ -1,0 +1,86 @@
+#include "manager/purge_locations.h"
+
+#include <algorithm>
+
+#include "common/file_services.h"
+#include "common/text_ops.h"
+
+namespace korva {
+namespace {
+
+std::string field(std::string_view record, size_t position, size_t width) {
+  if (record.size() < position) return "";
+  return trim(std::string(record.substr(position - 1, width)));
+}
+
+constexpr int64_t kIndexHeader = 128;
+constexpr int64_t kIndexEntry = 13;
+constexpr int64_t kIndexChunkEntries = 600;
+
+}  // namespace
+
+ConferencePaths conferencePaths(std::string_view record) {
+  return {field(record, 516, 32), {field(record, 186, 25), field(record, 242, 25)}};
+}
+
+std::vector<std::string> pathListLocations(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t cr = text.find('\r', start);
+    std::string line(text.substr(start, cr == std::string_view::npos ? std::string_view::npos : cr - start));
+    if (!line.empty() && line.back() == '\x1a') line.pop_back();
+    out.push_back(trim(line));
+    if (cr == std::string_view::npos) break;
+    start = cr + 1;
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+  return out;
+}
+
+bool DistinctList::add(const std::string& text) {
+  if (!seen_.insert(text).second) return false;
+  items_.push_back(text);
+  return true;
+}
+
+std::string indexKey(const std::string& name) {
+  size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.size() > 8 || ext.size() > 3) return "";
+  base.resize(8, ' ');
+  ext.resize(3, ' ');
+  return base + ext;
+}
+
+void FoundNames::addDirectoryName(const std::string& name) { names_.insert(upperCase(trim(name))); }
+
+void FoundNames::addIndexFile(FileServices& files, const std::string& path) {
+  int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
+  if (handle < 0) return;
+  std::string header(kIndexHeader, '\0');
+  files.readBytes(handle, header);
+  int64_t entries = files.fileError == 0
+                        ? static_cast<uint8_t>(header[0]) | (static_cast<uint8_t>(header[1]) << 8)
+                        : 0;
+  std::string chunk;
+  for (int64_t done = 0; done < entries;) {
+    chunk.resize(static_cast<size_t>(std::min(entries - done, kIndexChunkEntries) * kIndexEntry));
+    files.readBytes(handle, chunk);  // a short read keeps the whole entries it got
+    for (size_t at = 0; at + kIndexEntry <= chunk.size(); at += kIndexEntry)
+      indexKeys_.insert(upperCase(chunk.substr(at, 11)));
+    if (files.fileError != 0) break;
+    done += static_cast<int64_t>(chunk.size()) / kIndexEntry;
+  }
+  files.closeFile(handle);
+}
+
+bool FoundNames::contains(const std::string& trimmedName) const {
+  std::string upper = upperCase(trimmedName);
+  if (names_.count(upper) != 0) return true;
+  std::string key = indexKey(upper);
+  return !key.empty() && indexKeys_.count(key) != 0;
+}
+
+}  // namespace korva

@@ -1,0 +1,66 @@
+// What /PURGE reads to learn where the board's files are: the host's
+// conference file, the download path lists it names, the directories and
+// the host's path index files ("%" locations) those list.
+//
+// Conference file: int16 record length L, then one record of L bytes per
+// conference from offset 2. Of a record (1-based positions): 516-547 the
+// path list file, 186-210 and 242-266 two further directories.
+// Path index file: uint16 entry count at 0, a 128-byte header, entries of 13
+// bytes from offset 128 whose first 11 bytes are the name in 8 + 3 form.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace korva {
+
+class FileServices;
+
+struct ConferencePaths {
+  std::string pathListFile;
+  std::string directories[2];
+};
+
+// The fields of one conference record, trimmed of blanks and NULs; fields
+// beyond a short record are empty.
+ConferencePaths conferencePaths(std::string_view record);
+
+// The locations of a path list file's text: one per CR-ended line (and a
+// last line without CR), trimmed; a line of any length is taken whole.
+std::vector<std::string> pathListLocations(std::string_view text);
+
+// Distinct texts in order of first appearance, found by hashing.
+class DistinctList {
+ public:
+  // False when the text was there already.
+  bool add(const std::string& text);
+  const std::vector<std::string>& items() const { return items_; }
+
+ private:
+  std::vector<std::string> items_;
+  std::unordered_set<std::string> seen_;
+};
+
+// The names of the files a purge finds, looked up without regard to case as
+// DOS does.
+class FoundNames {
+ public:
+  // Names as a directory listing gives them (trimmed of padding).
+  void addDirectoryName(const std::string& name);
+  // Every entry of a path index file; one that cannot be read adds nothing.
+  // An entry count beyond the file's end stops at the end.
+  void addIndexFile(FileServices& files, const std::string& path);
+  bool contains(const std::string& trimmedName) const;
+
+ private:
+  std::unordered_set<std::string> names_;     // upper-cased "NAME.EXT"
+  std::unordered_set<std::string> indexKeys_;  // 11-byte 8 + 3 keys
+};
+
+// The 8 + 3 key of a name ("A.ZIP" is "A       ZIP"); empty when its base
+// or extension is too long for one.
+std::string indexKey(const std::string& name);
+
+}  // namespace korva

@@ -1,0 +1,139 @@
+// /TOP: the 50 most downloaded files of KORVA.DAT, written into TOPDL
+// through the sysop's template TOPTMP.
+#include <algorithm>
+#include <cctype>
+
+#include "common/dates.h"
+#include "manager/commands.h"
+#include "manager/manager.h"
+#include "manager/top_list_table.h"
+
+namespace korva::manager {
+namespace {
+
+constexpr const char* kTemplateFile = "TOPTMP";
+constexpr const char* kListFile = "TOPDL";
+constexpr const char* kBlockFile = "BLOCK.DAT";
+
+std::vector<std::string> readBlockFile(FileServices& files) {
+  int handle = files.openFile(kBlockFile, platform::kRead, platform::kDenyNone);
+  if (handle < 0) return {};
+  std::string text(static_cast<size_t>(std::clamp<int64_t>(files.fileLength(handle), 0, 1400)), ' ');
+  if (!text.empty()) files.readBytes(handle, text);
+  files.closeFile(handle);
+  return parseBlockPatterns(text);
+}
+
+// The minimum count, asked for unless under /EVENT; below 1 counts as 1.
+int32_t minimumDownloads(Manager& m) {
+  int32_t minimum = m.config.topMinimumDownloads;
+  if (!m.switches.event) {
+    const std::string question = "Enter the minimum number of downloads to qualify for TOPDL profile? ";
+    writeAt(m, question, 6, 5, m.palette.label);
+    while (true) {
+      // The field has room for three digits; a larger setting starts as 999.
+      std::string start = intToText(std::clamp(minimum, 0, 999));
+      start.resize(3, ' ');
+      FieldResult answer = editField(m, start, true, m.palette.label, m.palette.editing, 6, 73);
+      if (answer.key == kKeyEsc) commonExit(m);
+      const std::string& t = answer.text;
+      bool digits = !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) {
+        return std::isdigit(c);
+      });
+      int32_t n = digits ? decimalValue(t) : 0;
+      if (n >= 1 && n <= 999) {
+        minimum = n;
+        break;
+      }
+    }
+    writeAt(m, std::string(72, ' '), 6, 5, m.palette.frame);
+  }
+  return std::max(minimum, 1);
+}
+
+// The template, line by line; a line longer than the 256-byte reads is
+// taken whole.
+std::string expandTemplate(FileServices& files, int handle, const TopTable& table,
+                           const std::string& unknownUploader) {
+  std::string out;
+  while (true) {
+    std::string line = files.readLine(handle, 256);
+    while (files.fileError == platform::kZeroLengthTransfer) line += files.readLine(handle, 256);
+    if (files.fileError != 0 && line.empty()) break;
+    out += expandTopLine(line, table, unknownUploader) + "\r\n";
+    if (files.fileError != 0) break;
+  }
+  return out;
+}
+
+}  // namespace
+
+void runTop(Manager& m) {
+  FileServices& files = m.files;
+  std::vector<std::string> block = readBlockFile(files);
+  showCommandTitle(m, " [ Top Downloads Profile (TOPDL) Generator ] ", 19);
+  showBoardTitle(m);
+  if (files.fileExists(kTemplateFile) == 0) exitWithMessage(m, "TOPTMP file not found.");
+  int dat = openDatabase(m);
+  DatabaseHeader header = readCheckedHeader(m, dat);
+  int64_t length = files.fileLength(dat);
+  int64_t records = length / kRecordSize - 3;
+  int32_t minimum = minimumDownloads(m);
+
+  const int label = m.palette.label;
+  writeAt(m, "Processing File: KORVA.DAT", 6, 5, label);
+  writeAt(m, "Files Processed:           (" + intToText(records) + " files in KORVA.DAT)", 8, 5, label);
+  writeAt(m, "Bytes Processed:           (" + intToText(length) + " bytes total)", 10, 5, label);
+  writeAt(m, std::string(72, kRuleChar), 14, 5, label);
+  for (int row : {6, 8, 10}) writeAt(m, std::string(1, kMarker), row, 3, m.palette.marker);
+
+  TopTable table;
+  files.seekFile(dat, kHeaderSize);
+  std::string chunk;
+  for (int64_t done = 0; done < records;) {
+    chunk.resize(static_cast<size_t>(std::min<int64_t>(records - done, kDatabaseChunk / kRecordSize)) *
+                 kRecordSize);
+    files.readBytes(dat, chunk);
+    if (files.fileError != 0) {
+      int code = files.fileError;
+      files.closeFile(dat);
+      exitWithFileError(m, code, kDatabaseFile);
+    }
+    for (size_t at = 0; at < chunk.size(); at += kRecordSize)
+      table.offer(chunk.data() + at, minimum, block);
+    done += static_cast<int64_t>(chunk.size() / kRecordSize);
+    writeAt(m, intToText(done), 8, 22, m.palette.value);
+    writeAt(m, intToText(kHeaderSize + done * kRecordSize), 10, 22, m.palette.value);
+  }
+  for (int row : {6, 8, 10}) writeAt(m, " ", row, 3, m.palette.frame);
+  writeAt(m, "Creating File  : TOPDL", 12, 5, label);
+  writeAt(m, std::string(1, kMarker), 12, 3, m.palette.marker);
+  refreshScreen(m);
+
+  int tmpl = files.openFile(kTemplateFile, platform::kReadWrite, platform::kCompatibility);
+  if (tmpl >= 0) {
+    // Expanded whole first, so that TOPDL is written in one piece.
+    std::string list = expandTemplate(files, tmpl, table, m.config.unknownUploaderText);
+    files.closeFile(tmpl);
+    files.createFile(kListFile);
+    int out = files.fileError == 0 ? files.openFile(kListFile, platform::kWrite, platform::kCompatibility) : -1;
+    if (out >= 0 && !list.empty()) files.writeBytes(out, list);
+    int code = files.fileError;
+    if (out >= 0) files.closeFile(out);
+    if (code != 0) {
+      files.closeFile(dat);
+      exitWithFileError(m, code, kListFile);
+    }
+  }
+  files.closeFile(dat);
+  writeAt(m, " ", 12, 3, m.palette.frame);
+  if (m.switches.event) {
+    logEventLine(m, "KORVA Top D/L file (TOPDL) updated at: " +
+                        timeText(m.platform.clock.now()).substr(0, 5));
+  } else {
+    waitForKey(m, false);
+  }
+  commonExit(m);
+}
+
+}  // namespace korva::manager

@@ -1,0 +1,77 @@
+// /TOP as the sysop runs it: TOPDL from KORVA.DAT, TOPTMP and BLOCK.DAT.
+#include <gtest/gtest.h>
+
+#include "common/database_fixture.h"
+#include "manager/commands.h"
+#include "manager/manager_fixture.h"
+
+namespace korva::manager {
+namespace {
+
+class TopCommand : public test::ManagerTest {
+ protected:
+  void SetUp() override {
+    manager.config.topMinimumDownloads = 2;
+    manager.host.callerLogPath = "CALLER.LOG";
+    tp.files.addFile("CALLER.LOG", "");
+    tp.clock.setTime(9, 7, 0);
+    tp.files.addFile("KORVA.DAT",
+                     test::databaseImage({test::makeRecord("A.ZIP", 3, "ANN"),
+                                          test::makeRecord("B.GIF", 50, "BOB"),
+                                          test::makeRecord("C.ZIP", 7), test::makeRecord("D.ZIP", 1),
+                                          test::makeRecord("E.ZIP", 7, "EVE")}));
+    tp.files.addFile("BLOCK.DAT", "*.gif\r\n");
+  }
+  bool run(const std::string& keys) {
+    tp.keyboard.type(keys);
+    tp.waiter.at(60000, [&] { tp.keyboard.press(' '); });
+    return endsProgram([&] { runTop(manager); });
+  }
+  bool shown(int row, int col, const std::string& text) const {
+    for (const auto& screen : display.history)
+      if (test::cellsText(screen, row, col, static_cast<int>(text.size())) == text) return true;
+    return false;
+  }
+  std::string list() { return tp.files.contents("TOPDL").value_or("<none>"); }
+};
+
+TEST_F(TopCommand, WritesTheListUnderEvent) {
+  manager.switches.event = true;
+  std::string longLine = std::string(300, '=') + "@DL01@";
+  tp.files.addFile("TOPTMP", "Top\r\n@FILENAME01@ @DL01@ @WHOUP01@\r\n@FILENAME02@ @DL02@ @WHOUP02@\r\n"
+                             "@FILENAME03@|@DL03@|@UPDT03@\r\n" + longLine + "\r\nlast");
+  EXPECT_TRUE(run(""));
+  EXPECT_EQ(list(), "Top\r\n"
+                    "C.ZIP             7 Unavailable              \r\n"
+                    "E.ZIP             7 EVE                      \r\n"
+                    "A.ZIP       |     3|Unavail.\r\n" +
+                        std::string(300, '=') + "     7\r\nlast\r\n");
+  EXPECT_EQ(tp.files.contents("CALLER.LOG")->substr(0, 50),
+            "      KORVA Top D/L file (TOPDL) updated at: 09:07");
+  EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
+}
+
+TEST_F(TopCommand, AsksForTheMinimum) {
+  tp.files.addFile("TOPTMP", "@FILENAME01@@FILENAME02@@FILENAME03@\r\n");
+  // Refused answers ask again.
+  EXPECT_TRUE(run("0\rX\r5\r"));
+  EXPECT_TRUE(shown(6, 5, "Enter the minimum number of downloads to qualify for TOPDL profile? 2  "));
+  EXPECT_EQ(list(), "C.ZIP       E.ZIP                   \r\n");
+  EXPECT_TRUE(shown(8, 5, "Files Processed: 5         (5 files in KORVA.DAT)"));
+  EXPECT_TRUE(shown(12, 3, "\xAF Creating File  : TOPDL"));
+}
+
+TEST_F(TopCommand, Refusals) {
+  manager.switches.event = true;
+  EXPECT_TRUE(run(""));
+  EXPECT_EQ(lastMessage(), "TOPTMP file not found.");
+  tp.files = test::MemoryFiles{&tp.clock};
+  tp.files.addFile("TOPTMP", "x\r\n");
+  tp.files.addFile("TOPDL", "old list");
+  EXPECT_TRUE(run(""));
+  EXPECT_EQ(lastMessage(), "KORVA.DAT not found.   Create with KVDBM.");
+  EXPECT_EQ(list(), "old list");
+}
+
+}  // namespace
+}  // namespace korva::manager
