@@ -204,3 +204,20 @@ def test_session_over_midnight_keeps_the_time_left(sessions, tmp_path):
     s.keys("\r")
     assert s.wait_exit(3) == 0
     assert RIP_RESET in bytes(s.caller.raw)  # a normal end, not the end of the caller's time
+
+
+def test_local_utility_mode_runs_on_the_console(sessions, tmp_path):
+    board = make_board(tmp_path)
+    env = harness.door_env(board, LC_ALL="C")
+    s = sessions([board.korva, board.config_path, "/L"], env=env, cwd=board.door_dir)
+    s.wait_for_console(PROMPT)
+    assert s.console.screen.display[23].startswith("  KORVA File Transfer Profile for PCBoard")
+    assert s.console.screen.display[24].strip() == ""
+    s.console_keys(b"y\r")
+    s.wait_for_console("(Y) is not available in /L local command mode.")
+    s.wait_for_console(PAUSE)
+    s.console_keys(b"\r")
+    wait_until(s, lambda: s.console.text().count(PROMPT.strip()) >= 2)
+    s.console_keys(b"\r")
+    assert s.wait_exit(3) == 0
+    assert bytes(s.caller.raw) == b""  # no caller, no link
