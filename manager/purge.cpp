@@ -127,7 +127,9 @@ FoundNames scanLocations(Manager& m, const std::vector<std::string>& locations) 
       found.addIndexFile(m.files, index);
       continue;
     }
-    std::string dir = location.back() == '\\' ? location : location + "\\";
+    // A native path (the board's files on this machine) takes "/".
+    std::string dir = location;
+    if (dir.back() != '\\' && dir.back() != '/') dir += dir[0] == '/' ? "/" : "\\";
     writeAt(m, (dir + std::string(44, ' ')).substr(0, 44), 11, 28, m.palette.value);
     refreshScreen(m);
     names.clear();

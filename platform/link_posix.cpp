@@ -136,11 +136,13 @@ void PosixLink::pump() {
   }
   const int fd = transport_->inputDescriptor();
   while (!lost_ && received_.size() - head_ < kBufferLimit) {
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
     const int ready = poll(&p, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
-    if (p.revents & POLLNVAL) {
+    // A hang-up counts at once, as a modem's carrier drop does, however
+    // much the caller typed before it.
+    if (p.revents & (POLLNVAL | POLLHUP | POLLRDHUP | POLLERR)) {
       lost_ = true;
       break;
     }

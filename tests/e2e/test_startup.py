@@ -59,11 +59,12 @@ def test_a_key_ends_the_usage_wait(sessions, korva, board):
 
 
 def test_missing_configuration_and_bad_node_directory(sessions, korva, board):
-    missing = str(board.root / "door" / "NONE.CNF")
-    s = start(sessions, korva, board, [missing, str(board.root / "nonode") + "/"])
+    # The board's short name keeps each message on one line of the screen.
+    missing = board.host_path("door", "NONE.CNF")
+    s = start(sessions, korva, board, [missing, board.host_path("nonode") + "/"])
     s.wait_for_console("Pausing for 5 seconds")
     assert console_lines(s, 1, 6) == [
-        "", missing + " not found", "", "", str(board.root / "nonode") + " invalid location", ""]
+        "", missing + " not found", "", "", board.host_path("nonode") + " invalid location", ""]
     assert console_lines(s, 7, 9) == USAGE
     s.console_keys("x")
     assert s.wait_exit(3) == 0
@@ -92,7 +93,7 @@ def test_old_configuration_asks_for_the_upgrade(sessions, korva, board):
 def test_missing_drop_file_is_a_file_error(sessions, korva, board):
     (board.node_dir / "PCBOARD.SYS").unlink()
     s = start(sessions, korva, board, board.door_args())
-    expected = "Error: " + str(board.node_dir) + "/PCBOARD.SYS (File not found)"
+    expected = "Error: " + board.host_path("node", "PCBOARD.SYS") + " (File not found)"
     s.wait_for_console(expected)
     assert s.wait_exit(7) == 0
 
