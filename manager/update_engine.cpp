@@ -5,24 +5,11 @@
 #include <cstring>
 
 #include "common/little_endian.h"
+#include "manager/name_set.h"
 #include "manager/update_log_reader.h"
 
 namespace korva {
 namespace {
-
-// The name's 12 bytes folded and mixed so that every byte reaches the low
-// bits the table is indexed by.
-uint64_t hashName(const char* name12) {
-  uint64_t a, b = 0;
-  std::memcpy(&a, name12, 8);
-  std::memcpy(&b, name12 + 8, 4);
-  uint64_t h = a ^ (b * 0x9E3779B97F4A7C15ull);
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 33);
-}
 
 // Cut to `width` and padded with blanks.
 void putPadded(char* at, std::string_view text, size_t width) {
@@ -61,7 +48,7 @@ void UpdateEngine::grow() {
   size_t mask = larger.size() - 1;
   for (const Entry& e : table_) {
     if (e.order == 0) continue;
-    size_t i = hashName(e.name) & mask;
+    size_t i = hashName12(e.name) & mask;
     while (larger[i].order != 0) i = (i + 1) & mask;
     larger[i] = e;
   }
@@ -82,7 +69,7 @@ void UpdateEngine::handleText(std::string_view text) {
     p.direction = line.direction;
     p.day = line.day;
     p.seconds = line.seconds;
-    p.hash = hashName(p.name);
+    p.hash = hashName12(p.name);
     lastDate = line.dateText;
   });
   size_t mask = table_.size() - 1;
@@ -180,7 +167,7 @@ void UpdateEngine::mergeStored(char* record) {
   if (count_ == 0 || static_cast<uint8_t>(record[0]) <= 32) return;
   if (!ordered_) orderNewNames();
   size_t mask = table_.size() - 1;
-  size_t i = hashName(record) & mask;
+  size_t i = hashName12(record) & mask;
   while (table_[i].order != 0 && std::memcmp(table_[i].name, record, 12) != 0) i = (i + 1) & mask;
   Entry& e = table_[i];
   if (e.order == 0 || stored_[e.order - 1]) return;
