@@ -100,7 +100,7 @@ def generate(work, scale):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--work", default="/tmp/kvbench")
+    parser.add_argument("--work", default="/tmp/kvb-mgrupdate")
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--scale", type=float, default=1.0, help="input sizes, 1 = as above")
     args = parser.parse_args()
