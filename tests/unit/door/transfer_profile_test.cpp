@@ -162,6 +162,14 @@ TEST_F(TransferProfile, TrailingDotIsDroppedForTheLookup) {
   EXPECT_EQ(door.profile.selectedFileName, "README");
 }
 
+TEST_F(TransferProfile, AShorterNameIsNoPrefixOfAnother) {
+  tp.files.addFile("C:\\FILES\\FILE.ZI", "z");
+  writeDatabase({record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 3, 0)}, header(1, 1, 0));
+  std::string out = profile("FILE.ZI");
+  EXPECT_NE(out.find("Name FILE.ZI by Unavailable"), std::string::npos) << out;
+  EXPECT_NE(out.find("Downloads 0 "), std::string::npos);
+}
+
 TEST_F(TransferProfile, PpeRunEndsAfterTheProfile) {
   door.session.ppeMode = true;
   type("");
