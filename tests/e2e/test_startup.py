@@ -105,3 +105,24 @@ def test_door_start_reaches_the_command_prompt(sessions, korva, board):
     s.wait_for_console("(H)elp, File Profile Command?")
     s.send("\r")
     assert s.wait_exit(5) == 0
+
+
+def test_utility_mode_runs_at_the_sysops_keyboard(sessions, korva, board):
+    s = sessions([korva, board.config_path, "/L"], transport="pty", env=board.env(),
+                 cwd=board.root)
+    s.wait_for_console("(H)elp, File Profile Command?")
+    assert s.caller.text().strip() == ""  # nothing goes to a caller
+    s.console_keys("\r")
+    assert s.wait_exit(5) == 0
+
+
+def test_ppe_mode_profiles_the_named_file_and_ends(sessions, korva, board):
+    board.write_config(databaseType=1)  # the transfer log alone, no KORVA.DAT
+    board.add_file("WELCOME.TXT", b"hello\r\n")
+    env = board.env(PCBDRIVE="", PCBDIR=board.host_path("node") + "/")
+    s = sessions([korva, board.config_path, "welcome.txt", "/PPE"], transport="pty", env=env,
+                 cwd=board.root)
+    s.wait_for("WELCOME.TXT")
+    s.keys("\r\r")
+    assert s.wait_exit(10) == 0
+    assert "(H)elp, File Profile Command?" not in s.caller.text()
