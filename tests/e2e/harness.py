@@ -205,6 +205,25 @@ class Session:
         """Sends bytes exactly, telnet commands included."""
         self._write(data)
 
+    def flood(self, data, seconds):
+        """Sends as much of `data` as the line takes within `seconds`,
+        reading the program's output meanwhile; returns the bytes sent."""
+        if self.telnet:
+            data = TelnetClient.encode(data)
+        os.set_blocking(self.fd, False)
+        sent = 0
+        deadline = time.monotonic() + seconds
+        try:
+            while sent < len(data) and time.monotonic() < deadline:
+                try:
+                    sent += os.write(self.fd, data[sent:sent + 65536])
+                except BlockingIOError:
+                    pass
+                self.pump(0.01)
+        finally:
+            os.set_blocking(self.fd, True)
+        return sent
+
     def keys(self, text, delay=0.02):
         for ch in text:
             self.send(ch)

@@ -2,6 +2,7 @@
 plain-text callers, carrier loss at a prompt and in the middle of output,
 telnet and UTF-8 callers. The board comes from tools/board_builder.py."""
 
+import random
 import re
 import sys
 import time
@@ -131,6 +132,21 @@ def test_carrier_loss_during_output(sessions, tmp_path, transport):
     assert s.wait_exit(3) == 0
     assert time.monotonic() - started < 1.0
     assert stuff_file(board) == b"FLAG A.ZIP \r"
+
+
+@pytest.mark.parametrize("transport", ["pty", "socket", "telnet", "serial"])
+def test_flood_of_bytes_then_hang_up(sessions, tmp_path, transport):
+    # A megabyte of noise and NULs (no Enter, so no command runs), and the
+    # line drops while the door is still reading it.
+    board = make_board(tmp_path, transport)
+    s = start_door(sessions, board, transport)
+    noise = random.Random(7).randbytes(1 << 20).replace(b"\r", b"") + bytes(65536)
+    assert s.flood(noise, 1.5) > 0
+    assert s.proc.poll() is None
+    s.hang_up()
+    started = time.monotonic()
+    assert s.wait_exit(3) == 0
+    assert time.monotonic() - started < 1.0
 
 
 def test_telnet_caller_negotiates_and_types_0xff(sessions, tmp_path):

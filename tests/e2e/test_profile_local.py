@@ -2,22 +2,20 @@
 the database and the part of the transfer log it does not hold yet, the
 profile template with its macros, L to show it again, and the refusals."""
 
-import os
 import struct
-import subprocess
+import sys
 import time
 
 import harness
 import pytest
 
-DAY_1994_03_01 = 5174  # day 1 is 01-01-1980
-DAY_1994_04_02 = 5206
+sys.path.insert(0, str(harness.ROOT / "tools"))
+from board_builder import Board, Transfer, host_day, transfer_line  # noqa: E402
 
 
-def write_config(path, **fields):
-    text = "".join(f"{name} = {value}\n" for name, value in fields.items())
-    subprocess.run([str(harness.program("kvconf")), "write", "-", str(path)], input=text.encode(),
-                   check=True)
+def day(year, month, dom):
+    """KORVA.DAT's day number: day 1 is 01-01-1980."""
+    return host_day(year, month, dom) - host_day(1979, 12, 31)
 
 
 def write_database(path, records, first_day, last_day, log_offset):
@@ -36,40 +34,33 @@ def write_database(path, records, first_day, last_day, log_offset):
     path.write_bytes(header + body)
 
 
-def log_line(kind, who, date, name):
-    return f"({kind}),{who},{date},10:00,{name},Z,0,2400\r\n"
-
-
 @pytest.fixture
 def board(tmp_path):
-    korva_dir = tmp_path / "korva"
-    pcb_dir = tmp_path / "pcb"  # the host's directory in small letters on disk
-    korva_dir.mkdir()
-    pcb_dir.mkdir()
-    old = log_line("D", "ANN SMITH", "04-01-94", "FILE.ZIP")
-    new = (log_line("D", "BOB JONES", "04-03-94", "FILE.ZIP")
-           + log_line("U", "CID \x1b[2JEVIL", "04-04-94", "NEWFILE.ZIP")
-           + log_line("D", "DAN", "04-05-94", "NEWFILE.ZIP"))
-    (pcb_dir / "download.txt").write_bytes((old + new).encode("cp437"))
-    write_database(korva_dir / "KORVA.DAT",
-                   [("FILE.ZIP", "JOHN DOE", DAY_1994_03_01, 7, DAY_1994_04_02)],
-                   DAY_1994_03_01, DAY_1994_04_02, len(old))
-    write_config(korva_dir / "KORVA.CNF", configFormat=22, databaseType=3,
-                 transferLogPath="C:\\PCB\\DOWNLOAD.TXT", unknownUploaderText="NONE",
-                 profileLogMode=1, archiveInspection=0)
-    (korva_dir / "INFO").write_bytes(
+    board = Board(tmp_path / "b")
+    old = transfer_line(Transfer("D", "ANN SMITH", "04-01-94", "10:00", "FILE.ZIP"))
+    new = b"".join(transfer_line(t) for t in [
+        Transfer("D", "BOB JONES", "04-03-94", "10:00", "FILE.ZIP"),
+        Transfer("U", "CID \x1b[2JEVIL", "04-04-94", "10:00", "NEWFILE.ZIP"),
+        Transfer("D", "DAN", "04-05-94", "10:00", "NEWFILE.ZIP")])
+    # The configuration names the log as a DOS path; on disk it is in small
+    # letters, under the directory the drive map gives drive C.
+    (board.pcb_dir / "download.txt").write_bytes(old + new)
+    write_database(board.door_dir / "KORVA.DAT",
+                   [("FILE.ZIP", "JOHN DOE", day(1994, 3, 1), 7, day(1994, 4, 2))],
+                   day(1994, 3, 1), day(1994, 4, 2), len(old))
+    board.write_config(databaseType=3, transferLogPath="C:\\PCB\\DOWNLOAD.TXT",
+                       archiveInspection=0)
+    (board.door_dir / "INFO").write_bytes(
         b"@X0EProfile of @FILENAME@@X07 by @UPLOADNAME@ on @UPLOADDATE@\r\n"
         b"Downloads @NUMBERDOWN@ last @LASTDLDATE@ size @DLSIZE@|\r\n"
         b"Records @FIRSTDAT@ to @LASTDATE@\r\n")
-    (korva_dir / "BLOCK.DAT").write_bytes(b"*.GIF\r\n")
-    env = dict(KORVA_PROGRAM_DIR=str(korva_dir), KORVA_DRIVE_C=str(tmp_path), TERM="ansi")
-    return korva_dir, env
+    board.write_block_list(["*.GIF"])
+    return board
 
 
 def start_local(sessions, korva, board, *words):
-    korva_dir, env = board
-    return sessions([korva, "KORVA.CNF", *words, "/L"], cwd=korva_dir,
-                    env=dict(os.environ, **env))
+    return sessions([korva, board.config_path, *words, "/L"], cwd=board.door_dir,
+                    env=board.env(KORVA_DRIVE_C=str(board.root)))
 
 
 def last_line(s):
