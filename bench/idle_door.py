@@ -28,7 +28,7 @@ PROMPT = "Your command? "
 
 
 def run(board, idle_seconds):
-    s = harness.start([board.korva, *board.door_args()], transport="pty", env=board.env(),
+    s = harness.start([board.korva, *board.door_args()], transport="pty", env=harness.door_env(board),
                       cwd=board.door_dir)
     try:
         s.wait_for(PROMPT, timeout=20)

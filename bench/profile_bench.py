@@ -11,8 +11,11 @@ in this run and on this machine:
      profiles the file; baseline: grep -F -c NAME over the same log;
   B  the same profile with database type 3; baseline: run A.
 
-Each time is the best of REPEAT runs, from the start of the door to the
-profile on its screen. Prints the ratios and the door's peak memory in A.
+Each figure is the best of REPEAT runs. With the sysop's console (a terminal
+the bench reads), the time runs from the start of the door to the profile on
+its screen. Without a console (KORVA_CONSOLE=none) it is the door's processor
+time until it waits for the next command, against grep's processor time.
+Prints the ratios and the door's peak memory in A.
 
 usage: profile_bench.py [--lines N] [--records N] [--work DIR] [--build DIR]
 """
@@ -68,7 +71,7 @@ def generate_database(path, records, log_path):
     return offset
 
 
-def write_config(board, database_type, log_path):
+def write_config(build, board, database_type, log_path):
     text = "\n".join([
         "configFormat = 22",
         "databaseType = %d" % database_type,
@@ -78,24 +81,24 @@ def write_config(board, database_type, log_path):
         "archiveInspection = 2",
     ]) + "\n"
     cnf = os.path.join(board, "KORVA.CNF")
-    subprocess.run([os.path.join(ROOT_BUILD, "kvconf"), "write", "-", cnf], input=text.encode(),
+    subprocess.run([os.path.join(build, "kvconf"), "write", "-", cnf], input=text.encode(),
                    check=True)
 
 
-def make_board(work, database_type, log_path):
+def make_board(build, work, database_type, log_path):
     board = os.path.join(work, "type%d" % database_type)
     os.makedirs(board, exist_ok=True)
     with open(os.path.join(board, "INFO"), "wb") as f:
         f.write(b"@FILENAME@ by @UPLOADNAME@, @NUMBERDOWN@ downloads\r\n" + MARKER.encode() + b"\r\n")
-    write_config(board, database_type, log_path)
+    write_config(build, board, database_type, log_path)
     return board
 
 
-def run_door(board):
+def run_door(build, board):
     """Seconds until the profile is on the screen, and the peak memory in KB."""
     usage = os.path.join(board, "usage.txt")
     child = pexpect.spawn("/usr/bin/time",
-                          ["-o", usage, "-f", "%M", os.path.join(ROOT_BUILD, "korva"), "KORVA.CNF", RARE, "/L"],
+                          ["-o", usage, "-f", "%M", os.path.join(build, "korva"), "KORVA.CNF", RARE, "/L"],
                           cwd=board, dimensions=(25, 80),
                           env=dict(os.environ, TERM="ansi", KORVA_PROGRAM_DIR=board))
     start = time.perf_counter()
@@ -113,19 +116,53 @@ def run_door(board):
     return elapsed, peak_kb
 
 
+def cpu_seconds(pid):
+    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def peak_memory_kb(pid):
+    for line in open("/proc/%d/status" % pid):
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1])
+    return 0
+
+
+def run_door_headless(build, board, log_size):
+    """Processor seconds until the door waits for input, and its peak memory
+    in KB; the door is stopped then, as nobody is there to type."""
+    door = subprocess.Popen([os.path.join(build, "korva"), "KORVA.CNF", RARE, "/L"], cwd=board,
+                            env=dict(os.environ, KORVA_PROGRAM_DIR=board, KORVA_CONSOLE="none"),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    used, still = -1.0, 0
+    while still < 5:
+        time.sleep(0.02)
+        now = cpu_seconds(door.pid)
+        still = still + 1 if now == used and now > 0 else 0
+        used = now
+    peak_kb = peak_memory_kb(door.pid)
+    read_bytes = next(int(line.split()[1]) for line in open("/proc/%d/io" % door.pid)
+                      if line.startswith("rchar:"))
+    assert read_bytes >= log_size, "the door stopped before reading the log (%d bytes)" % read_bytes
+    door.kill()
+    door.wait()
+    return used, peak_kb
+
+
 def best(runs, repeat):
     results = [runs() for _ in range(repeat)]
     return min(results, key=lambda r: r[0])
 
 
 def grep_count(log_path):
+    """Wall and processor seconds of grep -F -c."""
     start = time.perf_counter()
-    subprocess.run(["grep", "-F", "-c", RARE, log_path], stdout=subprocess.DEVNULL, check=False)
-    return time.perf_counter() - start, 0
+    grep = subprocess.Popen(["grep", "-F", "-c", RARE, log_path], stdout=subprocess.DEVNULL)
+    _, _, usage = os.wait4(grep.pid, 0)
+    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime
 
 
 def main():
-    global ROOT_BUILD
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--lines", type=int, default=10_000_000)
     parser.add_argument("--records", type=int, default=1_000_000)
@@ -133,27 +170,34 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
     parser.add_argument("--repeat", type=int, default=3)
     args = parser.parse_args()
-    ROOT_BUILD = os.path.abspath(args.build)
+    build = os.path.abspath(args.build)
 
     os.makedirs(args.work, exist_ok=True)
     log_path = os.path.join(args.work, "DOWNLOAD.TXT")
     generate_log(log_path, args.lines)
-    type1 = make_board(args.work, 1, log_path)
-    type3 = make_board(args.work, 3, log_path)
+    type1 = make_board(build, args.work, 1, log_path)
+    type3 = make_board(build, args.work, 3, log_path)
     offset = generate_database(os.path.join(type3, "KORVA.DAT"), args.records, log_path)
     log_size = os.path.getsize(log_path)
 
     grep_count(log_path)  # the log in the page cache for everyone
     grep_time, _ = best(lambda: grep_count(log_path), args.repeat)
-    door1_time, peak_kb = best(lambda: run_door(type1), args.repeat)
-    door3_time, _ = best(lambda: run_door(type3), args.repeat)
+    grep_cpu = min(grep_count(log_path)[1] for _ in range(args.repeat))
+    door1_time, console_peak_kb = best(lambda: run_door(build, type1), args.repeat)
+    door1_cpu, peak_kb = best(lambda: run_door_headless(build, type1, log_size), args.repeat)
+    door3_time, _ = best(lambda: run_door(build, type3), args.repeat)
 
     print("log: %d lines, %.0f MB; database: %d records, %.1f%% of the log after logOffset"
           % (args.lines, log_size / 1e6, args.records, 100.0 * (log_size - offset) / log_size))
-    print("grep -F -c          %8.3f s" % grep_time)
-    print("profile, type 1     %8.3f s   ratio to grep    %.2f  (goal <= 1)" % (door1_time, door1_time / grep_time))
-    print("profile, type 3     %8.3f s   ratio to type 1  %.3f (goal <= 0.05)" % (door3_time, door3_time / door1_time))
-    print("peak memory, type 1 %8.1f MB  (goal < 16)" % (peak_kb / 1024.0))
+    print("grep -F -c                    %7.3f s wall, %7.3f s processor" % (grep_time, grep_cpu))
+    print("profile, type 1, console      %7.3f s wall       ratio to grep   %5.2f (goal <= 1)"
+          % (door1_time, door1_time / grep_time))
+    print("profile, type 1, no console   %7.3f s processor  ratio to grep   %5.2f (goal <= 1)"
+          % (door1_cpu, door1_cpu / grep_cpu))
+    print("profile, type 3, console      %7.3f s wall       ratio to type 1 %5.3f (goal <= 0.05)"
+          % (door3_time, door3_time / door1_time))
+    print("peak memory, type 1           %7.1f MB with console, %.1f MB without (goal < 16)"
+          % (console_peak_kb / 1024.0, peak_kb / 1024.0))
 
 
 if __name__ == "__main__":

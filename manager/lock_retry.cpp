@@ -2,6 +2,7 @@
 #include "manager/manager.h"
 
 namespace korva::manager {
+
 int lockRetry(Manager& m) {
   for (int attempt = 1; attempt <= 10; ++attempt) {
     writeAt(m, "Attempt #" + intToText(attempt) + " of 10 to lock KORVA.DAT", 21, 40,

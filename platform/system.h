@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korva::platform {
 
@@ -15,6 +16,10 @@ class System {
   virtual std::string programPath() = 0;
   // Largest block of memory the program could still get, in bytes.
   virtual int64_t freeMemory() = 0;
+  // Runs `program` (a path, or a name found through PATH) with `args` as
+  // its arguments, directly and never through a shell, and waits for it.
+  // Returns its exit status, or -1 when it could not be started.
+  virtual int runProgram(const std::string& program, const std::vector<std::string>& args) = 0;
 };
 
 }  // namespace korva::platform

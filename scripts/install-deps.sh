@@ -3,7 +3,7 @@
 # Does nothing when they are all there already.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev
-          python3 python3-pyte python3-pexpect python3-pytest faketime
+          python3 python3-pyte python3-pexpect python3-pytest python3-pil fonts-dejavu-core faketime
           zip unzip arj jlha-utils arc time)
 missing=()
 for p in "${packages[@]}"; do

@@ -334,15 +334,16 @@ class Board:
         return self.pcb_dir / f"CALLER{self.node_number if self.node_number > 0 else ''}"
 
     def door_args(self, *switches):
-        """The door's command line: configuration file, node directory."""
-        return [self.config_path, str(self.node_dir) + "/", *switches]
+        """The door's command line: configuration file, node directory (by
+        the short names, so messages naming them fit a screen line)."""
+        return [self.host_path("door", "KORVA.CNF"), self.host_path("node") + "/", *switches]
 
     def env(self, **extra):
         """An environment for the programs: no PCB variables of the caller's
         own shell leak in; the door's directory is the program directory."""
         env = {k: v for k, v in os.environ.items()
                if k not in ("PCB", "PCBDAT", "PCBDOOR", "PCBDRIVE", "PCBDIR")}
-        env["KORVA_DIR"] = str(self.door_dir)
+        env["KORVA_PROGRAM_DIR"] = str(self.door_dir)
         env.update(extra)
         return env
 

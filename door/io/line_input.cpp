@@ -70,9 +70,7 @@ void inputLine(Door& door) {
   OutputState& out = door.out;
   out.inputText.clear();
   updateClock(door);
-  const int32_t timeoutMinutes =
-      session.keyboardTimeoutMinutes < 1 ? 3 : session.keyboardTimeoutMinutes;
-  int32_t deadline = console.nowSeconds + timeoutMinutes * 60;
+  int32_t deadline = console.nowSeconds + session.keyboardTimeoutMinutes * 60;
   for (;;) {
     if (!session.localSession && door.platform.link.carrierLost()) abortSession(door);
     updateClock(door);

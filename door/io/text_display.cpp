@@ -28,11 +28,11 @@ MacroValues macroValues(Door& door) {
       *value = kNotApplicable;
     }
   }
-  return {p.fileNameText,     p.firstDateText,    p.uploaderText,     p.uploadDateText,
-          p.downloadsText,    p.lastDownloadText, p.sessionFirstDateText, p.lastDateText,
-          trim(p.fileNameText), p.downloadTimeText, p.fileSizeText,   p.timeChargedText,
-          p.bytesChargedText, s.conferenceNumberText, p.timeOkText,   p.passwordText,
-          p.bytesOkText,      p.flaggedText,      p.oldestMemberText, p.newestMemberText,
+  return {p.fileNameText,       p.firstDateText,        p.uploaderText,         p.uploadDateText,
+          p.downloadsText,      p.lastDownloadText,     p.sessionFirstDateText, p.lastDateText,
+          trim(p.fileNameText), p.downloadTimeText,     p.fileSizeText,         p.timeChargedText,
+          p.bytesChargedText,   s.conferenceNumberText, p.timeOkText,           p.passwordText,
+          p.bytesOkText,        p.flaggedText,          p.oldestMemberText,     p.newestMemberText,
           p.memberCountText};
 }
 

@@ -44,7 +44,9 @@ bool locateFile(Door& door) {
     }
   }
   files.closeFile(handle);
-  if (!found) showAndLogErrorMessage(door, "(" + p.selectedFile + ") not found on disk!", !door.session.ppeMode);
+  if (!found)
+    showAndLogErrorMessage(door, "(" + p.selectedFile + ") not found on disk!",
+                           !door.session.ppeMode);
   return found;
 }
 
@@ -168,7 +170,8 @@ bool checkFileOnDisk(Door& door) {
   p.newestMemberText = kNotApplicable;
   p.memberCountText = kNotApplicable;
   if (archiveWanted(door)) {
-    ArchiveMembers members = inspectArchive(door.platform.files, p.foundPath + p.selectedFile, p.fileSize);
+    ArchiveMembers members =
+        inspectArchive(door.platform.files, p.foundPath + p.selectedFile, p.fileSize);
     p.oldestMemberText = members.oldestMemberText;
     p.newestMemberText = members.newestMemberText;
     p.memberCountText = members.memberCountText;

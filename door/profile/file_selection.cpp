@@ -105,7 +105,8 @@ void selectFile(Door& door, const std::string& givenName) {
       continue;
     }
     if (!s.ppeMode) {
-      setOutput(door, 7, true, "Checking transfer profile request.  Please wait, " + s.firstName + " ...");
+      setOutput(door, 7, true,
+                "Checking transfer profile request.  Please wait, " + s.firstName + " ...");
       printLine(door);
     }
     if (!s.utilityMode && !checkFileOnDisk(door)) {

@@ -2,6 +2,9 @@
 // line that precedes most fatal ends.
 #include "door/session/session_end.h"
 
+#include <string>
+#include <vector>
+
 #include "common/program_exit.h"
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
@@ -28,6 +31,24 @@ void writeStuffFile(Door& door) {
   door.files.closeFile(handle);
 }
 
+// Hosts that never read PCBSTUFF.KBD get the flagged names from a program
+// of the sysop's choosing (KORVA_FLAG_COMMAND), run with the names as its
+// arguments and never through a shell, so a name cannot become a command.
+void runFlagCommand(Door& door) {
+  const std::string program = door.platform.system.getEnv(kFlagCommandVariable);
+  const std::string& stuff = door.session.stuffText;
+  if (program.empty() || stuff.empty()) return;
+  std::vector<std::string> names;
+  size_t at = stuff.find(' ');
+  while (at != std::string::npos) {
+    const size_t next = stuff.find(' ', at + 1);
+    std::string name = stuff.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+    if (!name.empty()) names.push_back(name);
+    at = next;
+  }
+  door.platform.system.runProgram(program, names);
+}
+
 // Files, local screen, caller's colour, port, hooks, PCBSTUFF.KBD, in this
 // order; then the run unwinds to main.
 [[noreturn]] void shutdown(Door& door) {
@@ -52,6 +73,7 @@ void writeStuffFile(Door& door) {
   if (!s.localSession) link.closePort();
   unhookBreakKeys(door);
   writeStuffFile(door);
+  runFlagCommand(door);
   throw ProgramExit{};
 }
 

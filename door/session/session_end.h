@@ -6,6 +6,9 @@
 
 namespace korva::door {
 
+// The setting that names the program to hand flagged files to.
+constexpr const char* kFlagCommandVariable = "KORVA_FLAG_COMMAND";
+
 [[noreturn]] void endSession(Door& door);
 [[noreturn]] void abortSession(Door& door);
 // Shows "Error: " + session.errorFileName + the reason of the last file

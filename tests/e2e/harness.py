@@ -61,6 +61,10 @@ class Terminal:
     def text(self):
         return "\n".join(self.lines())
 
+    def contains(self, text):
+        """`text` shows on the screen (trailing blanks count, as cells)."""
+        return any(text in line for line in self.screen.display)
+
     def cell(self, row, col):
         """1-based row and column, as the door counts them."""
         return self.screen.buffer[row - 1][col - 1]
@@ -166,12 +170,12 @@ class Session:
         term = screen or self.caller
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if text in term.text():
+            if term.contains(text):
                 return
             self.pump(0.05)
             if self.proc.poll() is not None:
                 self.pump(0.2)
-                if text in term.text():
+                if term.contains(text):
                     return
                 break
         raise AssertionError(f"{text!r} not shown; screen was:\n{term.text()}\n"
@@ -200,6 +204,25 @@ class Session:
     def send_raw(self, data):
         """Sends bytes exactly, telnet commands included."""
         self._write(data)
+
+    def flood(self, data, seconds):
+        """Sends as much of `data` as the line takes within `seconds`,
+        reading the program's output meanwhile; returns the bytes sent."""
+        if self.telnet:
+            data = TelnetClient.encode(data)
+        os.set_blocking(self.fd, False)
+        sent = 0
+        deadline = time.monotonic() + seconds
+        try:
+            while sent < len(data) and time.monotonic() < deadline:
+                try:
+                    sent += os.write(self.fd, data[sent:sent + 65536])
+                except BlockingIOError:
+                    pass
+                self.pump(0.01)
+        finally:
+            os.set_blocking(self.fd, True)
+        return sent
 
     def keys(self, text, delay=0.02):
         for ch in text:
@@ -266,6 +289,12 @@ class Session:
                 except OSError:
                     pass
         self.fd = self.console_fd = None
+
+
+def door_env(board, **extra):
+    """The environment for the door on a board_builder board: the board's
+    door directory is the program directory (under either setting name)."""
+    return board.env(KORVA_PROGRAM_DIR=str(board.door_dir), **extra)
 
 
 def _controlling_tty():

@@ -2,6 +2,8 @@
 plain-text callers, carrier loss at a prompt and in the middle of output,
 telnet and UTF-8 callers. The board comes from tools/board_builder.py."""
 
+import random
+import re
 import sys
 import time
 
@@ -13,6 +15,7 @@ sys.path.insert(0, str(harness.ROOT / "tools"))
 from board_builder import Board, Transfer  # noqa: E402
 
 PROMPT = "Your command? "
+ANSI = re.compile(rb"\x1b\[[0-9;]*[A-Za-z]")
 ALLOWED_PLAIN = set(range(32, 256)) - {127} | {13, 10, 7, 12, 8}
 
 
@@ -27,8 +30,12 @@ def make_board(tmp_path, transport="pty", drop=None, transfers=(), **kw):
     return board
 
 
+def door_env(board):
+    return harness.door_env(board)
+
+
 def start_door(sessions, board, transport, **kw):
-    s = sessions([board.korva, *board.door_args()], transport=transport, env=board.env(),
+    s = sessions([board.korva, *board.door_args()], transport=transport, env=door_env(board),
                  cwd=board.door_dir, **kw)
     s.wait_for(PROMPT)
     return s
@@ -40,19 +47,27 @@ def answer(s, text, then=PROMPT):
     s.keys(text + "\r")
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
-        if then.encode("cp437") in bytes(s.caller.raw[mark:]).replace(b"\xff\xff", b"\xff"):
+        if then.encode("cp437") in ANSI.sub(b"", bytes(s.caller.raw[mark:])):
             return
         s.pump(0.05)
         if s.proc.poll() is not None:
             break
-    raise AssertionError(f"{then!r} not sent after {text!r}:\n{s.caller.text()}")
+    raise AssertionError(f"{then!r} not sent after {text!r}:\n{s.caller.text()}\n"
+                         f"{ANSI.sub(b'', bytes(s.caller.raw[mark:]))!r}")
+
+
+def profile(s):
+    answer(s, "S", "?")
+    answer(s, "A.ZIP", "Archive members: 2        oldest 03-01-94 newest 07-04-95")
+    s.wait_for("Press (Enter) to continue?")
+    answer(s, "")
 
 
 def profile_and_flag(s):
-    answer(s, "S", "?")
-    answer(s, "A.ZIP")
+    profile(s)
     answer(s, "F", "will be flagged")
     s.wait_for(PROMPT)
+    answer(s, "X", PROMPT)  # a command between, so the prompt seen is a new one
 
 
 def stuff_file(board):
@@ -77,10 +92,10 @@ def test_colour_caller_sees_the_door_and_leaves(sessions, tmp_path, transport):
 def test_plain_text_caller_gets_only_text(sessions, tmp_path):
     board = make_board(tmp_path, drop={"colorGraphics": False, "ansiCapable": False})
     s = start_door(sessions, board, "pty")
-    answer(s, "H", "More?")  # the help file pages
+    answer(s, "H", "(H)elp, More? ")  # the help file pages
+    answer(s, "", "Press (Enter) to continue?")
     answer(s, "", PROMPT)
-    answer(s, "S", "?")
-    answer(s, "A.ZIP")
+    profile(s)
     s.keys("\r")
     s.wait_exit(3)
     sent = set(bytes(s.caller.raw))
@@ -109,7 +124,7 @@ def test_carrier_loss_during_output(sessions, tmp_path, transport):
     s = start_door(sessions, board, transport)
     profile_and_flag(s)
     answer(s, "Y", "?")
-    answer(s, "D", "More?")
+    answer(s, "D", "(H)elp, More? ")
     s.keys("NS\r")
     s.pump(0.3)
     s.hang_up()
@@ -117,6 +132,21 @@ def test_carrier_loss_during_output(sessions, tmp_path, transport):
     assert s.wait_exit(3) == 0
     assert time.monotonic() - started < 1.0
     assert stuff_file(board) == b"FLAG A.ZIP \r"
+
+
+@pytest.mark.parametrize("transport", ["pty", "socket", "telnet", "serial"])
+def test_flood_of_bytes_then_hang_up(sessions, tmp_path, transport):
+    # A megabyte of noise and NULs (no Enter, so no command runs), and the
+    # line drops while the door is still reading it.
+    board = make_board(tmp_path, transport)
+    s = start_door(sessions, board, transport)
+    noise = random.Random(7).randbytes(1 << 20).replace(b"\r", b"") + bytes(65536)
+    assert s.flood(noise, 1.5) > 0
+    assert s.proc.poll() is None
+    s.hang_up()
+    started = time.monotonic()
+    assert s.wait_exit(3) == 0
+    assert time.monotonic() - started < 1.0
 
 
 def test_telnet_caller_negotiates_and_types_0xff(sessions, tmp_path):
@@ -128,11 +158,11 @@ def test_telnet_caller_negotiates_and_types_0xff(sessions, tmp_path):
     assert {(harness.WILL, 1), (harness.WILL, 3), (harness.DONT, 24), (harness.DONT, 31)} <= seen
     answer(s, "S", "?")
     mark = len(s.received_raw)
-    s.keys("A\xffB")
+    s.send(b"A\xffB")
     s.pump(0.3)
     assert b"A\xff\xffB" in bytes(s.received_raw[mark:])  # the echo, with 0xFF doubled
-    s.keys("\r")
-    s.wait_for(PROMPT)
+    answer(s, "", "not found on disk!")
+    answer(s, "")  # no second name: back at the command prompt
     s.keys("\r")
     assert s.wait_exit(3) == 0
 

@@ -45,6 +45,26 @@ TEST(Waits, PauseIgnoresKeysAndZero) {
   EXPECT_EQ(t.keyboard.keys.size(), 1u);
 }
 
+// Only the monotonic counter moves, as under a frozen test clock.
+class FrozenWallClock : public platform::Clock {
+ public:
+  explicit FrozenWallClock(test::FakeClock& moving) : moving_(moving) {}
+  platform::DateTime now() override { return {1994, 1, 1, 12, 0, 0}; }
+  int64_t monotonicMs() override { return moving_.monotonicMs(); }
+
+ private:
+  test::FakeClock& moving_;
+};
+
+TEST(Waits, AClockThatStandsStillCannotHoldThePause) {
+  test::TestPlatform t;
+  FrozenWallClock frozen(t.clock);
+  platform::Platform p{t.files, frozen,    t.display, t.keyboard,
+                       t.link,  t.printer, t.system,  t.waiter};
+  pauseSeconds(p, 4);
+  EXPECT_EQ(t.waiter.waitedMs, 5000);
+}
+
 TEST(Waits, ReleaseTimeSliceWaitsForInput) {
   test::TestPlatform t;
   auto p = t.platform();

@@ -226,6 +226,14 @@ TEST_F(LocalConsoleTest, HelpLineLastsFifteenSeconds) {
   EXPECT_FALSE(door.console.helpLineShown);
   EXPECT_EQ(screenText(25, 1, 12), "G (03-15-94)");
 
+  tp.clock.setTime(23, 59, 55);
+  updateClock(door);
+  EXPECT_TRUE(handleLocalKey(door, -35));
+  tp.clock.setTime(0, 0, 11);
+  updateClock(door);
+  expireHelpLine(door);
+  EXPECT_FALSE(door.console.helpLineShown);  // also when midnight came between
+
   EXPECT_TRUE(handleLocalKey(door, -35));
   EXPECT_TRUE(handleLocalKey(door, -35));
   EXPECT_FALSE(door.console.helpLineShown);

@@ -166,6 +166,18 @@ TEST_F(NonStopTest, CtrlSHoldsOutputAtMostTwoMinutes) {
   EXPECT_EQ(attrAt(25, 80), 0x70);
 }
 
+TEST_F(NonStopTest, APauseOverMidnightStillEnds) {
+  tp.clock.setTime(23, 59, 30);
+  door.console.sessionStartSeconds = 23 * 3600;
+  door.session.sessionEndSeconds = 23 * 3600 + 7200;
+  tp.link.receive("\x13");
+  // Should the pause never end, the carrier drops and the run ends instead.
+  tp.waiter.at(300'000, [&] { tp.link.lost = true; });
+  EXPECT_FALSE(endsRun([&] { printLines(1); }));
+  EXPECT_EQ(tp.clock.now().hour, 0);
+  EXPECT_EQ(tp.clock.now().minute, 1);
+}
+
 TEST_F(NonStopTest, AKeyEndsThePauseTwoSecondsLater) {
   tp.link.receive("\x13");
   int indicatorAttr = 0;

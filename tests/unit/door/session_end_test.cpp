@@ -33,6 +33,23 @@ TEST_F(SessionEndTest, FlaggedFilesAreStuffedOnEitherEnd) {
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
 }
 
+TEST_F(SessionEndTest, FlagCommandGetsTheNamesAsArgumentsAfterTheStuffFile) {
+  door.session.stuffText = "FLAG A.ZIP ;RM.ZIP ";
+  EXPECT_TRUE(endsRun([&] { abortSession(door); }));
+  EXPECT_TRUE(tp.system.runs.empty());  // no setting, no program
+
+  tp.system.env[kFlagCommandVariable] = "/usr/local/bin/queue-files";
+  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  ASSERT_EQ(tp.system.runs.size(), 1u);
+  EXPECT_EQ(tp.system.runs[0].program, "/usr/local/bin/queue-files");
+  EXPECT_EQ(tp.system.runs[0].args, (std::vector<std::string>{"A.ZIP", ";RM.ZIP"}));
+  EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP ;RM.ZIP \r");
+
+  door.session.stuffText.clear();
+  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  EXPECT_EQ(tp.system.runs.size(), 1u);  // nothing flagged, nothing run
+}
+
 TEST_F(SessionEndTest, NothingFlaggedLeavesAnOldStuffFileAlone) {
   door.session.stuffText.clear();
   EXPECT_TRUE(endsRun([&] { endSession(door); }));

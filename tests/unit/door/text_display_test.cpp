@@ -121,8 +121,30 @@ TEST_F(TextDisplay, ColourCodesBecomeSequences) {
   door.session.colorGraphics = true;
   door.out.resetSequence = "\x1b[0m";
   EXPECT_EQ(show("plain\r\na@X1Eb@X00c@XFFd\r\n"),
-            (std::vector<std::string>{"plain", "a\x1b[0m\x1b[1;33;44mb\x1b[0m\x1b[0;37;40mc"
-                                               "\x1b[0m\x1b[1;33;44md\x1b[0m"}));
+            (std::vector<std::string>{"plain",
+                                      "a\x1b[0m\x1b[1;33;44mb\x1b[0m\x1b[0;37;40mc"
+                                      "\x1b[0m\x1b[1;33;44md\x1b[0m"}));
+}
+
+TEST_F(TextDisplay, LocalScreenShowsEachPieceInItsColour) {
+  door.session.localSession = true;
+  door.session.displayOn = -1;
+  door.session.colorGraphics = true;
+  door.out.localAttr = 0x07;
+  tp.files.addFile(kFile, "a@X1Eb@X00c@XFFd\r\nplain\r\n");
+  showTextFile(door, kFile);
+  const platform::ScreenCells& cells = door.screen.cells();
+  const struct {
+    int col;
+    char ch;
+    int attr;
+  } expected[] = {{1, 'a', 0x07}, {2, 'b', 0x1E}, {3, 'c', 0x07}, {4, 'd', 0x1E}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(cells.at(1, e.col).ch, e.ch) << e.col;
+    EXPECT_EQ(cells.at(1, e.col).attr, e.attr) << e.col;
+  }
+  EXPECT_EQ(cells.at(2, 1).ch, 'p');  // the next line starts a row of its own
+  EXPECT_EQ(sent(), "");              // nothing goes to a port in a local session
 }
 
 TEST_F(TextDisplay, MissingFileIsReported) {

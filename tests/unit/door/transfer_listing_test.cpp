@@ -154,15 +154,26 @@ TEST(TransferListing, HeadingAfterAnAnsweredMore) {
 }
 
 TEST(TransferLogScanner, ProgressDotsGrowAndShrink) {
-  ListingDoor t;
   std::string log;
   for (int i = 0; i < 1700; ++i) log += std::string(62, 'X') + "\r\n";  // 9 chunks
-  t.openLog(log);
-  t.door.session.requestKind = kZippyRequest;
-  t.door.commands.searchText = "NOPE";
-  ASSERT_EQ(scanTransferLog(t.door), ScanResult::kDone);
-  EXPECT_EQ(t.sent(), "....\b \b\b \b\b \b\b \b.");
-  EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+  struct Case {
+    int64_t msPerChunk;
+    std::string dots;
+  } cases[] = {
+      {60, "....\b \b\b \b\b \b\b \b."},  // one step per chunk
+      {20, "..."},                        // one step per 50 ms at most
+      {0, "."},
+  };
+  for (const auto& c : cases) {
+    ListingDoor t;
+    t.openLog(log);
+    t.files.msPerRead = c.msPerChunk;
+    t.door.session.requestKind = kZippyRequest;
+    t.door.commands.searchText = "NOPE";
+    ASSERT_EQ(scanTransferLog(t.door), ScanResult::kDone);
+    EXPECT_EQ(t.sent(), c.dots) << c.msPerChunk;
+    EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+  }
 }
 
 TEST(TransferLogScanner, ReadErrors) {

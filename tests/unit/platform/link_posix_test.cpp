@@ -123,6 +123,18 @@ TEST(PosixLink, HangUpIsCarrierLossAndSendingAfterItIsHarmless) {
   EXPECT_TRUE(link->carrierLost());
 }
 
+TEST(PosixLink, HangUpCountsBeforeWhatWasTypedAhead) {
+  SocketPair pair;
+  auto link = makeLink(onSocket(pair.door()));
+  int irq = 0;
+  ASSERT_TRUE(link->openPort(0, irq, 0, false));
+  const std::string typed(100000, 'y');
+  ASSERT_EQ(send(pair.caller(), typed.data(), typed.size(), 0), static_cast<ssize_t>(typed.size()));
+  pair.closeCaller();
+  EXPECT_TRUE(link->carrierLost());
+  EXPECT_FALSE(link->dataWaiting());
+}
+
 TEST(PosixLink, HangUpSignalIsCarrierLoss) {
   SocketPair pair;
   auto link = makeLink(onSocket(pair.door()));

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -16,10 +17,19 @@ class FakeSystem : public platform::System {
   }
   std::string programPath() override { return program; }
   int64_t freeMemory() override { return memory; }
+  int runProgram(const std::string& program, const std::vector<std::string>& args) override {
+    runs.push_back({program, args});
+    return 0;
+  }
 
   std::map<std::string, std::string> env;
   std::string program = "C:\\KORVA\\KORVA.EXE";
   int64_t memory = 400'000;
+  struct Run {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  std::vector<Run> runs;
 };
 
 }  // namespace korva::test

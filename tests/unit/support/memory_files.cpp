@@ -196,11 +196,11 @@ int MemoryFiles::write(int h, const char* data, size_t size, size_t& done) {
   if (open == nullptr) return kBadHandle;
   if (!open->rights.writes) return kAccessDenied;
   std::string& bytes = open->content->bytes;
-  const int64_t end = open->position + static_cast<int64_t>(size);
-  const int64_t growth = end - static_cast<int64_t>(bytes.size());
-  size_t fits = size;
-  if (growth > capacity_)
-    fits = static_cast<size_t>(std::max<int64_t>(0, size - (growth - capacity_)));
+  // The disk takes what fits: the file may grow by `capacity_` bytes.
+  const int64_t size64 = static_cast<int64_t>(size);
+  const int64_t room = static_cast<int64_t>(bytes.size()) + capacity_ - open->position;
+  const size_t fits = static_cast<size_t>(std::clamp<int64_t>(room, 0, size64));
+  if (fits == 0 && size > 0) return kDiskFull;
   const int64_t newEnd = open->position + static_cast<int64_t>(fits);
   if (newEnd > static_cast<int64_t>(bytes.size())) {
     capacity_ -= newEnd - static_cast<int64_t>(bytes.size());

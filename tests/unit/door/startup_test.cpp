@@ -1,0 +1,387 @@
+// The door's start-up run against the test doubles: the usage exit, the
+// start-up errors, and the session a door, PPE or utility start leaves.
+#include "door/session/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "common/program_exit.h"
+#include "door/door.h"
+#include "door/session/host_session.h"
+#include "support/test_platform.h"
+
+namespace korva::door {
+namespace {
+
+void put(std::string& bytes, size_t pos, const std::string& b) { bytes.replace(pos - 1, b.size(), b); }
+
+std::string int16(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+
+// A board in memory: the door in C:\KORVA, node 1 in C:\PCB\NODE1.
+struct Board {
+  test::TestPlatform t;
+  std::string drop = std::string(144, ' ');
+  std::map<int, std::string> hostLines = {
+      {30, "C:\\PCB\\CALLER"}, {31, "C:\\PCB\\CNAMES"}, {33, "C:\\PCB\\FSEC"}, {52, "COM1"},
+      {57, "0"},  {89, "5"},   {96, ".ZIP"},  {110, "33"}, {111, "1"},  {119, "1"}};
+  std::string users = std::string(40, '\0') + std::string(400, '\0');
+  std::string config = std::string(1125, ' ');
+
+  Board() {
+    t.system.program = "C:\\KORVA\\KORVA.EXE";
+    t.files.addDirectory("C:\\KORVA");
+    t.files.addDirectory("C:\\PCB\\NODE1");
+    put(drop, 1, "-1-1 0-1 -1Y");
+    put(drop, 19, "9600 ");
+    put(drop, 26, "JOHN");
+    put(drop, 85, "JOHN DOE");
+    put(drop, 110, int16(30) + "\x01");
+    put(drop, 126, "1");
+    put(drop, 128, std::string("\x00\x01", 2));
+    put(drop, 143, int16(2));
+    put(users, 7, int16(400));
+    put(users, 40 + 106, int16(20));
+    put(config, 1, int16(20));
+    put(config, 22, "\x03");
+    put(config, 23, int16(100));
+    put(config, 35, "C:\\PCB\\DOWNLOAD.TXT");
+  }
+
+  void writeHostFiles() {
+    t.files.addFile("C:\\PCB\\NODE1\\PCBOARD.SYS", drop);
+    std::string text;
+    for (int i = 1; i <= 210; ++i) text += (hostLines.count(i) ? hostLines[i] : "") + "\r\n";
+    t.files.addFile("C:\\PCB\\NODE1\\PCBOARD.DAT", text);
+    std::string conferences = int16(600);
+    for (int c = 0; c < 3; ++c) {
+      std::string record(600, ' ');
+      put(record, 516, "C:\\PCB\\DLPATH" + std::to_string(c) + std::string(1, '\0'));
+      conferences += record;
+    }
+    t.files.addFile("C:\\PCB\\CNAMES.@@@", conferences);
+    t.files.addFile("C:\\PCB\\NODE1\\USERS.SYS", users);
+  }
+  void writeAll() {
+    writeHostFiles();
+    t.files.addFile("C:\\KORVA\\KORVA.CNF", config);
+    t.files.addFile("C:\\PCB\\DOWNLOAD.TXT", "line\r\n");
+  }
+
+  // Runs the door to its end; false when it ended some other way.
+  bool run(const std::string& tail) {
+    platform = std::make_unique<platform::Platform>(t.platform());
+    door = std::make_unique<Door>(*platform);
+    try {
+      runDoor(*door, tail);
+    } catch (const ProgramExit&) {
+      return true;
+    }
+    return false;
+  }
+
+  std::string row(int r) const {
+    std::string text;
+    for (int c = 1; c <= 80; ++c) text += static_cast<char>(door->screen.cells().at(r, c).ch);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  std::string screenText() const {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
+    return all;
+  }
+
+  std::unique_ptr<platform::Platform> platform;
+  std::unique_ptr<Door> door;
+};
+
+const char* const kUsage[] = {
+    "DOOR configuration",
+    "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+    "Example :korva  korva.cnf  c:\\pcb\\",
+    "",
+    "Local utility mode",
+    "Usage:   KORVA CONFIG-FILE [FILENAME.EXT] /L",
+    "Example: korva korva.cnf [korva20.zip] /L",
+    "",
+    "Pausing for 5 seconds (press any key) ...",
+};
+
+void expectUsageFrom(const Board& b, int firstRow) {
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(b.row(firstRow + i), kUsage[i]) << b.screenText();
+}
+
+TEST(DoorStartup, BlankTailShowsUsageAndWaitsFiveSeconds) {
+  Board b;
+  b.t.keyboard.press('x');  // typed before: emptied, so it does not end the wait
+  const int64_t start = b.t.clock.monotonicMs();
+  ASSERT_TRUE(b.run(" \t "));
+  expectUsageFrom(b, 1);
+  EXPECT_EQ(b.t.keyboard.flushes, 1);
+  EXPECT_NEAR(b.t.clock.monotonicMs() - start, 4945, 5);
+  EXPECT_EQ(b.t.link.opens, 0);
+}
+
+TEST(DoorStartup, KeyEndsTheUsageWait) {
+  Board b;
+  const int64_t start = b.t.clock.monotonicMs();
+  b.t.waiter.at(1000, [&] { b.t.keyboard.press(' '); });
+  ASSERT_TRUE(b.run(""));
+  EXPECT_EQ(b.t.clock.monotonicMs() - start, 1000);
+}
+
+TEST(DoorStartup, MissingConfigAndBadNodeDirectoryShowBothMessagesAndOneUsage) {
+  Board b;
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE9\\ /NORIP"));
+  EXPECT_EQ(b.row(1), "");
+  EXPECT_EQ(b.row(2), "C:\\KORVA\\korva.cnf not found");
+  EXPECT_EQ(b.row(3), "");
+  EXPECT_EQ(b.row(4), "");
+  EXPECT_EQ(b.row(5), "C:\\PCB\\NODE9 invalid location");
+  EXPECT_EQ(b.row(6), "");
+  expectUsageFrom(b, 7);
+}
+
+TEST(DoorStartup, NodeDirectoryFromTheEnvironment) {
+  Board b;
+  b.writeAll();
+  b.t.system.env = {{"PCBDRIVE", "C:"}, {"PCBDIR", "\\PCB\\NODEX"}};
+  ASSERT_TRUE(b.run("C:\\KORVA\\KORVA.CNF"));
+  EXPECT_EQ(b.row(2), "C:\\PCB\\NODEX invalid location");
+}
+
+TEST(DoorStartup, DoorModeReadsTheHostAndOpensTheLink) {
+  Board b;
+  b.writeAll();
+  b.t.files.addFile("C:\\KORVA\\BLOCK.DAT", "secret.zip\r\n*.GIF\r\n");
+  b.t.files.addFile("C:\\KORVA\\KVHLP20", "help");
+  b.t.files.addFile("C:\\KORVA\\KVMNU", "menu");
+  b.t.system.env = {{"PCB", "/COM"}};
+  // USERS.SYS held deny-write by the host: a read-only open still works.
+  int hostHandle = -1;
+  ASSERT_EQ(b.t.files.open("C:\\PCB\\NODE1\\USERS.SYS", platform::kRead, platform::kDenyWrite,
+                           hostHandle), 0);
+  b.t.clock.setTime(10, 0, 0);
+  ASSERT_TRUE(b.run("korva.cnf c:\\pcb\\node1\\ NOBEEP"));
+  const Session& s = b.door->session;
+  EXPECT_EQ(s.nodeRoot, "c:\\pcb\\node1\\");
+  EXPECT_EQ(s.configPath, "C:\\KORVA\\korva.cnf");
+  EXPECT_EQ(s.programDir, "C:\\KORVA\\");
+  EXPECT_EQ(s.callerLogPath, "C:\\PCB\\CALLER1");
+  EXPECT_EQ(s.downloadPathListFile, "C:\\PCB\\DLPATH2");
+  EXPECT_EQ(s.conferenceNumberText, "2       ");
+  EXPECT_EQ(s.securityLevel, 20);
+  EXPECT_EQ(s.estimatedCps, 998);
+  EXPECT_EQ(s.callerAlarm, 0);
+  EXPECT_TRUE(s.noBeepOption);
+  EXPECT_EQ(s.blockedNames, (std::vector<std::string>{"SECRET.ZIP", "*.GIF"}));
+  EXPECT_EQ(s.helpFile, "C:\\KORVA\\KVHLP20");
+  EXPECT_EQ(s.menuFile, "C:\\KORVA\\KVMNU");
+  EXPECT_TRUE(s.menuFileExists);
+  EXPECT_EQ(s.infoFile, "C:\\KORVA\\INFO");
+  EXPECT_EQ(s.transferLogLength, 6);
+  EXPECT_EQ(s.sessionEndSeconds, 10 * 3600 + 30 * 60);
+  EXPECT_EQ(s.keyboardTimeoutMinutes, 5);
+  EXPECT_FALSE(s.zippyAllowed);
+  EXPECT_EQ(b.door->out.defaultColor, 6 + 8);
+  EXPECT_EQ(b.door->out.defaultColorSequence, "\x1b[33;1m");
+  EXPECT_EQ(b.door->console.statusHighlight, 0x4E);
+  EXPECT_EQ(b.t.link.opens, 1);
+  EXPECT_EQ(b.t.link.openedPort, 1);
+  EXPECT_FALSE(b.t.link.openedFossil);
+  EXPECT_EQ(b.t.link.openedFlowControl, 2);
+  b.t.files.close(hostHandle);
+}
+
+TEST(DoorStartup, RipResetUnlessPpe) {
+  for (bool ppe : {false, true}) {
+    Board b;
+    put(b.drop, 128, "\x02");
+    b.writeAll();
+    ASSERT_TRUE(b.run(ppe ? "korva.cnf" : "korva.cnf C:\\PCB\\NODE1"));
+    const std::string sent = b.t.link.sent;
+    EXPECT_EQ(sent.find("\r\n!|*\r\n!|w0000270N12\r\n") != std::string::npos, !ppe) << sent;
+  }
+}
+
+TEST(DoorStartup, LocalCallerOpensNoLink) {
+  Board b;
+  put(b.drop, 19, "LOCAL");
+  put(b.drop, 1, " 0");
+  b.writeAll();
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.t.link.opens, 0);
+  EXPECT_EQ(b.door->session.displayOn, -1);
+  EXPECT_EQ(b.door->out.defaultColor, 7);
+}
+
+TEST(DoorStartup, UtilityModeNeedsNoHostFiles) {
+  Board b;
+  b.t.files.addFile("C:\\KORVA\\KORVA.CNF", b.config);
+  b.t.files.addFile("C:\\PCB\\DOWNLOAD.TXT", "");
+  b.t.waiter.at(1000, [&] { b.t.keyboard.press('\r'); });  // Enter alone ends the loop
+  ASSERT_TRUE(b.run("korva.cnf /l"));
+  const Session& s = b.door->session;
+  EXPECT_TRUE(s.utilityMode);
+  EXPECT_EQ(s.minutesLeft, 90);
+  EXPECT_EQ(s.securityLevel, 999);
+  EXPECT_TRUE(s.zippyAllowed);
+  EXPECT_TRUE(s.colorGraphics) << "a colour adapter";
+  EXPECT_TRUE(s.localSession);
+  EXPECT_FALSE(s.directProfile);
+  EXPECT_EQ(b.t.link.opens, 0);
+}
+
+TEST(DoorStartup, DirectFileFromPcbDoorGetsTheDefaultExtension) {
+  struct Case {
+    const char* pcbDoor;
+    const char* name;
+  };
+  const Case cases[] = {{" korva20 ", "KORVA20.ZIP"}, {"a.arj", "A.ARJ"}};
+  for (const Case& c : cases) {
+    Board b;
+    b.writeAll();
+    b.t.system.env = {{"PCBDOOR", c.pcbDoor}};
+    b.run("korva.cnf C:\\PCB\\NODE1");
+    EXPECT_EQ(b.door->session.directFileName, c.name);
+    EXPECT_TRUE(b.door->session.directProfile);
+  }
+}
+
+TEST(DoorStartup, HostFileErrorsNameThePath) {
+  struct Case {
+    const char* missing;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"C:\\PCB\\NODE1\\PCBOARD.SYS", "Error: C:\\PCB\\NODE1\\PCBOARD.SYS (File not found)"},
+      {"C:\\PCB\\NODE1\\PCBOARD.DAT", "Error: C:\\PCB\\NODE1\\PCBOARD.DAT (File not found)"},
+      {"C:\\PCB\\CNAMES.@@@", "Error: C:\\PCB\\CNAMES.@@@ (File not found)"},
+      {"C:\\PCB\\NODE1\\USERS.SYS", "Error: C:\\PCB\\NODE1\\USERS.SYS (File not found)"},
+      {"C:\\PCB\\DOWNLOAD.TXT", ""},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    b.writeAll();
+    put(b.config, 22, "\x01");  // the transfer log alone
+    b.t.files.addFile("C:\\KORVA\\KORVA.CNF", b.config);
+    b.t.files.remove(c.missing);
+    ASSERT_TRUE(b.run("C:\\KORVA\\KORVA.CNF C:\\PCB\\NODE1"));
+    const std::string expected =
+        *c.line ? c.line : "Error: C:\\PCB\\DOWNLOAD.TXT (File not found)";
+    EXPECT_NE(b.screenText().find(expected + "\n"), std::string::npos) << b.screenText();
+    EXPECT_EQ(b.door->out.outText, expected);
+  }
+}
+
+TEST(DoorStartup, ConferenceBeyondTheFileHasNoPathList) {
+  Board b;
+  put(b.drop, 143, int16(40000));
+  b.writeAll();
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.door->session.conferenceNumber, 40000);
+  EXPECT_EQ(b.door->session.downloadPathListFile, "");
+  EXPECT_EQ(b.door->session.conferenceNumberText, "40000   ");
+  EXPECT_EQ(b.door->session.securityLevel, 20) << "the run went on to USERS.SYS";
+}
+
+TEST(DoorStartup, ShortUsersHeaderEndsTheRun) {
+  Board b;
+  b.users = std::string(30, '\0');
+  b.writeAll();
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_NE(b.screenText().find("Error: C:\\PCB\\NODE1\\USERS.SYS (Error reading file) (62)"),
+            std::string::npos)
+      << b.screenText();
+  EXPECT_EQ(b.t.files.openHandleCount(), 0);
+}
+
+TEST(DoorStartup, HostConfigurationFallsBackToPcbdat) {
+  Board b;
+  b.writeAll();
+  const std::string text = *b.t.files.contents("C:\\PCB\\NODE1\\PCBOARD.DAT");
+  b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.DAT");
+  b.t.files.addFile("C:\\PCB\\MAIN.DAT", text);
+  b.t.system.env = {{"PCBDAT", "C:\\PCB\\MAIN.DAT"}};
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.door->session.callerLogPath, "C:\\PCB\\CALLER1");
+
+  Board missing;
+  missing.writeAll();
+  missing.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.DAT");
+  missing.t.system.env = {{"PCBDAT", "C:\\PCB\\NONE.DAT"}};
+  ASSERT_TRUE(missing.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(missing.door->out.outText, "Error: C:\\PCB\\NONE.DAT (File not found)");
+}
+
+TEST(DoorStartup, OldConfigurationShowsTheUpgradeMessage) {
+  Board b;
+  put(b.config, 1, int16(19));
+  b.writeAll();
+  const int64_t start = b.t.clock.monotonicMs();
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.row(1), "Config files MUST be upgraded with KVSETUP 2.2 before running this version!");
+  EXPECT_GE(b.t.clock.monotonicMs() - start, 5000);
+  EXPECT_EQ(b.t.link.opens, 0);
+}
+
+TEST(DoorStartup, SuffixVariantOfTheConfiguration) {
+  Board b;
+  put(b.drop, 81, "GER ");
+  b.writeAll();
+  std::string german = b.config;
+  put(german, 204, "Befehl?");
+  b.t.files.addFile("C:\\KORVA\\KORVAGER", german);
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.door->session.configPath, "C:\\KORVA\\korvaGER");
+  EXPECT_EQ(b.door->session.config.commandPrompt, "Befehl? ");
+}
+
+TEST(DoorStartup, FossilThatDoesNotAnswer) {
+  Board b;
+  b.hostLines[52] = "FOSSIL PORT";
+  b.writeAll();
+  b.t.link.openResult = false;
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.row(1), "Error initializing FOSSIL (0)");
+  EXPECT_TRUE(b.t.link.openedFossil);
+}
+
+TEST(DoorStartup, NoCarrierAfterOpeningEndsAtOnce) {
+  Board b;
+  b.writeAll();
+  b.t.link.lost = true;
+  const int64_t start = b.t.clock.monotonicMs();
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.t.clock.monotonicMs(), start);
+  EXPECT_EQ(b.t.link.closes, 1);
+}
+
+TEST(HostSessionFile, WritesTheImageBackOverTheDropFile) {
+  Board b;
+  b.writeAll();
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  Session& s = b.door->session;
+  s.hostSessionImage.replace(0, 2, " 0");
+  writeHostSessionFile(*b.door);
+  std::string expected = b.drop;
+  expected.replace(0, 2, " 0");
+  EXPECT_EQ(b.t.files.contents("C:\\PCB\\NODE1\\PCBOARD.SYS"), expected);
+
+  // A host that replaced the file with a longer one keeps its tail.
+  b.t.files.addFile("C:\\PCB\\NODE1\\PCBOARD.SYS", b.drop + "TAIL");
+  writeHostSessionFile(*b.door);
+  EXPECT_EQ(b.t.files.contents("C:\\PCB\\NODE1\\PCBOARD.SYS"), expected + "TAIL");
+
+  b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS");
+  writeHostSessionFile(*b.door);
+  EXPECT_FALSE(b.t.files.exists("C:\\PCB\\NODE1\\PCBOARD.SYS")) << "nothing is created";
+
+  s.utilityMode = true;
+  b.t.files.addFile("C:\\PCB\\NODE1\\PCBOARD.SYS", "old");
+  writeHostSessionFile(*b.door);
+  EXPECT_EQ(b.t.files.contents("C:\\PCB\\NODE1\\PCBOARD.SYS"), "old");
+}
+
+}  // namespace
+}  // namespace korva::door
