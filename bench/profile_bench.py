@@ -168,7 +168,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--lines", type=int, default=10_000_000)
     parser.add_argument("--records", type=int, default=1_000_000)
-    parser.add_argument("--work", default="/tmp/kvbench")
+    parser.add_argument("--work", default="/tmp/kvbench-profile")
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
     parser.add_argument("--repeat", type=int, default=5)
     args = parser.parse_args()
