@@ -183,8 +183,9 @@ def main():
     log_size = os.path.getsize(log_path)
 
     grep_count(log_path)  # the log in the page cache for everyone
-    grep_time, _ = best(lambda: grep_count(log_path), args.repeat)
-    grep_cpu = min(grep_count(log_path)[1] for _ in range(args.repeat))
+    grep_runs = [grep_count(log_path) for _ in range(args.repeat)]
+    grep_time = min(wall for wall, _ in grep_runs)
+    grep_cpu = min(cpu for _, cpu in grep_runs)
     door1_time, console_peak_kb = best(lambda: run_door(build, type1), args.repeat)
     door1_cpu, peak_kb = best(lambda: run_door_headless(build, type1, log_size), args.repeat)
     door3_time, _ = best(lambda: run_door(build, type3), args.repeat)
