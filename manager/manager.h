@@ -89,8 +89,9 @@ struct Manager {
   RunState run;
 };
 
-// Screen. Rows and columns are 1-based; writes go to the screen buffer and
-// reach the terminal at the next refreshScreen (every wait refreshes first).
+// Screen. Rows and columns are 1-based; the cursor does not move. Every wait
+// calls refreshScreen first, so what a command wrote is shown before it
+// waits, whatever the screen's own refresh policy.
 void writeAt(Manager& m, const std::string& text, int row, int col, int attr);
 void refreshScreen(Manager& m);
 // Command title on row 1 over the frame, in the frame attribute.

@@ -54,7 +54,7 @@ std::string indexKey(const std::string& name) {
   return base + ext;
 }
 
-void FoundNames::addDirectoryName(const std::string& name) { names_.insert(upperCase(trim(name))); }
+void FoundNames::addDirectoryName(const std::string& name) { names_.add(upperCase(trim(name))); }
 
 void FoundNames::addIndexFile(FileServices& files, const std::string& path) {
   int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
@@ -69,7 +69,7 @@ void FoundNames::addIndexFile(FileServices& files, const std::string& path) {
     chunk.resize(static_cast<size_t>(std::min(entries - done, kIndexChunkEntries) * kIndexEntry));
     files.readBytes(handle, chunk);  // a short read keeps the whole entries it got
     for (size_t at = 0; at + kIndexEntry <= chunk.size(); at += kIndexEntry)
-      indexKeys_.insert(upperCase(chunk.substr(at, 11)));
+      indexKeys_.add(upperCase(chunk.substr(at, 11)));
     if (files.fileError != 0) break;
     done += static_cast<int64_t>(chunk.size()) / kIndexEntry;
   }
@@ -78,9 +78,9 @@ void FoundNames::addIndexFile(FileServices& files, const std::string& path) {
 
 bool FoundNames::contains(const std::string& trimmedName) const {
   std::string upper = upperCase(trimmedName);
-  if (names_.count(upper) != 0) return true;
+  if (names_.contains(upper)) return true;
   std::string key = indexKey(upper);
-  return !key.empty() && indexKeys_.count(key) != 0;
+  return !key.empty() && indexKeys_.contains(key);
 }
 
 }  // namespace korva

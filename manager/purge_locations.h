@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "manager/name_set.h"
+
 namespace korva {
 
 class FileServices;
@@ -55,8 +57,8 @@ class FoundNames {
   bool contains(const std::string& trimmedName) const;
 
  private:
-  std::unordered_set<std::string> names_;     // upper-cased "NAME.EXT"
-  std::unordered_set<std::string> indexKeys_;  // 11-byte 8 + 3 keys
+  NameSet names_;      // upper-cased "NAME.EXT"
+  NameSet indexKeys_;  // 8 + 3 keys
 };
 
 // The 8 + 3 key of a name ("A.ZIP" is "A       ZIP"); empty when its base

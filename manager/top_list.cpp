@@ -75,7 +75,7 @@ void runTop(Manager& m) {
   showBoardTitle(m);
   if (files.fileExists(kTemplateFile) == 0) exitWithMessage(m, "TOPTMP file not found.");
   int dat = openDatabase(m);
-  DatabaseHeader header = readCheckedHeader(m, dat);
+  readCheckedHeader(m, dat);  // refuses an empty or old file
   int64_t length = files.fileLength(dat);
   int64_t records = length / kRecordSize - 3;
   int32_t minimum = minimumDownloads(m);

@@ -1,21 +1,15 @@
 #include "manager/update_engine.h"
 
 #include <algorithm>
+#include <string>
 #include <cstring>
 
 #include "common/little_endian.h"
+#include "manager/name_set.h"
 #include "manager/update_log_reader.h"
 
 namespace korva {
 namespace {
-
-uint64_t hashName(const char* name12) {
-  uint64_t a, b = 0;
-  std::memcpy(&a, name12, 8);
-  std::memcpy(&b, name12 + 8, 4);
-  uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-  return h ^ (h >> 29);
-}
 
 // Cut to `width` and padded with blanks.
 void putPadded(char* at, std::string_view text, size_t width) {
@@ -31,47 +25,60 @@ UpdateEngine::UpdateEngine(const DatabaseHeader& header)
       storedLastDate_(header.lastTransferDate),
       storedLastTime_(header.lastTransferTime),
       merged_(header),
-      slots_(1024, 0) {}
+      table_(1024, Entry{}) {}
 
-UpdateEngine::Entry* UpdateEngine::findOrAdd(const char* name12, bool add) {
-  size_t mask = slots_.size() - 1;
-  size_t i = hashName(name12) & mask;
-  while (slots_[i] != 0) {
-    Entry& e = entries_[slots_[i] - 1];
-    if (std::memcmp(e.name, name12, 12) == 0) return &e;
+UpdateEngine::Entry& UpdateEngine::findOrAdd(const char* name12, uint64_t hash) {
+  size_t mask = table_.size() - 1;
+  size_t i = hash & mask;
+  while (table_[i].order != 0) {
+    if (std::memcmp(table_[i].name, name12, 12) == 0) return table_[i];
     i = (i + 1) & mask;
   }
-  if (!add) return nullptr;
-  Entry& e = entries_.emplace_back();
+  Entry& e = table_[i];
   std::memcpy(e.name, name12, 12);
-  std::memset(e.uploader, 0, sizeof e.uploader);
-  e.classIndex = static_cast<int8_t>(classOf(std::string(name12, 12)));
-  slots_[i] = static_cast<uint32_t>(entries_.size());
-  if (entries_.size() * 2 > slots_.size()) grow();
-  return &entries_.back();
+  e.order = static_cast<uint32_t>(++count_);
+  e.pass = -1;
+  if (count_ * 2 <= table_.size()) return e;
+  grow();
+  return findOrAdd(name12, hash);
 }
 
 void UpdateEngine::grow() {
-  std::vector<uint32_t> larger(slots_.size() * 2, 0);
+  std::vector<Entry> larger(table_.size() * 2, Entry{});
   size_t mask = larger.size() - 1;
-  for (uint32_t slot : slots_) {
-    if (slot == 0) continue;
-    size_t i = hashName(entries_[slot - 1].name) & mask;
-    while (larger[i] != 0) i = (i + 1) & mask;
-    larger[i] = slot;
+  for (const Entry& e : table_) {
+    if (e.order == 0) continue;
+    size_t i = hashName12(e.name) & mask;
+    while (larger[i].order != 0) i = (i + 1) & mask;
+    larger[i] = e;
   }
-  slots_.swap(larger);
+  table_.swap(larger);
 }
 
 void UpdateEngine::handleText(std::string_view text) {
-  forEachLogLine(text, [this](std::string_view raw) {
+  // The chunk's lines are parsed first and their slots fetched ahead, so
+  // that the cache misses of the lookups overlap instead of queueing.
+  pending_.clear();
+  std::string_view lastDate;
+  forEachLogLine(text, [&](std::string_view raw) {
     TransferLine line;
-    if (parser_.parse(raw, line)) handleLine(line);
+    if (!parser_.parse(raw, line)) return;
+    Pending& p = pending_.emplace_back();
+    putPadded(p.name, line.fileName, 12);
+    if (line.direction == 'U') putPadded(p.user, line.user, 25);
+    p.direction = line.direction;
+    p.day = line.day;
+    p.seconds = line.seconds;
+    p.hash = hashName12(p.name);
+    lastDate = line.dateText;
   });
+  size_t mask = table_.size() - 1;
+  for (const Pending& p : pending_) __builtin_prefetch(&table_[p.hash & mask]);
+  for (const Pending& p : pending_) handleLine(p);
+  if (!pending_.empty() && lastDateText_ != lastDate) lastDateText_.assign(lastDate);
 }
 
-void UpdateEngine::handleLine(const TransferLine& line) {
-  if (lastDateText_ != line.dateText) lastDateText_.assign(line.dateText);
+void UpdateEngine::handleLine(const Pending& line) {
   int16_t d = line.day;
   if (storedFirstDate_ < 1) storedFirstDate_ = d;
   if (storedLastDate_ < 1) storedLastDate_ = d;
@@ -88,22 +95,23 @@ void UpdateEngine::handleLine(const TransferLine& line) {
   ++linesProcessed_;
   bool upload = line.direction == 'U';
   if (!upload && line.direction != 'D') return;
-  char name[12];
-  putPadded(name, line.fileName, 12);
-  Entry* e = findOrAdd(name, true);
-  if (e->pass != passesMerged_) {
-    e->pass = passesMerged_;
+  Entry& e = findOrAdd(line.name, line.hash);
+  if (e.pass != passesMerged_) {
+    e.pass = passesMerged_;
     ++entriesThisPass_;
   }
   if (upload) {
-    e->sawUpload = true;
-    putPadded(e->uploader, line.user, 25);
-    e->uploadDate = d;
-    e->downloadCount = 0;
-    e->lastDownloadDate = 0;
+    if (e.uploader == 0) {
+      uploaders_.emplace_back();
+      e.uploader = static_cast<uint32_t>(uploaders_.size());
+    }
+    std::memcpy(uploaders_[e.uploader - 1].data(), line.user, 25);
+    e.uploadDate = d;
+    e.downloadCount = 0;
+    e.lastDownloadDate = 0;
   } else {
-    ++e->downloadCount;
-    e->lastDownloadDate = d;
+    ++e.downloadCount;
+    e.lastDownloadDate = d;
   }
   if (entriesThisPass_ == kPassEntries) endPass();
 }
@@ -130,33 +138,57 @@ DatabaseHeader UpdateEngine::finalHeader(int64_t logLength) const {
 
 void UpdateEngine::serialize(const Entry& e, char* out) const {
   std::memcpy(out, e.name, 12);
-  std::memcpy(out + 12, e.uploader, 25);
+  if (e.uploader != 0) {
+    std::memcpy(out + 12, uploaders_[e.uploader - 1].data(), 25);
+  } else {
+    std::memset(out + 12, 0, 25);
+  }
   writeInt16(out + 37, e.uploadDate);
   writeInt32(out + 39, e.downloadCount);
   writeInt16(out + 43, e.lastDownloadDate);
   std::memset(out + 45, 0, 3);
 }
 
+// The new names by class in order of first appearance, once the log is read.
+void UpdateEngine::orderNewNames() {
+  ordered_ = true;
+  stored_.assign(count_, 0);
+  for (size_t i = 0; i < table_.size(); ++i) {
+    int k = table_[i].order == 0 ? -1 : classOf(std::string(table_[i].name, 12));
+    if (k >= 0) newByClass_[k].push_back(static_cast<uint32_t>(i));
+  }
+  for (auto& slots : newByClass_) {
+    std::sort(slots.begin(), slots.end(),
+              [this](uint32_t a, uint32_t b) { return table_[a].order < table_[b].order; });
+  }
+}
+
 void UpdateEngine::mergeStored(char* record) {
-  if (entries_.empty() || static_cast<uint8_t>(record[0]) <= 32) return;
-  Entry* e = findOrAdd(record, false);
-  if (e == nullptr || e->stored) return;
-  e->stored = true;
-  if (e->sawUpload) {
-    serialize(*e, record);
+  if (count_ == 0 || static_cast<uint8_t>(record[0]) <= 32) return;
+  if (!ordered_) orderNewNames();
+  size_t mask = table_.size() - 1;
+  size_t i = hashName12(record) & mask;
+  while (table_[i].order != 0 && std::memcmp(table_[i].name, record, 12) != 0) i = (i + 1) & mask;
+  Entry& e = table_[i];
+  if (e.order == 0 || stored_[e.order - 1]) return;
+  stored_[e.order - 1] = 1;
+  if (e.uploader != 0) {
+    serialize(e, record);
     return;
   }
   // Downloads only: the stored uploader and upload date stay, counts add.
-  int32_t count = readInt32(record + 39) + e->downloadCount;
-  writeInt32(record + 39, count);
-  writeInt16(record + 43, e->lastDownloadDate);
+  writeInt32(record + 39, readInt32(record + 39) + e.downloadCount);
+  writeInt16(record + 43, e.lastDownloadDate);
   std::memset(record + 45, 0, 3);
 }
 
-void UpdateEngine::appendNew(int classIndex, std::string& out) const {
+void UpdateEngine::appendNew(int classIndex, std::string& out) {
+  if (count_ == 0) return;
+  if (!ordered_) orderNewNames();
   char record[kRecordSize];
-  for (const Entry& e : entries_) {
-    if (e.stored || e.classIndex != classIndex) continue;
+  for (uint32_t slot : newByClass_[classIndex]) {
+    const Entry& e = table_[slot];
+    if (stored_[e.order - 1]) continue;
     serialize(e, record);
     out.append(record, kRecordSize);
   }

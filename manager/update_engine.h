@@ -27,8 +27,6 @@ class UpdateEngine {
   // `header` is KORVA.DAT's header as read (all dates 0 for a new file).
   explicit UpdateEngine(const DatabaseHeader& header);
 
-  // Handles one well-formed line of the log.
-  void handleLine(const TransferLine& line);
   // Handles every CR-ended line of a chunk of the log.
   void handleText(std::string_view text);
 
@@ -37,38 +35,48 @@ class UpdateEngine {
   DatabaseHeader finalHeader(int64_t logLength) const;
 
   // Whether any entry was made: only then are records rewritten.
-  bool changesRecords() const { return !entries_.empty(); }
+  bool changesRecords() const { return count_ != 0; }
   // Folds the run's entry for this stored record into it (48 bytes, in
   // place). Each entry folds into the first stored record of its name only.
   void mergeStored(char* record);
   // Appends the 48-byte records of class k's names that no stored record
   // took, in order of first appearance.
-  void appendNew(int classIndex, std::string& out) const;
+  void appendNew(int classIndex, std::string& out);
 
   // Distinct names the run saw.
-  size_t names() const { return entries_.size(); }
+  size_t names() const { return count_; }
   int32_t linesProcessed() const { return linesProcessed_; }
   int entriesThisPass() const { return entriesThisPass_; }
-  int32_t passesMerged() const { return passesMerged_; }
   std::string_view lastDateText() const { return lastDateText_; }
 
  private:
+  // A slot of the open-addressing table, which holds the entries themselves
+  // so that a lookup costs one cache line.
   struct Entry {
     char name[12];
-    char uploader[25];
-    bool sawUpload = false;
-    bool stored = false;
-    int8_t classIndex = -1;
-    int16_t uploadDate = 0;
-    int32_t downloadCount = 0;
-    int16_t lastDownloadDate = 0;
-    int32_t pass = -1;  // last pass whose table held the name
+    int32_t downloadCount;
+    uint32_t order;     // 1 + rank of first appearance; 0 marks a free slot
+    int32_t pass;       // the last pass whose table held the name
+    int16_t uploadDate;
+    int16_t lastDownloadDate;
+    uint32_t uploader;  // 1 + index into uploaders_; 0: no upload seen
+  };
+  // A parsed line waiting for its lookup.
+  struct Pending {
+    char name[12];
+    char user[25];
+    char direction;
+    int16_t day;
+    int32_t seconds;
+    uint64_t hash;
   };
 
-  Entry* findOrAdd(const char* name12, bool add);
+  void handleLine(const Pending& line);
+  Entry& findOrAdd(const char* name12, uint64_t hash);
   void grow();
   void endPass();
   void serialize(const Entry& e, char* out) const;
+  void orderNewNames();
 
   // Header state: the run's stored values and the last merged values.
   int16_t storedFirstDate_, storedLastDate_;
@@ -82,8 +90,13 @@ class UpdateEngine {
   int32_t passesMerged_ = 0;
   std::string lastDateText_;
 
-  std::vector<Entry> entries_;    // in order of first appearance
-  std::vector<uint32_t> slots_;   // open addressing: entry index + 1, 0 free
+  std::vector<Entry> table_;
+  size_t count_ = 0;
+  std::vector<std::array<char, 25>> uploaders_;
+  std::vector<uint8_t> stored_;  // by rank of first appearance
+  bool ordered_ = false;
+  std::array<std::vector<uint32_t>, kClassCount> newByClass_;  // table slots
+  std::vector<Pending> pending_;
   TransferLineParser parser_;
 };
 

@@ -1,7 +1,9 @@
 #include "manager/update_log_line.h"
 
 #include <array>
-#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "common/dates.h"
 
@@ -14,38 +16,58 @@ std::string_view skipBlanks(std::string_view field) {
   return field.substr(i);
 }
 
+// Notes the positions of the first `max` + 1 commas; returns how many there
+// are, up to `max` + 1. Sixteen bytes are compared at a time.
+size_t findCommas(std::string_view line, size_t* at, size_t max) {
+  size_t count = 0;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i commas = _mm_set1_epi8(',');
+  for (; i + 16 <= line.size(); i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)));
+    while (mask != 0) {
+      at[count++] = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (count > max) return count;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i < line.size(); ++i) {
+    if (line[i] != ',') continue;
+    at[count++] = i;
+    if (count > max) return count;
+  }
+  return count;
+}
+
 }  // namespace
 
 bool TransferLineParser::parse(std::string_view line, TransferLine& out) {
-  // Up to 9 fields are needed to tell 7 and 8 commas from more.
-  std::array<std::string_view, 10> fields;
-  size_t count = 0;
-  size_t start = 0;
-  while (true) {
-    const void* hit = std::memchr(line.data() + start, ',', line.size() - start);
-    if (hit == nullptr) break;
-    if (count == 9) return false;
-    size_t comma = static_cast<const char*>(hit) - line.data();
-    fields[count++] = skipBlanks(line.substr(start, comma - start));
-    start = comma + 1;
-  }
+  size_t comma[9];
+  size_t count = findCommas(line, comma, 8);
   if (count != 7 && count != 8) return false;
-  fields[count] = skipBlanks(line.substr(start));
+  auto field = [&](size_t k) {
+    size_t start = k == 0 ? 0 : comma[k - 1] + 1;
+    size_t end = k == count ? line.size() : comma[k];
+    return skipBlanks(line.substr(start, end - start));
+  };
 
   size_t next = 2;
-  out.direction = fields[0].size() >= 2 ? fields[0][1] : 0;
+  std::string_view first = field(0);
+  out.direction = first.size() >= 2 ? first[1] : 0;
   if (count == 8) {
-    joinedUser_.assign(fields[1]);
+    joinedUser_.assign(field(1));
     joinedUser_ += ',';
-    joinedUser_ += fields[2];
+    joinedUser_ += field(2);
     out.user = joinedUser_;
     next = 3;
   } else {
-    out.user = fields[1];
+    out.user = field(1);
   }
-  out.dateText = fields[next];
-  std::string_view timeText = fields[next + 1];
-  out.fileName = fields[next + 2];
+  out.dateText = field(next);
+  std::string_view timeText = field(next + 1);
+  out.fileName = field(next + 2);
 
   if (out.dateText != lastDateText_ || lastDay_ < 0) {
     lastDateText_.assign(out.dateText);

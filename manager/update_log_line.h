@@ -26,7 +26,7 @@ class TransferLineParser {
   // False when the line is not well formed: not 7 or 8 commas, or a date
   // that does not read as a day from 01-01-1980 to the last day an int16
   // can count. `line` is the text before the CR; `user` may point into
-  // `scratch_`, valid until the next call.
+  // `joinedUser_`, valid until the next call.
   bool parse(std::string_view line, TransferLine& out);
 
  private:

@@ -37,7 +37,9 @@ std::string_view TransferLogReader::accept(std::string_view chunk) {
     return {};
   }
   position_ += static_cast<int64_t>(lf) + 1;
-  return chunk;
+  // The next chunk starts after that LF: a line ended by a stray CR behind
+  // it is that chunk's, or it would be counted twice.
+  return chunk.substr(0, lf + 1);
 }
 
 }  // namespace korva

@@ -20,7 +20,8 @@ class TransferLogReader {
   int64_t position() const { return position_; }
   int64_t nextReadSize() const;
   // Takes the chunk read at position() and moves on. Returns the text whose
-  // CR-ended lines are to be handled; text after its last CR is not a line.
+  // CR-ended lines are to be handled: up to where the next chunk starts, so
+  // that no line is handled twice; text after its last CR is not a line.
   // A full chunk without any LF is the middle of an overlong line, which is
   // skipped up to the LF that ends it.
   std::string_view accept(std::string_view chunk);

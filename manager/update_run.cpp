@@ -18,7 +18,9 @@ int64_t resumePosition(FileServices& files, int logHandle, int64_t logLength,
     TransferLineParser parser;
     TransferLine line;
     int16_t firstDay = parser.parse(first, line) ? line.day : 0;
-    if (firstDay < header.lastTransferDate && logLength >= header.logOffset)
+    // A damaged header's negative offset is no place to resume.
+    if (firstDay < header.lastTransferDate && header.logOffset >= 0 &&
+        logLength >= header.logOffset)
       start = header.logOffset;
   }
   files.seekFile(logHandle, start);

@@ -71,7 +71,8 @@ void PosixLink::writeRaw(const std::string& bytes) {
   const int fd = transport_->outputDescriptor();
   size_t done = 0;
   while (done < bytes.size() && !lost_) {
-    if (hangupSeen) {
+    // Checked before every chunk, so a carrier drop stops a long text.
+    if (hangupSeen || !transport_->carrierPresent()) {
       lost_ = true;
       break;
     }
@@ -81,10 +82,7 @@ void PosixLink::writeRaw(const std::string& bytes) {
       if (errno != EINTR) lost_ = true;
       continue;
     }
-    if (ready == 0) {  // held back by flow control: still a carrier?
-      if (!transport_->carrierPresent()) lost_ = true;
-      continue;
-    }
+    if (ready == 0) continue;  // held back by flow control
     if (!(p.revents & POLLOUT)) {
       lost_ = true;
       break;

@@ -12,11 +12,11 @@ namespace korva::door {
 struct ColorCode {
   int background = 0;  // 0-15, or -1 for "as before"
   int foreground = 0;
-  std::string text;    // what follows the code, up to the next one
+  std::string text;  // what follows the code, up to the next one
 };
 
 struct ColorLine {
-  std::string lead;    // text before the first code
+  std::string lead;  // text before the first code
   std::vector<ColorCode> codes;
   // The line with every code removed.
   std::string plainText() const;

@@ -28,11 +28,11 @@ MacroValues macroValues(Door& door) {
       *value = kNotApplicable;
     }
   }
-  return {p.fileNameText,     p.firstDateText,    p.uploaderText,     p.uploadDateText,
-          p.downloadsText,    p.lastDownloadText, p.sessionFirstDateText, p.lastDateText,
-          trim(p.fileNameText), p.downloadTimeText, p.fileSizeText,   p.timeChargedText,
-          p.bytesChargedText, s.conferenceNumberText, p.timeOkText,   p.passwordText,
-          p.bytesOkText,      p.flaggedText,      p.oldestMemberText, p.newestMemberText,
+  return {p.fileNameText,       p.firstDateText,        p.uploaderText,         p.uploadDateText,
+          p.downloadsText,      p.lastDownloadText,     p.sessionFirstDateText, p.lastDateText,
+          trim(p.fileNameText), p.downloadTimeText,     p.fileSizeText,         p.timeChargedText,
+          p.bytesChargedText,   s.conferenceNumberText, p.timeOkText,           p.passwordText,
+          p.bytesOkText,        p.flaggedText,          p.oldestMemberText,     p.newestMemberText,
           p.memberCountText};
 }
 
@@ -179,7 +179,7 @@ void showTextFile(Door& door, const std::string& fileName) {
   bool noFileName = door.profile.fileNameText.empty();
   if (noFileName) door.profile.fileNameText = "file";
 
-  int handle = files.openFile(fileName, 0, 4);
+  int handle = files.openFile(fileName, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
     out.pagingOn = false;
     out.lineCount = 0;

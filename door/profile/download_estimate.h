@@ -8,12 +8,12 @@
 namespace korva::door {
 
 struct DownloadCost {
-  int64_t fileSize = 0;          // -1 when the size could not be taken
-  bool alreadyFlagged = false;   // flagged files are already paid for
+  int64_t fileSize = 0;         // -1 when the size could not be taken
+  bool alreadyFlagged = false;  // flagged files are already paid for
   bool timeFree = false;
   bool bytesFree = false;
   int32_t estimatedCps = 0;
-  int32_t secondsLeft = 0;       // sessionEndSeconds - nowSeconds
+  int32_t secondsLeft = 0;  // sessionEndSeconds - nowSeconds
   int64_t downloadByteLimit = 0;
   int64_t bytesDownloaded = 0;
 };

@@ -14,7 +14,7 @@ struct FileSecurityLine {
   std::string path;     // as written in the path list or index
   std::string pattern;  // always with an extension part
   int32_t level = 0;
-  std::string access;   // field 4 as written
+  std::string access;  // field 4 as written
 
   // True when the line covers the file found as foundPath + name.
   bool appliesTo(const std::string& foundPath, const std::string& name) const;

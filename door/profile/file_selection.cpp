@@ -36,9 +36,9 @@ bool openDatabase(Door& door) {
     return false;
   }
   std::string path = s.programDir + kDatabaseFile;
-  s.databaseHandle = door.files.openFile(path, 0, 4);
+  s.databaseHandle = door.files.openFile(path, platform::kRead, platform::kDenyNone);
   if (s.databaseHandle >= 0) return true;
-  if (door.files.fileError == 86) {
+  if (door.files.fileError == platform::kSharingViolation) {
     databaseBusy(door);
     return false;
   }
@@ -105,7 +105,8 @@ void selectFile(Door& door, const std::string& givenName) {
       continue;
     }
     if (!s.ppeMode) {
-      setOutput(door, 7, true, "Checking transfer profile request.  Please wait, " + s.firstName + " ...");
+      setOutput(door, 7, true,
+                "Checking transfer profile request.  Please wait, " + s.firstName + " ...");
       printLine(door);
     }
     if (!s.utilityMode && !checkFileOnDisk(door)) {

@@ -41,19 +41,22 @@ void takeLogLine(ProfileValues& values, bool download, const std::string& caller
   }
 }
 
-void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security, const std::string& name) {
+void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security,
+                        const std::string& name) {
   values.fileNameText = padRight(name, 12);
   std::string uploader = values.uploadKnown ? values.uploaderRaw : security.unknownUploaderText;
   if (security.securityLevel < security.uploaderSecurity) uploader = kUnavailable;
   std::string uploadDate = values.uploadDateRaw;
-  if (security.securityLevel < security.uploadDateSecurity || uploadDate.empty()) uploadDate = kUnavailable;
+  if (security.securityLevel < security.uploadDateSecurity || uploadDate.empty())
+    uploadDate = kUnavailable;
   std::string downloads = intToText(values.downloadTotal);
   if (security.securityLevel < security.downloadCountSecurity) downloads = kUnavailable;
   std::string lastDownload = values.lastDownloadRaw;
   if (security.securityLevel < security.lastDownloadSecurity || lastDownload.empty()) {
     lastDownload = kUnavailable;
   }
-  if (values.sessionFirstDateText.size() < 10) values.sessionFirstDateText = padRight(values.firstDateText, 10);
+  if (values.sessionFirstDateText.size() < 10)
+    values.sessionFirstDateText = padRight(values.firstDateText, 10);
   values.firstDateText = padRight(values.firstDateText, 12);
   values.lastDateText = padRight(values.lastDateText, 10);
   values.uploaderText = padRight(uploader, 25);
@@ -67,7 +70,8 @@ int64_t logStartPosition(int databaseType, int32_t logOffset, int64_t logLength)
   return logLength > logOffset ? logOffset : -1;
 }
 
-bool databaseHoldsLog(int databaseType, int16_t lastTransferDate, const std::string& firstLineDate) {
+bool databaseHoldsLog(int databaseType, int16_t lastTransferDate,
+                      const std::string& firstLineDate) {
   if (databaseType == 1 || lastTransferDate <= 0) return false;
   int32_t firstDay = textToDay(firstLineDate);
   return firstDay != kNoDay && firstDay < lastTransferDate;

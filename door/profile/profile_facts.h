@@ -30,7 +30,8 @@ void takeLogLine(ProfileValues& values, bool download, const std::string& caller
                  const std::string& dateField);
 // Turns the facts into the shown texts: padding, substitutes and the items
 // the caller's level hides.
-void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security, const std::string& name);
+void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security,
+                        const std::string& name);
 
 // Where a profile starts reading a log of `logLength` bytes, or -1 when the
 // database already holds all of it. Only the log-and-database type resumes

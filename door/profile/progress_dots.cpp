@@ -8,6 +8,7 @@ namespace korva::door {
 namespace {
 
 constexpr int kMostDots = 4;
+constexpr int64_t kStepMs = 50;
 
 void takeBackDot(Door& door) {
   if (door.session.displayOn != 0) {
@@ -16,7 +17,6 @@ void takeBackDot(Door& door) {
     if (column > 1) {
       screen.writeScreen(" ", screen.cursorRow(), column - 1, 7);
       screen.setCursor(screen.cursorRow(), column - 1, -1);
-      screen.refresh();
     }
   }
   if (!door.session.localSession) {
@@ -29,6 +29,9 @@ void takeBackDot(Door& door) {
 
 void stepProgressDots(Door& door) {
   CommandState& c = door.commands;
+  const int64_t now = door.platform.clock.monotonicMs();
+  if (c.lastDotMs != kNoDotYet && now - c.lastDotMs < kStepMs) return;
+  c.lastDotMs = now;
   ++c.dotCount;
   if (c.dotCount <= kMostDots) {
     door.out.noLineCount = true;
@@ -37,7 +40,7 @@ void stepProgressDots(Door& door) {
     door.out.noLineCount = false;
     return;
   }
-  if (++c.eraseCount == kMostDots) resetProgressDots(door);
+  if (++c.eraseCount == kMostDots) c.dotCount = c.eraseCount = 0;
   takeBackDot(door);
 }
 

@@ -70,7 +70,6 @@ void blankRowsBelowHeading(Door& door) {
       door.screen.writeScreen(std::string(80, ' '), row, 1, 7);
     }
     door.screen.setCursor(firstRow, 1, -1);
-    door.screen.refresh();
   }
   if (!door.session.localSession) {
     testCarrier(door);

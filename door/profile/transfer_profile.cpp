@@ -98,7 +98,8 @@ std::string templateFile(Door& door) {
   if (door.files.fileExists(name) == 0) return s.infoFile;
   std::string withLevel = name + intToText(s.securityLevel);
   if (door.files.fileExists(withLevel) != 0) name = withLevel;
-  if (!s.nameSuffix.empty() && door.files.fileExists(name + s.nameSuffix) != 0) name += s.nameSuffix;
+  if (!s.nameSuffix.empty() && door.files.fileExists(name + s.nameSuffix) != 0)
+    name += s.nameSuffix;
   return name;
 }
 

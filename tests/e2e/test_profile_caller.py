@@ -37,12 +37,8 @@ def make_board(tmp_path, **kw):
     return board
 
 
-def env(board, **extra):
-    return board.env(KORVA_PROGRAM_DIR=str(board.door_dir), **extra)
-
-
 def start_door(sessions, board):
-    s = sessions([board.korva, *board.door_args()], transport="pty", env=env(board),
+    s = sessions([board.korva, *board.door_args()], transport="pty", env=board.env(),
                  cwd=board.door_dir)
     s.wait_for(PROMPT.strip())
     return s
@@ -138,7 +134,7 @@ def test_ppe_run_profiles_one_file_and_ends(sessions, tmp_path):
     board = make_board(tmp_path)
     node = str(board.node_dir) + "/"
     s = sessions([board.korva, board.config_path, "GAMES.ZIP", "/PPE"], transport="pty",
-                 env=env(board, PCBDRIVE="", PCBDIR=node), cwd=board.door_dir)
+                 env=board.env(PCBDRIVE="", PCBDIR=node), cwd=board.door_dir)
     s.wait_for(PAUSE.strip())
     screen = s.caller.text()
     assert "Transfer Profile of GAMES.ZIP" in screen
@@ -146,3 +142,14 @@ def test_ppe_run_profiles_one_file_and_ends(sessions, tmp_path):
     assert PROMPT.strip() not in screen
     s.keys("\r")
     assert s.wait_exit(3) == 0
+
+
+def test_pcbdoor_names_a_file_to_profile_at_once(sessions, tmp_path):
+    board = make_board(tmp_path)
+    s = sessions([board.korva, *board.door_args()], transport="pty",
+                 env=board.env(PCBDOOR=" games "), cwd=board.door_dir)
+    s.wait_for("Transfer Profile of GAMES.ZIP")
+    assert PROMPT.strip() not in s.caller.text()  # before the first command
+    answer(s, "", PROMPT)
+    # A direct name is used once: the next S asks.
+    answer(s, "S", NAME_PROMPT)

@@ -60,8 +60,7 @@ def board(tmp_path):
 
 def start_local(sessions, korva, board, *words):
     return sessions([korva, board.config_path, *words, "/L"], cwd=board.door_dir,
-                    env=board.env(KORVA_PROGRAM_DIR=str(board.door_dir),
-                                  KORVA_DRIVE_C=str(board.root)))
+                    env=board.env(KORVA_DRIVE_C=str(board.root)))
 
 
 def last_line(s):

@@ -28,7 +28,8 @@ USAGE = [
 
 @pytest.fixture
 def board(tmp_path):
-    return board_builder.Board(tmp_path / "b").write()
+    # The transfer log alone: the board has no KORVA.DAT.
+    return board_builder.Board(tmp_path / "b").write(config={"databaseType": 1})
 
 
 def start(sessions, korva, board, args, **kw):
@@ -99,9 +100,44 @@ def test_missing_drop_file_is_a_file_error(sessions, korva, board):
 
 
 def test_door_start_reaches_the_command_prompt(sessions, korva, board):
-    board.write_block_list(["SECRET.ZIP"])
+    board.write_block_list(["secret.zip", "*.GIF"])
     s = start(sessions, korva, board, board.door_args("/NORIP", "NOBEEP"))
     s.wait_for("(H)elp, File Profile Command?")
     s.wait_for_console("(H)elp, File Profile Command?")
-    s.send("\r")
+    s.keys("S\r")
+    s.wait_for("Filename for Transfer Profile (Enter)=none?")
+    s.keys("secret.zip\r")
+    s.wait_for("Transfer Profile is not permitted on (SECRET.ZIP)")
+    s.keys("\r\r\r")  # past the prompts back to the command loop, and out
     assert s.wait_exit(5) == 0
+
+
+def test_privileged_caller_is_not_held_to_the_blocked_names(sessions, korva, board):
+    board.write_users(securityLevel=100)
+    board.write_block_list(["SECRET.ZIP"])
+    s = start(sessions, korva, board, board.door_args())
+    s.wait_for("(H)elp, File Profile Command?")
+    s.keys("S\r")
+    s.wait_for("Filename for Transfer Profile (Enter)=none?")
+    s.keys("secret.zip\r")
+    s.wait_for("(SECRET.ZIP) not found on disk!")
+
+
+def test_utility_mode_runs_at_the_sysops_keyboard(sessions, korva, board):
+    s = sessions([korva, board.config_path, "/L"], transport="pty", env=board.env(),
+                 cwd=board.root)
+    s.wait_for_console("(H)elp, File Profile Command?")
+    assert s.caller.text().strip() == ""  # nothing goes to a caller
+    s.console_keys("\r")
+    assert s.wait_exit(5) == 0
+
+
+def test_ppe_mode_profiles_the_named_file_and_ends(sessions, korva, board):
+    board.add_file("WELCOME.TXT", b"hello\r\n")
+    env = board.env(PCBDRIVE="", PCBDIR=board.host_path("node") + "/")
+    s = sessions([korva, board.config_path, "welcome.txt", "/PPE"], transport="pty", env=env,
+                 cwd=board.root)
+    s.wait_for("WELCOME.TXT")
+    s.keys("\r\r")
+    assert s.wait_exit(10) == 0
+    assert "(H)elp, File Profile Command?" not in s.caller.text()

@@ -190,6 +190,18 @@ TEST_F(DatabaseRewriteTest, FailuresLeaveTheDatabaseAsItWas) {
   }
 }
 
+TEST_F(DatabaseRewriteTest, AGroupingThatMissesRecordsLosesNone) {
+  store({makeRecord("A.ZIP"), makeRecord("B.ZIP"), makeRecord("C.ZIP")});
+  DatabaseHeader broken = DatabaseHeader::parse(original);
+  broken.classEnd.fill(0);
+  broken.classEnd[1] = 2;  // then claims fewer records than the file holds
+  memory.addFile("KORVA.DAT", broken.serialize() + original.substr(144));
+  TestRewrite rules;
+  ASSERT_EQ(rewrite(rules).error, 0);
+  EXPECT_EQ(storedNames(database()), (Names{"A.ZIP", "B.ZIP", "C.ZIP"}));
+  EXPECT_EQ(DatabaseHeader::parse(database()).classEnd[27], 3);
+}
+
 TEST(CreateDatabase, WritesOnlyTheNewHeader) {
   test::MemoryFiles memory;
   FileServices files{memory};

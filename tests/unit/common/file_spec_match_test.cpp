@@ -26,7 +26,7 @@ TEST(MatchFileSpec, MatchesTheDosWay) {
       {"ABC*", "ABCD.ZIP", false},
       {"ABC*", "XABC", false},
       {"A?", "AB", true},
-      {"A?", "A", false},    // "?" needs a character
+      {"A?", "A", false},  // "?" needs a character
       {"A?", "ABC", false},
       {"A?C.Z?P", "ABC.ZIP", true},
       {"A?C.Z?P", "ABC.ZP", false},
@@ -40,7 +40,7 @@ TEST(MatchFileSpec, MatchesTheDosWay) {
       {"*.GIF", "GIFS.ZIP", false},
       {"file.zip", "FILE.ZIP", true},  // letters compare without case
       {"FILE.ZIP", "file.zip", true},
-      {"FILE.ZIP", "FILE.ZIPX", true},  // only 3 extension characters count
+      {"FILE.ZIP", "FILE.ZIPX", true},           // only 3 extension characters count
       {"ABCDEFGH.ZIP", "ABCDEFGHIJ.ZIP", true},  // only 8 base characters count
       {"ABCDEFGHI.ZIP", "ABCDEFGH.ZIP", true},
       {"FILE.Z*", "FILE.ZOO", true},

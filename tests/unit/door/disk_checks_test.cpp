@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "door/profile/path_index_file.h"
-#include "door/profile_fixture.h"
 #include "door/profile/profile_texts.h"
+#include "door/profile_fixture.h"
 
 namespace korva::door {
 namespace {
@@ -78,8 +78,9 @@ TEST_F(DiskChecks, FindsTheFileInThePathList) {
 }
 
 TEST_F(DiskChecks, OddPathListLines) {
-  tp.files.addFile(kPathList,
-                   "\r\n%\r\n%C:\\NOPE.IDX\r\n%\\\r\nC:\\X\\\nC:\\FILES\\\r\n\x1a\r\nC:\\FILES\\\r\n");
+  tp.files.addFile(
+      kPathList,
+      "\r\n%\r\n%C:\\NOPE.IDX\r\n%\\\r\nC:\\X\\\nC:\\FILES\\\r\n\x1a\r\nC:\\FILES\\\r\n");
   EXPECT_TRUE(check("FILE.ZIP"));
   EXPECT_EQ(door.profile.foundPath, "C:\\FILES\\");
   EXPECT_EQ(tp.files.openHandleCount(), 0);
@@ -112,7 +113,7 @@ TEST_F(DiskChecks, PathIndexFiles) {
   tp.files.addFile(kPathList, "%C:\\PCB\\DL.IDX\\\r\n");
   EXPECT_TRUE(check("FILE.ZIP"));  // after more than 600 entries of its letter
   EXPECT_EQ(door.profile.foundPath, "C:\\FILES\\");
-  EXPECT_TRUE(check("1ST.TXT"));  // a digit: from the first entry on
+  EXPECT_TRUE(check("1ST.TXT"));    // a digit: from the first entry on
   EXPECT_FALSE(check("GAME.ARJ"));  // its path holds no such file
   tp.files.addFile("C:\\FILES\\ZAP.ZIP", "z");
   EXPECT_FALSE(check("ZAP.ZIP"));  // its path number lies past the end
@@ -170,7 +171,8 @@ TEST_F(DiskChecks, FileSecurityLines) {
   for (const auto& c : cases) {
     tp.files.addFile(kSecurityList, c.list);
     EXPECT_EQ(check("FILE.ZIP"), c.accepted) << c.list;
-    bool refusalShown = sent().find("Insufficient security for Profiling (FILE.ZIP)") != std::string::npos;
+    bool refusalShown =
+        sent().find("Insufficient security for Profiling (FILE.ZIP)") != std::string::npos;
     EXPECT_EQ(refusalShown, !c.accepted) << c.list;
     if (c.accepted) {
       EXPECT_EQ(door.profile.timeChargedText, c.timeCharged) << c.list;

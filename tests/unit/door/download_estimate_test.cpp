@@ -22,16 +22,16 @@ TEST(EstimateDownload, MinutesAndTenths) {
     int64_t size;
     const char* text;
   } cases[] = {
-      {0, "0.1     "},         // the shortest estimate reads 0.1
-      {500, "0.1     "},       // 5 s
-      {600, "0.1     "},       // 6 s
-      {1200, "0.2     "},      // 12 s
-      {5900, "0.9     "},      // 59 s
-      {6000, "1.0     "},      // 60 s: 0 tenths stay 0 past a minute
-      {9000, "1.5     "},
-      {12345678, "2057.6  "},  // beyond a 16-bit second count
+      {0, "0.1     "},                             // the shortest estimate reads 0.1
+      {500, "0.1     "},                           // 5 s
+      {600, "0.1     "},                           // 6 s
+      {1200, "0.2     "},                          // 12 s
+      {5900, "0.9     "},                          // 59 s
+      {6000, "1.0     "},                          // 60 s: 0 tenths stay 0 past a minute
+      {9000, "1.5     "}, {12345678, "2057.6  "},  // beyond a 16-bit second count
   };
-  for (const auto& c : cases) EXPECT_EQ(estimateDownload(cost(c.size)).downloadTimeText, c.text) << c.size;
+  for (const auto& c : cases)
+    EXPECT_EQ(estimateDownload(cost(c.size)).downloadTimeText, c.text) << c.size;
 }
 
 TEST(EstimateDownload, TimeFitsTheWholeMinutesLeft) {
@@ -83,11 +83,10 @@ TEST(DriveListNames, LettersAndRanges) {
     char drive;
     bool named;
   } cases[] = {
-      {"C-F,H", 'C', true}, {"C-F,H", 'E', true},  {"C-F,H", 'F', true},
-      {"C-F,H", 'H', true}, {"C-F,H", 'G', false}, {"C-F,H", 'B', false},
-      {"D-F", 'E', true},   {"d-f", 'E', false},   {"-E", 'E', true},
-      {"-F", 'E', false},   {"", 'C', false},      {"C,D", 'D', true},
-      {"F-", 'G', false},   {"F-D", 'E', false},
+      {"C-F,H", 'C', true},  {"C-F,H", 'E', true},  {"C-F,H", 'F', true}, {"C-F,H", 'H', true},
+      {"C-F,H", 'G', false}, {"C-F,H", 'B', false}, {"D-F", 'E', true},   {"d-f", 'E', false},
+      {"-E", 'E', true},     {"-F", 'E', false},    {"", 'C', false},     {"C,D", 'D', true},
+      {"F-", 'G', false},    {"F-D", 'E', false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(driveListNames(c.list, c.drive), c.named) << c.list << " " << c.drive;

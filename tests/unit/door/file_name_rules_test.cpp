@@ -10,16 +10,13 @@ TEST(ValidateFileName, RefusesWhatIsNoPlainFileName) {
     const char* name;
     bool valid;
   } cases[] = {
-      {"FILE.ZIP", true},     {"README", true},      {"README.", true},
-      {"A.LONGEXT", true},    {"CONX.TXT", true},    {"COM5", true},
-      {"ABCDEFGH.ZIP", true}, {"CON.TXT", false},    {"LPT1", false},
-      {"CLOCK$", false},      {"NUL.ZIP", false},    {"PRN", false},
-      {"AUX.", false},        {"COM4.ZIP", false},   {"SCRN", false},
-      {"KYBD.X", false},      {"CONS", false},       {"ABCDEFGHI.ZIP", false},
-      {".ZIP", false},        {"A.B.C", false},      {"A?B.ZIP", false},
-      {"A*.ZIP", false},      {"DIR\\A.ZIP", false}, {"C:A.ZIP", false},
-      {"MY FILE.ZIP", false}, {"../ETC", false},     {"DIR/A.ZIP", false},
-      {"/PASSWD", false},
+      {"FILE.ZIP", true},     {"README", true},         {"README.", true},      {"A.LONGEXT", true},
+      {"CONX.TXT", true},     {"COM5", true},           {"ABCDEFGH.ZIP", true}, {"CON.TXT", false},
+      {"LPT1", false},        {"CLOCK$", false},        {"NUL.ZIP", false},     {"PRN", false},
+      {"AUX.", false},        {"COM4.ZIP", false},      {"SCRN", false},        {"KYBD.X", false},
+      {"CONS", false},        {"ABCDEFGHI.ZIP", false}, {".ZIP", false},        {"A.B.C", false},
+      {"A?B.ZIP", false},     {"A*.ZIP", false},        {"DIR\\A.ZIP", false},  {"C:A.ZIP", false},
+      {"MY FILE.ZIP", false}, {"../ETC", false},        {"DIR/A.ZIP", false},   {"/PASSWD", false},
   };
   for (const auto& c : cases) EXPECT_EQ(validateFileName(c.name), c.valid) << c.name;
 }

@@ -38,10 +38,14 @@ TEST(FileSecurityLine, KeywordsAreExactCapitals) {
     const char* access;
     FileAccess kind;
   } cases[] = {
-      {"", FileAccess::kCharged},          {"FREE", FileAccess::kBytesFree},
-      {"FREEFILE", FileAccess::kBytesFree}, {"NOTIME", FileAccess::kAllFree},
-      {"FREETIMEFILE", FileAccess::kAllFree}, {"FREETIME", FileAccess::kTimeFree},
-      {"free", FileAccess::kPassword},     {"FREE ", FileAccess::kPassword},
+      {"", FileAccess::kCharged},
+      {"FREE", FileAccess::kBytesFree},
+      {"FREEFILE", FileAccess::kBytesFree},
+      {"NOTIME", FileAccess::kAllFree},
+      {"FREETIMEFILE", FileAccess::kAllFree},
+      {"FREETIME", FileAccess::kTimeFree},
+      {"free", FileAccess::kPassword},
+      {"FREE ", FileAccess::kPassword},
       {"SESAME", FileAccess::kPassword},
   };
   for (const auto& c : cases) {

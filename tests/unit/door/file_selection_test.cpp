@@ -69,7 +69,8 @@ TEST_F(FileSelection, DefaultExtensionAndAcceptedName) {
   type("file");
   EXPECT_FALSE(select());
   std::string out = sent();
-  EXPECT_NE(out.find("Checking transfer profile request.  Please wait, JOHN ..."), std::string::npos);
+  EXPECT_NE(out.find("Checking transfer profile request.  Please wait, JOHN ..."),
+            std::string::npos);
   EXPECT_NE(out.find("Name FILE.ZIP by"), std::string::npos);
   EXPECT_EQ(door.profile.selectedFileName, "FILE.ZIP");
 }

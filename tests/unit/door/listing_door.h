@@ -12,20 +12,26 @@ namespace korva::door {
 
 constexpr const char* kLogPath = "C:\\PCB\\DOWNLOAD.TXT";
 
-// Counts the reads that reach the files.
+// Counts the reads that reach the files; each read may take the clock on.
 class CountingFiles : public test::ForwardingFiles {
  public:
-  using ForwardingFiles::ForwardingFiles;
+  CountingFiles(platform::Files& files, test::FakeClock& clock)
+      : ForwardingFiles(files), clock_(clock) {}
   int read(int handle, char* data, size_t size, size_t& done) override {
     ++reads;
+    clock_.advanceMs(msPerRead);
     return ForwardingFiles::read(handle, data, size, done);
   }
   int reads = 0;
+  int64_t msPerRead = 0;
+
+ private:
+  test::FakeClock& clock_;
 };
 
 struct ListingDoor {
   test::TestPlatform fakes;
-  CountingFiles files{fakes.files};
+  CountingFiles files{fakes.files, fakes.clock};
   platform::Platform platform{files,      fakes.clock,   fakes.display, fakes.keyboard,
                               fakes.link, fakes.printer, fakes.system,  fakes.waiter};
   Door door{platform};

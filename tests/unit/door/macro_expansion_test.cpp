@@ -19,8 +19,7 @@ TEST(ExpandMacroLine, ReplacesEveryMacroInTableOrder) {
       {"File @FILENAMEKV@ by @UPLOADNAME@", "File <1> by <3>"},
       {"@FILENAME@@FILENAME@", "<9><9>"},
       {"@DLTIME@ @DLSIZE@ @TIMEDL@ @BYTEDL@ @CONFNO@", "<10> <11> <12> <13> <14>"},
-      {"@TIMEOK@@DLPASS@@BYTEOK@@FLAGDL@@OLDATE@@NWDATE@@NUMBER@",
-       "<15><16><17><18><19><20><21>"},
+      {"@TIMEOK@@DLPASS@@BYTEOK@@FLAGDL@@OLDATE@@NWDATE@@NUMBER@", "<15><16><17><18><19><20><21>"},
       {"@DWNTXTDATE@ @UPLOADDATE@ @NUMBERDOWN@ @LASTDLDATE@ @FIRSTDAT@ @LASTDATE@",
        "<2> <4> <5> <6> <7> <8>"},
       {"@NOTAMACRO@ @FILENAME", "@NOTAMACRO@ @FILENAME"},
@@ -40,7 +39,8 @@ TEST(ExpandMacroLine, AValueHoldingItsOwnMacroEnds) {
   values[0] = "X@FILENAMEKV@Y";
   EXPECT_EQ(expandMacroLine(values, "@UPLOADNAME@ and @UPLOADNAME@").text,
             "@UPLOADNAME@ and @UPLOADNAME@");
-  EXPECT_EQ(expandMacroLine(values, "@FILENAMEKV@@FILENAMEKV@").text, "X@FILENAMEKV@YX@FILENAMEKV@Y");
+  EXPECT_EQ(expandMacroLine(values, "@FILENAMEKV@@FILENAMEKV@").text,
+            "X@FILENAMEKV@YX@FILENAMEKV@Y");
 }
 
 TEST(ExpandMacroLine, MorePausesWithTheRestOfTheLine) {

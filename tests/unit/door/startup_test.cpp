@@ -274,6 +274,17 @@ TEST(DoorStartup, HostFileErrorsNameThePath) {
   }
 }
 
+TEST(DoorStartup, ConferenceBeyondTheFileHasNoPathList) {
+  Board b;
+  put(b.drop, 143, int16(40000));
+  b.writeAll();
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.door->session.conferenceNumber, 40000);
+  EXPECT_EQ(b.door->session.downloadPathListFile, "");
+  EXPECT_EQ(b.door->session.conferenceNumberText, "40000   ");
+  EXPECT_EQ(b.door->session.securityLevel, 20) << "the run went on to USERS.SYS";
+}
+
 TEST(DoorStartup, ShortUsersHeaderEndsTheRun) {
   Board b;
   b.users = std::string(30, '\0');

@@ -121,8 +121,9 @@ TEST_F(TextDisplay, ColourCodesBecomeSequences) {
   door.session.colorGraphics = true;
   door.out.resetSequence = "\x1b[0m";
   EXPECT_EQ(show("plain\r\na@X1Eb@X00c@XFFd\r\n"),
-            (std::vector<std::string>{"plain", "a\x1b[0m\x1b[1;33;44mb\x1b[0m\x1b[0;37;40mc"
-                                               "\x1b[0m\x1b[1;33;44md\x1b[0m"}));
+            (std::vector<std::string>{"plain",
+                                      "a\x1b[0m\x1b[1;33;44mb\x1b[0m\x1b[0;37;40mc"
+                                      "\x1b[0m\x1b[1;33;44md\x1b[0m"}));
 }
 
 TEST_F(TextDisplay, LocalScreenShowsEachPieceInItsColour) {

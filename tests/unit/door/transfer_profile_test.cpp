@@ -43,13 +43,17 @@ const int kMar1 = dayNumber(1994, 3, 1);
 const int kApr2 = dayNumber(1994, 4, 2);
 
 TEST_F(TransferProfile, DatabaseCountPlusTheLogsNewLines) {
-  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 7, static_cast<int16_t>(kApr2))},
-                header(dayNumber(1993, 1, 1), kApr2, 0));
-  useLog(logLine("RD", "ANN", "04-03-94", "FILE.ZIP") + logLine("RD", "BOB", "04-03-94", "FILE.ZIPX") +
-             logLine("RD", "FILE.ZIP", "04-04-94", "OTHER.ZIP") + logLine("RD", "CID", "04-05-94", "FILE.ZIP"),
+  writeDatabase(
+      {record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 7, static_cast<int16_t>(kApr2))},
+      header(dayNumber(1993, 1, 1), kApr2, 0));
+  useLog(logLine("RD", "ANN", "04-03-94", "FILE.ZIP") +
+             logLine("RD", "BOB", "04-03-94", "FILE.ZIPX") +
+             logLine("RD", "FILE.ZIP", "04-04-94", "OTHER.ZIP") +
+             logLine("RD", "CID", "04-05-94", "FILE.ZIP"),
          3);
   std::string out = profile();
-  EXPECT_NE(out.find("Name FILE.ZIP by JOHN DOE                  on 03-01-1994"), std::string::npos) << out;
+  EXPECT_NE(out.find("Name FILE.ZIP by JOHN DOE                  on 03-01-1994"), std::string::npos)
+      << out;
   EXPECT_NE(out.find("Downloads 9            last 04-05-94"), std::string::npos) << out;
   EXPECT_NE(out.find("Records 01-01-1993 to 04-05-94"), std::string::npos) << out;
   EXPECT_NE(callerLog().find("Profile executed on file (FILE.ZIP)"), std::string::npos);
@@ -57,7 +61,8 @@ TEST_F(TransferProfile, DatabaseCountPlusTheLogsNewLines) {
 }
 
 TEST_F(TransferProfile, AnUploadLineReplacesTheUploader) {
-  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 2, 0)}, header(1, kApr2, 0));
+  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 2, 0)},
+                header(1, kApr2, 0));
   useLog(logLine("LU", "NEW \x1b[2JGUY", "04-03-94", "FILE.ZIP"), 3);
   std::string out = profile();
   EXPECT_NE(out.find("by NEW ?[2JGUY"), std::string::npos) << out;
@@ -75,14 +80,16 @@ TEST_F(TransferProfile, TypeThreeSkipsWhatTheDatabaseHolds) {
 
   // A log restarted since the update is shorter than the offset: only the
   // database counts, and the last date stays the database's.
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)}, header(1, kApr2, 5000));
+  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+                header(1, kApr2, 5000));
   useLog(fresh, 3);
   std::string out = profile();
   EXPECT_NE(out.find("Downloads 7 "), std::string::npos);
   EXPECT_NE(out.find("to 04-02-1994"), std::string::npos);
 
   // From the start, unless the log's first line is older than the database.
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)}, header(1, kApr2, 0));
+  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+                header(1, kApr2, 0));
   useLog(old + fresh, 3);
   EXPECT_NE(profile().find("Downloads 7 "), std::string::npos);
   useLog(fresh + old, 3);
@@ -90,7 +97,9 @@ TEST_F(TransferProfile, TypeThreeSkipsWhatTheDatabaseHolds) {
 }
 
 TEST_F(TransferProfile, LogOnlyAndNothingFound) {
-  useLog(logLine("LU", "ANN", "01-02-94", "FILE.ZIP") + logLine("RD", "BOB", "01-03-94", "FILE.ZIP"), 1);
+  useLog(
+      logLine("LU", "ANN", "01-02-94", "FILE.ZIP") + logLine("RD", "BOB", "01-03-94", "FILE.ZIP"),
+      1);
   std::string out = profile();
   EXPECT_NE(out.find("by ANN "), std::string::npos) << out;
   EXPECT_NE(out.find("Downloads 1            last 01-03-94"), std::string::npos);
@@ -103,7 +112,8 @@ TEST_F(TransferProfile, LogOnlyAndNothingFound) {
 }
 
 TEST_F(TransferProfile, LevelsHideWhatTheCallerMayNotSee) {
-  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 0, 0)}, header(1, 1, 0));
+  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 0, 0)},
+                header(1, 1, 0));
   door.session.config.uploaderSecurity = 51;
   door.session.config.downloadCountSecurity = 51;
   std::string out = profile();
@@ -117,7 +127,8 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
     h.formatVersion = version;
     writeDatabase({}, h);
     std::string out = profile();
-    EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."), std::string::npos);
+    EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."),
+              std::string::npos);
     EXPECT_EQ(out.find("Name "), std::string::npos);
     EXPECT_EQ(door.session.databaseHandle, -1);
   }
@@ -149,6 +160,14 @@ TEST_F(TransferProfile, TrailingDotIsDroppedForTheLookup) {
   writeDatabase({record("README", "ANN", static_cast<int16_t>(kMar1), 3, 0)}, header(1, 1, 0));
   EXPECT_NE(profile("README.").find("Name README by ANN"), std::string::npos);
   EXPECT_EQ(door.profile.selectedFileName, "README");
+}
+
+TEST_F(TransferProfile, AShorterNameIsNoPrefixOfAnother) {
+  tp.files.addFile("C:\\FILES\\FILE.ZI", "z");
+  writeDatabase({record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 3, 0)}, header(1, 1, 0));
+  std::string out = profile("FILE.ZI");
+  EXPECT_NE(out.find("Name FILE.ZI by Unavailable"), std::string::npos) << out;
+  EXPECT_NE(out.find("Downloads 0 "), std::string::npos);
 }
 
 TEST_F(TransferProfile, PpeRunEndsAfterTheProfile) {

@@ -88,6 +88,9 @@ TEST_F(Startup, TheMarkerExistsWhileACommandRuns) {
   EXPECT_TRUE(run("/TOP"));
   EXPECT_TRUE(markerWhileRunning);
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
+  EXPECT_FALSE(manager.run.backupOff);
+  EXPECT_TRUE(run("/PURGE /NOBAK"));
+  EXPECT_TRUE(manager.run.backupOff);  // /NOBAK switches the backup off for the run
 }
 
 TEST_F(Startup, SwitchesAndHostValues) {

@@ -1,0 +1,34 @@
+// KORVA.CNF of any length and content, as both programs and the sysop's
+// text tool read it; the first two bytes are a conference number to test
+// against the record's lists.
+#include <cstdint>
+#include <string>
+
+#include "common/config_record.h"
+#include "door/session/config_values.h"
+#include "fuzz_input.h"
+#include "tools/kvconf/config_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  korva::fuzz::FuzzInput in(data, size);
+  const int conference = in.byte() | in.byte() << 8;
+  const std::string bytes = in.rest();
+
+  const korva::ConfigRecord record = korva::parseConfigRecord(bytes);
+  for (const std::string* list : {&record.hiddenUploaderConferences, &record.purgeSkipConferences})
+    if (korva::inConferenceList(*list, conference) > 1) __builtin_trap();
+
+  korva::door::Session session;
+  session.utilityMode = conference & 1;
+  korva::door::takeConfigValues(session, bytes);
+
+  // The text form names every field, so reading it back over the same file
+  // changes nothing.
+  std::string back, error;
+  if (!korva::kvconf::textToConfig(korva::kvconf::configToText(bytes), bytes, back, error))
+    __builtin_trap();
+  std::string padded = bytes;
+  if (padded.size() < back.size()) padded.resize(back.size(), '\0');
+  if (back != padded) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,34 @@
+// /TOP's inputs: BLOCK.DAT, the records of KORVA.DAT that fill the table, and
+// the sysop's template TOPTMP, whose tokens are replaced line by line.
+#include <cstdint>
+#include <string>
+
+#include "fuzz_input.h"
+#include "manager/top_list_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  korva::fuzz::FuzzInput in(data, size);
+  const int32_t minimum = in.byte();
+  const std::string unknownUploader = in.text(40);
+  const std::vector<std::string> block = korva::parseBlockPatterns(in.part());
+  if (block.size() > 100) __builtin_trap();
+  const std::string records = in.part();
+  const std::string layout = in.rest();
+
+  korva::TopTable table;
+  for (size_t at = 0; at + 48 <= records.size(); at += 48) table.offer(records.data() + at, minimum, block);
+  for (int place = 2; place <= korva::kTopPlaces; ++place)
+    if (table.at(place).downloadCount > table.at(place - 1).downloadCount) __builtin_trap();
+
+  size_t start = 0;
+  while (start <= layout.size()) {
+    size_t end = layout.find('\r', start);
+    if (end == std::string::npos) end = layout.size();
+    const std::string line = layout.substr(start, end - start);
+    // No value is searched again, so a line grows by a bounded factor.
+    if (korva::expandTopLine(line, table, unknownUploader).size() > 5 * line.size() + 25)
+      __builtin_trap();
+    start = end + 1;
+  }
+  return 0;
+}

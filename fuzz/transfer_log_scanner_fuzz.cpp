@@ -1,0 +1,77 @@
+// The door's scan of the host's transfer log for each kind of request. The
+// input is the request kind, where a profile resumes, the search text, what
+// the caller types at the "More?" prompts, then the log.
+#include <cstdint>
+#include <string>
+
+#include "door/profile/transfer_log_scanner.h"
+#include "fuzz_door.h"
+#include "fuzz_input.h"
+
+namespace {
+
+// The walk over a log repeated past a few chunks, so that chunk ends fall
+// anywhere: no line is handed over twice (each CR ends one line at most) or
+// out of order.
+void walkLines(const std::string& piece, const std::string& search) {
+  if (piece.empty() || search.empty()) return;
+  std::string log = piece;
+  while (log.size() < 3 * korva::door::kLogChunkSize) log += piece;
+  const korva::SubstringSearch text(search);
+  std::string buffer;
+  int64_t chunkStart = 0, next = 0, lastLine = -1;
+  auto read = [&](int64_t offset, size_t size, std::string& chunk) {
+    chunkStart = offset;
+    chunk = log.substr(static_cast<size_t>(offset), size);
+    return true;
+  };
+  auto handle = [&](const korva::door::LogChunk& chunk) {
+    if (chunkStart < next) __builtin_trap();  // a chunk never starts before the last one's lines end
+    next = chunkStart + static_cast<int64_t>(chunk.completeEnd);
+    korva::door::forEachLineHolding(chunk, text, [&](std::string_view line) {
+      const int64_t at = chunkStart + (line.data() + line.size() - chunk.bytes.data());
+      if (at <= lastLine || line.find(search) == std::string_view::npos) __builtin_trap();
+      lastLine = at;
+      return true;
+    });
+    return true;
+  };
+  korva::door::walkLogChunks(static_cast<int64_t>(log.size()), 0, buffer, read, handle);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  korva::fuzz::FuzzInput in(data, size);
+  const int kind = 1 + in.byte() % 5;
+  const int resumeByte = in.byte();
+  const std::string search = in.text(60);
+  const std::string answers = in.text(32);
+  const std::string log = in.rest();
+  walkLines(log, search);
+
+  korva::fuzz::FuzzDoor d;
+  korva::door::Door& door = d.door;
+  door.session.requestKind = kind;
+  door.session.config.transferLogPath = "C:\\PCB\\DOWNLOAD.TXT";
+  door.commands.searchText = search;
+  d.fakes.files.addFile(door.session.config.transferLogPath, log);
+  door.session.transferLogHandle = door.files.openFile(door.session.config.transferLogPath, 0, 4);
+  door.session.transferLogOpen = true;
+  door.session.transferLogLength = static_cast<int64_t>(log.size());
+  d.fakes.link.receive(answers);
+
+  int lines = 0;
+  korva::door::ProfileLogConsumer consumer;
+  consumer.firstLine = [&](const std::string&, const std::string&) { return resumeByte == 255; };
+  consumer.transferLine = [&](const korva::door::LogFields& line) {
+    if (line.field(5) != search) __builtin_trap();
+    ++lines;
+  };
+  consumer.lastLineDate = [](const std::string&) {};
+  const int64_t start = static_cast<int64_t>(log.size()) * resumeByte / 256;
+  d.run([&] { korva::door::scanTransferLog(door, start, &consumer); });
+  // Each line is handed over once at most.
+  if (lines > static_cast<int>(log.size() / 2) + 1) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,38 @@
+#include "manager/name_set.h"
+
+namespace korva {
+
+bool NameSet::keyOf(std::string_view text, char* key12) {
+  if (text.size() > 12) return false;
+  std::memcpy(key12, text.data(), text.size());
+  std::memset(key12 + text.size(), ' ', 12 - text.size());
+  return true;
+}
+
+size_t NameSet::slotOf(const char* key12) const {
+  size_t mask = table_.size() - 1;
+  size_t i = hashName12(key12) & mask;
+  while (table_[i].used && std::memcmp(table_[i].bytes, key12, 12) != 0) i = (i + 1) & mask;
+  return i;
+}
+
+void NameSet::add(std::string_view text) {
+  char key[12];
+  if (!keyOf(text, key)) return;
+  size_t i = slotOf(key);
+  if (table_[i].used) return;
+  std::memcpy(table_[i].bytes, key, 12);
+  table_[i].used = true;
+  if (++count_ * 2 <= table_.size()) return;
+  std::vector<Key> old(table_.size() * 2, Key{});
+  old.swap(table_);
+  for (const Key& k : old)
+    if (k.used) table_[slotOf(k.bytes)] = k;
+}
+
+bool NameSet::contains(std::string_view text) const {
+  char key[12];
+  return keyOf(text, key) && table_[slotOf(key)].used;
+}
+
+}  // namespace korva

@@ -1,0 +1,47 @@
+// File names as fixed 12-byte keys (blank-padded "NAME.EXT"), hashed for the
+// manager's tables: the update's entries and the purge's names on disk.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace korva {
+
+// The name's 12 bytes folded and mixed so that every byte reaches the low
+// bits a table is indexed by.
+inline uint64_t hashName12(const char* name12) {
+  uint64_t a, b = 0;
+  std::memcpy(&a, name12, 8);
+  std::memcpy(&b, name12 + 8, 4);
+  uint64_t h = a ^ (b * 0x9E3779B97F4A7C15ull);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
+}
+
+// A set of 12-byte keys in one flat table, half empty at most.
+class NameSet {
+ public:
+  // Texts longer than 12 bytes are not keys: add ignores them and contains
+  // finds none.
+  void add(std::string_view text);
+  bool contains(std::string_view text) const;
+  size_t size() const { return count_; }
+
+ private:
+  struct Key {
+    char bytes[12];
+    bool used;
+  };
+  static bool keyOf(std::string_view text, char* key12);
+  size_t slotOf(const char* key12) const;
+
+  std::vector<Key> table_ = std::vector<Key>(1024, Key{});
+  size_t count_ = 0;
+};
+
+}  // namespace korva

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Lays out the sample board in a directory: two conferences over the download
+areas of sample/files (real ZIP, LZH, ARJ and ARC archives, a self-extracting
+program, a text file and an empty one), a transfer log of a few hundred lines
+over two years, BLOCK.DAT, a file-security entry and the sample display files.
+
+    make_board.py DIRECTORY
+
+The programs are taken from $KORVA_BUILD (default build/debug); KORVA.DAT is
+then built by running kvdbm /UPDATE /EVENT in DIRECTORY/door."""
+
+import datetime
+import random
+import sys
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(REPO / "tools"))
+
+from board_builder import Board, Conference, Transfer  # noqa: E402
+
+USERS = ["SYSOP", "JOHN DOE", "MARY SMITH", "ERKKI VIRTANEN", "ANNA KORHONEN",
+         "BOB JONES", "LIISA NIEMI", "DAVE WILSON", "SMITH, JANE", "PEKKA LAINE"]
+
+# Files on the sample areas, and some that were on the board once.
+ON_DISK = ["KORVA22.ZIP", "UTILS.LZH", "WELCOME.TXT", "EMPTY.DAT", "GAMES.ARJ",
+           "INSTALL.EXE", "TEXTS.ARC"]
+GONE = ["DOOM19S.ZIP", "PKZ204G.EXE", "QMODEM.ZIP", "TDRAW463.ZIP", "SCREAM.GIF"]
+POPULARITY = {"KORVA22.ZIP": 60, "GAMES.ARJ": 45, "INSTALL.EXE": 30, "DOOM19S.ZIP": 40,
+              "UTILS.LZH": 20, "TEXTS.ARC": 12, "SCREAM.GIF": 25, "QMODEM.ZIP": 18}
+
+
+def transfers(rng):
+    start = datetime.datetime(2025, 1, 4, 9, 0)
+    end = datetime.datetime(2026, 12, 1, 23, 0)
+    lines = []
+    for n, name in enumerate(ON_DISK + GONE):
+        uploaded = start + datetime.timedelta(days=11 * n, minutes=rng.randrange(600))
+        if name != "QMODEM.ZIP":  # a file whose upload was never logged
+            lines.append((uploaded, "U", rng.choice(USERS), name))
+        for _ in range(POPULARITY.get(name, rng.randrange(1, 6))):
+            span = int((end - uploaded).total_seconds() // 60)
+            when = uploaded + datetime.timedelta(minutes=rng.randrange(1, span))
+            lines.append((when, "D", rng.choice(USERS[1:]), name))
+    # A new upload of a file restarts its counts.
+    again = start + datetime.timedelta(days=500)
+    lines.append((again, "U", "MARY SMITH", "GAMES.ARJ"))
+    lines.sort()
+    return [Transfer(kind, user, when.strftime("%m-%d-%y"), when.strftime("%H:%M"), name,
+                     protocol=rng.choice("ZZZYX"), cps=rng.choice([1650, 3400, 11200]))
+            for when, kind, user, name in lines]
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    board = Board(argv[1])
+    areas = board.copy_sample_files()
+    conferences = [Conference(board.host_path("pcb", "DLPATH0.LST")),
+                   Conference(board.host_path("pcb", "DLPATH1.LST"))]
+    board.write(
+        transfers=transfers(random.Random(1994)),
+        conferences=conferences,
+        host={94: "KORVA SAMPLE BOARD", 108: "1"},
+        blocked=["*.GIF", "PRIVATE.*"],
+        security=[(board.area_path(areas[-1]), "INSTALL.EXE", 20, "")],
+    )
+    board.write_path_list([board.area_path(areas[-1])], name="DLPATH1.LST")
+    print(board.door_dir)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

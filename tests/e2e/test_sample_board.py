@@ -1,0 +1,51 @@
+"""The sample board of the demo command, end to end: laid out, its database
+and top list built by kvdbm under /EVENT, then used by the sysop at the
+keyboard as the demo starts it, and by a remote caller, who also sees what
+the archives hold."""
+
+import subprocess
+import sys
+
+import harness
+
+sys.path.insert(0, str(harness.ROOT / "tools"))
+from board_builder import Board  # noqa: E402
+
+
+def test_sample_board_profiles_archives_and_shows_the_top_list(tmp_path, sessions):
+    root = tmp_path / "sample"
+    door = subprocess.run([sys.executable, str(harness.ROOT / "sample" / "make_board.py"),
+                           str(root)], check=True, capture_output=True, text=True).stdout.strip()
+    for command in ("/UPDATE", "/TOP"):
+        subprocess.run([str(harness.program("kvdbm")), command, "/EVENT"], cwd=door, check=True,
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    board = Board(root)
+    assert (board.door_dir / "KORVA.DAT").stat().st_size > 144
+    topdl = (board.door_dir / "TOPDL").read_bytes()
+    assert b"KORVA22.ZIP" in topdl and b"SCREAM.GIF" not in topdl  # BLOCK.DAT keeps GIFs out
+
+    local = sessions([harness.program("korva"), str(board.door_dir / "KORVA.CNF"), "/L"],
+                     env=harness.door_env(board), console=False)
+    local.wait_for("Command?")
+    local.keys("S\r")
+    local.wait_for("Filename")
+    local.keys("KORVA22.ZIP\r")
+    local.wait_for("Archive members")
+    assert local.caller.contains("Downloads      : 60")
+
+    s = sessions([harness.program("korva"), *board.door_args()], transport="socket",
+                 env=harness.door_env(board), console=False)
+    s.wait_for("Command?")
+    for name, members in (("KORVA22.ZIP", "3"), ("UTILS.LZH", "2"), ("GAMES.ARJ", "2"),
+                          ("TEXTS.ARC", "2"), ("INSTALL.EXE", "3")):
+        s.keys("S\r")
+        s.wait_for("Filename")
+        s.keys(name + "\r")
+        s.wait_for("Archive members")
+        row = next(line for line in s.caller.lines() if "Archive members" in line)
+        assert row.split(":")[1].split()[0] == members, (name, row)
+        s.keys("\r")
+        s.wait_for("Command?")
+    s.keys("T\r")
+    s.wait_for("Top Downloads of the Board")
+    assert s.caller.contains("KORVA22.ZIP")
