@@ -13,9 +13,10 @@ in this run and on this machine:
 
 Each figure is the best of REPEAT runs. With the sysop's console (a terminal
 the bench reads), the time runs from the start of the door to the profile on
-its screen. Without a console (KORVA_CONSOLE=none) it is the door's processor
-time until it waits for the next command, against grep's processor time.
-Prints the ratios and the door's peak memory in A.
+its screen, start-up and the terminal's round trip included. Without a
+console (KORVA_CONSOLE=none) it is the door's processor time until it waits
+for the next command, against grep's processor time. Prints the ratios and
+the door's peak memory in A.
 
 usage: profile_bench.py [--lines N] [--records N] [--work DIR] [--build DIR]
 """
@@ -117,8 +118,9 @@ def run_door(build, board):
 
 
 def cpu_seconds(pid):
-    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """Processor time of a running process, in nanoseconds' precision."""
+    with open("/proc/%d/schedstat" % pid) as f:
+        return int(f.read().split()[0]) / 1e9
 
 
 def peak_memory_kb(pid):
@@ -166,9 +168,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--lines", type=int, default=10_000_000)
     parser.add_argument("--records", type=int, default=1_000_000)
-    parser.add_argument("--work", default="/tmp/kvbench")
+    parser.add_argument("--work", default="/tmp/kvbench-profile")
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--repeat", type=int, default=5)
     args = parser.parse_args()
     build = os.path.abspath(args.build)
 
@@ -181,11 +183,13 @@ def main():
     log_size = os.path.getsize(log_path)
 
     grep_count(log_path)  # the log in the page cache for everyone
-    grep_time, _ = best(lambda: grep_count(log_path), args.repeat)
-    grep_cpu = min(grep_count(log_path)[1] for _ in range(args.repeat))
+    grep_runs = [grep_count(log_path) for _ in range(args.repeat)]
+    grep_time = min(wall for wall, _ in grep_runs)
+    grep_cpu = min(cpu for _, cpu in grep_runs)
     door1_time, console_peak_kb = best(lambda: run_door(build, type1), args.repeat)
     door1_cpu, peak_kb = best(lambda: run_door_headless(build, type1, log_size), args.repeat)
     door3_time, _ = best(lambda: run_door(build, type3), args.repeat)
+    door3_cpu, _ = best(lambda: run_door_headless(build, type3, log_size // 100), args.repeat)
 
     print("log: %d lines, %.0f MB; database: %d records, %.1f%% of the log after logOffset"
           % (args.lines, log_size / 1e6, args.records, 100.0 * (log_size - offset) / log_size))
@@ -196,6 +200,8 @@ def main():
           % (door1_cpu, door1_cpu / grep_cpu))
     print("profile, type 3, console      %7.3f s wall       ratio to type 1 %5.3f (goal <= 0.05)"
           % (door3_time, door3_time / door1_time))
+    print("profile, type 3, no console   %7.3f s processor  ratio to type 1 %5.3f (goal <= 0.05)"
+          % (door3_cpu, door3_cpu / door1_cpu))
     print("peak memory, type 1           %7.1f MB with console, %.1f MB without (goal < 16)"
           % (console_peak_kb / 1024.0, peak_kb / 1024.0))
 

@@ -137,6 +137,7 @@ def main():
         def put():
             clean()
             shutil.copy(source, dat)
+            os.sync()  # the copy's writes are not the measured run's
         return put
 
     results = []
@@ -158,10 +159,15 @@ def main():
     # 2. New lines into a large database, with and without the backup.
     use_log(update_log)
     cp = best(args.repeat, nothing, ["cp", str(update_db), str(work / "copy.dat")])
+    # The manager flushes its new database to the disk before it replaces
+    # the old one; this is the same copy made durable.
+    cp_sync = best(args.repeat, os.sync, f"cp {update_db} {work / 'copy.dat'} && sync {work / 'copy.dat'}")
     report("/UPDATE 100k new lines, 1M records", best(args.repeat, stored(update_db),
            kvdbm("/UPDATE", "/EVENT"), cwd=door, env=env), "cp KORVA.DAT", cp, 3)
-    report("/UPDATE 100k new lines, 1M records, /NOBAK", best(args.repeat, stored(update_db),
-           kvdbm("/UPDATE", "/EVENT", "/NOBAK"), cwd=door, env=env), "cp KORVA.DAT", cp, 3)
+    nobak = best(args.repeat, stored(update_db), kvdbm("/UPDATE", "/EVENT", "/NOBAK"), cwd=door,
+                 env=env)
+    report("/UPDATE 100k new lines, 1M records, /NOBAK", nobak, "cp KORVA.DAT", cp, 3)
+    report("/UPDATE 100k new lines, 1M records, /NOBAK", nobak, "cp + sync KORVA.DAT", cp_sync, 3)
     # 3. Nothing new: the database just updated.
     stored(update_db)()
     timed(kvdbm("/UPDATE", "/EVENT", "/NOBAK"), cwd=door, env=env)
@@ -181,8 +187,11 @@ def main():
                    f"find {board.files_dir} -type f > /dev/null && cp {db} {work / 'copy.dat'}")
     report("/PURGE 1M records, 200k files", best(args.repeat, stored(db),
            kvdbm("/PURGE", "/EVENT"), cwd=door, env=env), "find + cp", find_cp, 3)
-    report("/PURGE 1M records, 200k files, /NOBAK", best(args.repeat, stored(db),
-           kvdbm("/PURGE", "/EVENT", "/NOBAK"), cwd=door, env=env), "find + cp", find_cp, 3)
+    purge = best(args.repeat, stored(db), kvdbm("/PURGE", "/EVENT", "/NOBAK"), cwd=door, env=env)
+    report("/PURGE 1M records, 200k files, /NOBAK", purge, "find + cp", find_cp, 3)
+    find_stat = best(args.repeat, nothing, f"find {board.files_dir} -type f -printf '%s %t\\n' > /dev/null"
+                     f" && cp {db} {work / 'copy.dat'} && sync {work / 'copy.dat'}")
+    report("/PURGE 1M records, 200k files, /NOBAK", purge, "find with stat + cp + sync", find_stat, 3)
     kept = (dat.stat().st_size - 144) // 48
     print(f"(the purge kept {kept} records)")
     (work / "copy.dat").unlink(missing_ok=True)

@@ -57,7 +57,6 @@ import datetime
 import os
 import struct
 import subprocess
-import sys
 import tempfile
 import zipfile
 from dataclasses import dataclass, field
@@ -497,24 +496,3 @@ class Board:
         path.write_bytes(data)
         return path
 
-
-def main(argv):
-    """board_builder.py DIRECTORY: a demo board with the sample files."""
-    if len(argv) != 2:
-        print("usage: board_builder.py DIRECTORY", file=sys.stderr)
-        return 2
-    board = Board(argv[1])
-    board.copy_sample_files()
-    board.write(transfers=[
-        Transfer("U", "SYSOP", "11-02-25", "09:15", "KORVA22.ZIP"),
-        Transfer("U", "MARY SMITH", "11-20-25", "21:40", "GAMES.ARJ"),
-        Transfer("D", "JOHN DOE", "12-01-25", "18:02", "KORVA22.ZIP"),
-        Transfer("D", "MARY SMITH", "12-03-25", "07:55", "KORVA22.ZIP"),
-        Transfer("D", "JOHN DOE", "12-05-25", "12:30", "GAMES.ARJ"),
-    ])
-    print(" ".join([board.korva, *board.door_args()]))
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv))

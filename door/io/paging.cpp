@@ -12,7 +12,6 @@ constexpr int kCtrlK = 11;
 constexpr int kCtrlS = 19;
 constexpr int kCtrlX = 24;
 constexpr int32_t kPauseLimitSeconds = 120;
-constexpr int kPauseWaitMs = 1000;
 constexpr int kPauseIndicatorRow = 25;
 constexpr int kPauseIndicatorCol = 80;
 
@@ -48,7 +47,7 @@ void pauseOutput(Door& door) {
     int32_t now = door.console.nowSeconds;
     if (now < start) now += 86400;  // the pause ran over midnight
     if (now - start > kPauseLimitSeconds) break;
-    door.platform.waiter.waitForInput(kPauseWaitMs);
+    releaseTimeSlice(door);
   }
   if (keyArrived) pauseSeconds(door, 2);
   door.screen.writeScreen(" ", kPauseIndicatorRow, kPauseIndicatorCol, 0x70);

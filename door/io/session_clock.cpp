@@ -43,6 +43,11 @@ void checkSessionTime(Door& door) {
 
 void pauseSeconds(Door& door, int seconds) { korva::pauseSeconds(door.platform, seconds); }
 
-void releaseTimeSlice(Door& door) { korva::releaseTimeSlice(door.platform, kIdleWaitMs); }
+void releaseTimeSlice(Door& door) {
+  // A carrier loss found while reading is news for the loop's next check at
+  // once: the link that lost it wakes no wait any more.
+  if (!door.session.localSession && door.platform.link.carrierLost()) return;
+  korva::releaseTimeSlice(door.platform, kIdleWaitMs);
+}
 
 }  // namespace korva::door

@@ -179,7 +179,7 @@ void showTextFile(Door& door, const std::string& fileName) {
   bool noFileName = door.profile.fileNameText.empty();
   if (noFileName) door.profile.fileNameText = "file";
 
-  int handle = files.openFile(fileName, 0, 4);
+  int handle = files.openFile(fileName, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
     out.pagingOn = false;
     out.lineCount = 0;

@@ -24,7 +24,7 @@ bool locateFile(Door& door) {
   FileServices& files = door.files;
   ProfileValues& p = door.profile;
   const std::string& listPath = door.session.downloadPathListFile;
-  int handle = files.openFile(listPath, 0, 4);
+  int handle = files.openFile(listPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
     showAndLogErrorMessage(door, "Error: (" + listPath + ")");
     return false;
@@ -57,7 +57,8 @@ std::string flaggedListPath(const Session& session) {
 // The first line of the file-security list that covers the file, if any.
 std::optional<FileSecurityLine> securityLineFor(Door& door) {
   FileServices& files = door.files;
-  int handle = files.openFile(door.session.fileSecurityListPath, 0, 4);
+  int handle =
+      files.openFile(door.session.fileSecurityListPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) return std::nullopt;
   std::optional<FileSecurityLine> applying;
   while (!applying) {

@@ -36,9 +36,9 @@ bool openDatabase(Door& door) {
     return false;
   }
   std::string path = s.programDir + kDatabaseFile;
-  s.databaseHandle = door.files.openFile(path, 0, 4);
+  s.databaseHandle = door.files.openFile(path, platform::kRead, platform::kDenyNone);
   if (s.databaseHandle >= 0) return true;
-  if (door.files.fileError == 86) {
+  if (door.files.fileError == platform::kSharingViolation) {
     databaseBusy(door);
     return false;
   }

@@ -15,7 +15,7 @@ constexpr int64_t kRecordsPerRead = 64;
 }  // namespace
 
 bool isInFlaggedList(FileServices& files, const std::string& listPath, const std::string& name) {
-  int handle = files.openFile(listPath, 0, 4);
+  int handle = files.openFile(listPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) return false;
   int64_t records = files.fileLength(handle) / kRecordSize;
   bool found = false;

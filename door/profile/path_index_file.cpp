@@ -58,7 +58,7 @@ std::string lookUpPathIndex(FileServices& files, const std::string& indexPath,
                             const std::string& name) {
   std::string key = pathIndexKey(name);
   if (name.empty() || key.empty()) return std::string();
-  int handle = files.openFile(indexPath, 0, 4);
+  int handle = files.openFile(indexPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) return std::string();
 
   std::string found;

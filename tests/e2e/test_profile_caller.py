@@ -142,3 +142,14 @@ def test_ppe_run_profiles_one_file_and_ends(sessions, tmp_path):
     assert PROMPT.strip() not in screen
     s.keys("\r")
     assert s.wait_exit(3) == 0
+
+
+def test_pcbdoor_names_a_file_to_profile_at_once(sessions, tmp_path):
+    board = make_board(tmp_path)
+    s = sessions([board.korva, *board.door_args()], transport="pty",
+                 env=board.env(PCBDOOR=" games "), cwd=board.door_dir)
+    s.wait_for("Transfer Profile of GAMES.ZIP")
+    assert PROMPT.strip() not in s.caller.text()  # before the first command
+    answer(s, "", PROMPT)
+    # A direct name is used once: the next S asks.
+    answer(s, "S", NAME_PROMPT)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "door/io/caller_output.h"
+#include "door/io/paging.h"
 #include "door/io_fixture.h"
 
 namespace korva::door {
@@ -109,6 +110,33 @@ TEST_F(LineInputTest, CarrierLossAtThePromptAbortsWithoutAWord) {
   EXPECT_LE(secondsNow() - 12 * 3600, 6);
   EXPECT_EQ(sent(), "");
   EXPECT_EQ(tp.link.closes, 1);
+}
+
+// Links notice a hang-up when they read; after that nothing wakes a wait.
+struct HangsUpOnRead : test::FakeLink {
+  bool dataWaiting() override {
+    if (FakeLink::dataWaiting()) return true;
+    lost = true;
+    return false;
+  }
+};
+
+TEST_F(LineInputTest, HangUpSeenWhileReadingEndsTheRunWithoutWaiting) {
+  HangsUpOnRead link;
+  link.isOpen = true;
+  platform::Platform withLink{tp.files, tp.clock,   tp.display, tp.keyboard,
+                              link,     tp.printer, tp.system,  tp.waiter};
+  Door other{withLink};
+  other.session = door.session;
+  other.console = door.console;
+  EXPECT_TRUE(endsRun([&] { inputLine(other); }));
+  EXPECT_EQ(tp.waiter.waits, 0);
+  other.out.nonStopMode = true;
+  link.isOpen = true;
+  link.lost = false;
+  link.incoming.push_back('\x13');
+  EXPECT_TRUE(endsRun([&] { checkPaging(other); }));
+  EXPECT_EQ(tp.waiter.waits, 0);
 }
 
 TEST_F(LineInputTest, EndOfTheCallersTimeAborts) {

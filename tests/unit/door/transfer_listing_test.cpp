@@ -142,6 +142,19 @@ TEST(TransferListing, HeadingAfterAnAnsweredMore) {
   EXPECT_EQ(ansi.door.commands.matchCount, 25);
   EXPECT_EQ(ansi.door.screen.cells().at(1, 1).ch, 'C');  // the local heading stayed
 
+  // A page longer than the local window: the caller's rows are blanked to the
+  // page's end, the local status lines are left alone.
+  ListingDoor longPage;
+  longPage.door.session.ansiCapable = true;
+  longPage.door.session.pageLength = 30;
+  longPage.openLog(manyLines(35, "JOHN"));
+  longPage.door.session.requestKind = kAllTransfersRequest;
+  longPage.door.screen.writeScreen("STATUS", 24, 1, 0x70);
+  longPage.callerTypes("\r");
+  listOwnTransfers(longPage.door, "JOHN");
+  EXPECT_NE(longPage.sent().find("\x1b[31;1H\x1b[K"), std::string::npos);
+  EXPECT_EQ(longPage.door.screen.cells().at(24, 1).ch, 'S');
+
   // Without ANSI the screen is cleared and the heading drawn anew.
   ListingDoor plain;
   plain.openLog(manyLines(25, "JOHN"));
