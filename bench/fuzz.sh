@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz >/dev/null || exit 1
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null || exit 1
 
 targets=("$@")
