@@ -6,6 +6,11 @@
 #include "manager/update_log_reader.h"
 
 namespace korva {
+namespace {
+
+constexpr int64_t kLogBlock = 64 * kLogChunk;
+
+}  // namespace
 
 int64_t resumePosition(FileServices& files, int logHandle, int64_t logLength,
                        const DatabaseHeader& header, bool existed,
@@ -31,12 +36,21 @@ bool readTransferLog(FileServices& files, int logHandle, int64_t start,
                      int64_t logLength, UpdateEngine& engine,
                      UpdateProgress& progress) {
   TransferLogReader reader(start, logLength);
-  std::string chunk;
+  // The log is read a megabyte at a time and the reader's chunks are cut
+  // from that block: which lines a chunk holds stays the reader's rule.
+  std::string block;
+  int64_t blockStart = start;
   while (!reader.done()) {
-    files.seekFile(logHandle, reader.position());
-    chunk.resize(static_cast<size_t>(reader.nextReadSize()));
-    files.readBytes(logHandle, chunk);
-    if (files.fileError != 0) return false;
+    const int64_t at = reader.position();
+    const int64_t size = reader.nextReadSize();
+    if (at < blockStart || at + size > blockStart + static_cast<int64_t>(block.size())) {
+      blockStart = at;
+      files.seekFile(logHandle, at);
+      block.resize(static_cast<size_t>(std::min(kLogBlock, logLength - at)));
+      files.readBytes(logHandle, block);
+      if (files.fileError != 0) return false;
+    }
+    const std::string_view chunk(block.data() + (at - blockStart), static_cast<size_t>(size));
     engine.handleText(reader.accept(chunk));
     progress.chunkDone(reader.position(), engine);
   }
