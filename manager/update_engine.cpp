@@ -18,6 +18,26 @@ void putPadded(char* at, std::string_view text, size_t width) {
   std::memset(at + n, ' ', width - n);
 }
 
+// The user name of a line, joined again with "," when it spans two fields,
+// cut to `width` and padded with blanks.
+void putUser(char* at, const TransferLine& line, size_t width) {
+  if (!line.spansTwoFields) return putPadded(at, line.user, width);
+  size_t n = std::min(line.user.size(), width);
+  std::memcpy(at, line.user.data(), n);
+  if (n < width) at[n++] = ',';
+  putPadded(at + n, line.userRest, width - n);
+}
+
+bool sameName(const char* a, const char* b) {
+  uint64_t a8, b8;
+  uint32_t a4, b4;
+  std::memcpy(&a8, a, 8);
+  std::memcpy(&b8, b, 8);
+  std::memcpy(&a4, a + 8, 4);
+  std::memcpy(&b4, b + 8, 4);
+  return ((a8 ^ b8) | (a4 ^ b4)) == 0;
+}
+
 }  // namespace
 
 UpdateEngine::UpdateEngine(const DatabaseHeader& header)
@@ -31,7 +51,7 @@ UpdateEngine::Entry& UpdateEngine::findOrAdd(const char* name12, uint64_t hash) 
   size_t mask = table_.size() - 1;
   size_t i = hash & mask;
   while (table_[i].order != 0) {
-    if (std::memcmp(table_[i].name, name12, 12) == 0) return table_[i];
+    if (sameName(table_[i].name, name12)) return table_[i];
     i = (i + 1) & mask;
   }
   Entry& e = table_[i];
@@ -65,7 +85,7 @@ void UpdateEngine::handleText(std::string_view text) {
     if (!parser_.parse(raw, line)) return;
     Pending& p = pending_.emplace_back();
     putPadded(p.name, line.fileName, 12);
-    if (line.direction == 'U') putPadded(p.user, line.user, 25);
+    if (line.direction == 'U') putUser(p.user, line, 25);
     p.direction = line.direction;
     p.day = line.day;
     p.seconds = line.seconds;
@@ -168,7 +188,7 @@ void UpdateEngine::mergeStored(char* record) {
   if (!ordered_) orderNewNames();
   size_t mask = table_.size() - 1;
   size_t i = hashName12(record) & mask;
-  while (table_[i].order != 0 && std::memcmp(table_[i].name, record, 12) != 0) i = (i + 1) & mask;
+  while (table_[i].order != 0 && !sameName(table_[i].name, record)) i = (i + 1) & mask;
   Entry& e = table_[i];
   if (e.order == 0 || stored_[e.order - 1]) return;
   stored_[e.order - 1] = 1;
