@@ -8,7 +8,7 @@
 #include "door/profile/file_security_list.h"
 #include "door/profile/flagged_list.h"
 #include "door/profile/path_index_file.h"
-#include "door/session/blocked_names.h"
+#include "common/blocked_names.h"
 #include "fuzz_input.h"
 #include "support/memory_files.h"
 
@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     security.accessKind();
     start = end + 1;
   }
-  if (korva::door::parseBlockedNames(text).size() > 100) __builtin_trap();
+  if (korva::parseBlockPatterns(text).size() > 100) __builtin_trap();
   return 0;
 }
