@@ -20,8 +20,8 @@ constexpr size_t kBlockBytes = kBlockRecords * kRecordSize;
 // Hands out the stored records in file order, a block at a time.
 class RecordReader {
  public:
-  RecordReader(FileServices& files, int handle, int64_t records)
-      : files_(files), handle_(handle), left_(records) {}
+  RecordReader(FileServices& files, int handle, int64_t records, DatabaseRewrite& rules)
+      : files_(files), handle_(handle), left_(records), rules_(rules) {}
 
   // The next record's 48 bytes, or nullptr with fileError set.
   char* next() {
@@ -32,6 +32,7 @@ class RecordReader {
       if (files_.fileError != 0) return nullptr;
       left_ -= static_cast<int64_t>(n);
       at_ = 0;
+      rules_.recordsAhead(block_.data(), n);
     }
     char* record = block_.data() + at_;
     at_ += kRecordSize;
@@ -42,6 +43,7 @@ class RecordReader {
   FileServices& files_;
   int handle_;
   int64_t left_;
+  DatabaseRewrite& rules_;
   std::string block_;
   size_t at_ = 0;
 };
@@ -94,7 +96,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
 
   files.seekFile(handle, kHeaderSize);
   if (files.fileError != 0) return fail(names.database);
-  RecordReader reader(files, handle, stored);
+  RecordReader reader(files, handle, stored, rules);
   std::array<int32_t, kClassCount> newEnd{};
   int64_t readSoFar = 0;
   int64_t written = 0;

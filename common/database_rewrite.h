@@ -6,6 +6,7 @@
 // fails before the rename, KORVA.DAT stays as it was and KORVA.TMP is removed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,10 @@ class DatabaseRewrite {
   virtual bool keepRecord(int /*classIndex*/, int64_t /*recordIndex*/, char* /*record*/) {
     return true;
   }
+  // The next `count` stored records (48 bytes each, in file order), before
+  // the first of them is offered to keepRecord: a rule that looks each one
+  // up can fetch ahead.
+  virtual void recordsAhead(const char* /*records*/, size_t /*count*/) {}
   // Appends the class's new records, 48 bytes each, after its kept ones.
   virtual void appendNewRecords(int /*classIndex*/, std::string& /*out*/) {}
 };

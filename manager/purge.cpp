@@ -146,9 +146,22 @@ class PurgeRewrite : public DatabaseRewrite {
   PurgeRewrite(Manager& m, const FoundNames& found, int64_t records)
       : m_(m), found_(found), records_(records) {}
 
+  // Each block of records is looked up at once, the names a few records
+  // ahead being fetched while one is looked up.
+  void recordsAhead(const char* records, size_t count) override {
+    constexpr size_t kAhead = 16;
+    foundInBlock_.assign(count, false);
+    next_ = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) found_.prefetch(std::string_view(records + (i + kAhead) * kRecordSize, 12));
+      const char* record = records + i * kRecordSize;
+      foundInBlock_[i] = found_.contains(std::string_view(record, 12));
+    }
+  }
+
   bool keepRecord(int, int64_t recordIndex, char* record) override {
     const std::string_view name(record, 12);
-    bool keep = static_cast<unsigned char>(record[0]) > 32 && found_.contains(name);
+    bool keep = static_cast<unsigned char>(record[0]) > 32 && foundInBlock_[next_++];
     kept_ += keep ? 1 : 0;
     const int64_t done = recordIndex + 1;
     if (done % kShownEvery == 0 || done == records_) {
@@ -165,6 +178,8 @@ class PurgeRewrite : public DatabaseRewrite {
   const FoundNames& found_;
   int64_t records_;
   int64_t kept_ = 0;
+  std::vector<bool> foundInBlock_;
+  size_t next_ = 0;
 };
 
 }  // namespace

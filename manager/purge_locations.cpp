@@ -67,7 +67,8 @@ void FoundNames::addIndexFile(FileServices& files, const std::string& path) {
   files.closeFile(handle);
 }
 
-bool FoundNames::contains(std::string_view name) const {
+bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* key,
+                        bool& hasKey) {
   size_t start = 0, end = name.size();
   auto pad = [](char c) { return c == ' ' || c == '\0'; };
   while (start < end && pad(name[start])) ++start;
@@ -75,22 +76,40 @@ bool FoundNames::contains(std::string_view name) const {
   name = name.substr(start, end - start);
   // Names and keys are at most 12 bytes: a longer name is in neither set.
   if (name.size() > 12) return false;
-  char upper[12];
-  for (size_t i = 0; i < name.size(); ++i) {
+  size = name.size();
+  for (size_t i = 0; i < size; ++i) {
     char c = name[i];
     upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  const std::string_view text(upper, name.size());
-  if (names_.contains(text)) return true;
+  const std::string_view text(upper, size);
   const size_t dot = text.find('.');
   const std::string_view base = text.substr(0, dot);
   const std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-  if (base.size() > 8 || ext.size() > 3) return false;
-  char key[11];
-  std::memset(key, ' ', sizeof key);
-  std::memcpy(key, base.data(), base.size());
-  std::memcpy(key + 8, ext.data(), ext.size());
-  return indexKeys_.contains(std::string_view(key, sizeof key));
+  hasKey = base.size() <= 8 && ext.size() <= 3;
+  if (hasKey) {
+    std::memset(key, ' ', 11);
+    std::memcpy(key, base.data(), base.size());
+    std::memcpy(key + 8, ext.data(), ext.size());
+  }
+  return true;
+}
+
+bool FoundNames::contains(std::string_view name) const {
+  char upper[12], key[11];
+  size_t size = 0;
+  bool hasKey = false;
+  if (!keysOf(name, upper, size, key, hasKey)) return false;
+  if (names_.contains(std::string_view(upper, size))) return true;
+  return hasKey && indexKeys_.contains(std::string_view(key, 11));
+}
+
+void FoundNames::prefetch(std::string_view name) const {
+  char upper[12], key[11];
+  size_t size = 0;
+  bool hasKey = false;
+  if (!keysOf(name, upper, size, key, hasKey)) return;
+  names_.prefetch(std::string_view(upper, size));
+  if (hasKey) indexKeys_.prefetch(std::string_view(key, 11));
 }
 
 }  // namespace korva

@@ -57,8 +57,14 @@ class FoundNames {
   // Whether a name (blank- or NUL-padded as a record stores it) is among
   // them, by name or by its 8 + 3 key.
   bool contains(std::string_view name) const;
+  // Starts fetching what a later contains(name) reads.
+  void prefetch(std::string_view name) const;
 
  private:
+  // The upper-cased trimmed name (`upper`, its length) and, when it has one,
+  // its 8 + 3 key; false when the name is too long to be in either set.
+  static bool keysOf(std::string_view name, char* upper, size_t& size, char* key, bool& hasKey);
+
   NameSet names_;      // upper-cased "NAME.EXT"
   NameSet indexKeys_;  // 8 + 3 keys
 };

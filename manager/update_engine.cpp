@@ -75,27 +75,42 @@ void UpdateEngine::grow() {
   table_.swap(larger);
 }
 
-void UpdateEngine::handleText(std::string_view text) {
-  // The chunk's lines are parsed first and their slots fetched ahead, so
-  // that the cache misses of the lookups overlap instead of queueing.
-  pending_.clear();
-  std::string_view lastDate;
+void UpdateEngine::parseText(std::string_view text, TransferLineParser& parser,
+                             ParsedText& out) {
+  out.lines.clear();
+  out.lastDateText = {};
   forEachLogLine(text, [&](std::string_view raw) {
     TransferLine line;
-    if (!parser_.parse(raw, line)) return;
-    Pending& p = pending_.emplace_back();
+    if (!parser.parse(raw, line)) return;
+    Pending& p = out.lines.emplace_back();
     putPadded(p.name, line.fileName, 12);
     if (line.direction == 'U') putUser(p.user, line, 25);
     p.direction = line.direction;
     p.day = line.day;
     p.seconds = line.seconds;
     p.hash = hashName12(p.name);
-    lastDate = line.dateText;
+    out.lastDateText = line.dateText;
   });
-  size_t mask = table_.size() - 1;
-  for (const Pending& p : pending_) __builtin_prefetch(&table_[p.hash & mask]);
-  for (const Pending& p : pending_) handleLine(p);
-  if (!pending_.empty() && lastDateText_ != lastDate) lastDateText_.assign(lastDate);
+}
+
+void UpdateEngine::handleParsed(const ParsedText& parsed) {
+  // The slot of a line a few lines ahead is fetched while this one is
+  // handled, so that the cache misses of the lookups overlap instead of
+  // queueing. (A table that grows meanwhile only makes a fetch useless.)
+  constexpr size_t kAhead = 16;
+  const std::vector<Pending>& lines = parsed.lines;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i + kAhead < lines.size())
+      __builtin_prefetch(&table_[lines[i + kAhead].hash & (table_.size() - 1)]);
+    handleLine(lines[i]);
+  }
+  if (!parsed.lines.empty() && lastDateText_ != parsed.lastDateText)
+    lastDateText_.assign(parsed.lastDateText);
+}
+
+void UpdateEngine::handleText(std::string_view text) {
+  parseText(text, parser_, parsed_);
+  handleParsed(parsed_);
 }
 
 void UpdateEngine::handleLine(const Pending& line) {

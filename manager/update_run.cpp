@@ -1,14 +1,18 @@
 #include "manager/update_run.h"
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #include "common/file_services.h"
+#include "manager/update_log_line.h"
 #include "manager/update_log_reader.h"
 
 namespace korva {
 namespace {
 
-constexpr int64_t kLogBlock = 64 * kLogChunk;
+constexpr int64_t kLogBlock = 256 * kLogChunk;
+constexpr size_t kMaxParsers = 8;
 
 }  // namespace
 
@@ -32,27 +36,63 @@ int64_t resumePosition(FileServices& files, int logHandle, int64_t logLength,
   return start;
 }
 
+namespace {
+
+// One chunk of a block: its text and where reading goes on after it.
+struct BlockChunk {
+  std::string_view text;
+  int64_t nextPosition;
+};
+
+// Parses the chunks side by side, a run of neighbouring chunks per thread.
+void parseChunks(const std::vector<BlockChunk>& chunks,
+                 std::vector<UpdateEngine::ParsedText>& parsed) {
+  const size_t n = chunks.size();
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxParsers);
+  const size_t threads = std::min(workers, n);
+  auto parseRun = [&](size_t from, size_t to) {
+    TransferLineParser parser;
+    for (size_t i = from; i < to; ++i) UpdateEngine::parseText(chunks[i].text, parser, parsed[i]);
+  };
+  if (threads <= 1) return parseRun(0, n);
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(parseRun, n * t / threads, n * (t + 1) / threads);
+  parseRun(0, n / threads);
+  for (std::thread& thread : pool) thread.join();
+}
+
+}  // namespace
+
 bool readTransferLog(FileServices& files, int logHandle, int64_t start,
                      int64_t logLength, UpdateEngine& engine,
                      UpdateProgress& progress) {
   TransferLogReader reader(start, logLength);
-  // The log is read a megabyte at a time and the reader's chunks are cut
-  // from that block: which lines a chunk holds stays the reader's rule.
+  // The log is read several megabytes at a time and the reader's chunks are
+  // cut from that block: which lines a chunk holds stays the reader's rule.
+  // The lines are parsed in parallel and handled in log order.
   std::string block;
-  int64_t blockStart = start;
+  std::vector<BlockChunk> chunks;
+  std::vector<UpdateEngine::ParsedText> parsed;
   while (!reader.done()) {
-    const int64_t at = reader.position();
-    const int64_t size = reader.nextReadSize();
-    if (at < blockStart || at + size > blockStart + static_cast<int64_t>(block.size())) {
-      blockStart = at;
-      files.seekFile(logHandle, at);
-      block.resize(static_cast<size_t>(std::min(kLogBlock, logLength - at)));
-      files.readBytes(logHandle, block);
-      if (files.fileError != 0) return false;
+    const int64_t blockStart = reader.position();
+    files.seekFile(logHandle, blockStart);
+    block.resize(static_cast<size_t>(std::min(kLogBlock, logLength - blockStart)));
+    files.readBytes(logHandle, block);
+    if (files.fileError != 0) return false;
+    const int64_t blockEnd = blockStart + static_cast<int64_t>(block.size());
+    chunks.clear();
+    while (!reader.done() && reader.position() + reader.nextReadSize() <= blockEnd) {
+      const std::string_view chunk(block.data() + (reader.position() - blockStart),
+                                   static_cast<size_t>(reader.nextReadSize()));
+      const std::string_view text = reader.accept(chunk);
+      chunks.push_back({text, reader.position()});
     }
-    const std::string_view chunk(block.data() + (at - blockStart), static_cast<size_t>(size));
-    engine.handleText(reader.accept(chunk));
-    progress.chunkDone(reader.position(), engine);
+    if (parsed.size() < chunks.size()) parsed.resize(chunks.size());
+    parseChunks(chunks, parsed);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      engine.handleParsed(parsed[i]);
+      progress.chunkDone(chunks[i].nextPosition, engine);
+    }
   }
   return true;
 }

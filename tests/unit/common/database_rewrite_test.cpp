@@ -21,8 +21,15 @@ using Names = std::vector<std::string>;
 // new records to their classes.
 class TestRewrite : public DatabaseRewrite {
  public:
+  void recordsAhead(const char* records, size_t count) override {
+    for (size_t i = 0; i < count; ++i) announced.emplace_back(records + i * kRecordSize, 12);
+  }
   bool keepRecord(int classIndex, int64_t recordIndex, char* record) override {
     seen.push_back(classIndex * 10000 + static_cast<int>(recordIndex));
+    // Every record is announced before it is offered.
+    EXPECT_LT(recordIndex, static_cast<int64_t>(announced.size()));
+    if (recordIndex < static_cast<int64_t>(announced.size()))
+      EXPECT_EQ(announced[recordIndex], std::string(record, 12));
     TransferRecord r = TransferRecord::parse(record);
     std::string name = r.fileName.substr(0, r.fileName.find(' '));
     for (const auto& d : drop) {
@@ -40,6 +47,7 @@ class TestRewrite : public DatabaseRewrite {
   Names drop;
   std::map<int, Names> added;
   std::vector<int> seen;
+  Names announced;
 };
 
 // Records what the rewrite asks of the files, and fails the calls it is told to.
@@ -152,6 +160,22 @@ TEST_F(DatabaseRewriteTest, ReadsStoredRecordsInChunksAcrossClasses) {
   EXPECT_EQ(rules.seen[449], 4 * 10000 + 449);
   EXPECT_EQ(rules.seen[450], 5 * 10000 + 450);
   EXPECT_EQ(storedNames(database()), storedNames(original));
+}
+
+TEST_F(DatabaseRewriteTest, ALargeDatabaseIsReadAndWrittenWhole) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 50000; ++i) records.push_back(makeRecord(std::string(1, 'A' + i % 26) + std::to_string(i)));
+  store(records);
+  TestRewrite rules;
+  rules.added[26] = {"ZNEW"};
+  ASSERT_EQ(rewrite(rules).code, 0);
+  EXPECT_EQ(rules.announced.size(), 50000u);
+  const std::string db = database();
+  ASSERT_EQ(db.size(), 144u + 48 * 50001);
+  EXPECT_EQ(DatabaseHeader::parse(db).classEnd[26], 50001);
+  std::vector<std::string> expected = storedNames(original);
+  expected.push_back("ZNEW");
+  EXPECT_EQ(storedNames(db), expected);
 }
 
 TEST_F(DatabaseRewriteTest, FailuresLeaveTheDatabaseAsItWas) {
