@@ -13,8 +13,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null || exit 1
+cmake --preset fuzz >/dev/null || exit 1
+if ! build=$(cmake --build --preset fuzz -j "$(nproc)" 2>&1); then
+  echo "$build" | grep -E "error|FAILED" | head -20
+  exit 1
+fi
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

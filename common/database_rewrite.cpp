@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/file_services.h"
+#include "common/text_ops.h"
 
 namespace korva {
 namespace {
@@ -10,39 +11,30 @@ namespace {
 using platform::kCompatibility;
 using platform::kReadWrite;
 
-// Writes whole 200-record chunks of `pending` and keeps the rest for later;
-// with `all` the rest goes out too.
-bool writeChunks(FileServices& files, int handle, std::string& pending, bool all) {
-  size_t done = 0;
-  while (pending.size() - done >= static_cast<size_t>(kDatabaseChunk) ||
-         (all && done < pending.size())) {
-    const size_t n = std::min(pending.size() - done, static_cast<size_t>(kDatabaseChunk));
-    files.writeBytes(handle, pending.substr(done, n));
-    if (files.fileError != 0) return false;
-    done += n;
-  }
-  pending.erase(0, done);
-  return true;
-}
+// A rewrite reads and writes about a megabyte at a time: whole records, so
+// that a block never splits one. The 200-record chunks of the lookup decide
+// which records a search sees; here only the number of system calls changes.
+constexpr size_t kBlockRecords = 21845;
+constexpr size_t kBlockBytes = kBlockRecords * kRecordSize;
 
-// Hands out the stored records in file order, reading 200 at a time.
+// Hands out the stored records in file order, a block at a time.
 class RecordReader {
  public:
-  RecordReader(FileServices& files, int handle) : files_(files), handle_(handle) {}
+  RecordReader(FileServices& files, int handle, int64_t records, DatabaseRewrite& rules)
+      : files_(files), handle_(handle), left_(records), rules_(rules) {}
 
   // The next record's 48 bytes, or nullptr with fileError set.
   char* next() {
-    if (at_ + kRecordSize > chunk_.size()) {
-      chunk_.assign(kDatabaseChunk, '\0');
-      files_.readBytes(handle_, chunk_);
-      if (files_.fileError == platform::kReadPastEnd) files_.fileError = 0;
+    if (at_ == block_.size()) {
+      const auto n = static_cast<size_t>(std::min<int64_t>(left_, kBlockRecords));
+      block_.resize(n * kRecordSize);
+      files_.readBytes(handle_, block_);
+      if (files_.fileError != 0) return nullptr;
+      left_ -= static_cast<int64_t>(n);
       at_ = 0;
-      if (files_.fileError != 0 || chunk_.size() < static_cast<size_t>(kRecordSize)) {
-        if (files_.fileError == 0) files_.fileError = platform::kReadPastEnd;
-        return nullptr;
-      }
+      rules_.recordsAhead(block_.data(), n);
     }
-    char* record = chunk_.data() + at_;
+    char* record = block_.data() + at_;
     at_ += kRecordSize;
     return record;
   }
@@ -50,11 +42,15 @@ class RecordReader {
  private:
   FileServices& files_;
   int handle_;
-  std::string chunk_;
+  int64_t left_;
+  DatabaseRewrite& rules_;
+  std::string block_;
   size_t at_ = 0;
 };
 
 }  // namespace
+
+std::string FileFailure::message() const { return "Error " + intToText(code) + " : " + file; }
 
 int createDatabase(FileServices& files) {
   files.createFile(kDatabaseFile);
@@ -67,36 +63,41 @@ int createDatabase(FileServices& files) {
   return error != 0 ? error : files.fileError;
 }
 
-RewriteResult rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
-                              DatabaseRewrite& rules) {
+FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
+                            DatabaseRewrite& rules, const DatabaseFiles& names) {
   int work = -1;
-  auto fail = [&](const char* file) {
-    RewriteResult result{files.fileError != 0 ? files.fileError : platform::kOtherError, file};
+  auto fail = [&](const std::string& file) {
+    FileFailure failure{files.fileError != 0 ? files.fileError : platform::kOtherError, file};
     if (work >= 0) files.closeFile(work);
     if (handle >= 0) files.closeFile(handle);
     handle = -1;
-    files.deleteFile(kWorkFile);
-    files.fileError = result.error;
-    return result;
+    files.deleteFile(names.work);
+    files.fileError = failure.code;
+    return failure;
   };
 
   const int64_t length = files.fileLength(handle);
-  if (length < 0) return fail(kDatabaseFile);
+  if (length < 0) return fail(names.database);
   const int64_t stored = std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize);
 
-  files.createFile(kWorkFile);
-  if (files.fileError != 0) return fail(kWorkFile);
-  work = files.openFile(kWorkFile, kReadWrite, kCompatibility);
-  if (work < 0) return fail(kWorkFile);
+  files.createFile(names.work);
+  if (files.fileError != 0) return fail(names.work);
+  work = files.openFile(names.work, kReadWrite, kCompatibility);
+  if (work < 0) return fail(names.work);
   // Until the records are written the old grouping stands in the header.
-  files.writeBytes(work, header.serialize());
-  if (files.fileError != 0) return fail(kWorkFile);
+  std::string pending = header.serialize();
+  pending.reserve(kBlockBytes + kHeaderSize);
+  auto writeOut = [&] {
+    if (pending.empty()) return true;  // a write of nothing is refused with 83
+    files.writeBytes(work, pending);
+    pending.clear();
+    return files.fileError == 0;
+  };
 
   files.seekFile(handle, kHeaderSize);
-  if (files.fileError != 0) return fail(kDatabaseFile);
-  RecordReader reader(files, handle);
+  if (files.fileError != 0) return fail(names.database);
+  RecordReader reader(files, handle, stored, rules);
   std::array<int32_t, kClassCount> newEnd{};
-  std::string pending;
   int64_t readSoFar = 0;
   int64_t written = 0;
   for (int k = 0; k < kClassCount; ++k) {
@@ -107,33 +108,43 @@ RewriteResult rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& 
         k == kClassCount - 1 ? stored : std::clamp<int64_t>(header.classEnd[k], readSoFar, stored);
     for (; readSoFar < end; ++readSoFar) {
       char* record = reader.next();
-      if (record == nullptr) return fail(kDatabaseFile);
+      if (record == nullptr) return fail(names.database);
       if (!rules.keepRecord(k, readSoFar, record)) continue;
       pending.append(record, kRecordSize);
       ++written;
+      if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
     }
     const size_t before = pending.size();
     rules.appendNewRecords(k, pending);
     written += static_cast<int64_t>((pending.size() - before) / kRecordSize);
     newEnd[k] = static_cast<int32_t>(written);
-    if (!writeChunks(files, work, pending, false)) return fail(kWorkFile);
+    if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
   }
-  if (!writeChunks(files, work, pending, true)) return fail(kWorkFile);
+  if (!writeOut()) return fail(names.work);
 
   DatabaseHeader final = header;
   final.classEnd = newEnd;
-  if (!writeDatabaseHeader(files, work, final)) return fail(kWorkFile);
+  if (!writeDatabaseHeader(files, work, final)) return fail(names.work);
   files.flushFile(work);
-  if (files.fileError != 0) return fail(kWorkFile);
+  if (files.fileError != 0) return fail(names.work);
   files.closeFile(work);
   work = -1;
-  if (files.fileError != 0) return fail(kWorkFile);
+  if (files.fileError != 0) return fail(names.work);
   files.closeFile(handle);
   handle = -1;
-  files.renameFile(kWorkFile, kDatabaseFile);
-  if (files.fileError != 0) return fail(kDatabaseFile);
+  files.renameFile(names.work, names.database);
+  if (files.fileError != 0) return fail(names.database);
   header = final;
   return {};
+}
+
+FileFailure rewriteHeader(FileServices& files, int& handle, const DatabaseHeader& header,
+                          const std::string& name) {
+  if (writeDatabaseHeader(files, handle, header)) files.flushFile(handle);
+  FileFailure failure{files.fileError, files.fileError != 0 ? name : std::string()};
+  files.closeFile(handle);
+  handle = -1;
+  return failure;
 }
 
 }  // namespace korva

@@ -6,6 +6,7 @@
 // fails before the rename, KORVA.DAT stays as it was and KORVA.TMP is removed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,21 @@
 namespace korva {
 
 class FileServices;
+
+// A failed file operation: its error number and the file it concerned.
+struct FileFailure {
+  int code = 0;  // 0 when nothing failed
+  std::string file;
+  bool failed() const { return code != 0; }
+  // "Error " + code + " : " + file, as the manager shows it.
+  std::string message() const;
+};
+
+// Where the database and its work file lie.
+struct DatabaseFiles {
+  std::string database = kDatabaseFile;
+  std::string work = kWorkFile;
+};
 
 // Creates KORVA.DAT holding only a new header (version 210, all else zero).
 // Returns 0 or the error number.
@@ -30,20 +46,24 @@ class DatabaseRewrite {
   virtual bool keepRecord(int /*classIndex*/, int64_t /*recordIndex*/, char* /*record*/) {
     return true;
   }
+  // The next `count` stored records (48 bytes each, in file order), before
+  // the first of them is offered to keepRecord: a rule that looks each one
+  // up can fetch ahead.
+  virtual void recordsAhead(const char* /*records*/, size_t /*count*/) {}
   // Appends the class's new records, 48 bytes each, after its kept ones.
   virtual void appendNewRecords(int /*classIndex*/, std::string& /*out*/) {}
 };
 
-struct RewriteResult {
-  int error = 0;           // 0 on success
-  std::string failedFile;  // KORVA.DAT or KORVA.TMP when error is not 0
-};
+// Writes the new database and replaces the database file with it. `header`
+// carries the final dates and offsets and the stored grouping (classEnd as
+// read); on success its classEnd describes the new file. `handle` is the
+// open database; it is closed and set to -1 in every case.
+FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
+                            DatabaseRewrite& rules, const DatabaseFiles& names = {});
 
-// Writes the new database and replaces KORVA.DAT with it. `header` carries
-// the final dates and offsets and the stored grouping (classEnd as read); on
-// success its classEnd describes the new file. `handle` is the open KORVA.DAT;
-// it is closed and set to -1 in every case.
-RewriteResult rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
-                              DatabaseRewrite& rules);
+// When no record changes: writes `header` over the first 144 bytes of the
+// open database and flushes it. `handle` is closed and set to -1.
+FileFailure rewriteHeader(FileServices& files, int& handle, const DatabaseHeader& header,
+                          const std::string& name = kDatabaseFile);
 
 }  // namespace korva

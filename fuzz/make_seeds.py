@@ -138,6 +138,22 @@ def main():
           + b"\r\x00")
     write("telnet_codec_fuzz", "flood", b"\x00" + (iac + b"\xfd\x05" + iac + b"\xfe\x05") * 20)
 
+    index = bb.path_index_bytes([("A.ZIP", 0), ("B.ARJ", 1), ("ZED.TXT", 0)],
+                                ["C:\\FILES\\A\\", "C:\\FILES\\B\\"])
+    lists = (bb.flagged_bytes(["A.ZIP", "OTHER.ZIP"]) + SEPARATOR
+             + b"C:\\FILES\\A\\,*.ZIP,20,FREE\r\n,A*.*,10,SECRET\r\n*.GIF\r\nX.ZIP\r\n\r\n")
+    for name in (b"A.ZIP", b"B.ARJ", b"ZED.TXT", b"NONE.ZIP"):
+        write("host_lists_fuzz", name.decode(), text(name, 14) + index + SEPARATOR + lists)
+
+    zipped = (REPO / "sample" / "files" / "A" / "KORVA22.ZIP").read_bytes()
+    door_db = database([("FILE.ZIP", "JOHN DOE", 16100, 12, 16200)] + RECORDS)
+    door_log = log_text().replace(b"KORVA22.ZIP", b"FILE.ZIP")
+    for name, settings, typed in [("profile", 0x21, b"S\rFILE.ZIP\r\rF\rL\r\r\r"),
+                                  ("listings", 0x09, b"Y\rA\r\rZ\rZIP\r\r\rU\r\rF\r\r\r"),
+                                  ("menu", 0x02, b"H\rP\rX\rT\r\rQ\r\r")]:
+        write("door_commands_fuzz", name, bytes([settings]) + SEPARATOR.join(
+            [typed, door_db, door_log, zipped]))
+
     keys = b"\x1b[A\x1bOP\x1b[15~\x1b[[A\x1bx\x1b\x1b[2;5C\x7f\x00a\x1b"
     write("key_decoder_fuzz", "sequences", bytes([1] * len(keys)) + SEPARATOR + keys)
     write("key_decoder_fuzz", "alone", bytes([1, 200, 1, 200]) + SEPARATOR + b"\x1b[\x1bO")

@@ -2,6 +2,7 @@
 // input is the request kind, where a profile resumes, the search text, what
 // the caller types at the "More?" prompts, then the log.
 #include <cstdint>
+#include <algorithm>
 #include <string>
 
 #include "door/profile/transfer_log_scanner.h"
@@ -45,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::fuzz::FuzzInput in(data, size);
   const int kind = 1 + in.byte() % 5;
   const int resumeByte = in.byte();
-  const std::string search = in.text(60);
+  // What the caller types: no control bytes get into a line of input.
+  std::string search = in.text(60);
+  std::erase_if(search, [](char c) { return static_cast<uint8_t>(c) < 32; });
   const std::string answers = in.text(32);
   const std::string log = in.rest();
   walkLines(log, search);

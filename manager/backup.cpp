@@ -4,7 +4,9 @@
 namespace korva::manager {
 namespace {
 
-constexpr size_t kBackupBuffer = 4096;
+// A megabyte at a time: the copy of a large database costs its system calls,
+// not its bytes, at any smaller size.
+constexpr size_t kBackupBuffer = 1 << 20;
 
 }  // namespace
 

@@ -13,7 +13,7 @@ using platform::DirEntry;
 // names cannot be any record's name.
 std::vector<std::string> dosNames(FileServices& files, const std::string& spec) {
   std::vector<DirEntry> found;
-  files.fileError = files.files().list(spec, found);
+  files.fileError = files.files().listNames(spec, found);
   std::vector<std::string> names;
   if (files.fileError == platform::kFileNotFound) files.fileError = 0;
   for (const DirEntry& e : found) {
@@ -45,7 +45,7 @@ CopyResult copyOpenFile(FileServices& files, int sourceHandle, const std::string
   }
   std::string block;
   for (;;) {
-    block.assign(bufferSize, '\0');
+    block.resize(bufferSize);
     files.readBytes(sourceHandle, block);
     const bool last = files.fileError == platform::kReadPastEnd;
     if (files.fileError != 0 && !last) {
@@ -61,12 +61,8 @@ CopyResult copyOpenFile(FileServices& files, int sourceHandle, const std::string
     }
     if (last) break;
   }
-  files.flushFile(out);
-  if (files.fileError != 0) {
-    const CopyResult result = failed(CopySide::kTarget);
-    files.closeFile(out);
-    return result;
-  }
+  // Not flushed: the copy is the sysop's fallback, not the database; the
+  // replacement of KORVA.DAT that follows it is what must survive a crash.
   files.closeFile(out);
   if (files.fileError != 0) return failed(CopySide::kTarget);
   if (timeError == 0) {

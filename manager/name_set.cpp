@@ -30,6 +30,11 @@ void NameSet::add(std::string_view text) {
     if (k.used) table_[slotOf(k.bytes)] = k;
 }
 
+void NameSet::prefetch(std::string_view text) const {
+  char key[12];
+  if (keyOf(text, key)) __builtin_prefetch(&table_[hashName12(key) & (table_.size() - 1)]);
+}
+
 bool NameSet::contains(std::string_view text) const {
   char key[12];
   return keyOf(text, key) && table_[slotOf(key)].used;

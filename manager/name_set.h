@@ -30,6 +30,8 @@ class NameSet {
   // finds none.
   void add(std::string_view text);
   bool contains(std::string_view text) const;
+  // Starts fetching the slot a later contains(text) reads.
+  void prefetch(std::string_view text) const;
   size_t size() const { return count_; }
 
  private:

@@ -1,13 +1,13 @@
 // /PURGE: drops from KORVA.DAT the records of files that are in none of the
 // board's download locations.
 #include <algorithm>
-#include <array>
+#include <string_view>
 
+#include "common/database_rewrite.h"
 #include "common/dates.h"
 #include "common/little_endian.h"
 #include "common/text_ops.h"
 #include "manager/commands.h"
-#include "manager/database_replacement.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
 #include "manager/purge_locations.h"
@@ -140,6 +140,48 @@ FoundNames scanLocations(Manager& m, const std::vector<std::string>& locations) 
   return found;
 }
 
+// Keeps the records whose files were found; the screen follows every 200.
+class PurgeRewrite : public DatabaseRewrite {
+ public:
+  PurgeRewrite(Manager& m, const FoundNames& found, int64_t records)
+      : m_(m), found_(found), records_(records) {}
+
+  // Each block of records is looked up at once, the names a few records
+  // ahead being fetched while one is looked up.
+  void recordsAhead(const char* records, size_t count) override {
+    constexpr size_t kAhead = 16;
+    foundInBlock_.assign(count, false);
+    next_ = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) found_.prefetch(std::string_view(records + (i + kAhead) * kRecordSize, 12));
+      const char* record = records + i * kRecordSize;
+      foundInBlock_[i] = found_.contains(std::string_view(record, 12));
+    }
+  }
+
+  bool keepRecord(int, int64_t recordIndex, char* record) override {
+    const std::string_view name(record, 12);
+    bool keep = static_cast<unsigned char>(record[0]) > 32 && foundInBlock_[next_++];
+    kept_ += keep ? 1 : 0;
+    const int64_t done = recordIndex + 1;
+    if (done % kShownEvery == 0 || done == records_) {
+      showNumber(m_, done, 18, 22);
+      writeAt(m_, std::string(name) + std::string(12, ' '), 20, 22, m_.palette.value);
+      showNumber(m_, kept_, 22, 22);
+    }
+    return keep;
+  }
+
+ private:
+  static constexpr int64_t kShownEvery = kDatabaseChunk / kRecordSize;
+  Manager& m_;
+  const FoundNames& found_;
+  int64_t records_;
+  int64_t kept_ = 0;
+  std::vector<bool> foundInBlock_;
+  size_t next_ = 0;
+};
+
 }  // namespace
 
 void runPurge(Manager& m) {
@@ -168,54 +210,14 @@ void runPurge(Manager& m) {
   DatabaseHeader header = readCheckedHeader(m, dat);
   length = files.fileLength(dat);
   int64_t records = length / kRecordSize - 3;
-  DatabaseReplacement out(files, kDatabaseFile, kWorkFile);
-  if (FileFailure f = out.begin(header); f.failed()) {
-    files.closeFile(dat);
-    exitWithMessage(m, f.message());
-  }
   writeAt(m, "Locating files to include in KORVA.DAT", 16, 5, label);
   writeAt(m, "Files Processed:             (" + intToText(records) + " files in KORVA.DAT)", 18, 5, label);
   writeAt(m, "Current File   :", 20, 5, label);
   writeAt(m, "Files Found    :", 22, 5, label);
   mark(m, {18, 20, 22}, true);
-
-  std::array<int32_t, kClassCount> counts{};
-  int64_t kept = 0;
-  std::string chunk, keep;
-  files.seekFile(dat, kHeaderSize);
-  for (int64_t done = 0; done < records;) {
-    chunk.resize(static_cast<size_t>(std::min<int64_t>(records - done, kDatabaseChunk / kRecordSize)) *
-                 kRecordSize);
-    files.readBytes(dat, chunk);
-    if (files.fileError != 0) {
-      FileFailure f{files.fileError, kDatabaseFile};
-      files.closeFile(dat);
-      exitWithMessage(m, f.message());
-    }
-    keep.clear();
-    for (size_t at = 0; at < chunk.size(); at += kRecordSize) {
-      std::string name(chunk, at, 12);
-      int k = classOf(name);
-      if (k < 0 || !found.contains(trim(name))) continue;
-      for (int later = k; later < kClassCount; ++later) ++counts[later];
-      keep.append(chunk, at, kRecordSize);
-      ++kept;
-    }
-    done += static_cast<int64_t>(chunk.size() / kRecordSize);
-    showNumber(m, done, 18, 22);
-    writeAt(m, std::string(chunk, chunk.size() - kRecordSize, 12) + std::string(12, ' '), 20, 22,
-            m.palette.value);
-    showNumber(m, kept, 22, 22);
-    if (FileFailure f = out.write(keep); f.failed()) {
-      files.closeFile(dat);
-      exitWithMessage(m, f.message());
-    }
-  }
-  header.classEnd = counts;
-  if (FileFailure f = out.finish(header, dat); f.failed()) {
-    if (dat >= 0) files.closeFile(dat);
+  PurgeRewrite rules(m, found, records);
+  if (FileFailure f = rewriteDatabase(files, dat, header, rules); f.failed())
     exitWithMessage(m, f.message());
-  }
   mark(m, {18, 20, 22}, false);
   if (m.switches.event) {
     logEventLine(m, "KORVA Database (KORVA.DAT) purged at : " +

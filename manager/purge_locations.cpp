@@ -1,6 +1,7 @@
 #include "manager/purge_locations.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/file_services.h"
 #include "common/text_ops.h"
@@ -44,16 +45,6 @@ bool DistinctList::add(const std::string& text) {
   return true;
 }
 
-std::string indexKey(const std::string& name) {
-  size_t dot = name.find('.');
-  std::string base = name.substr(0, dot);
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  if (base.size() > 8 || ext.size() > 3) return "";
-  base.resize(8, ' ');
-  ext.resize(3, ' ');
-  return base + ext;
-}
-
 void FoundNames::addDirectoryName(const std::string& name) { names_.add(upperCase(trim(name))); }
 
 void FoundNames::addIndexFile(FileServices& files, const std::string& path) {
@@ -76,11 +67,49 @@ void FoundNames::addIndexFile(FileServices& files, const std::string& path) {
   files.closeFile(handle);
 }
 
-bool FoundNames::contains(const std::string& trimmedName) const {
-  std::string upper = upperCase(trimmedName);
-  if (names_.contains(upper)) return true;
-  std::string key = indexKey(upper);
-  return !key.empty() && indexKeys_.contains(key);
+bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* key,
+                        bool& hasKey) {
+  size_t start = 0, end = name.size();
+  auto pad = [](char c) { return c == ' ' || c == '\0'; };
+  while (start < end && pad(name[start])) ++start;
+  while (end > start && pad(name[end - 1])) --end;
+  name = name.substr(start, end - start);
+  // Names and keys are at most 12 bytes: a longer name is in neither set.
+  if (name.size() > 12) return false;
+  size = name.size();
+  for (size_t i = 0; i < size; ++i) {
+    char c = name[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view text(upper, size);
+  const size_t dot = text.find('.');
+  const std::string_view base = text.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  hasKey = base.size() <= 8 && ext.size() <= 3;
+  if (hasKey) {
+    std::memset(key, ' ', 11);
+    std::memcpy(key, base.data(), base.size());
+    std::memcpy(key + 8, ext.data(), ext.size());
+  }
+  return true;
+}
+
+bool FoundNames::contains(std::string_view name) const {
+  char upper[12], key[11];
+  size_t size = 0;
+  bool hasKey = false;
+  if (!keysOf(name, upper, size, key, hasKey)) return false;
+  if (names_.contains(std::string_view(upper, size))) return true;
+  return hasKey && indexKeys_.contains(std::string_view(key, 11));
+}
+
+void FoundNames::prefetch(std::string_view name) const {
+  char upper[12], key[11];
+  size_t size = 0;
+  bool hasKey = false;
+  if (!keysOf(name, upper, size, key, hasKey)) return;
+  names_.prefetch(std::string_view(upper, size));
+  if (hasKey) indexKeys_.prefetch(std::string_view(key, 11));
 }
 
 }  // namespace korva

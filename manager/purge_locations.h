@@ -54,15 +54,19 @@ class FoundNames {
   // Every entry of a path index file; one that cannot be read adds nothing.
   // An entry count beyond the file's end stops at the end.
   void addIndexFile(FileServices& files, const std::string& path);
-  bool contains(const std::string& trimmedName) const;
+  // Whether a name (blank- or NUL-padded as a record stores it) is among
+  // them, by name or by its 8 + 3 key.
+  bool contains(std::string_view name) const;
+  // Starts fetching what a later contains(name) reads.
+  void prefetch(std::string_view name) const;
 
  private:
+  // The upper-cased trimmed name (`upper`, its length) and, when it has one,
+  // its 8 + 3 key; false when the name is too long to be in either set.
+  static bool keysOf(std::string_view name, char* upper, size_t& size, char* key, bool& hasKey);
+
   NameSet names_;      // upper-cased "NAME.EXT"
   NameSet indexKeys_;  // 8 + 3 keys
 };
-
-// The 8 + 3 key of a name ("A.ZIP" is "A       ZIP"); empty when its base
-// or extension is too long for one.
-std::string indexKey(const std::string& name);
 
 }  // namespace korva

@@ -18,7 +18,7 @@ constexpr const char* kBlockFile = "BLOCK.DAT";
 std::vector<std::string> readBlockFile(FileServices& files) {
   int handle = files.openFile(kBlockFile, platform::kRead, platform::kDenyNone);
   if (handle < 0) return {};
-  std::string text(static_cast<size_t>(std::clamp<int64_t>(files.fileLength(handle), 0, 1400)), ' ');
+  std::string text(static_cast<size_t>(std::clamp<int64_t>(files.fileLength(handle), 0, kBlockFileLimit)), ' ');
   if (!text.empty()) files.readBytes(handle, text);
   files.closeFile(handle);
   return parseBlockPatterns(text);

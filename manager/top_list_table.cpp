@@ -98,19 +98,4 @@ std::string expandTopLine(std::string line, const TopTable& table,
   return line;
 }
 
-std::vector<std::string> parseBlockPatterns(const std::string& text) {
-  const std::string upper = upperCase(text.substr(0, 1400));
-  std::vector<std::string> patterns;
-  size_t start = 0;
-  while (patterns.size() < 100) {
-    size_t cr = upper.find('\r', start);
-    if (cr == std::string::npos) break;
-    std::string pattern = trim(upper.substr(start, cr - start));
-    if (pattern.empty()) break;
-    patterns.push_back(pattern);
-    start = cr + 2;
-  }
-  return patterns;
-}
-
 }  // namespace korva

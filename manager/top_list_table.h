@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/blocked_names.h"
+
 namespace korva {
 
 constexpr int kTopPlaces = 50;
@@ -49,9 +51,5 @@ class TopTable {
 // control bytes in them are shown as "?".
 std::string expandTopLine(std::string line, const TopTable& table,
                           const std::string& unknownUploaderText);
-
-// BLOCK.DAT's patterns: the first 1400 bytes upper-cased, one trimmed
-// pattern before each CR, up to the first empty one, at most 100.
-std::vector<std::string> parseBlockPatterns(const std::string& text);
 
 }  // namespace korva

@@ -1,5 +1,6 @@
 // /UPDATE: the dialogue, the checks before the database is touched, and the
 // screen of the run. The file work is update_run's.
+#include "common/database_rewrite.h"
 #include "common/dates.h"
 #include "manager/commands.h"
 #include "manager/manager.h"
@@ -127,15 +128,10 @@ void runUpdate(Manager& m) {
     if (!m.switches.noTest && freeDiskSpace(files, "") < 4 * storedLength)
       exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
     makeBackup(m, 12);
-  } else {
-    files.createFile(kDatabaseFile);
-    if (files.fileError != 0) exitWithFileError(m, files.fileError, kDatabaseFile);
+  } else if (int error = createDatabase(files); error != 0) {
+    exitWithFileError(m, error, kDatabaseFile);
   }
   int dat = openDatabase(m);
-  if (files.fileLength(dat) == 0) {
-    files.writeBytes(dat, DatabaseHeader{}.serialize());
-    if (files.fileError != 0) exitWithFileError(m, files.fileError, kDatabaseFile);
-  }
   DatabaseHeader header = readCheckedHeader(m, dat);
   int64_t start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
 

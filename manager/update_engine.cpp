@@ -18,6 +18,26 @@ void putPadded(char* at, std::string_view text, size_t width) {
   std::memset(at + n, ' ', width - n);
 }
 
+// The user name of a line, joined again with "," when it spans two fields,
+// cut to `width` and padded with blanks.
+void putUser(char* at, const TransferLine& line, size_t width) {
+  if (!line.spansTwoFields) return putPadded(at, line.user, width);
+  size_t n = std::min(line.user.size(), width);
+  std::memcpy(at, line.user.data(), n);
+  if (n < width) at[n++] = ',';
+  putPadded(at + n, line.userRest, width - n);
+}
+
+bool sameName(const char* a, const char* b) {
+  uint64_t a8, b8;
+  uint32_t a4, b4;
+  std::memcpy(&a8, a, 8);
+  std::memcpy(&b8, b, 8);
+  std::memcpy(&a4, a + 8, 4);
+  std::memcpy(&b4, b + 8, 4);
+  return ((a8 ^ b8) | (a4 ^ b4)) == 0;
+}
+
 }  // namespace
 
 UpdateEngine::UpdateEngine(const DatabaseHeader& header)
@@ -31,7 +51,7 @@ UpdateEngine::Entry& UpdateEngine::findOrAdd(const char* name12, uint64_t hash) 
   size_t mask = table_.size() - 1;
   size_t i = hash & mask;
   while (table_[i].order != 0) {
-    if (std::memcmp(table_[i].name, name12, 12) == 0) return table_[i];
+    if (sameName(table_[i].name, name12)) return table_[i];
     i = (i + 1) & mask;
   }
   Entry& e = table_[i];
@@ -55,27 +75,42 @@ void UpdateEngine::grow() {
   table_.swap(larger);
 }
 
-void UpdateEngine::handleText(std::string_view text) {
-  // The chunk's lines are parsed first and their slots fetched ahead, so
-  // that the cache misses of the lookups overlap instead of queueing.
-  pending_.clear();
-  std::string_view lastDate;
+void UpdateEngine::parseText(std::string_view text, TransferLineParser& parser,
+                             ParsedText& out) {
+  out.lines.clear();
+  out.lastDateText = {};
   forEachLogLine(text, [&](std::string_view raw) {
     TransferLine line;
-    if (!parser_.parse(raw, line)) return;
-    Pending& p = pending_.emplace_back();
+    if (!parser.parse(raw, line)) return;
+    Pending& p = out.lines.emplace_back();
     putPadded(p.name, line.fileName, 12);
-    if (line.direction == 'U') putPadded(p.user, line.user, 25);
+    if (line.direction == 'U') putUser(p.user, line, 25);
     p.direction = line.direction;
     p.day = line.day;
     p.seconds = line.seconds;
     p.hash = hashName12(p.name);
-    lastDate = line.dateText;
+    out.lastDateText = line.dateText;
   });
-  size_t mask = table_.size() - 1;
-  for (const Pending& p : pending_) __builtin_prefetch(&table_[p.hash & mask]);
-  for (const Pending& p : pending_) handleLine(p);
-  if (!pending_.empty() && lastDateText_ != lastDate) lastDateText_.assign(lastDate);
+}
+
+void UpdateEngine::handleParsed(const ParsedText& parsed) {
+  // The slot of a line a few lines ahead is fetched while this one is
+  // handled, so that the cache misses of the lookups overlap instead of
+  // queueing. (A table that grows meanwhile only makes a fetch useless.)
+  constexpr size_t kAhead = 16;
+  const std::vector<Pending>& lines = parsed.lines;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i + kAhead < lines.size())
+      __builtin_prefetch(&table_[lines[i + kAhead].hash & (table_.size() - 1)]);
+    handleLine(lines[i]);
+  }
+  if (!parsed.lines.empty() && lastDateText_ != parsed.lastDateText)
+    lastDateText_.assign(parsed.lastDateText);
+}
+
+void UpdateEngine::handleText(std::string_view text) {
+  parseText(text, parser_, parsed_);
+  handleParsed(parsed_);
 }
 
 void UpdateEngine::handleLine(const Pending& line) {
@@ -168,7 +203,7 @@ void UpdateEngine::mergeStored(char* record) {
   if (!ordered_) orderNewNames();
   size_t mask = table_.size() - 1;
   size_t i = hashName12(record) & mask;
-  while (table_[i].order != 0 && std::memcmp(table_[i].name, record, 12) != 0) i = (i + 1) & mask;
+  while (table_[i].order != 0 && !sameName(table_[i].name, record)) i = (i + 1) & mask;
   Entry& e = table_[i];
   if (e.order == 0 || stored_[e.order - 1]) return;
   stored_[e.order - 1] = 1;

@@ -27,7 +27,25 @@ class UpdateEngine {
   // `header` is KORVA.DAT's header as read (all dates 0 for a new file).
   explicit UpdateEngine(const DatabaseHeader& header);
 
-  // Handles every CR-ended line of a chunk of the log.
+  // A parsed line waiting for its lookup.
+  struct Pending {
+    char name[12];
+    char user[25];
+    char direction;
+    int16_t day;
+    int32_t seconds;
+    uint64_t hash;
+  };
+  // The well-formed lines of a chunk, parsed: the part of the work that
+  // needs nothing of the engine, so chunks can be parsed side by side.
+  struct ParsedText {
+    std::vector<Pending> lines;
+    std::string_view lastDateText;  // of the last line, in the chunk's text
+  };
+  static void parseText(std::string_view text, TransferLineParser& parser, ParsedText& out);
+  // Handles the parsed lines of one chunk, chunks in log order.
+  void handleParsed(const ParsedText& parsed);
+  // Both for every CR-ended line of a chunk of the log.
   void handleText(std::string_view text);
 
   // The header the run leaves, apart from classEnd, for a log of
@@ -61,15 +79,6 @@ class UpdateEngine {
     int16_t lastDownloadDate;
     uint32_t uploader;  // 1 + index into uploaders_; 0: no upload seen
   };
-  // A parsed line waiting for its lookup.
-  struct Pending {
-    char name[12];
-    char user[25];
-    char direction;
-    int16_t day;
-    int32_t seconds;
-    uint64_t hash;
-  };
 
   void handleLine(const Pending& line);
   Entry& findOrAdd(const char* name12, uint64_t hash);
@@ -96,7 +105,7 @@ class UpdateEngine {
   std::vector<uint8_t> stored_;  // by rank of first appearance
   bool ordered_ = false;
   std::array<std::vector<uint32_t>, kClassCount> newByClass_;  // table slots
-  std::vector<Pending> pending_;
+  ParsedText parsed_;
   TransferLineParser parser_;
 };
 

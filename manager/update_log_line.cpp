@@ -53,33 +53,27 @@ bool TransferLineParser::parse(std::string_view line, TransferLine& out) {
     return skipBlanks(line.substr(start, end - start));
   };
 
-  size_t next = 2;
   std::string_view first = field(0);
   out.direction = first.size() >= 2 ? first[1] : 0;
-  if (count == 8) {
-    joinedUser_.assign(field(1));
-    joinedUser_ += ',';
-    joinedUser_ += field(2);
-    out.user = joinedUser_;
-    next = 3;
-  } else {
-    out.user = field(1);
-  }
+  out.user = field(1);
+  out.spansTwoFields = count == 8;
+  out.userRest = out.spansTwoFields ? field(2) : std::string_view();
+  size_t next = out.spansTwoFields ? 3 : 2;
   out.dateText = field(next);
   std::string_view timeText = field(next + 1);
   out.fileName = field(next + 2);
 
-  if (out.dateText != lastDateText_ || lastDay_ < 0) {
-    lastDateText_.assign(out.dateText);
-    int32_t day = textToDay(lastDateText_);
+  if (!date_.holds(out.dateText)) {
+    date_.keep(out.dateText);
+    int32_t day = textToDay(std::string(out.dateText));
     lastDay_ = (day >= 1 && day <= INT16_MAX) ? day : 0;
   }
   if (lastDay_ == 0) return false;
   out.day = static_cast<int16_t>(lastDay_);
 
-  if (timeText != lastTimeText_ || lastTimeText_.empty()) {
-    lastTimeText_.assign(timeText);
-    lastSeconds_ = timeToSeconds(lastTimeText_ + ":00");
+  if (!time_.holds(timeText)) {
+    time_.keep(timeText);
+    lastSeconds_ = timeToSeconds(std::string(timeText) + ":00");
   }
   out.seconds = lastSeconds_;
   return true;

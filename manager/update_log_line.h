@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,11 @@ namespace korva {
 
 struct TransferLine {
   char direction = 0;       // second character of the first field, 0 if none
-  std::string_view user;    // joined with "," when it spans two fields
+  // The user name: `user`, or `user` + "," + `userRest` when it spans two
+  // fields (`spansTwoFields`).
+  std::string_view user;
+  std::string_view userRest;
+  bool spansTwoFields = false;
   std::string_view dateText;
   int16_t day = 0;          // 1 and above
   int32_t seconds = 0;      // after midnight
@@ -25,16 +30,26 @@ class TransferLineParser {
  public:
   // False when the line is not well formed: not 7 or 8 commas, or a date
   // that does not read as a day from 01-01-1980 to the last day an int16
-  // can count. `line` is the text before the CR; `user` may point into
-  // `joinedUser_`, valid until the next call.
+  // can count. `line` is the text before the CR; the views point into it.
   bool parse(std::string_view line, TransferLine& out);
 
  private:
-  std::string lastDateText_;
-  int32_t lastDay_ = -1;
-  std::string lastTimeText_;
+  // The last texts converted, cut to the room here: a longer text is
+  // converted every time.
+  struct Memo {
+    char text[16];
+    size_t size = SIZE_MAX;  // nothing yet
+    bool holds(std::string_view t) const {
+      return t.size() == size && std::memcmp(text, t.data(), t.size()) == 0;
+    }
+    void keep(std::string_view t) {
+      size = t.size() <= sizeof text ? t.size() : SIZE_MAX;
+      if (size != SIZE_MAX) std::memcpy(text, t.data(), size);
+    }
+  };
+  Memo date_, time_;
+  int32_t lastDay_ = 0;
   int32_t lastSeconds_ = 0;
-  std::string joinedUser_;
 };
 
 }  // namespace korva

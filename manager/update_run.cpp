@@ -1,11 +1,20 @@
 #include "manager/update_run.h"
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #include "common/file_services.h"
+#include "manager/update_log_line.h"
 #include "manager/update_log_reader.h"
 
 namespace korva {
+namespace {
+
+constexpr int64_t kLogBlock = 256 * kLogChunk;
+constexpr size_t kMaxParsers = 8;
+
+}  // namespace
 
 int64_t resumePosition(FileServices& files, int logHandle, int64_t logLength,
                        const DatabaseHeader& header, bool existed,
@@ -27,58 +36,88 @@ int64_t resumePosition(FileServices& files, int logHandle, int64_t logLength,
   return start;
 }
 
+namespace {
+
+// One chunk of a block: its text and where reading goes on after it.
+struct BlockChunk {
+  std::string_view text;
+  int64_t nextPosition;
+};
+
+// Parses the chunks side by side, a run of neighbouring chunks per thread.
+void parseChunks(const std::vector<BlockChunk>& chunks,
+                 std::vector<UpdateEngine::ParsedText>& parsed) {
+  const size_t n = chunks.size();
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxParsers);
+  const size_t threads = std::min(workers, n);
+  auto parseRun = [&](size_t from, size_t to) {
+    TransferLineParser parser;
+    for (size_t i = from; i < to; ++i) UpdateEngine::parseText(chunks[i].text, parser, parsed[i]);
+  };
+  if (threads <= 1) return parseRun(0, n);
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(parseRun, n * t / threads, n * (t + 1) / threads);
+  parseRun(0, n / threads);
+  for (std::thread& thread : pool) thread.join();
+}
+
+}  // namespace
+
 bool readTransferLog(FileServices& files, int logHandle, int64_t start,
                      int64_t logLength, UpdateEngine& engine,
                      UpdateProgress& progress) {
   TransferLogReader reader(start, logLength);
-  std::string chunk;
+  // The log is read several megabytes at a time and the reader's chunks are
+  // cut from that block: which lines a chunk holds stays the reader's rule.
+  // The lines are parsed in parallel and handled in log order.
+  std::string block;
+  std::vector<BlockChunk> chunks;
+  std::vector<UpdateEngine::ParsedText> parsed;
   while (!reader.done()) {
-    files.seekFile(logHandle, reader.position());
-    chunk.resize(static_cast<size_t>(reader.nextReadSize()));
-    files.readBytes(logHandle, chunk);
+    const int64_t blockStart = reader.position();
+    files.seekFile(logHandle, blockStart);
+    block.resize(static_cast<size_t>(std::min(kLogBlock, logLength - blockStart)));
+    files.readBytes(logHandle, block);
     if (files.fileError != 0) return false;
-    engine.handleText(reader.accept(chunk));
-    progress.chunkDone(reader.position(), engine);
+    const int64_t blockEnd = blockStart + static_cast<int64_t>(block.size());
+    chunks.clear();
+    while (!reader.done() && reader.position() + reader.nextReadSize() <= blockEnd) {
+      const std::string_view chunk(block.data() + (reader.position() - blockStart),
+                                   static_cast<size_t>(reader.nextReadSize()));
+      const std::string_view text = reader.accept(chunk);
+      chunks.push_back({text, reader.position()});
+    }
+    if (parsed.size() < chunks.size()) parsed.resize(chunks.size());
+    parseChunks(chunks, parsed);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      engine.handleParsed(parsed[i]);
+      progress.chunkDone(chunks[i].nextPosition, engine);
+    }
   }
   return true;
 }
 
 namespace {
 
-// Copies class by class each class's stored records, with the run's entries
-// folded in, and then its new names.
-FileFailure writeRecords(FileServices& files, int datHandle, const std::string& datName,
-                         DatabaseReplacement& out, const DatabaseHeader& header,
-                         UpdateEngine& engine, std::array<int32_t, kClassCount>& classEnd,
-                         UpdateProgress& progress) {
-  int64_t length = files.fileLength(datHandle);
-  if (files.fileError != 0) return {files.fileError, datName};
-  auto records = static_cast<int32_t>(std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize));
-  int32_t written = 0;
-  std::string chunk;
-  for (int k = 0; k < kClassCount; ++k) {
-    progress.sortingClass(k);
-    int32_t from = std::clamp(k == 0 ? 0 : header.classEnd[k - 1], 0, records);
-    int32_t to = std::clamp(header.classEnd[k], from, records);
-    files.seekFile(datHandle, kHeaderSize + int64_t{kRecordSize} * from);
-    for (int32_t r = from; r < to;) {
-      int32_t n = std::min(to - r, kDatabaseChunk / kRecordSize);
-      chunk.resize(static_cast<size_t>(n) * kRecordSize);
-      files.readBytes(datHandle, chunk);
-      if (files.fileError != 0) return {files.fileError, datName};
-      for (int32_t i = 0; i < n; ++i) engine.mergeStored(chunk.data() + i * kRecordSize);
-      if (FileFailure f = out.write(chunk); f.failed()) return f;
-      r += n;
-      written += n;
-    }
-    chunk.clear();
-    engine.appendNew(k, chunk);
-    if (FileFailure f = out.write(chunk); f.failed()) return f;
-    written += static_cast<int32_t>(chunk.size() / kRecordSize);
-    classEnd[k] = written;
+// Each class's stored records with the run's entries folded in, then the
+// class's new names.
+class UpdateRewrite : public DatabaseRewrite {
+ public:
+  UpdateRewrite(UpdateEngine& engine, UpdateProgress& progress)
+      : engine_(engine), progress_(progress) {}
+  void beginClass(int classIndex) override { progress_.sortingClass(classIndex); }
+  bool keepRecord(int, int64_t, char* record) override {
+    engine_.mergeStored(record);
+    return true;
   }
-  return {};
-}
+  void appendNewRecords(int classIndex, std::string& out) override {
+    engine_.appendNew(classIndex, out);
+  }
+
+ private:
+  UpdateEngine& engine_;
+  UpdateProgress& progress_;
+};
 
 }  // namespace
 
@@ -86,22 +125,11 @@ FileFailure commitUpdate(FileServices& files, int& datHandle, const std::string&
                          const std::string& tmpName, const DatabaseHeader& header,
                          UpdateEngine& engine, int64_t logLength, UpdateProgress& progress) {
   DatabaseHeader result = engine.finalHeader(logLength);
-  if (!engine.changesRecords()) {
-    files.seekFile(datHandle, 0);
-    files.writeBytes(datHandle, result.serialize());
-    if (files.fileError == 0) files.flushFile(datHandle);
-    FileFailure f{files.fileError, datName};
-    files.closeFile(datHandle);
-    datHandle = -1;
-    return f.failed() ? f : FileFailure{};
-  }
-  DatabaseReplacement out(files, datName, tmpName);
-  if (FileFailure f = out.begin(result); f.failed()) return f;
-  if (FileFailure f = writeRecords(files, datHandle, datName, out, header, engine,
-                                   result.classEnd, progress);
-      f.failed())
-    return f;
-  return out.finish(result, datHandle);
+  if (!engine.changesRecords()) return rewriteHeader(files, datHandle, result, datName);
+  // The records are read by the grouping of the header as it was read.
+  result.classEnd = header.classEnd;
+  UpdateRewrite rules(engine, progress);
+  return rewriteDatabase(files, datHandle, result, rules, {datName, tmpName});
 }
 
 }  // namespace korva

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/transfer_database.h"
-#include "manager/database_replacement.h"
+#include "common/database_rewrite.h"
 #include "manager/update_engine.h"
 
 namespace korva {
@@ -38,9 +38,9 @@ bool readTransferLog(FileServices& files, int logHandle, int64_t start,
                      UpdateProgress& progress);
 
 // Leaves the run's result in `datName`: with records to change, through a
-// DatabaseReplacement by way of `tmpName`; with nothing but the header to
-// change, by writing the header in place. The database handle is closed
-// either way (set to -1).
+// rewrite by way of `tmpName`; with nothing but the header to change, by
+// writing the header in place. The database handle is closed either way
+// (set to -1).
 FileFailure commitUpdate(FileServices& files, int& datHandle,
                            const std::string& datName,
                            const std::string& tmpName,

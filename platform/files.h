@@ -82,6 +82,9 @@ class Files {
   // with DOS 8.3 wildcards ("*", "?"). Directories are included and marked;
   // an entry list is empty with kFileNotFound when nothing matches.
   virtual int list(const std::string& spec, std::vector<DirEntry>& found) = 0;
+  // The same entries with only their names and directory flags (size and
+  // time 0): a directory of many files is read without a look at each one.
+  virtual int listNames(const std::string& spec, std::vector<DirEntry>& found) = 0;
   virtual bool isDirectory(const std::string& path) = 0;
   virtual int modifiedTime(const std::string& path, std::time_t& when) = 0;
   virtual int setModifiedTime(const std::string& path, std::time_t when) = 0;

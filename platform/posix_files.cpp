@@ -177,6 +177,15 @@ int PosixFiles::rename(const std::string& from, const std::string& to) {
 }
 
 int PosixFiles::list(const std::string& spec, std::vector<DirEntry>& found) {
+  return readDirectory(spec, found, true);
+}
+
+int PosixFiles::listNames(const std::string& spec, std::vector<DirEntry>& found) {
+  return readDirectory(spec, found, false);
+}
+
+int PosixFiles::readDirectory(const std::string& spec, std::vector<DirEntry>& found,
+                              bool details) {
   found.clear();
   // The directory part is mapped; the last part is the pattern.
   size_t cut = spec.find_last_of(spec.empty() || spec[0] != '/' ? "\\/:" : "/");
@@ -194,6 +203,7 @@ int PosixFiles::list(const std::string& spec, std::vector<DirEntry>& found) {
                                                  : lastError(native);
     }
     found.push_back(entryOf(native.substr(native.rfind('/') + 1), st));
+    if (!details) found.back().size = found.back().modified = 0;
     return kOk;
   }
   DIR* d = ::opendir(dir.c_str());
@@ -201,9 +211,19 @@ int PosixFiles::list(const std::string& spec, std::vector<DirEntry>& found) {
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (!dosNameMatches(pattern, name)) continue;
+    // The directory tells plain files and directories apart; links and
+    // file systems that do not say need a look at the entry.
+    if (!details && (e->d_type == DT_REG || e->d_type == DT_DIR)) {
+      DirEntry entry;
+      entry.name = std::move(name);
+      entry.directory = e->d_type == DT_DIR;
+      found.push_back(std::move(entry));
+      continue;
+    }
     struct stat st {};
     if (::stat((dir + "/" + name).c_str(), &st) != 0) continue;  // a dangling link
     found.push_back(entryOf(name, st));
+    if (!details) found.back().size = found.back().modified = 0;
   }
   ::closedir(d);
   return found.empty() ? kFileNotFound : kOk;

@@ -28,6 +28,7 @@ class PosixFiles : public Files {
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int list(const std::string& spec, std::vector<DirEntry>& found) override;
+  int listNames(const std::string& spec, std::vector<DirEntry>& found) override;
   bool isDirectory(const std::string& path) override;
   int modifiedTime(const std::string& path, std::time_t& when) override;
   int setModifiedTime(const std::string& path, std::time_t when) override;
@@ -35,6 +36,7 @@ class PosixFiles : public Files {
   std::string nativePath(const std::string& path) override;
 
  private:
+  int readDirectory(const std::string& spec, std::vector<DirEntry>& found, bool details);
   struct Open {
     int fd = -1;
     ShareRights rights;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "common/blocked_names.h"
 #include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
 #include "door/profile/profile_commands.h"
-#include "door/session/blocked_names.h"
 #include "door/session/command_line.h"
 #include "door/session/command_loop.h"
 #include "door/session/config_loader.h"
@@ -134,7 +134,7 @@ void loadBlockedNames(Door& door) {
   std::string text;
   // A missing or unreadable list blocks nothing.
   if (readFileBytes(door.files, door.session.programDir + "BLOCK.DAT", text, kBlockFileLimit)) {
-    door.session.blockedNames = parseBlockedNames(text);
+    door.session.blockedNames = parseBlockPatterns(text);
   }
 }
 

@@ -149,7 +149,7 @@ def test_sysop_keys_are_written_back_to_the_drop_file(sessions, tmp_path):
     s.wait_for_console("Times On=12  (AB)")
     s.console_keys(ALT_N)
     wait_until(s, lambda: drop_file(board)[8:9] == b"N")
-    assert s.console.cell(25, 74).data == "N"
+    wait_until(s, lambda: s.console.cell(25, 74).data == "N")
 
     s.console_keys(F9)
     wait_until(s, lambda: drop_file(board)[0:2] == b" 0")
@@ -173,13 +173,12 @@ def test_sysop_keys_are_written_back_to_the_drop_file(sessions, tmp_path):
 def test_status_lines_show_the_caller(sessions, tmp_path):
     board = make_board(tmp_path, drop={"nodeNumber": 7, "minutesLeft": 45})
     s = start_door(sessions, board)
-    s.wait_for_console("ALT-H=Help")
+    wait_until(s, lambda: re.fullmatch(r"  4[56] \d\d:\d\d ", s.console.screen.display[24][69:80]))
     row24 = s.console.lines()[23]
     row25 = s.console.screen.display[24]
     assert row24.startswith("7 JOHN DOE")
     assert row25.startswith("G (12-01-25)  Sec(0)=20  Times On=12  (A)")
     assert re.fullmatch(r"\s*\d+K", row25[65:69])
-    assert re.fullmatch(r"  4[56] \d\d:\d\d ", row25[69:80])
     s.keys("\r")
     assert s.wait_exit(3) == 0
 

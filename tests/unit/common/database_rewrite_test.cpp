@@ -21,8 +21,15 @@ using Names = std::vector<std::string>;
 // new records to their classes.
 class TestRewrite : public DatabaseRewrite {
  public:
+  void recordsAhead(const char* records, size_t count) override {
+    for (size_t i = 0; i < count; ++i) announced.emplace_back(records + i * kRecordSize, 12);
+  }
   bool keepRecord(int classIndex, int64_t recordIndex, char* record) override {
     seen.push_back(classIndex * 10000 + static_cast<int>(recordIndex));
+    // Every record is announced before it is offered.
+    EXPECT_LT(recordIndex, static_cast<int64_t>(announced.size()));
+    if (recordIndex < static_cast<int64_t>(announced.size()))
+      EXPECT_EQ(announced[recordIndex], std::string(record, 12));
     TransferRecord r = TransferRecord::parse(record);
     std::string name = r.fileName.substr(0, r.fileName.find(' '));
     for (const auto& d : drop) {
@@ -40,6 +47,7 @@ class TestRewrite : public DatabaseRewrite {
   Names drop;
   std::map<int, Names> added;
   std::vector<int> seen;
+  Names announced;
 };
 
 // Records what the rewrite asks of the files, and fails the calls it is told to.
@@ -79,7 +87,7 @@ class DatabaseRewriteTest : public ::testing::Test {
     original = databaseImage(records, h);
     memory.addFile("KORVA.DAT", original);
   }
-  RewriteResult rewrite(TestRewrite& rules) {
+  FileFailure rewrite(TestRewrite& rules) {
     handle = files.openFile("KORVA.DAT", platform::kReadWrite, platform::kCompatibility);
     EXPECT_GE(handle, 0);
     readDatabaseHeader(files, handle, header);
@@ -105,8 +113,8 @@ TEST_F(DatabaseRewriteTest, KeepsClassOrderAndAppendsNewRecordsPerClass) {
   rules.added[27] = {"a.zip"};
   rules.drop = {"1A.ZIP"};
 
-  const RewriteResult result = rewrite(rules);
-  ASSERT_EQ(result.error, 0) << result.failedFile;
+  const FileFailure result = rewrite(rules);
+  ASSERT_EQ(result.code, 0) << result.file;
   EXPECT_EQ(handle, -1);
   const std::string db = database();
   EXPECT_EQ(storedNames(db),
@@ -133,7 +141,7 @@ TEST_F(DatabaseRewriteTest, DroppingEverythingLeavesAHeaderWithTheOldDates) {
   store({makeRecord("A.ZIP"), makeRecord("Q.ZIP")});
   TestRewrite rules;
   rules.drop = {"A.ZIP", "Q.ZIP"};
-  ASSERT_EQ(rewrite(rules).error, 0);
+  ASSERT_EQ(rewrite(rules).code, 0);
   const std::string db = database();
   ASSERT_EQ(db.size(), 144u);
   const DatabaseHeader h = DatabaseHeader::parse(db);
@@ -147,11 +155,27 @@ TEST_F(DatabaseRewriteTest, ReadsStoredRecordsInChunksAcrossClasses) {
   for (int i = 0; i < 10; ++i) records.push_back(makeRecord("E" + std::to_string(i)));
   store(records);
   TestRewrite rules;
-  ASSERT_EQ(rewrite(rules).error, 0);
+  ASSERT_EQ(rewrite(rules).code, 0);
   ASSERT_EQ(rules.seen.size(), 460u);
   EXPECT_EQ(rules.seen[449], 4 * 10000 + 449);
   EXPECT_EQ(rules.seen[450], 5 * 10000 + 450);
   EXPECT_EQ(storedNames(database()), storedNames(original));
+}
+
+TEST_F(DatabaseRewriteTest, ALargeDatabaseIsReadAndWrittenWhole) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 50000; ++i) records.push_back(makeRecord(std::string(1, 'A' + i % 26) + std::to_string(i)));
+  store(records);
+  TestRewrite rules;
+  rules.added[26] = {"ZNEW"};
+  ASSERT_EQ(rewrite(rules).code, 0);
+  EXPECT_EQ(rules.announced.size(), 50000u);
+  const std::string db = database();
+  ASSERT_EQ(db.size(), 144u + 48 * 50001);
+  EXPECT_EQ(DatabaseHeader::parse(db).classEnd[26], 50001);
+  std::vector<std::string> expected = storedNames(original);
+  expected.push_back("ZNEW");
+  EXPECT_EQ(storedNames(db), expected);
 }
 
 TEST_F(DatabaseRewriteTest, FailuresLeaveTheDatabaseAsItWas) {
@@ -180,9 +204,9 @@ TEST_F(DatabaseRewriteTest, FailuresLeaveTheDatabaseAsItWas) {
     watched.failRename = c.failRename;
     TestRewrite rules;
     rules.added[6] = {"FNEW"};
-    const RewriteResult result = rewrite(rules);
-    EXPECT_EQ(result.error, c.error);
-    EXPECT_EQ(result.failedFile, c.file);
+    const FileFailure result = rewrite(rules);
+    EXPECT_EQ(result.code, c.error);
+    EXPECT_EQ(result.file, c.file);
     EXPECT_EQ(handle, -1);
     EXPECT_EQ(database(), original);
     EXPECT_FALSE(memory.exists("KORVA.TMP"));
@@ -197,7 +221,7 @@ TEST_F(DatabaseRewriteTest, AGroupingThatMissesRecordsLosesNone) {
   broken.classEnd[1] = 2;  // then claims fewer records than the file holds
   memory.addFile("KORVA.DAT", broken.serialize() + original.substr(144));
   TestRewrite rules;
-  ASSERT_EQ(rewrite(rules).error, 0);
+  ASSERT_EQ(rewrite(rules).code, 0);
   EXPECT_EQ(storedNames(database()), (Names{"A.ZIP", "B.ZIP", "C.ZIP"}));
   EXPECT_EQ(DatabaseHeader::parse(database()).classEnd[27], 3);
 }

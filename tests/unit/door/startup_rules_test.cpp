@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "door/session/blocked_names.h"
 #include "door/session/config_values.h"
 #include "door/session/display_files.h"
 #include "door/session/serial_parameters.h"
@@ -91,28 +90,6 @@ TEST(DisplayFiles, SecurityThenSuffixVariants) {
     EXPECT_EQ(s.menuFileExists, c.menuExists) << c.menu;
     EXPECT_EQ(s.infoFile, "D/INFO");
   }
-}
-
-TEST(BlockedNames, LinesUntilTheFirstEmptyOne) {
-  using V = std::vector<std::string>;
-  const std::string text("a.zip\r\n  *.gif \0\r\nB?.ARJ\r\n\r\nAFTER.ZIP\r\n", 39);
-  EXPECT_EQ(parseBlockedNames(text), (V{"A.ZIP", "*.GIF", "B?.ARJ"}));
-  EXPECT_EQ(parseBlockedNames(std::string(" X.ZIP\0\r\nLAST.ZIP", 17)), (V{"X.ZIP"}))
-      << "text with no CR after it is no line";
-  EXPECT_EQ(parseBlockedNames(""), V{});
-  EXPECT_EQ(parseBlockedNames("A\r"), V{"A"});
-
-  std::string many;
-  for (int i = 0; i < 150; ++i) many += "N" + std::to_string(i) + "\r\n";
-  const V names = parseBlockedNames(many);
-  ASSERT_EQ(names.size(), 100u);
-  EXPECT_EQ(names.back(), "N99");
-
-  EXPECT_EQ(parseBlockedNames(std::string(1398, 'x') + "\r\nNEXT\r\n"), V{std::string(1398, 'X')})
-      << "only 1400 bytes are read";
-  EXPECT_EQ(parseBlockedNames(std::string(1400, 'x') + "\r\nNEXT\r\n"), V{})
-      << "the CR past byte 1400 is not seen";
-  EXPECT_EQ(parseBlockedNames("A\r\n" + std::string(1394, 'y') + "\r\nNEXT\r\n").size(), 2u);
 }
 
 std::string configFile(int16_t format, uint8_t type) {

@@ -195,16 +195,24 @@ TEST_P(FilesContract, ListMatchesWildcardsAndMarksDirectories) {
   ASSERT_EQ(files().remove(path("SUB.ZIP")), kOk);
   subject->makeDirectory("SUB.ZIP");
   std::vector<DirEntry> found;
-  ASSERT_EQ(files().list(path("*.ZIP"), found), kOk);
-  std::vector<std::string> names;
-  for (const auto& e : found) names.push_back(e.name + (e.directory ? "/" : ""));
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"A.ZIP", "B.ZIP", "SUB.ZIP/"}));
+  // The full listing and the one of names alone find the same entries.
+  for (auto lister : {&Files::list, &Files::listNames}) {
+    SCOPED_TRACE(lister == &Files::list ? "list" : "listNames");
+    ASSERT_EQ((files().*lister)(path("*.ZIP"), found), kOk);
+    std::vector<std::string> names;
+    for (const auto& e : found) names.push_back(e.name + (e.directory ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.ZIP", "B.ZIP", "SUB.ZIP/"}));
+    EXPECT_EQ((files().*lister)(path("A.ZIP"), found), kOk);
+    EXPECT_EQ(found.size(), 1u);
+    EXPECT_EQ((files().*lister)(path("*.LZH"), found), kFileNotFound);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ((files().*lister)(path("NODIR/*.*"), found), kPathNotFound);
+  }
+  ASSERT_EQ(files().list(path("B.ZIP"), found), kOk);
+  EXPECT_EQ(found.at(0).size, 3);
   EXPECT_TRUE(files().isDirectory(path("sub.zip")));
   EXPECT_FALSE(files().isDirectory(path("A.ZIP")));
-  EXPECT_EQ(files().list(path("*.LZH"), found), kFileNotFound);
-  EXPECT_TRUE(found.empty());
-  EXPECT_EQ(files().list(path("NODIR/*.*"), found), kPathNotFound);
   EXPECT_EQ(files().remove(path("SUB.ZIP")), kAccessDenied);
   int h = -1;
   EXPECT_EQ(files().open(path("SUB.ZIP"), kRead, kDenyNone, h), kAccessDenied);

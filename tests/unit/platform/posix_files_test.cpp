@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,30 @@ TEST(DosPathMap, ShapesOfPaths) {
     std::string native;
     EXPECT_EQ(map.map(c.path, native), kOk) << c.path;
     EXPECT_EQ(native, c.native) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace korva::platform
+
+namespace korva::platform {
+namespace {
+
+// Links are followed: one to a file lists as that file, one to a directory
+// as a directory, and a dangling one not at all, with or without details.
+TEST_F(PosixFilesTest, ListingsFollowLinksAndSkipDanglingOnes) {
+  writeFile(dir.path + "/A.ZIP", "12");
+  std::filesystem::create_directory(dir.path + "/SUB");
+  std::filesystem::create_symlink(dir.path + "/A.ZIP", dir.path + "/LINK.ZIP");
+  std::filesystem::create_symlink(dir.path + "/SUB", dir.path + "/DIRLINK");
+  std::filesystem::create_symlink(dir.path + "/GONE.ZIP", dir.path + "/DEAD.ZIP");
+  for (auto lister : {&Files::list, &Files::listNames}) {
+    std::vector<DirEntry> found;
+    ASSERT_EQ((files.*lister)("C:\\*.*", found), kOk);
+    std::vector<std::string> names;
+    for (const auto& e : found) names.push_back(e.name + (e.directory ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.ZIP", "DIRLINK/", "LINK.ZIP", "SUB/"}));
   }
 }
 

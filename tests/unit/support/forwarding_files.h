@@ -32,6 +32,9 @@ class ForwardingFiles : public platform::Files {
   int list(const std::string& spec, std::vector<platform::DirEntry>& found) override {
     return target_.list(spec, found);
   }
+  int listNames(const std::string& spec, std::vector<platform::DirEntry>& found) override {
+    return target_.listNames(spec, found);
+  }
   bool isDirectory(const std::string& path) override { return target_.isDirectory(path); }
   int modifiedTime(const std::string& path, std::time_t& when) override {
     return target_.modifiedTime(path, when);

@@ -299,6 +299,12 @@ int MemoryFiles::list(const std::string& spec, std::vector<DirEntry>& found) {
   return found.empty() ? kFileNotFound : kOk;
 }
 
+int MemoryFiles::listNames(const std::string& spec, std::vector<DirEntry>& found) {
+  const int err = list(spec, found);
+  for (DirEntry& d : found) d.size = d.modified = 0;
+  return err;
+}
+
 bool MemoryFiles::isDirectory(const std::string& path) {
   const Entry* e = find(canonical(path));
   return e != nullptr && e->directory;

@@ -50,6 +50,7 @@ class MemoryFiles : public platform::Files {
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int list(const std::string& spec, std::vector<platform::DirEntry>& found) override;
+  int listNames(const std::string& spec, std::vector<platform::DirEntry>& found) override;
   bool isDirectory(const std::string& path) override;
   int modifiedTime(const std::string& path, std::time_t& when) override;
   int setModifiedTime(const std::string& path, std::time_t when) override;

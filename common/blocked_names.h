@@ -1,0 +1,18 @@
+// BLOCK.DAT, the sysop's list of file-name patterns that the door does not
+// profile or list and the top list leaves out: CR LF lines, of which only the
+// first 1400 bytes and 100 lines count, ending at the first empty line or at
+// text with no CR after it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace korva {
+
+constexpr size_t kBlockFileLimit = 1400;
+
+// The patterns of the file's text, upper-cased and trimmed of blanks and NULs.
+std::vector<std::string> parseBlockPatterns(const std::string& text);
+
+}  // namespace korva
