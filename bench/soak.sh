@@ -15,4 +15,4 @@ export KORVA_BUILD=${KORVA_BUILD:-build/debug}
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$(nproc)" >/dev/null
-/usr/bin/python3 -m pytest -q -s tests/e2e/test_kvdbm_faults.py tests/e2e/test_concurrent_nodes.py
+/usr/bin/python3 -m pytest -q -s tests/e2e/test_kvdbm_faults.py tests/e2e/test_node_soak.py

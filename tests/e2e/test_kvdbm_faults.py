@@ -19,7 +19,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from kvdbm_runs import ROOT, kvdbm, make_board  # noqa: E402
+from kvdbm_runs import ROOT, make_board  # noqa: E402
 from manager_board import Console  # noqa: E402
 
 LONG = os.environ.get("KORVA_SOAK") == "long"
