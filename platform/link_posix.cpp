@@ -19,7 +19,10 @@ volatile std::sig_atomic_t hangupSeen = 0;
 
 void onHangup(int) { hangupSeen = 1; }
 
-// No SA_RESTART: a hang-up must cut a blocked poll or write short.
+// No SA_RESTART: a hang-up must cut a blocked poll or write short. A host
+// that ends the door with SIGTERM is taken as the caller gone too, so the
+// session still ends through its shutdown (terminal restored, PCBSTUFF.KBD
+// written) instead of dying with the caller's terminal left raw.
 void installSignals() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -28,6 +31,7 @@ void installSignals() {
   hangup.sa_handler = onHangup;
   sigemptyset(&hangup.sa_mask);
   sigaction(SIGHUP, &hangup, nullptr);
+  sigaction(SIGTERM, &hangup, nullptr);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(PosixLink, HangUpCountsBeforeWhatWasTypedAhead) {
   EXPECT_FALSE(link->dataWaiting());
 }
 
-TEST(PosixLink, HangUpSignalIsCarrierLoss) {
+TEST(PosixLink, HangUpAndTerminateSignalsAreCarrierLoss) {
   SocketPair pair;
   auto link = makeLink(onSocket(pair.door()));
   int irq = 0;
@@ -146,6 +146,8 @@ TEST(PosixLink, HangUpSignalIsCarrierLoss) {
   link->closePort();
   ASSERT_TRUE(link->openPort(0, irq, 0, false));  // a new open starts afresh
   EXPECT_FALSE(link->carrierLost());
+  raise(SIGTERM);  // the host ending the door: the session ends as on a hang-up
+  EXPECT_TRUE(link->carrierLost());
 }
 
 TEST(PosixLink, LossSeenWhileSendingStopsTheSend) {
