@@ -7,11 +7,21 @@
 # sanitizer report, leak) is written to build/fuzz/findings/ and makes the
 # script fail.
 #
+# With FUZZ_RUNS set, each target instead runs that many inputs from a fixed
+# seed and only the committed corpus, so the same commit always runs the
+# same inputs (the form the test suite uses: a finding there is a regression,
+# not luck).
+#
 # usage: bench/fuzz.sh [SECONDS] [TARGET...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
+if [ -n "${FUZZ_RUNS:-}" ]; then
+  limit=(-runs="$FUZZ_RUNS" -seed=1)
+else
+  limit=(-max_total_time="$seconds")
+fi
 
 cmake --preset fuzz >/dev/null || exit 1
 if ! build=$(cmake --build --preset fuzz -j "$(nproc)" 2>&1); then
@@ -27,11 +37,13 @@ fi
 out=build/fuzz
 mkdir -p "$out/findings" "$out/logs"
 for t in "${targets[@]}"; do
-  mkdir -p "$out/corpus/$t"
-  dirs=("$out/corpus/$t" "fuzz/corpus/$t")
+  grown="$out/corpus/$t"
+  [ -n "${FUZZ_RUNS:-}" ] && grown="$out/corpus-fixed/$t" && rm -rf "$grown"
+  mkdir -p "$grown"
+  dirs=("$grown" "fuzz/corpus/$t")
   [ -d "fuzz/regressions/$t" ] && dirs+=("fuzz/regressions/$t")
   rm -f "$out/findings/$t"-*
-  "$out/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=32768 -print_final_stats=1 \
+  "$out/$t" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=32768 -print_final_stats=1 \
     -artifact_prefix="$out/findings/$t-" "${dirs[@]}" >"$out/logs/$t.log" 2>&1 &
 done
 wait

@@ -3,6 +3,7 @@
 // zeros and empty texts, so every input is a valid run.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>

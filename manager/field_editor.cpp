@@ -17,7 +17,9 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
   for (;;) {
     writeAt(m, field, row, col, editAttr);
     m.screen.setCursor(row, col + cursor, 1);
-    key = waitKey(m, kFieldTimeoutMs);
+    // With no terminal (cron, the host's event) nobody can answer: the
+    // field ends as its time-out would, without making the run wait for it.
+    key = m.platform.display.attached() ? waitKey(m, kFieldTimeoutMs) : 0;
     if (key == 0) key = kKeyEsc;
     if (key == kKeyEnter || key == kKeyEsc) break;
 

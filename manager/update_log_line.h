@@ -40,7 +40,11 @@ class TransferLineParser {
     char text[16];
     size_t size = SIZE_MAX;  // nothing yet
     bool holds(std::string_view t) const {
-      return t.size() == size && std::memcmp(text, t.data(), t.size()) == 0;
+      if (t.size() != size) return false;
+      // A few bytes: a loop costs less than a call.
+      for (size_t i = 0; i < size; ++i)
+        if (text[i] != t[i]) return false;
+      return true;
     }
     void keep(std::string_view t) {
       size = t.size() <= sizeof text ? t.size() : SIZE_MAX;

@@ -1,6 +1,7 @@
 #include "manager/update_run.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -56,7 +57,14 @@ void parseChunks(const std::vector<BlockChunk>& chunks,
   };
   if (threads <= 1) return parseRun(0, n);
   std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(parseRun, n * t / threads, n * (t + 1) / threads);
+  for (size_t t = 1; t < threads; ++t) {
+    const size_t from = n * t / threads, to = n * (t + 1) / threads;
+    try {
+      pool.emplace_back(parseRun, from, to);
+    } catch (const std::system_error&) {
+      parseRun(from, to);  // no thread to be had (a process limit): parsed here
+    }
+  }
   parseRun(0, n / threads);
   for (std::thread& thread : pool) thread.join();
 }

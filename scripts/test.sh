@@ -17,5 +17,6 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
-# Every fuzz target for a short while, from its seeds and past findings.
-bench/fuzz.sh 10
+# Every fuzz target over a fixed set of inputs: its seeds, past findings and
+# 20000 more from a fixed seed.
+FUZZ_RUNS=20000 bench/fuzz.sh

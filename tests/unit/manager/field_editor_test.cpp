@@ -163,6 +163,16 @@ TEST_F(FieldEditor, ThreeMinutesWithoutAKeyIsEsc) {
   EXPECT_EQ(tp.clock.monotonicMs() - start, 179'000 + 180'000);
 }
 
+TEST_F(FieldEditor, WithoutATerminalTheFieldEndsAtOnceAsEsc) {
+  display.isAttached = false;
+  tp.keyboard.type("12-31-99\r");
+  const int64_t start = tp.clock.monotonicMs();
+  const FieldResult r = editField(manager, "01-01-94", true, 27, 112, 17, 55);
+  EXPECT_EQ(r.key, kKeyEsc);
+  EXPECT_EQ(r.text, "01-01-94");
+  EXPECT_EQ(tp.clock.monotonicMs(), start);
+}
+
 TEST_F(FieldEditor, YesNoQuestionsUseAOneCharacterField) {
   manager.palette = kColourPalette;
   tp.keyboard.type("y\r");
