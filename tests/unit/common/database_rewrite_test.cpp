@@ -28,8 +28,9 @@ class TestRewrite : public DatabaseRewrite {
     seen.push_back(classIndex * 10000 + static_cast<int>(recordIndex));
     // Every record is announced before it is offered.
     EXPECT_LT(recordIndex, static_cast<int64_t>(announced.size()));
-    if (recordIndex < static_cast<int64_t>(announced.size()))
+    if (recordIndex < static_cast<int64_t>(announced.size())) {
       EXPECT_EQ(announced[recordIndex], std::string(record, 12));
+    }
     TransferRecord r = TransferRecord::parse(record);
     std::string name = r.fileName.substr(0, r.fileName.find(' '));
     for (const auto& d : drop) {

@@ -116,7 +116,9 @@ TEST_F(NewDate, RefusalsOfTheDatabase) {
     }
     EXPECT_TRUE(run(""));
     EXPECT_EQ(lastMessage(), c.message);
-    if (c.setup >= 2) EXPECT_EQ(database(), original);
+    if (c.setup >= 2) {
+      EXPECT_EQ(database(), original);
+    }
     if (door >= 0) tp.files.close(door);
     EXPECT_EQ(tp.files.openHandleCount(), 0);
   }

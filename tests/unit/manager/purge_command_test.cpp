@@ -119,7 +119,7 @@ TEST_F(PurgeCommand, AsksBeforePurgingAndShowsItsCounts) {
   EXPECT_TRUE(counted);
   EXPECT_TRUE(located);
   EXPECT_EQ(test::storedNames(database()).size(), 6u);
-  for (const std::string& keys : {"N\r", "\x1b", "Y\r\x1b"}) {
+  for (const char* keys : {"N\r", "\x1b", "Y\r\x1b"}) {
     tp.files.addFile("KORVA.DAT", original);
     EXPECT_TRUE(run(keys));
     EXPECT_TRUE(database() == original);
@@ -159,7 +159,9 @@ TEST_F(PurgeCommand, RefusalsLeaveTheDatabase) {
     c.setup();
     EXPECT_TRUE(run());
     EXPECT_EQ(lastMessage(), c.message);
-    if (tp.files.exists("KORVA.DAT")) EXPECT_TRUE(database() == original);
+    if (tp.files.exists("KORVA.DAT")) {
+      EXPECT_TRUE(database() == original);
+    }
     EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
   }
 }

@@ -156,7 +156,9 @@ TEST(UpdateCases, HeaderKeepsTheLastTransferAndTheLogLength) {
     EXPECT_EQ(h.lastTransferTime, c.lastTime);
     EXPECT_EQ(h.logOffset, static_cast<int32_t>(text.size()));
     EXPECT_EQ(dayToText(h.firstTransferDate), "01-01-2020");
-    if (c.lines.empty()) EXPECT_EQ(after.substr(144), stored.substr(144));
+    if (c.lines.empty()) {
+      EXPECT_EQ(after.substr(144), stored.substr(144));
+    }
   }
 }
 

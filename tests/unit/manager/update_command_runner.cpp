@@ -27,7 +27,9 @@ std::string runCommand(const std::string& database, const std::string& log, int 
   EXPECT_TRUE(ended);
   EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
-  if (!database.empty()) EXPECT_TRUE(tp.files.contents("KORVA.BAK") == database);
+  if (!database.empty()) {
+    EXPECT_TRUE(tp.files.contents("KORVA.BAK") == database);
+  }
   return tp.files.contents("KORVA.DAT").value_or("");
 }
 

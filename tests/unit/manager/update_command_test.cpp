@@ -81,7 +81,7 @@ TEST_F(UpdateCommand, CreatesAMissingDatabaseAfterTwoQuestions) {
 }
 
 TEST_F(UpdateCommand, EndsWithoutChangesOnEscOrN) {
-  for (const std::string& keys : {"\x1b", "N\r", "Y\r\x1b"}) {
+  for (const char* keys : {"\x1b", "N\r", "Y\r\x1b"}) {
     SCOPED_TRACE(keys);
     tp.files = test::MemoryFiles{&tp.clock};
     tp.files.addFile("C:\\KV\\DOWNLOAD.TXT", kLog);

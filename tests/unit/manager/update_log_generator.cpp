@@ -59,7 +59,7 @@ std::string generateLog(const LogShape& shape) {
     char dir = kind < 12 ? 'U' : kind < 97 ? 'D' : 'X';
     std::string user = kUsers[rng() % 7];
     int lineDay = shape.oldLines && rng() % 200 == 0 ? day - 3 : day;
-    char time[8];
+    char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
     std::string date = dateText(lineDay, rng() % 2);
     std::string head = std::string(rng() % 10 == 0 ? " (" : "(") + dir + ")," + user +
