@@ -272,7 +272,7 @@ TEST(PosixLink, StdioTerminalIsRawWhileOpen) {
     if (t.c_iflag & (IXON | ICRNL)) status |= 2;
     link->sendText("ready\n");
     std::string got;
-    for (int i = 0; i < 300 && got.size() < 3; ++i) {
+    for (int i = 0; i < 1000 && got.size() < 3; ++i) {
       while (link->dataWaiting()) got += static_cast<char>(link->receiveByte());
       usleep(10000);
     }
@@ -283,13 +283,14 @@ TEST(PosixLink, StdioTerminalIsRawWhileOpen) {
     _exit(status);
   }
   std::string seen;
-  for (int i = 0; i < 100 && seen.find("ready") == std::string::npos; ++i)
+  for (int i = 0; i < 200 && seen.find("ready") == std::string::npos; ++i)
     seen += readAvailable(master, 50);
   EXPECT_NE(seen.find("ready\n"), std::string::npos);  // no output processing: no CR added
   EXPECT_EQ(seen.find("ready\r\n"), std::string::npos);
   ASSERT_EQ(write(master, "\x03\r\x13", 3), 3);
   int status = -1;
-  for (int i = 0; i < 400 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+  // Generous limits: the child is slow to be scheduled on a loaded machine.
+  for (int i = 0; i < 1500 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
     readAvailable(master, 10);
   }
   close(master);
