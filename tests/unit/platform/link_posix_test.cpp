@@ -11,6 +11,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/link_factory.h"
@@ -289,12 +291,15 @@ TEST(PosixLink, StdioTerminalIsRawWhileOpen) {
   EXPECT_EQ(seen.find("ready\r\n"), std::string::npos);
   ASSERT_EQ(write(master, "\x03\r\x13", 3), 3);
   int status = -1;
-  // Generous limits: the child is slow to be scheduled on a loaded machine.
-  for (int i = 0; i < 1500 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
-    readAvailable(master, 10);
-  }
+  // The child ends by itself within its own time limit and writes nothing
+  // more, so a plain wait is safe.
+  pid_t done = -1;
+  do {
+    done = waitpid(pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  ASSERT_EQ(done, pid) << "waitpid: " << std::strerror(errno);
   close(master);
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
