@@ -25,4 +25,13 @@ void exitWithFileError(Manager& m, int code, const std::string& file) {
   exitWithMessage(m, "Error " + intToText(code) + " : " + file);
 }
 
+void finishCommand(Manager& m, const std::string& eventText, const std::string& finishedAt) {
+  if (m.switches.event) {
+    logEventLine(m, eventText + finishedAt.substr(0, 5));
+  } else {
+    waitForKey(m, false);
+  }
+  commonExit(m);
+}
+
 }  // namespace korva::manager

@@ -139,6 +139,11 @@ FieldResult askYesNo(Manager& m, int row, int col);
 [[noreturn]] void exitWithMessage(Manager& m, const std::string& message);
 // "Error " + code + " : " + file, then commonExit.
 [[noreturn]] void exitWithFileError(Manager& m, int code, const std::string& file);
+// The end of a finished command: under /EVENT the caller-log line
+// `eventText` + the hours and minutes of `finishedAt` (HH:MM:SS), else a
+// wait for a key; then commonExit.
+[[noreturn]] void finishCommand(Manager& m, const std::string& eventText,
+                                const std::string& finishedAt);
 
 // KORVA.DAT for the commands.
 //

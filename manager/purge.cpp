@@ -219,13 +219,7 @@ void runPurge(Manager& m) {
   if (FileFailure f = rewriteDatabase(files, dat, header, rules); f.failed())
     exitWithMessage(m, f.message());
   mark(m, {18, 20, 22}, false);
-  if (m.switches.event) {
-    logEventLine(m, "KORVA Database (KORVA.DAT) purged at : " +
-                        timeText(m.platform.clock.now()).substr(0, 5));
-  } else {
-    waitForKey(m, false);
-  }
-  commonExit(m);
+  finishCommand(m, "KORVA Database (KORVA.DAT) purged at : ", timeText(m.platform.clock.now()));
 }
 
 }  // namespace korva::manager

@@ -127,13 +127,7 @@ void runTop(Manager& m) {
   }
   files.closeFile(dat);
   writeAt(m, " ", 12, 3, m.palette.frame);
-  if (m.switches.event) {
-    logEventLine(m, "KORVA Top D/L file (TOPDL) updated at: " +
-                        timeText(m.platform.clock.now()).substr(0, 5));
-  } else {
-    waitForKey(m, false);
-  }
-  commonExit(m);
+  finishCommand(m, "KORVA Top D/L file (TOPDL) updated at: ", timeText(m.platform.clock.now()));
 }
 
 }  // namespace korva::manager

@@ -157,12 +157,7 @@ void runUpdate(Manager& m) {
 
   std::string finished = timeText(m.platform.clock.now());
   writeAt(m, finished, 21, 55, m.palette.value);
-  if (m.switches.event) {
-    logEventLine(m, "KORVA Database (KORVA.DAT) updated at: " + finished.substr(0, 5));
-  } else {
-    waitForKey(m, false);
-  }
-  commonExit(m);
+  finishCommand(m, "KORVA Database (KORVA.DAT) updated at: ", finished);
 }
 
 }  // namespace korva::manager

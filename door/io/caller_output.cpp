@@ -55,10 +55,7 @@ void buildColorSequence(Door& door) {
   out.prevBright = out.brightOn;
   out.prevBgColor = out.bgColor;
   out.prevBlink = out.blinkOn;
-  out.fgColor = 7;
-  out.brightOn = false;
-  out.bgColor = 0;
-  out.blinkOn = false;
+  out.resetColor();
 }
 
 void writeLocalText(Door& door, const std::string& text, int mode) {

@@ -14,6 +14,13 @@ struct OutputState {
   bool brightOn = false;
   int bgColor = 0;
   bool blinkOn = false;
+  // The colour of the next output back to grey on black.
+  void resetColor() {
+    fgColor = 7;
+    brightOn = false;
+    bgColor = 0;
+    blinkOn = false;
+  }
   int prevFgColor = 7;
   bool prevBright = false;
   int prevBgColor = 0;

@@ -44,10 +44,7 @@ void applyColorCode(OutputState& out, int background, int foreground) {
     out.savedBright = out.prevBright;
     out.savedBgColor = out.prevBgColor;
     out.savedBlink = out.prevBlink;
-    out.fgColor = 7;
-    out.brightOn = false;
-    out.bgColor = 0;
-    out.blinkOn = false;
+    out.resetColor();
   } else if (background == 15 && foreground == 15) {
     out.fgColor = out.savedFgColor;
     out.brightOn = out.savedBright;
