@@ -52,25 +52,30 @@ def node_dirs(board):
     return args
 
 
+def profile(s, counts, busy, errors):
+    """One S for A.ZIP, back at the command prompt after it."""
+    # While the manager runs, S is refused at once; while it holds the
+    # database, the name is.
+    sent = answer(s, "S", ["Filename for Transfer Profile", BUSY])
+    if BUSY.encode() not in sent:
+        sent = answer(s, "A.ZIP", ["Press (Enter) to continue?", BUSY])
+    found = DOWNLOADS.search(sent)
+    if found:
+        counts.append(int(found.group(1)))
+    elif BUSY.encode() in sent:
+        busy.append(1)
+    else:
+        errors.append(f"neither a profile nor the update message:\n{sent!r}")
+    answer(s, "", [PROMPT, "Filename for Transfer Profile"])
+    if b"Filename" in bytes(s.caller.raw[-300:]):
+        answer(s, "", [PROMPT])
+
+
 def caller(s, counts, busy, errors, stop):
     """Profiles, lists and searches until told to stop."""
     try:
         while not stop.is_set():
-            # While the manager runs, S is refused at once; while it holds
-            # the database, the name is.
-            sent = answer(s, "S", ["Filename for Transfer Profile", BUSY])
-            if BUSY.encode() not in sent:
-                sent = answer(s, "A.ZIP", ["Press (Enter) to continue?", BUSY])
-            found = DOWNLOADS.search(sent)
-            if found:
-                counts.append(int(found.group(1)))
-            elif BUSY.encode() in sent:
-                busy.append(1)
-            else:
-                errors.append(f"neither a profile nor the update message:\n{sent!r}")
-            answer(s, "", [PROMPT, "Filename for Transfer Profile"])
-            if b"Filename" in bytes(s.caller.raw[-300:]):
-                answer(s, "", [PROMPT])
+            profile(s, counts, busy, errors)
             time.sleep(0.2)  # the caller reads; the database is free meanwhile
             answer(s, "Z", [ZIPPY])
             answer(s, "A.ZIP", [ZIPPY])
@@ -134,8 +139,14 @@ def test_doors_and_manager_on_a_busy_board(sessions, tmp_path):
 
     assert not errors, errors[0][-1500:]
     assert not failed, failed[:3]
+    # A manager run that meets a door waits 9 seconds for the database, so on
+    # a small machine a node may have been refused every time. With the event
+    # over, every node profiles the file and sees every download.
+    for s, seen in zip(doors, counts):
+        profile(s, seen, busy, errors)
+    assert not errors, errors[0][-1500:]
     for node, seen in enumerate(counts, 1):
-        assert seen, f"node {node} showed no profile"
+        assert seen and seen[-1] == downloads, f"node {node}: {seen}"
         assert seen == sorted(seen), f"node {node}: counts went back: {seen}"
         assert all(0 <= c <= downloads for c in seen)
     # Nothing lost: the last update counted every download of the log.
