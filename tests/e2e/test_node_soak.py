@@ -11,6 +11,7 @@ read and never go backwards; every caller log holds whole lines only.
 KORVA_SOAK=long runs for ten minutes (bench/soak.sh); KORVA_SOAK_SECONDS sets
 the time."""
 
+import datetime
 import os
 import random
 import re
@@ -131,10 +132,14 @@ def build_board(root):
 
 
 def some_transfers(rng, count, day):
+    """Downloads dated `day` days after the uploads: each batch a day later
+    than the one before, since an update skips lines that are not after the
+    last transfer it counted."""
+    date = (datetime.date(2026, 11, 30) + datetime.timedelta(days=day)).strftime("%m-%d-%y")
     out = []
     for _ in range(count):
         name = rng.choice(FILES) if rng.random() < 0.7 else f"OTHER{rng.randrange(40):02d}.ZIP"
-        out.append(Transfer("D", rng.choice(CALLERS), f"12-{day:02d}-26",
+        out.append(Transfer("D", rng.choice(CALLERS), date,
                             f"{rng.randrange(24):02d}:{rng.randrange(60):02d}", name))
     return out
 
@@ -332,7 +337,7 @@ def test_twenty_nodes_while_the_manager_runs(tmp_path):
     try:
         while time.monotonic() < deadline and not any(n.error for n in nodes):
             log.append(some_transfers(rng, rng.randrange(5, 40), day))
-            day = day % 28 + 1
+            day += 1
             run_manager("/UPDATE", "/EVENT")
             updates += 1
             counts = check_database((board.door_dir / "KORVA.DAT").read_bytes(), log, counts)
