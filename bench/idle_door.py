@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """CPU cost of a caller who sits idle at the door's command prompt.
 
 Two runs of the same door on the same board, caller on a pseudo-terminal:

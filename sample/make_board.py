@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Lays out the sample board in a directory: two conferences over the download
 areas of sample/files (real ZIP, LZH, ARJ and ARC archives, a self-extracting
 program, a text file and an empty one), a transfer log of a few hundred lines

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Renders the README's pictures: a remote colour caller's profile of a file
 of the sample board, and the sysop's screen with the status lines, each read
 through the terminal emulator of the end-to-end tests and drawn to PNG.
