@@ -34,6 +34,7 @@ SEED = int(os.environ.get("KORVA_SOAK_SEED", "2026"))
 NODES = 20
 FILES = [f"FILE{i:02d}.TXT" for i in range(12)]
 CALLERS = [f"CALLER {n:02d}" for n in range(1, NODES + 1)]
+UPLOADED = datetime.date(2026, 11, 30)  # every file's upload; downloads follow day by day
 
 PROMPT = "Your command? "
 LISTING = "List (D)ownloads, (U)ploads, (A)ll? "
@@ -135,7 +136,7 @@ def some_transfers(rng, count, day):
     """Downloads dated `day` days after the uploads: each batch a day later
     than the one before, since an update skips lines that are not after the
     last transfer it counted."""
-    date = (datetime.date(2026, 11, 30) + datetime.timedelta(days=day)).strftime("%m-%d-%y")
+    date = (UPLOADED + datetime.timedelta(days=day)).strftime("%m-%d-%y")
     out = []
     for _ in range(count):
         name = rng.choice(FILES) if rng.random() < 0.7 else f"OTHER{rng.randrange(40):02d}.ZIP"
@@ -306,7 +307,8 @@ def test_twenty_nodes_while_the_manager_runs(tmp_path):
     board, node_dirs = build_board(tmp_path / "board")
     log = TransferLog(board.transfer_log)
     rng = random.Random(SEED)
-    log.append([Transfer("U", rng.choice(CALLERS), "11-30-26", "09:00", name) for name in FILES]
+    uploaded = UPLOADED.strftime("%m-%d-%y")
+    log.append([Transfer("U", rng.choice(CALLERS), uploaded, "09:00", name) for name in FILES]
                + some_transfers(rng, 60, 1))
     env = board.env(KORVA_CONSOLE="none")
     manager = ManagerRuns(board.door_dir)
