@@ -1,5 +1,5 @@
 // korva: the door. Builds the platform around the caller's link and runs
-// one session; every end of the run unwinds to here, and the status is 0.
+// one session; every end of the run unwinds to here with its exit status.
 #include <string>
 
 #include "common/program_exit.h"
@@ -27,10 +27,12 @@ int main(int argc, char** argv) {
   platform::Platform p = posix.platform();
 
   door::Door door(p);
+  int status = kExitDone;
   try {
     door::runDoor(door, tail);
-  } catch (const ProgramExit&) {
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
   }
   p.display.restore();
-  return 0;
+  return status;
 }

@@ -8,7 +8,7 @@
 #include "common/little_endian.h"
 #include "common/transfer_database.h"
 #include "fuzz_input.h"
-#include "manager/update_log_line.h"
+#include "common/transfer_line.h"
 #include "manager/update_log_reader.h"
 #include "manager/update_run.h"
 #include "support/memory_files.h"

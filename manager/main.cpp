@@ -1,4 +1,5 @@
-// kvdbm: builds the platform, runs one manager command, exits with 0.
+// kvdbm: builds the platform, runs one manager command, exits with the
+// status its end gave.
 #include <memory>
 #include <string>
 
@@ -25,10 +26,12 @@ int main(int argc, char** argv) {
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
   manager::Manager m(p);
+  int status = kExitDone;
   try {
     manager::runManager(
         m, tail, {manager::runUpdate, manager::runPurge, manager::runTop, manager::runNewDate});
-  } catch (const ProgramExit&) {
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
   }
-  return 0;
+  return status;
 }

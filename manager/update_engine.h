@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/transfer_database.h"
-#include "manager/update_log_line.h"
+#include "common/transfer_line.h"
 
 namespace korva {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/file_services.h"
-#include "manager/update_log_line.h"
+#include "common/transfer_line.h"
 #include "manager/update_log_reader.h"
 
 namespace korva {

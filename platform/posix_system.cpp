@@ -141,4 +141,12 @@ int PosixSystem::runProgram(const std::string& program, const std::vector<std::s
   return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
 }
 
+void PosixSystem::reportFailure(const std::string& line) {
+  if (standardErrorIsCallerLink_) return;
+  const std::string text = line + "\n";
+  // One write, so that lines of programs sharing a log do not interleave.
+  ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+  (void)ignored;
+}
+
 }  // namespace korva::platform

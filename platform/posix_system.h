@@ -27,12 +27,18 @@ class PosixSystem : public System {
   std::string programPath() override;
   int64_t freeMemory() override;
   int runProgram(const std::string& program, const std::vector<std::string>& args) override;
+  void reportFailure(const std::string& line) override;
+
+  // A host may hand the caller's link as standard error too; failure lines
+  // are then kept from the caller.
+  void setStandardErrorIsCallerLink(bool isLink) { standardErrorIsCallerLink_ = isLink; }
 
   // The native directory of the program (no trailing "/").
   std::string programDirectory();
 
  private:
   std::string invoked_;  // native path of the program file as invoked
+  bool standardErrorIsCallerLink_ = false;
 };
 
 // The native path of a program invoked as `argv0`: relative to `cwd` when

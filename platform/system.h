@@ -1,4 +1,5 @@
-// Process facts: the environment, the program's own path, free memory.
+// Process facts: the environment, the program's own path, free memory,
+// programs it runs, and the failure lines it leaves for whoever started it.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@ class System {
   // its arguments, directly and never through a shell, and waits for it.
   // Returns its exit status, or -1 when it could not be started.
   virtual int runProgram(const std::string& program, const std::vector<std::string>& args) = 0;
+  // Tells whoever started the program why it failed: one plain line (no
+  // line end) on standard error, unless standard error is the caller's link.
+  virtual void reportFailure(const std::string& line) = 0;
 };
 
 }  // namespace korva::platform

@@ -21,6 +21,7 @@ class FakeSystem : public platform::System {
     runs.push_back({program, args});
     return 0;
   }
+  void reportFailure(const std::string& line) override { failures.push_back(line); }
 
   std::map<std::string, std::string> env;
   std::string program = "C:\\KORVA\\KORVA.EXE";
@@ -30,6 +31,7 @@ class FakeSystem : public platform::System {
     std::vector<std::string> args;
   };
   std::vector<Run> runs;
+  std::vector<std::string> failures;  // lines reportFailure was given
 };
 
 }  // namespace korva::test

@@ -1,4 +1,4 @@
-#include "manager/update_log_line.h"
+#include "common/transfer_line.h"
 
 #include <array>
 #ifdef __SSE2__

@@ -1,4 +1,5 @@
-// One line of the host's transfer log (DOWNLOAD.TXT) as the manager reads it:
+// One line of the host's transfer log (DOWNLOAD.TXT), read by the rules both
+// programs count transfers by:
 //   direction,user name,MM-DD-YY,HH:MM,file name,protocol,errors,cps
 // Blanks and tabs before a field are skipped; there is no quoting. The user
 // name may hold one comma, so a line has exactly 7 or 8 commas.
