@@ -320,7 +320,7 @@ TEST(DoorStartup, OldConfigurationShowsTheUpgradeMessage) {
   b.writeAll();
   const int64_t start = b.t.clock.monotonicMs();
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
-  EXPECT_EQ(b.row(1), "Config files MUST be upgraded with KVSETUP 2.2 before running this version!");
+  EXPECT_EQ(b.row(1), "Config files MUST be upgraded with kvconf 2.2 before running this version!");
   EXPECT_GE(b.t.clock.monotonicMs() - start, 5000);
   EXPECT_EQ(b.t.link.opens, 0);
 }
