@@ -1,7 +1,11 @@
 #include "platform/posix_platform.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/posix_keyboard.h"
 #include "platform/terminal_display.h"
@@ -17,45 +21,128 @@ class NoKeyboard : public Keyboard {
   void flush() override {}
 };
 
+// Two descriptors on one file: the same terminal or device, or the same
+// socket, pipe or file.
+bool sameFile(int a, int b) {
+  struct stat sa {}, sb {};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+  if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+
 }  // namespace
 
-PosixPlatform::PosixPlatform(Link& link, const PosixPlatformOptions& options) : link_(link) {
+PosixPlatform::PosixPlatform(Link& link, const PosixPlatformOptions& options)
+    : link_(link),
+      headless_(std::make_unique<HeadlessDisplay>()),
+      noKeys_(std::make_unique<NoKeyboard>()),
+      display_(*headless_),
+      keyboard_(*noKeys_) {
   EnvLookup getEnv = [this](const std::string& name) { return system_.getEnv(name); };
   files_ = std::make_unique<PosixFiles>(
       DosPathMap(loadDriveMap(system_.programDirectory() + "/" + kDriveMapFileName, getEnv)));
   printer_ = std::make_unique<PosixPrinter>(getEnv);
   waiter_.watchLink(link_);
+  if (options.callerSocket >= 0 && sameFile(STDERR_FILENO, options.callerSocket)) {
+    system_.setStandardErrorIsCallerLink(true);
+  }
   openConsole(options);
 }
 
 PosixPlatform::~PosixPlatform() {
-  keyboard_.reset();  // puts the terminal's settings back
-  display_.reset();
-  if (consoleFd_ >= 0) ::close(consoleFd_);
+  dropConsole();  // puts the terminal's settings back
+  system_.releaseFailureLines();
 }
 
 void PosixPlatform::openConsole(const PosixPlatformOptions& options) {
   std::string path = options.consolePath;
-  if (path.empty()) path = system_.getEnv(kConsoleVariable);
-  if (path.empty() && !options.stdioIsCallerLink && ::isatty(STDOUT_FILENO)) path = "/dev/tty";
-  if (!path.empty() && path != "none") {
-    consoleFd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  std::string setting = "console";
+  if (path.empty()) {
+    path = system_.getEnv(kConsoleVariable);
+    setting = kConsoleVariable;
   }
-  if (consoleFd_ < 0) {
-    display_ = std::make_unique<HeadlessDisplay>();
-    keyboard_ = std::make_unique<NoKeyboard>();
+  if (path == "none") return;
+  if (!path.empty()) {
+    const int fd = openNamedTerminal(path, setting);
+    if (fd >= 0) useTerminal(fd, duplicate(fd));
     return;
   }
+  if (options.standardIoConsole && ::isatty(STDOUT_FILENO)) {
+    onStandardIo_ = true;
+    useTerminal(duplicate(STDOUT_FILENO), ::isatty(STDIN_FILENO) ? duplicate(STDIN_FILENO) : -1);
+  }
+}
+
+int PosixPlatform::openNamedTerminal(const std::string& path, const std::string& setting) {
+  // No O_CREAT and no O_TRUNC: a mistyped path never makes or cuts a file.
+  // O_NONBLOCK: neither a FIFO nor a line without carrier holds the open.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    system_.reportFailure(setting + " " + path + " cannot be opened (" + std::strerror(errno) +
+                          "): running without a local screen");
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !::isatty(fd)) {
+    ::close(fd);
+    system_.reportFailure(setting + " " + path +
+                          " is not a terminal: running without a local screen");
+    return -1;
+  }
+  // A terminal it is: from here on writes wait for it as for any terminal.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+void PosixPlatform::useTerminal(int displayFd, int keyboardFd) {
+  if (displayFd < 0) {
+    if (keyboardFd >= 0) ::close(keyboardFd);
+    return;
+  }
+  displayFd_ = displayFd;
+  keyboardFd_ = keyboardFd;
   EnvLookup getEnv = [this](const std::string& name) { return system_.getEnv(name); };
   const bool utf8 = localeIsUtf8(getEnv);
   const int adapter = adapterClassFor(getEnv);
-  display_ =
-      std::make_unique<TerminalDisplay>(consoleFd_, RenderOptions{utf8, adapter != 1}, adapter);
-  keyboard_ = std::make_unique<PosixKeyboard>(consoleFd_, utf8, clock_, waiter_);
+  terminal_ =
+      std::make_unique<TerminalDisplay>(displayFd_, RenderOptions{utf8, adapter != 1}, adapter);
+  display_.use(*terminal_);
+  if (keyboardFd_ >= 0) {
+    terminalKeys_ = std::make_unique<PosixKeyboard>(keyboardFd_, utf8, clock_, waiter_);
+    keyboard_.use(*terminalKeys_);
+  }
+  // The screen is drawn where failure lines would land: they wait for it.
+  if (sameFile(STDERR_FILENO, displayFd_)) system_.holdFailureLines();
+}
+
+void PosixPlatform::dropConsole() {
+  keyboard_.use(*noKeys_);
+  display_.use(*headless_);
+  terminalKeys_.reset();
+  terminal_.reset();
+  for (int* fd : {&keyboardFd_, &displayFd_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+  onStandardIo_ = false;
+}
+
+void PosixPlatform::callerOnStandardIo() {
+  if (sameFile(STDERR_FILENO, STDIN_FILENO) || sameFile(STDERR_FILENO, STDOUT_FILENO)) {
+    system_.setStandardErrorIsCallerLink(true);
+  }
+  if (onStandardIo_) {
+    // Nothing was drawn there yet: the host's files are read before the
+    // first screen. The terminal's settings go back for the link to take.
+    dropConsole();
+    system_.releaseFailureLines();
+  }
 }
 
 Platform PosixPlatform::platform() {
-  return Platform{*files_, clock_, *display_, *keyboard_, link_, *printer_, system_, waiter_};
+  return Platform{*files_, clock_, display_, keyboard_, link_, *printer_, system_, waiter_, *this};
 }
 
 }  // namespace korva::platform

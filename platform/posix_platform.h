@@ -1,16 +1,32 @@
 // The real platform on Linux, built once by main() around the caller's link.
 //
-// The sysop's console (screen and keys) is, in this order: the terminal that
-// `consolePath` or the environment's KORVA_CONSOLE names ("none" for no
-// console); else the controlling terminal when standard output is a
-// terminal and standard I/O is not the caller's link; else nothing, and the
-// screen is kept in memory only. The drive map is DRIVES.MAP in the
-// program's directory, with KORVA_DRIVE_x overriding it.
+// The local screen and keyboard are, in this order:
+// - the terminal that `consolePath` names, or without it KORVA_CONSOLE
+//   ("none": no local screen). Only a terminal is taken: the path is opened
+//   without creating, truncating or waiting for it, and anything else leaves
+//   the program without a local screen, which a line on standard error says;
+// - else, with `standardIoConsole`, the terminal on standard output (its keys
+//   from standard input when that is a terminal), the one the program was
+//   given whether or not it is its controlling terminal, until
+//   callerOnStandardIo() gives it up;
+// - else nothing: the screen is kept in memory only.
+//
+// Failure lines for standard error are held while the local screen is on
+// the terminal standard error writes to, and written when the screen leaves
+// it or the platform goes (after the terminal's settings are back); they are
+// dropped when standard error turns out to be the caller's link: the same
+// socket as `callerSocket`, or the terminal or stream of standard I/O once
+// the caller is known to be there.
+//
+// The drive map is DRIVES.MAP in the program's directory, with KORVA_DRIVE_x
+// overriding it.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/console.h"
+#include "platform/console_switch.h"
 #include "platform/platform.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_files.h"
@@ -23,22 +39,32 @@ namespace korva::platform {
 constexpr const char* kConsoleVariable = "KORVA_CONSOLE";
 
 struct PosixPlatformOptions {
-  std::string consolePath;         // empty: KORVA_CONSOLE, then as above
-  bool stdioIsCallerLink = false;  // the caller talks through stdin/stdout
+  std::string consolePath;        // empty: KORVA_CONSOLE, then as above
+  bool standardIoConsole = true;  // the terminal on standard I/O may be the console
+  int callerSocket = -1;          // the caller's socket descriptor, when on one
 };
 
-class PosixPlatform {
+class PosixPlatform : public Console {
  public:
   PosixPlatform(Link& link, const PosixPlatformOptions& options);
-  ~PosixPlatform();
+  ~PosixPlatform() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   Platform platform();
   PosixWaiter& waiter() { return waiter_; }
 
+  void callerOnStandardIo() override;
+
  private:
   void openConsole(const PosixPlatformOptions& options);
+  // Opens the terminal a setting names; -1 (and a line on standard error)
+  // when it is no terminal.
+  int openNamedTerminal(const std::string& path, const std::string& setting);
+  // The local screen on `displayFd` (owned from now on) and its keys from
+  // `keyboardFd` (owned too; -1 for none).
+  void useTerminal(int displayFd, int keyboardFd);
+  void dropConsole();
 
   Link& link_;
   PosixSystem system_;
@@ -46,9 +72,15 @@ class PosixPlatform {
   PosixWaiter waiter_;
   std::unique_ptr<PosixFiles> files_;
   std::unique_ptr<PosixPrinter> printer_;
-  int consoleFd_ = -1;
-  std::unique_ptr<Display> display_;
-  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<Display> headless_;
+  std::unique_ptr<Keyboard> noKeys_;
+  DisplaySwitch display_;
+  KeyboardSwitch keyboard_;
+  std::unique_ptr<Display> terminal_;
+  std::unique_ptr<Keyboard> terminalKeys_;
+  int displayFd_ = -1;
+  int keyboardFd_ = -1;
+  bool onStandardIo_ = false;  // the local screen is the terminal on standard output
 };
 
 }  // namespace korva::platform

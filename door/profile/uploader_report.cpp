@@ -108,7 +108,7 @@ bool UploaderReport::openDatabase() {
     s.errorFileName = path_;
     reportFileError(door_);
     logLine(door_);
-    abortSession(door_);
+    abortSession(door_, kExitFailed);
   }
   length_ = files.fileLength(handle);
   header_.assign(kHeaderSize, '\0');
