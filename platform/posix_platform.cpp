@@ -76,19 +76,20 @@ void PosixPlatform::openConsole(const PosixPlatformOptions& options) {
 }
 
 int PosixPlatform::openNamedTerminal(const std::string& path, const std::string& setting) {
+  std::string program = system_.programPath();
+  program = program.substr(program.rfind('/') + 1) + ": " + setting + " " + path;
   // No O_CREAT and no O_TRUNC: a mistyped path never makes or cuts a file.
   // O_NONBLOCK: neither a FIFO nor a line without carrier holds the open.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    system_.reportFailure(setting + " " + path + " cannot be opened (" + std::strerror(errno) +
+    system_.reportFailure(program + " cannot be opened (" + std::strerror(errno) +
                           "): running without a local screen");
     return -1;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !::isatty(fd)) {
     ::close(fd);
-    system_.reportFailure(setting + " " + path +
-                          " is not a terminal: running without a local screen");
+    system_.reportFailure(program + " is not a terminal: running without a local screen");
     return -1;
   }
   // A terminal it is: from here on writes wait for it as for any terminal.
