@@ -55,10 +55,10 @@ void readManagerConfig(Manager& m) {
   }
   m.config = parseConfigRecord(bytes);
   if (m.config.configFormat < 20 || m.config.databaseType < 1) {
-    exitWithMessage(m, "KORVA.CNF must be updated with KVSETUP 2.2!!");
+    exitWithMessage(m, "KORVA.CNF must be updated with KVSETUP 2.2!!", kExitRefused);
   }
   if (m.config.databaseType == 1)
-    exitWithMessage(m, "KVSETUP 'Database type' may be 2 or 3, not 1");
+    exitWithMessage(m, "KVSETUP 'Database type' may be 2 or 3, not 1", kExitRefused);
 }
 
 void readHostConfig(Manager& m) {
@@ -97,7 +97,8 @@ void drawFrame(Manager& m) {
     writeAt(m, line.text, line.row, 5, line.value ? m.palette.value : m.palette.explanation);
   }
   waitForKey(m, true);
-  commonExit(m);
+  m.run.failureLines.push_back("no command given (kvdbm --help lists them)");
+  commonExit(m, kExitUsage);
 }
 
 void runCommand(Manager& m, void (*command)(Manager&), int64_t minimumMemory,
@@ -171,6 +172,7 @@ void runManager(Manager& m, const std::string& commandTail, const CommandTable& 
   m.tokens.setTokenDelimiter(',');
   // The marker tells doors to leave the database alone while this run lasts.
   m.files.createFile(kUpdateMarker);
+  m.run.markerCreated = m.files.fileError == 0;
   drainKeys(m);
   drawFrame(m);
   m.run.freeMemory = largestFreeMemory(m.platform.system);

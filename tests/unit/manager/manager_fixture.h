@@ -51,12 +51,17 @@ class ManagerTest : public ::testing::Test {
   // True when `op` ended the program (commonExit threw ProgramExit).
   template <typename Op>
   bool endsProgram(Op op) {
+    return exitStatus(op) >= 0;
+  }
+  // The exit status `op` ended the program with; -1 when it returned.
+  template <typename Op>
+  int exitStatus(Op op) {
     try {
       op();
-    } catch (const ProgramExit&) {
-      return true;
+    } catch (const ProgramExit& exit) {
+      return exit.status;
     }
-    return false;
+    return -1;
   }
 
   TestPlatform tp;
