@@ -1,9 +1,11 @@
 // Creating KORVA.DAT and replacing it whole.
 //
 // A rewrite builds the new database in KORVA.TMP, flushes it, and renames it
-// over KORVA.DAT in one step: a reader sees either the old complete file or
-// the new complete file, and KORVA.DAT is never deleted first. When anything
-// fails before the rename, KORVA.DAT stays as it was and KORVA.TMP is removed.
+// over KORVA.DAT in one step while the old file is still open: a reader sees
+// either the old complete file or the new complete file, and KORVA.DAT is
+// never deleted first. When anything ends the rewrite before the rename (a
+// failure, the caller's rules saying no, an exception unwinding through it),
+// KORVA.DAT stays as it was and KORVA.TMP is removed.
 #pragma once
 
 #include <cstddef>
@@ -52,12 +54,17 @@ class DatabaseRewrite {
   virtual void recordsAhead(const char* /*records*/, size_t /*count*/) {}
   // Appends the class's new records, 48 bytes each, after its kept ones.
   virtual void appendNewRecords(int /*classIndex*/, std::string& /*out*/) {}
+  // Asked once the new database is complete in the work file, before it
+  // replaces the old one: of `stored` records, `written` are in the new
+  // file. False abandons the rewrite: KORVA.DAT stays, the work file goes.
+  virtual bool approve(int64_t /*stored*/, int64_t /*written*/) { return true; }
 };
 
 // Writes the new database and replaces the database file with it. `header`
 // carries the final dates and offsets and the stored grouping (classEnd as
 // read); on success its classEnd describes the new file. `handle` is the
-// open database; it is closed and set to -1 in every case.
+// open database; it is closed and set to -1 in every case. A rewrite the
+// rules did not approve returns no failure and leaves `header` as it was.
 FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
                             DatabaseRewrite& rules, const DatabaseFiles& names = {});
 

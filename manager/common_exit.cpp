@@ -20,6 +20,17 @@ void commonExit(Manager& m, int status) {
   throw ProgramExit{status};
 }
 
+void stopIfAsked(Manager& m) {
+  if (m.run.exiting || m.stopSignals == nullptr) return;
+  const int signal = m.stopSignals->pending();
+  if (signal == 0) return;
+  m.run.exiting = true;  // the lines below write nothing to the screen
+  const std::string why = "Ended by signal " + intToText(signal);
+  if (m.switches.event) logEventLine(m, why);
+  m.run.failureLines.push_back(why);
+  commonExit(m, signalExitStatus(signal));
+}
+
 void exitWithMessage(Manager& m, const std::string& message, int status) {
   showMessageBox(m, message);
   commonExit(m, status);

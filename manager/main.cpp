@@ -13,6 +13,7 @@
 #include "manager/startup.h"
 #include "platform/link_factory.h"
 #include "platform/posix_platform.h"
+#include "platform/stop_signals.h"
 
 int main(int argc, char** argv) {
   using namespace korva;
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     std::fputs(info->c_str(), stdout);
     return kExitDone;
   }
+  // From here on SIGHUP, SIGTERM and SIGINT end the run through its common
+  // exit (KORVA.DBM removed, KORVA.DAT whole) instead of killing it.
+  platform::PosixStopSignals stops;
   std::string tail;
   for (const std::string& word : words) {
     if (!tail.empty()) tail += ' ';
@@ -36,7 +40,7 @@ int main(int argc, char** argv) {
   options.filesInCurrentDirectory = true;
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
-  manager::Manager m(p);
+  manager::Manager m(p, &stops);
   int status = kExitDone;
   try {
     manager::runManager(

@@ -17,6 +17,7 @@
 #include "common/text_screen.h"
 #include "common/transfer_database.h"
 #include "platform/platform.h"
+#include "platform/stop_signals.h"
 
 namespace korva::manager {
 
@@ -75,6 +76,7 @@ struct RunState {
   bool backupOff = false;      // /NOBAK, or "N" to a backup question
   int eventLogHandle = -1;     // the caller log, opened on first use
   int pendingKey = 0;          // a key that arrived during a message box pause
+  int runLock = -1;            // the directory's lock, kept to the process's end
   bool markerCreated = false;  // KORVA.DBM is this run's to delete
   bool exiting = false;        // commonExit has begun
   // The messages of the run's message boxes, for standard error once the
@@ -83,9 +85,11 @@ struct RunState {
 };
 
 struct Manager {
-  explicit Manager(platform::Platform& p) : platform(p), files(p.files), screen(p.display) {}
+  explicit Manager(platform::Platform& p, const platform::StopSignals* stops = nullptr)
+      : platform(p), stopSignals(stops), files(p.files), screen(p.display) {}
 
   platform::Platform& platform;
+  const platform::StopSignals* stopSignals;  // none: nothing stops the run but its end
   FileServices files;
   TextScreen screen;
   TokenScanner tokens;
@@ -95,6 +99,12 @@ struct Manager {
   Palette palette = kMonoPalette;
   RunState run;
 };
+
+// Ends the run through commonExit, with status 128 + n, once stop signal n
+// has come (SIGHUP, SIGTERM, SIGINT). Every screen write and every wait is
+// such a point, so a run stops within moments wherever it is: at a question,
+// or in a rewrite, whose work file is removed as the end unwinds through it.
+void stopIfAsked(Manager& m);
 
 // Screen. Rows and columns are 1-based; the cursor does not move. Every wait
 // calls refreshScreen first, so what a command wrote is shown before it

@@ -78,6 +78,15 @@ void readHostConfig(Manager& m) {
   m.host = parseHostConfig(bytes);
 }
 
+// One kvdbm at a time in a directory: the lock on the directory is held
+// until the process ends (after its last file is closed), so a second run
+// can neither work beside this one nor start in the moment this one's end
+// is still tidying up. A file system that cannot lock lets the run go on.
+void takeRunLock(Manager& m) {
+  if (m.files.files().lockExclusive(".", m.run.runLock) == platform::kSharingViolation)
+    exitWithMessage(m, "Another KVDBM is working in this directory", kExitBusy);
+}
+
 void drawFrame(Manager& m) {
   m.screen.clearWholeScreen();
   const int frame = m.palette.frame;
@@ -170,6 +179,7 @@ void runManager(Manager& m, const std::string& commandTail, const CommandTable& 
   drainKeys(m);
   readHostConfig(m);
   m.tokens.setTokenDelimiter(',');
+  takeRunLock(m);
   // The marker tells doors to leave the database alone while this run lasts.
   m.files.createFile(kUpdateMarker);
   m.run.markerCreated = m.files.fileError == 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ inline std::string cellsText(const platform::ScreenCells& s, int row, int col, i
   for (int i = 0; i < length; ++i) out += static_cast<char>(s.at(row, col + i).ch);
   return out;
 }
+
+// Stop signals a test sends: `signal` once set, or what `when` says.
+class FakeStopSignals : public platform::StopSignals {
+ public:
+  int pending() const override { return when ? when() : signal; }
+  int signal = 0;
+  std::function<int()> when;
+};
 
 class ManagerTest : public ::testing::Test {
  protected:
@@ -68,7 +77,8 @@ class ManagerTest : public ::testing::Test {
   RecordingDisplay display;
   platform::Platform platform{tp.files, tp.clock,   display,   tp.keyboard,
                               tp.link,  tp.printer, tp.system, tp.waiter};
-  manager::Manager manager{platform};
+  FakeStopSignals stops;
+  manager::Manager manager{platform, &stops};
 };
 
 }  // namespace korva::test

@@ -63,6 +63,8 @@ class Startup : public test::ManagerTest {
   }
   bool run(const std::string& tail) { return status(tail) >= 0; }
   int status(const std::string& tail) {
+    // A run's lock lasts as long as its process; here each run is one call.
+    if (manager.run.runLock >= 0) tp.files.close(manager.run.runLock);
     manager.run = {};
     return exitStatus([&] { runManager(manager, tail, kRecording); });
   }
@@ -85,6 +87,22 @@ TEST_F(Startup, ChoosesOneCommandByPriority) {
     EXPECT_FALSE(tp.files.exists("KORVA.DBM")) << c.tail;
   }
   EXPECT_EQ(tp.system.failures.back(), "kvdbm: no command given (kvdbm --help lists them)");
+}
+
+TEST_F(Startup, ASecondRunInTheDirectoryIsRefusedAndLeavesTheFirstOnesMarker) {
+  EXPECT_EQ(status("/TOP"), kExitDone);
+  const int firstLock = manager.run.runLock;
+  ASSERT_GE(firstLock, 0);
+  tp.files.addFile("KORVA.DBM", "");  // the first run is still at work
+  manager.run = {};                   // a second run, the first one's lock still held
+  ran.clear();
+  EXPECT_EQ(exitStatus([&] { runManager(manager, "/UPDATE", kRecording); }), kExitBusy);
+  EXPECT_EQ(ran, "");
+  EXPECT_EQ(lastMessage(), "Another KVDBM is working in this directory");
+  EXPECT_TRUE(tp.files.exists("KORVA.DBM"));
+  tp.files.close(firstLock);  // the first run has ended
+  EXPECT_EQ(status("/UPDATE"), kExitDone);
+  EXPECT_EQ(ran, "U");
 }
 
 TEST_F(Startup, TheMarkerExistsWhileACommandRuns) {
