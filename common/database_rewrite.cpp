@@ -92,8 +92,6 @@ class PendingRewrite {
 
 }  // namespace
 
-std::string FileFailure::message() const { return "Error " + intToText(code) + " : " + file; }
-
 int createDatabase(FileServices& files) {
   files.createFile(kDatabaseFile);
   if (files.fileError != 0) return files.fileError;

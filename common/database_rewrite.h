@@ -12,20 +12,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/file_failure.h"
 #include "common/transfer_database.h"
 
 namespace korva {
 
 class FileServices;
-
-// A failed file operation: its error number and the file it concerned.
-struct FileFailure {
-  int code = 0;  // 0 when nothing failed
-  std::string file;
-  bool failed() const { return code != 0; }
-  // "Error " + code + " : " + file, as the manager shows it.
-  std::string message() const;
-};
 
 // Where the database and its work file lie.
 struct DatabaseFiles {
