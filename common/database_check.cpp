@@ -41,15 +41,15 @@ struct ClassRanges {
   std::array<int64_t, kClassCount> start{}, end{};
 };
 
-// The classEnd entries that cannot describe any records: below 0, going
-// back, past the records, a last entry that is not the record count. At
-// most one problem an entry.
-std::vector<DatabaseProblem> entryProblems(const DatabaseHeader& header, int64_t records,
-                                           std::array<bool, kClassCount>& reported) {
+// The classEnd entries that break the format's rules: below 0, going back,
+// past the records, a last entry that is not the record count. At most one
+// problem an entry. None of them alone misleads a reader, which takes the
+// ranges as ClassRanges makes them (a database cut short still finds every
+// record it holds); what does is a record outside its range.
+std::vector<DatabaseProblem> entryProblems(const DatabaseHeader& header, int64_t records) {
   std::vector<DatabaseProblem> out;
   auto add = [&](int k, const std::string& text) {
-    out.push_back({-1, entryName(k) + " is " + intToText(header.classEnd[k]) + ", " + text, true});
-    reported[k] = true;
+    out.push_back({-1, entryName(k) + " is " + intToText(header.classEnd[k]) + ", " + text});
   };
   for (int k = 0; k < kClassCount; ++k) {
     const int64_t value = header.classEnd[k];
@@ -157,10 +157,6 @@ std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle
   const int64_t length = files.fileLength(handle);
   if (length < 0) return unreadable;
   const int64_t records = wholeRecords(length);
-  std::array<bool, kClassCount> reported{};
-  std::vector<DatabaseProblem> entries = entryProblems(header, records, reported);
-  if (!entries.empty()) return entries.front();
-
   const ClassRanges ranges(header, records);
   RecordBlocks blocks(files, handle, records);
   for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
@@ -175,6 +171,15 @@ std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle
   }
   if (blocks.failed()) return unreadable;
   return std::nullopt;
+}
+
+bool readTrustedHeader(FileServices& files, int handle, DatabaseHeader& header) {
+  const bool trusted = readDatabaseHeader(files, handle, header) && header.valid() &&
+                       !findGroupingFault(files, handle, header);
+  const int error = files.fileError;
+  files.seekFile(handle, 0);
+  if (error != 0) files.fileError = error;
+  return trusted;
 }
 
 CheckSummary checkDatabase(FileServices& files, int handle,
@@ -211,8 +216,7 @@ CheckSummary checkDatabase(FileServices& files, int handle,
                  " is not the 144-byte header and whole 48-byte records (" + intToText(over) +
                  " bytes after the last whole record)"});
   }
-  std::array<bool, kClassCount> reported{};
-  for (const DatabaseProblem& p : entryProblems(header, records, reported)) add(p);
+  for (const DatabaseProblem& p : entryProblems(header, records)) add(p);
 
   // First pass: the rules of single records, where each class stands, and a
   // hash of every name.
@@ -242,17 +246,19 @@ CheckSummary checkDatabase(FileServices& files, int handle,
     }
   }
 
-  // Records in class order: what is wrong is the entries that do not fit
-  // them (every record outside its range follows from those).
-  if (places.ordered) {
+  // Records outside their class's range are what misleads a reader. When
+  // the records are in class order, the entries that do not fit them are the
+  // fault (each record outside follows from one of them).
+  if (places.ordered && outside) {
     for (int k = 0; k < kClassCount - 1; ++k) {
       int64_t low = 0, high = 0;
       places.entryRange(k, records, low, high);
-      const int64_t value = header.classEnd[k];
-      if (reported[k] || (value >= low && value <= high)) continue;
+      if (ranges.end[k] >= low && ranges.end[k] <= high) continue;
       std::string shouldBe = intToText(low);
       if (high > low) shouldBe += " to " + intToText(high);
-      add({-1, entryName(k) + " is " + intToText(value) + ", but the records make it " + shouldBe,
+      add({-1,
+           entryName(k) + " is " + intToText(header.classEnd[k]) + ", but the records make it " +
+               shouldBe,
            true});
     }
   }

@@ -5,11 +5,18 @@
 // Rules: the header's formatVersion is accepted (200 or more, not 9889); the
 // file is the 144-byte header and whole 48-byte records; classEnd never
 // decreases, no entry lies past the records, the last entry is the record
-// count, and every record of a class lies inside the range classEnd gives
-// that class; a name is not empty, starts above code 32 (so it has a class)
-// and is stored once; a download count is not negative; a record that counts
+// count; every record of a class lies inside the range classEnd gives that
+// class, as readers take the ranges (a class starts where the one before
+// ends, no end goes back or past the records, the last class ends with the
+// file); a name is not empty, starts above code 32 (so it has a class) and is
+// stored once; a download count is not negative; a record that counts
 // downloads has a last download date; no date lies after the header's
 // lastTransferDate.
+//
+// Only a record outside its class's range misleads a reader: a lookup may
+// miss it, and a rewrite would file it under another class, so that an update
+// stores a second record of the name. That is the fault every command refuses
+// (findGroupingFault); the other rules are /CHECK's alone.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +33,8 @@ class FileServices;
 struct DatabaseProblem {
   int64_t record = -1;  // the record concerned, counted from 0; -1 for the header or the file
   std::string text;     // what is wrong; names are the stored bytes, trimmed
-  // A fault of the grouping: classEnd does not describe the records, so a
-  // lookup can miss a stored name. Every command refuses such a database.
+  // A fault of the grouping: a record lies outside its class's range (or an
+  // entry puts records there). Every command refuses such a database.
   bool grouping = false;
 };
 
@@ -49,11 +56,16 @@ struct CheckSummary {
 CheckSummary checkDatabase(FileServices& files, int handle,
                            const std::function<void(const DatabaseProblem&)>& report);
 
-// The first way in which `header`'s classEnd fails to describe the records
-// of the open database, or nothing when it describes them. One pass over the
+// The first record of the open database that lies outside its class's range
+// by `header`'s classEnd, or nothing when there is none. One pass over the
 // file in blocks; memory does not grow with the file. A read error is a fault
 // too (fileError set, so a caller can tell it from damage).
 std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle,
                                                  const DatabaseHeader& header);
+
+// Reads the open database's header into `header` and tells whether a reader
+// may trust the database: the header is there, its version is accepted and
+// classEnd describes the records. The file is left at its start.
+bool readTrustedHeader(FileServices& files, int handle, DatabaseHeader& header);
 
 }  // namespace korva

@@ -1,3 +1,4 @@
+#include "manager/database_refusal.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
 
@@ -12,6 +13,7 @@ constexpr size_t kBackupBuffer = 1 << 20;
 
 void makeBackup(Manager& m, int row) {
   if (m.run.backupOff) return;
+  refuseDamagedDatabaseFile(m);  // a damaged database must not replace the last good copy
   writeAt(m, "Making a backup copy of database (KORVA.BAK)", row, 5, m.palette.label);
   refreshScreen(m);
   FileServices& files = m.files;

@@ -3,7 +3,7 @@
 
 namespace korva::manager {
 
-void commonExit(Manager& m) {
+void commonExit(Manager& m, int status) {
   m.files.deleteFile(kUpdateMarker);
   if (m.run.eventLogHandle >= 0) {
     m.files.closeFile(m.run.eventLogHandle);
@@ -13,12 +13,12 @@ void commonExit(Manager& m) {
   m.screen.setCursor(1, 1, 1);
   refreshScreen(m);
   m.platform.display.restore();
-  throw ProgramExit{};
+  throw ProgramExit{status};
 }
 
-void exitWithMessage(Manager& m, const std::string& message) {
+void exitWithMessage(Manager& m, const std::string& message, int status) {
   showMessageBox(m, message);
-  commonExit(m);
+  commonExit(m, status);
 }
 
 void exitWithFileError(Manager& m, int code, const std::string& file) {

@@ -11,6 +11,7 @@
 
 #include "common/config_record.h"
 #include "common/file_services.h"
+#include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "common/text_screen.h"
 #include "common/transfer_database.h"
@@ -133,10 +134,11 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
 FieldResult askYesNo(Manager& m, int row, int col);
 
 // Deletes KORVA.DBM, clears the screen, shows the cursor and ends the
-// program (throws ProgramExit).
-[[noreturn]] void commonExit(Manager& m);
+// program with `status` (throws ProgramExit).
+[[noreturn]] void commonExit(Manager& m, int status = kExitDone);
 // showMessageBox(message), then commonExit.
-[[noreturn]] void exitWithMessage(Manager& m, const std::string& message);
+[[noreturn]] void exitWithMessage(Manager& m, const std::string& message,
+                                  int status = kExitDone);
 // "Error " + code + " : " + file, then commonExit.
 [[noreturn]] void exitWithFileError(Manager& m, int code, const std::string& file);
 // The end of a finished command: under /EVENT the caller-log line

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/database_check.h"
 #include "common/dates.h"
 #include "common/safe_text.h"
 #include "common/substring_search.h"
@@ -9,6 +10,7 @@
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
 #include "door/profile/enter_pause.h"
+#include "door/profile/error_message.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/progress_dots.h"
 #include "door/profile/transfer_listing.h"
@@ -72,7 +74,14 @@ bool UploaderReport::openDatabase() {
   Session& s = door_.session;
   const std::string path = s.programDir + "KORVA.DAT";
   s.databaseHandle = door_.files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (s.databaseHandle >= 0) return true;
+  if (s.databaseHandle >= 0) {
+    DatabaseHeader header;
+    if (readTrustedHeader(door_.files, s.databaseHandle, header)) return true;
+    showErrorMessage(door_, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
+    closeDatabase();
+    s.pauseBeforeMenu = true;
+    return false;
+  }
   if (door_.files.fileError == platform::kSharingViolation) {
     printBlankLine(door_);
     setOutput(door_, 4, true, "The database is being updated.  Try again in a few minutes.");

@@ -102,19 +102,31 @@ TEST(DatabaseCheck, EachWayOfBreakingTheFormatIsNamed) {
         "last whole record)"},
        false},
       {"an entry below 0", [](std::string& d) { setEntry(d, 0, -1); },
-       {"classEnd entry 0 ('@') is -1, below 0"}, true},
+       {"classEnd entry 0 ('@') is -1, below 0",
+        "classEnd entry 0 ('@') is -1, but the records make it 1"},
+       true},
       {"an entry going back", [](std::string& d) { setEntry(d, 2, 1); },
-       {"classEnd entry 2 ('B') is 1, less than entry 1 (3)"}, true},
+       {"classEnd entry 2 ('B') is 1, less than entry 1 (3)",
+        "classEnd entry 2 ('B') is 1, but the records make it 4"},
+       true},
+      // The last class ends with the file, whatever the entry says.
       {"the last entry short of the count", [](std::string& d) { setEntry(d, 27, 5); },
-       {"classEnd entry 27 ('[') is 5, not the record count 6"}, true},
+       {"classEnd entry 27 ('[') is 5, not the record count 6"}, false},
       {"entries past the records",
        [](std::string& d) {
          setEntry(d, 26, 60);
          setEntry(d, 27, 60);
        },
        {"classEnd entry 26 ('Z') is 60, past the 6 records",
-        "classEnd entry 27 ('[') is 60, not the record count 6"},
+        "classEnd entry 27 ('[') is 60, not the record count 6",
+        "classEnd entry 26 ('Z') is 60, but the records make it 5"},
        true},
+      // A database cut short still finds every record it holds.
+      {"a cut last record", [](std::string& d) { d.resize(d.size() - 20); },
+       {"the length 412 is not the 144-byte header and whole 48-byte records (28 bytes after the "
+        "last whole record)",
+        "classEnd entry 27 ('[') is 6, not the record count 5"},
+       false},
       {"an entry that does not fit the records", [](std::string& d) { setEntry(d, 1, 2); },
        {"classEnd entry 1 ('A') is 2, but the records make it 3"}, true},
       {"records out of class order",
