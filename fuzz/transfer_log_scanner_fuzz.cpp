@@ -19,25 +19,26 @@ void walkLines(const std::string& piece, const std::string& search) {
   std::string log = piece;
   while (log.size() < 3 * korva::door::kLogChunkSize) log += piece;
   const korva::SubstringSearch text(search);
-  std::string buffer;
-  int64_t chunkStart = 0, next = 0, lastLine = -1;
-  auto read = [&](int64_t offset, size_t size, std::string& chunk) {
-    chunkStart = offset;
-    chunk = log.substr(static_cast<size_t>(offset), size);
+  std::string block;
+  int64_t next = 0, lastLine = -1;
+  auto read = [&](int64_t offset, std::string& bytes) {
+    bytes = log.substr(static_cast<size_t>(offset), bytes.size());
     return true;
   };
   auto handle = [&](const korva::door::LogChunk& chunk) {
-    if (chunkStart < next) __builtin_trap();  // a chunk never starts before the last one's lines end
-    next = chunkStart + static_cast<int64_t>(chunk.completeEnd);
+    if (chunk.offset < next) __builtin_trap();  // a chunk never starts before the last one's lines end
+    if (chunk.bytes != std::string_view(log).substr(chunk.offset, chunk.bytes.size()))
+      __builtin_trap();  // a chunk cut from a block holds the bytes read alone
+    next = chunk.offset + static_cast<int64_t>(chunk.completeEnd);
     korva::door::forEachLineHolding(chunk, text, [&](std::string_view line) {
-      const int64_t at = chunkStart + (line.data() + line.size() - chunk.bytes.data());
+      const int64_t at = chunk.offset + (line.data() + line.size() - chunk.bytes.data());
       if (at <= lastLine || line.find(search) == std::string_view::npos) __builtin_trap();
       lastLine = at;
       return true;
     });
     return true;
   };
-  korva::door::walkLogChunks(static_cast<int64_t>(log.size()), 0, buffer, read, handle);
+  korva::door::walkLogChunks(static_cast<int64_t>(log.size()), 0, block, read, handle);
 }
 
 }  // namespace

@@ -46,42 +46,6 @@ bool selectsLogLine(int requestKind, std::string_view searchText, const LogField
   }
 }
 
-LogWalkEnd walkLogChunks(int64_t logLength, int64_t start, std::string& buffer,
-                         const LogReader& read, const LogChunkHandler& handle) {
-  int64_t position = start;
-  bool first = true;
-  for (;;) {
-    LogChunk chunk;
-    chunk.first = first;
-    first = false;
-    const int64_t remaining = logLength - position;
-    if (remaining >= static_cast<int64_t>(kLogChunkSize)) {
-      if (!read(position, kLogChunkSize, buffer) || buffer.size() != kLogChunkSize) {
-        return LogWalkEnd::kReadFailed;
-      }
-      position += kLogChunkSize;
-      if (buffer.back() == '\r') {
-        // The LF of that CR belongs to this chunk's last line.
-        if (position < logLength) ++position;
-        chunk.completeEnd = kLogChunkSize;
-      } else {
-        const void* lf = memrchr(buffer.data(), '\n', buffer.size());
-        if (lf == nullptr) return LogWalkEnd::kLineTooLong;
-        chunk.completeEnd = static_cast<const char*>(lf) - buffer.data() + 1;
-        position -= kLogChunkSize - chunk.completeEnd;
-      }
-      chunk.last = position >= logLength;
-    } else {
-      read(position, static_cast<size_t>(std::max<int64_t>(remaining, 0)), buffer);
-      chunk.completeEnd = buffer.size();
-      chunk.last = true;
-    }
-    chunk.bytes = buffer;
-    if (!handle(chunk)) return LogWalkEnd::kStopped;
-    if (chunk.last) return LogWalkEnd::kEndOfLog;
-  }
-}
-
 void forEachLineHolding(const LogChunk& chunk, const SubstringSearch& text,
                         const std::function<bool(std::string_view line)>& onLine) {
   const char* base = chunk.bytes.data();

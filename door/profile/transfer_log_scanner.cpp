@@ -10,16 +10,15 @@ namespace korva::door {
 
 namespace {
 
-bool readLogBytes(Door& door, int64_t offset, size_t size, std::string& chunk) {
+bool readLogBlock(Door& door, int64_t offset, std::string& block) {
   FileServices& files = door.files;
   const int handle = door.session.transferLogHandle;
   files.seekFile(handle, offset);
   if (files.fileError != 0) {
-    chunk.clear();
+    block.clear();
     return false;
   }
-  chunk.resize(size);
-  files.readBytes(handle, chunk);
+  files.readBytes(handle, block);
   return files.fileError == 0;
 }
 
@@ -64,8 +63,8 @@ ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogCo
   const std::string searchText = c.searchText;
   const SubstringSearch search(searchText);
 
-  auto read = [&door](int64_t offset, size_t size, std::string& chunk) {
-    return readLogBytes(door, offset, size, chunk);
+  auto read = [&door](int64_t offset, std::string& block) {
+    return readLogBlock(door, offset, block);
   };
   auto handle = [&](const LogChunk& chunk) {
     stepProgressDots(door);

@@ -180,7 +180,7 @@ TEST(TransferLogScanner, ProgressDotsGrowAndShrink) {
   for (const auto& c : cases) {
     ListingDoor t;
     t.openLog(log);
-    t.files.msPerRead = c.msPerChunk;
+    t.clock.msPerLook = c.msPerChunk;
     t.door.session.requestKind = kZippyRequest;
     t.door.commands.searchText = "NOPE";
     ASSERT_EQ(scanTransferLog(t.door), ScanResult::kDone);
