@@ -37,8 +37,8 @@ Walk walk(const std::string& log, const std::string& text, int64_t start = 0,
     w.chunkOffsets.push_back(chunk.offset);
     w.chunkSizes.push_back(chunk.bytes.size());
     EXPECT_EQ(chunk.bytes, std::string_view(log).substr(chunk.offset, chunk.bytes.size()));
-    forEachLineHolding(chunk, SubstringSearch(text), [&](std::string_view line) {
-      w.lines.emplace_back(line);
+    forEachLineHolding(chunk, SubstringSearch(text), 0, [&](const LineSpan& line) {
+      w.lines.emplace_back(line.text(chunk));
       return true;
     });
     return stopAfterChunks == 0 || w.chunkSizes.size() < stopAfterChunks;
