@@ -13,9 +13,10 @@
 
 int main(int argc, char** argv) {
   using namespace korva;
-  // Before anything else: a signal from the first moment on ends the run
-  // through its shutdown.
-  platform::installStopSignals();
+  // Before anything else: from the first moment on a signal ends the run
+  // through its shutdown, and a caller's Ctrl-C before his line is raw
+  // reaches nothing.
+  platform::PosixStopSignals stops(platform::PosixStopSignals::BreakKeys::kReachNothing);
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
@@ -32,13 +33,14 @@ int main(int argc, char** argv) {
   // The terminal the door was started on is the local screen until the
   // host's files say the caller is on standard I/O.
   platform::PosixPlatformOptions options;
+  options.consoleOnStandardOutput = true;
   if (selection.transport == platform::LinkSelection::Transport::kSocket) {
     options.callerSocket = selection.socketDescriptor;
   }
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
 
-  door::Door door(p);
+  door::Door door(p, &stops);
   int status = kExitDone;
   try {
     door::runDoor(door, tail);

@@ -19,7 +19,7 @@ constexpr int kWriteWaitMs = 1000;
 // A signal that ends the run (a hang-up, the host ending the door) is the
 // caller gone: the session ends through its shutdown (terminal restored,
 // PCBSTUFF.KBD written) instead of dying with the caller's terminal raw.
-bool stopped() { return stopSignal() != 0; }
+bool stopped() { return PosixStopSignals::noted() != 0; }
 
 }  // namespace
 

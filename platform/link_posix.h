@@ -2,8 +2,9 @@
 // socket or a serial device), optionally telnet-aware and UTF-8 speaking.
 //
 // Carrier loss is end of file, a read or write error (EIO, EPIPE,
-// ECONNRESET, ...), a signal that ends the run (platform/stop_signals.h:
-// SIGHUP, SIGTERM) or, on a serial line, DCD low. Once lost, it stays lost.
+// ECONNRESET, ...), a signal that ends the run (noted by the
+// PosixStopSignals that lives, platform/stop_signals.h) or, on a serial
+// line, DCD low. Once lost, it stays lost.
 //
 // Received bytes are read whenever the door asks for them (dataWaiting,
 // carrierLost) without blocking, and kept in a buffer of up to 64 KiB not

@@ -30,8 +30,6 @@ bool sameFile(int a, int b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
-
 }  // namespace
 
 PosixPlatform::PosixPlatform(Link& link, const PosixPlatformOptions& options)
@@ -41,8 +39,12 @@ PosixPlatform::PosixPlatform(Link& link, const PosixPlatformOptions& options)
       display_(*headless_),
       keyboard_(*noKeys_) {
   EnvLookup getEnv = [this](const std::string& name) { return system_.getEnv(name); };
+  const std::string mapDirectory =
+      options.filesInCurrentDirectory && getEnv(kProgramDirVariable).empty()
+          ? "."
+          : system_.programDirectory();
   files_ = std::make_unique<PosixFiles>(
-      DosPathMap(loadDriveMap(system_.programDirectory() + "/" + kDriveMapFileName, getEnv)));
+      DosPathMap(loadDriveMap(mapDirectory + "/" + kDriveMapFileName, getEnv)));
   printer_ = std::make_unique<PosixPrinter>(getEnv);
   waiter_.watchLink(link_);
   if (options.callerSocket >= 0 && sameFile(STDERR_FILENO, options.callerSocket)) {
@@ -66,12 +68,18 @@ void PosixPlatform::openConsole(const PosixPlatformOptions& options) {
   if (path == "none") return;
   if (!path.empty()) {
     const int fd = openNamedTerminal(path, setting);
-    if (fd >= 0) useTerminal(fd, duplicate(fd));
+    if (fd >= 0) useTerminal(fd);
     return;
   }
-  if (options.standardIoConsole && ::isatty(STDOUT_FILENO)) {
+  if (options.consoleOnStandardOutput && ::isatty(STDOUT_FILENO)) {
+    // Not /dev/tty: a program started in a new session (setsid, some job
+    // runners) has no controlling terminal, yet its output is a terminal.
+    const char* name = ::ttyname(STDOUT_FILENO);
+    int fd = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (fd < 0) fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return;
     onStandardIo_ = true;
-    useTerminal(duplicate(STDOUT_FILENO), ::isatty(STDIN_FILENO) ? duplicate(STDIN_FILENO) : -1);
+    useTerminal(fd);
   }
 }
 
@@ -97,25 +105,18 @@ int PosixPlatform::openNamedTerminal(const std::string& path, const std::string&
   return fd;
 }
 
-void PosixPlatform::useTerminal(int displayFd, int keyboardFd) {
-  if (displayFd < 0) {
-    if (keyboardFd >= 0) ::close(keyboardFd);
-    return;
-  }
-  displayFd_ = displayFd;
-  keyboardFd_ = keyboardFd;
+void PosixPlatform::useTerminal(int fd) {
+  consoleFd_ = fd;
   EnvLookup getEnv = [this](const std::string& name) { return system_.getEnv(name); };
   const bool utf8 = localeIsUtf8(getEnv);
   const int adapter = adapterClassFor(getEnv);
   terminal_ =
-      std::make_unique<TerminalDisplay>(displayFd_, RenderOptions{utf8, adapter != 1}, adapter);
+      std::make_unique<TerminalDisplay>(consoleFd_, RenderOptions{utf8, adapter != 1}, adapter);
   display_.use(*terminal_);
-  if (keyboardFd_ >= 0) {
-    terminalKeys_ = std::make_unique<PosixKeyboard>(keyboardFd_, utf8, clock_, waiter_);
-    keyboard_.use(*terminalKeys_);
-  }
+  terminalKeys_ = std::make_unique<PosixKeyboard>(consoleFd_, utf8, clock_, waiter_);
+  keyboard_.use(*terminalKeys_);
   // The screen is drawn where failure lines would land: they wait for it.
-  if (sameFile(STDERR_FILENO, displayFd_)) system_.holdFailureLines();
+  if (sameFile(STDERR_FILENO, consoleFd_)) system_.holdFailureLines();
 }
 
 void PosixPlatform::dropConsole() {
@@ -123,10 +124,8 @@ void PosixPlatform::dropConsole() {
   display_.use(*headless_);
   terminalKeys_.reset();
   terminal_.reset();
-  for (int* fd : {&keyboardFd_, &displayFd_}) {
-    if (*fd >= 0) ::close(*fd);
-    *fd = -1;
-  }
+  if (consoleFd_ >= 0) ::close(consoleFd_);
+  consoleFd_ = -1;
   onStandardIo_ = false;
 }
 

@@ -5,10 +5,10 @@
 //   ("none": no local screen). Only a terminal is taken: the path is opened
 //   without creating, truncating or waiting for it, and anything else leaves
 //   the program without a local screen, which a line on standard error says;
-// - else, with `standardIoConsole`, the terminal on standard output (its keys
-//   from standard input when that is a terminal), the one the program was
-//   given whether or not it is its controlling terminal, until
-//   callerOnStandardIo() gives it up;
+// - else, with `consoleOnStandardOutput`, the terminal standard output is,
+//   for the screen and the keys: the one the program was given, by its own
+//   name, so that it is found in a new session without a controlling
+//   terminal too, until callerOnStandardIo() gives it up;
 // - else nothing: the screen is kept in memory only.
 //
 // Failure lines for standard error are held while the local screen is on
@@ -18,8 +18,9 @@
 // socket as `callerSocket`, or the terminal or stream of standard I/O once
 // the caller is known to be there.
 //
-// The drive map is DRIVES.MAP in the program's directory, with KORVA_DRIVE_x
-// overriding it.
+// The drive map is DRIVES.MAP in the program's directory (the current one
+// with `filesInCurrentDirectory`, unless KORVA_PROGRAM_DIR names one), with
+// KORVA_DRIVE_x overriding it.
 #pragma once
 
 #include <memory>
@@ -39,9 +40,10 @@ namespace korva::platform {
 constexpr const char* kConsoleVariable = "KORVA_CONSOLE";
 
 struct PosixPlatformOptions {
-  std::string consolePath;        // empty: KORVA_CONSOLE, then as above
-  bool standardIoConsole = true;  // the terminal on standard I/O may be the console
-  int callerSocket = -1;          // the caller's socket descriptor, when on one
+  std::string consolePath;               // empty: KORVA_CONSOLE, then as above
+  bool consoleOnStandardOutput = false;  // the terminal the program was given is its console
+  bool filesInCurrentDirectory = false;  // the manager: DRIVES.MAP beside KORVA.CNF
+  int callerSocket = -1;                 // the caller's socket descriptor, when on one
 };
 
 class PosixPlatform : public Console {
@@ -61,9 +63,8 @@ class PosixPlatform : public Console {
   // Opens the terminal a setting names; -1 (and a line on standard error)
   // when it is no terminal.
   int openNamedTerminal(const std::string& path, const std::string& setting);
-  // The local screen on `displayFd` (owned from now on) and its keys from
-  // `keyboardFd` (owned too; -1 for none).
-  void useTerminal(int displayFd, int keyboardFd);
+  // The local screen and its keys on `fd` (owned from now on).
+  void useTerminal(int fd);
   void dropConsole();
 
   Link& link_;
@@ -78,8 +79,7 @@ class PosixPlatform : public Console {
   KeyboardSwitch keyboard_;
   std::unique_ptr<Display> terminal_;
   std::unique_ptr<Keyboard> terminalKeys_;
-  int displayFd_ = -1;
-  int keyboardFd_ = -1;
+  int consoleFd_ = -1;
   bool onStandardIo_ = false;  // the local screen is the terminal on standard output
 };
 

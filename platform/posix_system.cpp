@@ -7,12 +7,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "platform/stop_signals.h"
 
 namespace korva::platform {
 namespace {
@@ -167,8 +164,6 @@ void PosixSystem::releaseFailureLines() {
   held_.clear();
 }
 
-static_assert(SIGHUP == System::kHangUp);
 
-int PosixSystem::stopSignal() { return platform::stopSignal(); }
 
 }  // namespace korva::platform

@@ -31,7 +31,6 @@ class PosixSystem : public System {
   // the caller's link.
   int runProgram(const std::string& program, const std::vector<std::string>& args) override;
   void reportFailure(const std::string& line) override;
-  int stopSignal() override;
 
   // A host may hand the caller's link as standard error too; failure lines
   // are then kept from the caller (held ones too).

@@ -24,11 +24,6 @@ class System {
   // Tells whoever started the program why it failed: one plain line (no
   // line end) on standard error, unless standard error is the caller's link.
   virtual void reportFailure(const std::string& line) = 0;
-  // The signal that asked the program to end (platform/stop_signals.h), 0
-  // while none has. kHangUp is the caller's line hanging up, which ends a
-  // door's session as sessions end.
-  virtual int stopSignal() = 0;
-  static constexpr int kHangUp = 1;  // SIGHUP
 };
 
 }  // namespace korva::platform

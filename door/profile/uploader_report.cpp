@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/database_check.h"
 #include "common/dates.h"
 #include "common/safe_text.h"
 #include "common/substring_search.h"
@@ -9,6 +10,7 @@
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
 #include "door/profile/enter_pause.h"
+#include "door/profile/error_message.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/progress_dots.h"
 #include "door/profile/transfer_listing.h"
@@ -109,6 +111,13 @@ bool UploaderReport::openDatabase() {
     reportFileError(door_);
     logLine(door_);
     abortSession(door_, kExitFailed);
+  }
+  DatabaseHeader trusted;
+  if (!readTrustedHeader(files, handle, trusted)) {
+    files.closeFile(handle);
+    showErrorMessage(door_, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
+    s.pauseBeforeMenu = true;
+    return false;
   }
   length_ = files.fileLength(handle);
   header_.assign(kHeaderSize, '\0');

@@ -90,7 +90,7 @@ void searchLog(Door& door) {
     askFor(door, s.config.zippyPrompt, 25, "", true);
     if (door.out.inputText.empty()) return;
     door.out.eraseOnEnter = false;
-    zippySearch(door, door.out.inputText);
+    if (!zippySearch(door, door.out.inputText)) return;
   }
 }
 

@@ -131,9 +131,9 @@ void runFlagCommand(Door& door) {
   if (console.callerLogOpen) closeIfOpen(door, console.callerLogHandle);
   console.callerLogOpen = false;
 
-  const int signal = door.platform.system.stopSignal();
+  const int signal = door.stopSignals != nullptr ? door.stopSignals->pending() : 0;
   if (status == kExitDone && !stuffed) status = kExitFailed;
-  if (status == kExitDone && signal != 0 && signal != platform::System::kHangUp) {
+  if (status == kExitDone && signal != 0 && signal != platform::kHangUpSignal) {
     status = signalExitStatus(signal);
   }
   throw ProgramExit{status};
@@ -166,7 +166,7 @@ void abortSession(Door& door, int status) { shutdown(door, status); }
 
 bool callerGone(Door& door) {
   if (!door.session.localSession && door.platform.link.carrierLost()) return true;
-  return door.platform.system.stopSignal() != 0;
+  return door.stopSignals != nullptr && door.stopSignals->pending() != 0;
 }
 
 void reportFileError(Door& door) {

@@ -42,7 +42,8 @@ def test_a_name_that_looks_like_markup_is_shown_as_typed(sessions, tmp_path):
     # every caller's screen that profiles the file.
     board = Board(tmp_path / "board")
     board.add_file("GAMES.ZIP", b"g" * 100)
-    nasty = "@CLS@ @MORE@ @X4F @FILENAME@"
+    # 25 characters: the whole width of an uploader's name in the database.
+    nasty = "@CLS@ @MORE@ @X4F@CONFNO@"
     board.write(config={"commandPrompt": PROMPT, "databaseType": 1}, transfers=[
         Transfer("U", nasty, "11-20-25", "21:40", "GAMES.ZIP"),
         Transfer("D", "JOHN DOE", "12-01-25", "18:02", "GAMES.ZIP")])

@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv) {
   using namespace korva::platform;
-  installStopSignals();  // as the door does first
+  PosixStopSignals stops(PosixStopSignals::BreakKeys::kReachNothing);  // as the door
   if (argc < 2) {
     std::fprintf(stderr, "usage: link_echo PORT [SWITCHES...]\n");
     return 2;

@@ -148,6 +148,21 @@ TEST_F(CommandLoopTest, RefusalsOfTheZippySearch) {
             std::string::npos);
 }
 
+TEST_F(CommandLoopTest, ZippyEndsAtTheLoopWhenTheLogCannotBeRead) {
+  Session& s = door.session;
+  s.config.transferLogPath = "C:\\PCB\\DOWNLOAD.TXT";
+  const std::string log = std::string(13000, 'A') + "\r\n";  // a line longer than a chunk
+  tp.files.addFile(s.config.transferLogPath, log);
+  s.transferLogHandle = door.files.openFile(s.config.transferLogPath, 0, 4);
+  s.transferLogLength = static_cast<int64_t>(log.size());
+  tp.files.addFile("C:\\CALLER", "");
+  s.callerLogPath = "C:\\CALLER";
+  const std::string bytes = run("Z\rA\r\r\r");
+  EXPECT_NE(bytes.find("file read!"), std::string::npos);
+  EXPECT_EQ(count(bytes, "Search for? "), 1);
+  EXPECT_EQ(count(bytes, kCommandPrompt), 2);
+}
+
 TEST_F(CommandLoopTest, EmptyAnswersReturnToThePrompt) {
   const std::string bytes = run("Y\r\rZ\r\r\r");
   EXPECT_NE(bytes.find(ansiEsc("[1;33m") + "( )" + ansiEsc("[2D")), std::string::npos);

@@ -7,6 +7,7 @@
 
 #include "door/io/caller_output.h"
 #include "door/io_fixture.h"
+#include "support/fake_stop_signals.h"
 #include "support/forwarding_files.h"
 
 namespace korva::door {
@@ -249,7 +250,10 @@ TEST_F(SessionEndTest, FlagCommandThatCannotBeRunIsLogged) {
 }
 
 TEST_F(SessionEndTest, ExitStatusTellsHowTheRunEnded) {
-  door.session.stuffText.clear();
+  test::FakeStopSignals stops;
+  Door signalled{p, &stops};
+  signalled.session = door.session;
+  signalled.session.stuffText.clear();
   const struct {
     int stop;
     int given;
@@ -263,11 +267,11 @@ TEST_F(SessionEndTest, ExitStatusTellsHowTheRunEnded) {
       {15, kExitFailed, 1},   // the failure is the news
   };
   for (const auto& c : cases) {
-    tp.system.stop = c.stop;
+    stops.signal = c.stop;
     tp.link.isOpen = true;
     int status = -1;
     try {
-      abortSession(door, c.given);
+      abortSession(signalled, c.given);
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/database_fixture.h"
 #include "common/dates.h"
 #include "door/profile/profile_commands.h"
 #include "listing_door.h"
@@ -25,10 +26,9 @@ TransferRecord upload(const std::string& file, const std::string& uploader, int1
   return r;
 }
 
+// A database whose classEnd describes its records (stored class by class).
 std::string database(const std::vector<TransferRecord>& records) {
-  std::string bytes = DatabaseHeader().serialize();
-  for (const auto& r : records) bytes += r.serialize();
-  return bytes;
+  return test::databaseImage(records);
 }
 
 struct ReportDoor : ListingDoor {
@@ -262,6 +262,21 @@ TEST(UploaderReport, RefusalsAndLockedDatabase) {
       locked.sent().find("\r\n\x07The database is being updated.  Try again in a few minutes.\r\n"),
       std::string::npos);
   EXPECT_TRUE(locked.door.session.pauseBeforeMenu);
+}
+
+TEST(UploaderReport, DatabaseWhoseClassEndMisleadsIsRefused) {
+  ReportDoor t({});
+  std::string bytes = database({upload("A.ZIP", "JOHN DOE", 5), upload("B.ZIP", "JOHN DOE", 5)});
+  bytes.replace(kHeaderSize, 1, "C");  // record 0 is now C.ZIP, stored where 'A' ends
+  t.fakes.files.addFile(kDatabasePath, bytes);
+  t.callerTypes("F\r\r");
+  uploaderReport(t.door);
+  const std::string sent = t.sent();
+  EXPECT_NE(sent.find("\x07KORVA.DAT is not a valid KORVA database! Contact VESK."),
+            std::string::npos);
+  EXPECT_EQ(sent.find("Select output sort"), std::string::npos);
+  EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+  EXPECT_EQ(t.fakes.files.openHandleCount(), 0);
 }
 
 TEST(UploaderReport, DatabaseOfOddLength) {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "manager/manager.h"
+#include "support/fake_stop_signals.h"
 #include "support/test_platform.h"
 
 namespace korva::test {
@@ -51,19 +53,25 @@ class ManagerTest : public ::testing::Test {
   // True when `op` ended the program (commonExit threw ProgramExit).
   template <typename Op>
   bool endsProgram(Op op) {
+    return exitStatus(op) >= 0;
+  }
+  // The exit status `op` ended the program with; -1 when it returned.
+  template <typename Op>
+  int exitStatus(Op op) {
     try {
       op();
-    } catch (const ProgramExit&) {
-      return true;
+    } catch (const ProgramExit& exit) {
+      return exit.status;
     }
-    return false;
+    return -1;
   }
 
   TestPlatform tp;
   RecordingDisplay display;
   platform::Platform platform{tp.files, tp.clock,   display,   tp.keyboard,
                               tp.link,  tp.printer, tp.system, tp.waiter};
-  manager::Manager manager{platform};
+  FakeStopSignals stops;
+  manager::Manager manager{platform, &stops};
 };
 
 }  // namespace korva::test

@@ -48,10 +48,7 @@ std::string receiveAll(Link& link) {
 // The caller's end and the door's; the signals set up as the door sets them
 // first (SIGPIPE ignored: a write to a gone caller is an error, no death).
 struct SocketPair {
-  SocketPair() {
-    installStopSignals();
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  }
+  SocketPair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0); }
   ~SocketPair() {
     for (int fd : fds)
       if (fd >= 0) close(fd);
@@ -62,6 +59,7 @@ struct SocketPair {
   }
   int door() const { return fds[0]; }
   int caller() const { return fds[1]; }
+  PosixStopSignals signals;
   int fds[2] = {-1, -1};
 };
 
@@ -188,7 +186,6 @@ TEST(PosixLink, SignalsThatEndTheRunAreCarrierLoss) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      installStopSignals();
       SocketPair pair;
       auto link = makeLink(onSocket(pair.door()));
       int irq = 0;
@@ -197,7 +194,7 @@ TEST(PosixLink, SignalsThatEndTheRunAreCarrierLoss) {
       if (!link->carrierLost()) _exit(11);
       link->closePort();
       if (!link->openPort(0, irq, 0, false) || !link->carrierLost()) _exit(12);
-      _exit(stopSignal() == signal ? 0 : 13);
+      _exit(pair.signals.pending() == signal ? 0 : 13);
     }
     int status = -1;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

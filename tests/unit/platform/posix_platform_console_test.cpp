@@ -54,6 +54,14 @@ class StandardErrorCapture {
   int saved_ = -1;
 };
 
+// The options the programs run with: the terminal they were given is their
+// console.
+PosixPlatformOptions onStandardOutput() {
+  PosixPlatformOptions options;
+  options.consoleOnStandardOutput = true;
+  return options;
+}
+
 std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -85,7 +93,7 @@ TEST(PosixPlatformConsole, OnlyATerminalIsTakenFromTheSetting) {
     ::setenv(kConsoleVariable, c.path.c_str(), 1);
     StandardErrorCapture captured;
     {
-      PosixPlatform real(link, {});
+      PosixPlatform real(link, onStandardOutput());
       EXPECT_FALSE(real.platform().display.attached()) << c.path;
     }
     const std::string said = captured.text();
@@ -138,7 +146,7 @@ TEST(PosixPlatformConsole, TerminalOnStandardIoIsTheLocalScreen) {
         ::setsid();  // no controlling terminal: /dev/tty would fail
         test::FakeLink link;
         {
-          PosixPlatform real(link, {});
+          PosixPlatform real(link, onStandardOutput());
           Platform p = real.platform();
           if (!p.display.attached()) return 10;
           p.system.reportFailure("FAILURE LINE");
@@ -169,7 +177,7 @@ TEST(PosixPlatformConsole, CallerOnStandardIoTakesTheTerminalAndItsErrors) {
       [] {
         ::unsetenv(kConsoleVariable);
         test::FakeLink link;
-        PosixPlatform real(link, {});
+        PosixPlatform real(link, onStandardOutput());
         Platform p = real.platform();
         p.system.reportFailure("HELD BEFORE");
         p.console.callerOnStandardIo();
@@ -200,7 +208,7 @@ TEST(PosixPlatformConsole, NamedConsoleStaysWhenTheCallerIsOnStandardIo) {
   test::FakeLink link;
   StandardErrorCapture captured;
   {
-    PosixPlatform real(link, {});
+    PosixPlatform real(link, onStandardOutput());
     Platform p = real.platform();
     p.console.callerOnStandardIo();
     EXPECT_TRUE(p.display.attached());
@@ -220,7 +228,10 @@ TEST(PosixPlatformConsole, StandardErrorOnTheCallersSocketGetsNothing) {
   ::dup2(pair[0], STDERR_FILENO);
   {
     test::FakeLink link;
-    PosixPlatform real(link, {"none", true, pair[0]});
+    PosixPlatformOptions options;
+    options.consolePath = "none";
+    options.callerSocket = pair[0];
+    PosixPlatform real(link, options);
     real.platform().system.reportFailure("NOT FOR THE CALLER");
   }
   ::dup2(saved, STDERR_FILENO);

@@ -22,7 +22,6 @@ class FakeSystem : public platform::System {
     return 0;
   }
   void reportFailure(const std::string& line) override { failures.push_back(line); }
-  int stopSignal() override { return stop; }
 
   std::map<std::string, std::string> env;
   std::string program = "C:\\KORVA\\KORVA.EXE";
@@ -33,7 +32,6 @@ class FakeSystem : public platform::System {
   };
   std::vector<Run> runs;
   std::vector<std::string> failures;  // lines reportFailure was given
-  int stop = 0;                       // the signal that asks the run to end
 };
 
 }  // namespace korva::test
