@@ -45,3 +45,25 @@ def test_a_file_uploaded_during_the_session_is_found(sessions, tmp_path):
     ask(s, "OLD007.ZIP", "(OLD007.ZIP) not found on disk!")
     s.keys("\r\r")
     assert s.wait_exit(5) == 0
+
+
+def test_names_dos_refuses_are_never_profiled_nor_flagged(sessions, tmp_path):
+    # A Linux upload directory may hold names DOS cannot; ";" would end the
+    # host's command in PCBSTUFF.KBD and start another.
+    board = Board(tmp_path / "board")
+    for name in ("a;g.zip", "two words.zip", "a+b.zip", "ok.zip"):
+        board.add_file(name, b"x" * 10)
+    board.write(config={"commandPrompt": PROMPT, "databaseType": 1})
+    s = sessions([board.korva, *board.door_args()], transport="pty",
+                 env=board.env(PCBDOOR="A;G.ZIP"), cwd=board.door_dir)
+    s.wait_for("(A;G.ZIP) is an invalid filename!")  # the host's direct name too
+    for name in ("A;G.ZIP", "A+B.ZIP"):
+        ask(s, name, f"({name}) is an invalid filename!")
+    ask(s, "OK.ZIP", "Press (Enter) to continue?")
+    ask(s, "", PROMPT)
+    ask(s, "F", "will be flagged for download")
+    s.keys("\r\r")
+    assert s.wait_exit(5) == 0
+    assert (board.node_dir / "PCBSTUFF.KBD").read_bytes() == b"FLAG OK.ZIP \r"
+    log = board.caller_log.read_bytes().decode("cp437")
+    assert "(A;G.ZIP) is an invalid filename!" in log

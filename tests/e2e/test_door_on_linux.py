@@ -297,3 +297,17 @@ def test_the_host_ending_the_door_ends_it_as_a_hang_up(sessions, board):
     assert s.wait_exit(5) == 128 + signal.SIGTERM
     assert (board.node_dir / "PCBSTUFF.KBD").read_bytes() == b"FLAG A.ZIP \r"
     assert termios.tcgetattr(s.fd)[3] & termios.ICANON  # the caller's terminal set back
+
+
+# --help and --version -----------------------------------------------------
+
+def test_help_and_version_print_and_exit_0(board):
+    for word, expected in [("--help", "Usage: korva CONFIG-FILE NODE-DIRECTORY"),
+                           ("--version", "korva (KORVA) 2.2")]:
+        done, seconds = from_cron([board.korva, word], plain_env(board), board.root)
+        assert done.returncode == 0
+        assert done.stdout.decode().startswith(expected), done.stdout
+        assert done.stderr == b""
+        assert seconds < 3
+    done, _ = from_cron([board.korva, "--help"], plain_env(board), board.root)
+    assert "Exit status:" in done.stdout.decode()
