@@ -30,6 +30,7 @@ struct Switches {
   bool event = false;     // /EVENT: no questions, messages to the caller log
   bool noBackup = false;  // /NOBAK
   bool noTest = false;    // /NOTEST: no free-space test before /UPDATE
+  bool force = false;     // /FORCE: a purge may drop more than its limit
 };
 
 // Values from the host's main configuration file.

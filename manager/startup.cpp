@@ -128,6 +128,7 @@ Switches parseSwitches(const std::string& tail) {
   s.event = has("/EVENT");
   s.noBackup = has("/NOBAK");
   s.noTest = has("/NOTEST");
+  s.force = has("/FORCE");
   return s;
 }
 
