@@ -131,6 +131,16 @@ TEST_F(Startup, SwitchesAndHostValues) {
   EXPECT_EQ(host.hostBoardName, "Board");
   EXPECT_EQ(host.highestConference, 99999);
 
+  // The same file with LF line ends gives the same values.
+  std::string lf = hostConfigFile({{30, "C:\\PCB\\CALLER "}, {31, "C:\\PCB\\CNAMES"}, {91, "7"},
+                                   {94, " Board "}, {108, "99999"}});
+  for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const HostValues fromLf = parseHostConfig(lf);
+  EXPECT_EQ(fromLf.callerLogPath, host.callerLogPath);
+  EXPECT_EQ(fromLf.conferenceFilePath, host.conferenceFilePath);
+  EXPECT_EQ(fromLf.hostBoardName, host.hostBoardName);
+  EXPECT_EQ(fromLf.highestConference, host.highestConference);
+
   const HostValues node0 = parseHostConfig(hostConfigFile({{30, "C:\\PCB\\CALLER"}, {91, "0"}}));
   EXPECT_EQ(node0.callerLogPath, "C:\\PCB\\CALLER");
   // A file that ends early leaves the later values empty.
