@@ -149,7 +149,8 @@ struct FieldResult {
 // The one-line field editor. The field is as wide as `text`.
 FieldResult editField(Manager& m, const std::string& text, bool upperCase, int finalAttr,
                       int editAttr, int row, int col);
-// Ctrl-C ends a field as Esc does. With no terminal nobody can answer: the
+// Ctrl-C ends a field as Esc does. Under /EVENT nothing is asked: the field
+// ends at once as Esc. With no terminal otherwise nobody can answer: the
 // program ends at once with kExitUsage, telling standard error to use /EVENT.
 // A yes/no question's one-character field: the trimmed answer, "" on Esc.
 FieldResult askYesNo(Manager& m, int row, int col);
