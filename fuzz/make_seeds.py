@@ -155,6 +155,15 @@ def main():
             [typed, door_db, door_log, zipped]))
 
     keys = b"\x1b[A\x1bOP\x1b[15~\x1b[[A\x1bx\x1b\x1b[2;5C\x7f\x00a\x1b"
+    record = bytearray(600)
+    record[515:515 + 19] = b"C:\\PCB\\DLPATH0.LST"
+    record[185:185 + 9] = b"C:\\UPLOAD"
+    index = bb.path_index_bytes([("A.ZIP", 0), ("ZED.TXT", 0)], ["C:\\FILES\\"])
+    for name, lines in (("crlf", b"C:\\FILES\\\r\n%C:\\PCB\\DLPATH.IDX\r\n"),
+                        ("lf", b"C:\\FILES\\\n/srv/files/\n\n"),
+                        ("long", b"C:\\A\r\n" + b"X" * 5000 + b"\r\nC:\\B")):
+        write("purge_lists_fuzz", name, text(b"A.ZIP", 14) + bytes(record) + SEPARATOR + lines
+              + SEPARATOR + index)
     write("key_decoder_fuzz", "sequences", bytes([1] * len(keys)) + SEPARATOR + keys)
     write("key_decoder_fuzz", "alone", bytes([1, 200, 1, 200]) + SEPARATOR + b"\x1b[\x1bO")
 

@@ -35,7 +35,7 @@ LocationRead readPathList(FileServices& files, const std::string& path,
     if (files.fileError == platform::kReadPastEnd) break;  // the end of the list
     if (files.fileError == platform::kZeroLengthTransfer) {
       // No line end within the limit: read past the rest of the line.
-      while (files.fileError == platform::kZeroLengthTransfer) files.readLine(handle, 64 * 1024);
+      while (files.fileError == platform::kZeroLengthTransfer) files.readLine(handle, 1 << 20);
       if (files.fileError == platform::kReadPastEnd) files.fileError = 0;
       if (files.fileError != 0) {
         result.error = files.fileError;
@@ -115,9 +115,10 @@ bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* 
   const std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
   hasKey = base.size() <= 8 && ext.size() <= 3;
   if (hasKey) {
+    // An empty part may have no data at all: nothing is copied from it.
     std::memset(key, ' ', 11);
-    std::memcpy(key, base.data(), base.size());
-    std::memcpy(key + 8, ext.data(), ext.size());
+    if (!base.empty()) std::memcpy(key, base.data(), base.size());
+    if (!ext.empty()) std::memcpy(key + 8, ext.data(), ext.size());
   }
   return true;
 }

@@ -4,6 +4,7 @@ other than root, on files Linux tools wrote, twice at once, and with a named
 pipe where a file should be."""
 
 import os
+import resource
 import signal
 import stat
 import struct
@@ -337,6 +338,26 @@ def test_lf_files_give_what_their_crlf_twins_give(tmp_path):
     assert results["lf"][1] == results["crlf"][1]
     assert results["lf"][1] == b"Top\r\n@DL.ZIP           2 Unavailable              \r\n\r\nend\r\n"
     assert len(results["lf"][2]) == len(results["crlf"][2]) == 3
+
+
+def test_a_path_list_line_of_a_gigabyte_does_not_grow_memory(tmp_path):
+    """A path list whose second "line" is a gigabyte without a line end (a
+    sparse file): it is read past in pieces under a 256 MB address-space
+    limit, and the locations around it count."""
+    board = board_with_database(tmp_path)
+    path_list = board.pcb_dir / "DLPATH0.LST"
+    with open(path_list, "wb") as f:
+        f.write(board.area_path("A").encode() + b"\r\n")
+        f.truncate(1 << 30)
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
+
+    done, _ = run_from_cron(board, "/PURGE", "/EVENT", timeout=120, preexec_fn=limited)
+    assert done.returncode == 0, done.stderr
+    assert [r[0] for r in records(dat(board))] == ["@DL.ZIP", "A.ZIP"]
+    assert caller_log_lines(board)[-2] == (
+        "Overlong line skipped : " + board.host_path("pcb", "DLPATH0.LST"))[:56]
 
 
 # -- two at once, and pipes ----------------------------------------------------

@@ -70,7 +70,8 @@ class PurgeCommand : public test::ManagerTest {
     h.lastTransferDate = 6000;
     h.logOffset = 1234;
     original = test::databaseImage(
-        {test::makeRecord("1ST.ZIP"), test::makeRecord("A1.ZIP", 2, "ANN"), test::makeRecord("B1.ZIP"),
+        {test::makeRecord("1ST.ZIP"), test::makeRecord("A1.ZIP", 2, "ANN"),
+         test::makeRecord("B1.ZIP", INT32_MAX),  // a count at its top stays as it is
          test::makeRecord("GONE.ZIP"), test::makeRecord("IDX1.ZIP"), test::makeRecord("LOWER.ZIP"),
          test::makeRecord("ROOT.ZIP"), test::makeRecord("SHARED.ZIP"), test::makeRecord("SKIP1.ZIP"),
          test::makeRecord("UP.ZIP")},
@@ -114,7 +115,7 @@ TEST_F(PurgeCommand, KeepsTheRecordsOfFilesFoundAnywhere) {
   EXPECT_EQ(h.classEnd[27], 6);
   EXPECT_EQ(h.logOffset, 1234);
   EXPECT_EQ(h.lastTransferDate, 6000);
-  EXPECT_EQ(after.substr(144 + 48, 48), original.substr(144 + 48, 48));  // records unchanged
+  EXPECT_EQ(after.substr(144 + 48, 96), original.substr(144 + 48, 96));  // records unchanged
   EXPECT_TRUE(tp.files.contents("KORVA.BAK") == original);
   EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
   // The location that is not there is named; it held nothing.
