@@ -100,6 +100,13 @@ std::vector<std::string> collectLocations(Manager& m) {
     record.assign(static_cast<size_t>(recordLength), '\0');
     files.readBytes(handle, record);
     bool last = files.fileError != 0;
+    // A file shorter than its records say is the host's; a read that fails
+    // leaves conferences unread, which a purge may not take for empty.
+    if (last && files.fileError != platform::kReadPastEnd) {
+      const int code = files.fileError;
+      files.closeFile(handle);
+      exitWithFileError(m, code, conferenceFile);
+    }
     if (record.empty()) break;
     ConferencePaths paths = conferencePaths(record);
     bool skipped = !m.config.purgeSkipConferences.empty() &&
