@@ -76,20 +76,6 @@ def test_from_an_interactive_shell_it_draws_and_takes_answers(tmp_path, controll
         run.close()
 
 
-def test_ctrl_c_at_a_question_is_esc(tmp_path):
-    board = board_with_database(tmp_path)
-    before = dat(board)
-    run = TerminalRun(board, ["/NEWDATE"])
-    try:
-        run.wait_for("Enter the new First Transfer date")
-        run.type("12\x03")
-        assert run.finish() == 0
-        assert dat(board) == before
-        assert not (board.door_dir / "KORVA.DBM").exists()
-    finally:
-        run.close()
-
-
 def test_the_purge_screen_on_a_terminal(tmp_path):
     """Asked and answered on the terminal; the notes of its counts stand
     whole at column 35."""
@@ -181,9 +167,11 @@ def test_help_and_version_on_standard_output(tmp_path):
 
 # -- signals -----------------------------------------------------------------
 
-@pytest.mark.parametrize("signum", [signal.SIGHUP, signal.SIGTERM, signal.SIGINT],
-                         ids=["SIGHUP", "SIGTERM", "SIGINT"])
+@pytest.mark.parametrize("signum", [signal.SIGHUP, signal.SIGTERM, signal.SIGINT, None],
+                         ids=["SIGHUP", "SIGTERM", "SIGINT", "Ctrl-C-key"])
 def test_a_signal_at_a_question_ends_through_the_common_exit(tmp_path, signum):
+    """A signal ends the run with 128 + n; Ctrl-C typed on the terminal (a key
+    there, since the terminal is raw) gives up as Esc. Nothing is written."""
     board = board_with_database(tmp_path)
     before = dat(board)
     run = TerminalRun(board, ["/NEWDATE"])
@@ -191,12 +179,16 @@ def test_a_signal_at_a_question_ends_through_the_common_exit(tmp_path, signum):
         run.wait_for("Enter the new First Transfer date")
         run.type("01-0")
         time.sleep(0.2)
-        run.proc.send_signal(signum)
-        assert run.finish(timeout=5) == 128 + signum
+        if signum is None:
+            run.type("\x03")
+        else:
+            run.proc.send_signal(signum)
+        assert run.finish(timeout=5) == (0 if signum is None else 128 + signum)
         assert dat(board) == before
         assert not (board.door_dir / "KORVA.DBM").exists()
         assert run.terminal_restored()
-        assert f"kvdbm: Ended by signal {int(signum)}" in run.output()
+        if signum is not None:
+            assert f"kvdbm: Ended by signal {int(signum)}" in run.output()
     finally:
         run.close()
 
