@@ -1,3 +1,4 @@
+#include "manager/database_refusal.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
 
@@ -15,6 +16,7 @@ constexpr const char* kBackupWorkFile = "KORVABAK.TMP";
 
 void makeBackup(Manager& m, int row) {
   if (m.run.backupOff) return;
+  refuseDamagedDatabaseFile(m);  // a damaged database must not replace the last good copy
   writeAt(m, "Making a backup copy of database (KORVA.BAK)", row, 5, m.palette.label);
   refreshScreen(m);
   FileServices& files = m.files;

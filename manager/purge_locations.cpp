@@ -115,8 +115,8 @@ bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* 
   const std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
   hasKey = base.size() <= 8 && ext.size() <= 3;
   if (hasKey) {
-    // An empty part may have no data at all: nothing is copied from it.
     std::memset(key, ' ', 11);
+    // An empty view may hold no pointer at all, which memcpy must not get.
     if (!base.empty()) std::memcpy(key, base.data(), base.size());
     if (!ext.empty()) std::memcpy(key + 8, ext.data(), ext.size());
   }
