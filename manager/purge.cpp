@@ -151,6 +151,7 @@ FoundNames scanLocations(Manager& m, const std::vector<std::string>& locations) 
     if (location[0] == '%') {
       std::string index = location.substr(1);
       if (!index.empty() && index.back() == '\\') index.pop_back();
+      if (index.empty()) continue;  // a "%" that names no file holds nothing
       checkLocation(m, found.addIndexFile(m.files, index), "Index file", index);
       continue;
     }

@@ -248,7 +248,7 @@ TEST_F(PurgeCommand, WhatIsNotThereHoldsNothingAndIsNamedInTheLog) {
                    conferenceFile({conference("C:\\PCB\\DLPATH.LST", "C:\\UP"),
                                    conference("C:\\PCB\\NOLIST.LST", "C:\\SHARED")}));
   tp.files.addFile("C:\\PCB\\DLPATH.LST",
-                   "C:\\FILES\\A\n%C:\\PCB\\NOIDX.IDX\nC:\\FILES\\B\n%C:\\PCB\\FILES.IDX\n");
+                   "C:\\FILES\\A\n%C:\\PCB\\NOIDX.IDX\nC:\\FILES\\B\n%C:\\PCB\\FILES.IDX\n%\\\n");
   manager.switches.force = true;
   EXPECT_EQ(exitStatus([&] { runPurge(manager); }), kExitDone);
   EXPECT_EQ(test::storedNames(database()),
