@@ -41,7 +41,13 @@ void checkSessionTime(Door& door) {
   }
 }
 
-void pauseSeconds(Door& door, int seconds) { korva::pauseSeconds(door.platform, seconds); }
+void pauseSeconds(Door& door, int seconds) {
+  // A pause gives someone time to read: with no local screen and no caller
+  // there is nobody (a cron job, a host's script is waiting instead).
+  const bool callerThere = !door.session.localSession && door.session.linkOpen;
+  if (!door.platform.display.attached() && !callerThere) return;
+  korva::pauseSeconds(door.platform, seconds);
+}
 
 void releaseTimeSlice(Door& door) {
   // A carrier loss found while reading is news for the loop's next check at

@@ -110,7 +110,7 @@ bool UploaderReport::openDatabase() {
     s.errorFileName = path_;
     reportFileError(door_);
     logLine(door_);
-    abortSession(door_);
+    abortSession(door_, kExitFailed);
   }
   DatabaseHeader trusted;
   if (!readTrustedHeader(files, handle, trusted)) {
