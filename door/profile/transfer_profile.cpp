@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/database_check.h"
 #include "common/dates.h"
 #include "common/safe_text.h"
 #include "common/text_ops.h"
@@ -34,7 +35,7 @@ namespace {
 bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   Session& s = door.session;
   FileServices& files = door.files;
-  if (!readDatabaseHeader(files, s.databaseHandle, header) || !header.valid()) {
+  if (!readTrustedHeader(files, s.databaseHandle, header)) {
     showErrorMessage(door, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
     closeDatabase(door);
     door.profile.selectedFile.clear();

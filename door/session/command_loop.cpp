@@ -14,8 +14,10 @@ namespace korva::door {
 namespace {
 
 constexpr const char* kCommandKeys = "LYZSH?PXFTU";
+// Within 79 columns, so it neither wraps on the caller's screen nor reaches
+// the status lines of the local one.
 constexpr const char* kProgramInformation =
-    "Shows who uploaded a file, how often and when it was downloaded, and what it holds.";
+    "Who uploaded a file, how often and when it was downloaded, and what it holds.";
 
 void printBlank(Door& door) {
   door.out.outMode = 0;

@@ -54,7 +54,7 @@ TEST(TransferListing, HeadingAndColourPieces) {
   const std::string sent = t.sent();
   const std::string title =
       "Caller Name                Xfer  File Name     Date        Time   P  Err  CPS\r\n";
-  EXPECT_EQ(sent.find("\x1b[2J\n\x1b[1;37;40m" + title + "\x1b[1;32;40m" + std::string(79, '\xC4') +
+  EXPECT_EQ(sent.find("\x1b[2J\x1b[H\n\x1b[1;37;40m" + title + "\x1b[1;32;40m" + std::string(79, '\xC4') +
                       "\r\n\x1b[1;32;40mSearching"),
             0u);
   const std::string row = "\x1b[1;36;40mJOHN" + std::string(23, ' ') + "\x1b[1;31;40mDnld  " +

@@ -192,6 +192,19 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
   EXPECT_NE(profile().find("not a valid KORVA database"), std::string::npos);
 }
 
+// Records given out of class order: classEnd leaves ZED.ZIP outside 'Z',
+// where a lookup of FILE.ZIP would stop before it found its record.
+TEST_F(TransferProfile, DatabaseWhoseClassEndMisleadsIsRefused) {
+  writeDatabase({record("ZED.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
+                 record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0)},
+                header(1, 1, 0));
+  const std::string out = profile();
+  EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Name "), std::string::npos);
+  EXPECT_EQ(door.session.databaseHandle, -1);
+}
+
 TEST_F(TransferProfile, TruncatedDatabaseFindsWhatItHolds) {
   writeDatabase({record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
                  record("FILE2.ZIP", "BOB", static_cast<int16_t>(kMar1), 6, 0)},
