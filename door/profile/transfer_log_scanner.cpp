@@ -103,7 +103,8 @@ class ProfileReading {
 
   void takeIfTheFiles(std::string_view text) {
     LogEntry entry;
-    if (!readLogEntry(parser_, text, entry) || !namesFile(entry.transfer, name_)) return;
+    if (!readLogEntry(parser_, text, entry)) return;
+    if (!selectsLogEntry(kProfileRequest, name_, entry)) return;
     if (consumer_.fileTransfer) consumer_.fileTransfer(entry.transfer);
   }
 
