@@ -1,5 +1,6 @@
 // kvdbm: builds the platform, runs one manager command, exits with the
 // status its end gave.
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -23,13 +24,18 @@ int main(int argc, char** argv) {
   platform::PosixPlatformOptions options;
   // Under /EVENT the manager runs from a scheduler: no terminal, no answers.
   if (upperCase(tail).find("/EVENT") != std::string::npos) options.consolePath = "none";
+  // The commands that only read print to standard output and draw nothing.
+  if (manager::parseSwitches(trim(upperCase(tail))).plain.command != manager::PlainCommand::kNone)
+    options.consolePath = "none";
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
   manager::Manager m(p);
   int status = kExitDone;
   try {
-    manager::runManager(
-        m, tail, {manager::runUpdate, manager::runPurge, manager::runTop, manager::runNewDate});
+    manager::runManager(m, tail,
+                        {manager::runUpdate, manager::runPurge, manager::runTop,
+                         manager::runNewDate,
+                         [](manager::Manager& mm) { manager::runPlainCommand(mm, std::cout); }});
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }

@@ -15,6 +15,7 @@
 #include "common/text_ops.h"
 #include "common/text_screen.h"
 #include "common/transfer_database.h"
+#include "manager/plain_commands.h"
 #include "platform/platform.h"
 
 namespace korva::manager {
@@ -28,6 +29,7 @@ struct Switches {
   bool event = false;     // /EVENT: no questions, messages to the caller log
   bool noBackup = false;  // /NOBAK
   bool noTest = false;    // /NOTEST: no free-space test before /UPDATE
+  PlainSwitches plain;    // /EXPORT:JSON, /EXPORT:CSV, /CHECK
 };
 
 // Values from the host's main configuration file.

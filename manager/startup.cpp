@@ -118,6 +118,7 @@ Switches parseSwitches(const std::string& tail) {
   s.event = has("/EVENT");
   s.noBackup = has("/NOBAK");
   s.noTest = has("/NOTEST");
+  s.plain = parsePlainSwitches(tail);
   return s;
 }
 
@@ -164,6 +165,7 @@ void runManager(Manager& m, const std::string& commandTail, const CommandTable& 
   drainKeys(m);
   m.palette = paletteFor(m.platform.display.adapterClass());
   m.switches = parseSwitches(tail);
+  if (m.switches.plain.command != PlainCommand::kNone) commands.plain(m);
   m.run.backupOff = m.switches.noBackup;
   readManagerConfig(m);
   drainKeys(m);

@@ -1,0 +1,74 @@
+// The JSON form of an export. Texts that need no escape are written as they
+// are; any other goes through the JSON library, which does the escaping.
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+
+#include "manager/export_format.h"
+
+namespace korva::manager {
+namespace {
+
+// Texts without a byte JSON must escape (the quotation mark, the reverse
+// solidus, the control characters: RFC 8259, section 7) are written as they
+// are.
+void appendText(std::string& out, const ExportText& t) {
+  if (!(t.bytes & kJsonEscaped)) {
+    out += '"';
+    out += t.text;
+    out += '"';
+    return;
+  }
+  out += nlohmann::json(std::string(t.text))
+             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void appendDate(ExportFieldReader& reader, std::string& out, int16_t day) {
+  if (day == 0) {
+    out += "null";
+    return;
+  }
+  out += '"';
+  out += reader.isoDate(day);
+  out += '"';
+}
+
+std::string opening(const DatabaseHeader& header) {
+  ExportFieldReader reader;
+  std::string out = "{\"firstTransfer\":";
+  appendDate(reader, out, header.firstTransferDate);
+  out += ",\"lastTransfer\":";
+  appendDate(reader, out, header.lastTransferDate);
+  out += ",\"files\":[";
+  return out;
+}
+
+void appendRecords(ExportFieldReader& reader, std::string_view records, bool first,
+                   std::string& out) {
+  char number[16];
+  for (size_t at = 0; at + kRecordSize <= records.size(); at += kRecordSize) {
+    const ExportFields f = reader.read(records.data() + at);
+    out += first ? "\n{\"name\":" : ",\n{\"name\":";
+    first = false;
+    appendText(out, f.name);
+    out += ",\"uploader\":";
+    if (f.uploader.text.empty()) {
+      out += "null";
+    } else {
+      appendText(out, f.uploader);
+    }
+    out += ",\"uploaded\":";
+    appendDate(reader, out, f.uploaded);
+    out += ",\"downloads\":";
+    out.append(number, std::to_chars(number, number + sizeof number, f.downloads).ptr);
+    out += ",\"lastDownload\":";
+    appendDate(reader, out, f.lastDownload);
+    out += '}';
+  }
+}
+
+}  // namespace
+
+const ExportFormat kJsonExport{opening, appendRecords, "\n]}\n"};
+
+}  // namespace korva::manager
