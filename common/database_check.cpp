@@ -86,7 +86,7 @@ std::string_view trimmedField(const char* field, size_t width) {
   return std::string_view(field + begin, end - begin);
 }
 
-int recordClass(const char* record) { return classOf(std::string(record, 1)); }
+int recordClass(const char* record) { return classOf(std::string_view(record, 1)); }
 
 // The rules that concern one record alone.
 void recordProblems(const char* record, int64_t index, const DatabaseHeader& header,
@@ -163,10 +163,9 @@ std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle
     for (size_t at = 0; at < block.size(); at += kRecordSize) {
       const char* record = block.data() + at;
       const int k = recordClass(record);
-      if (k < 0) continue;
       const int64_t index = blocks.firstRecord() + static_cast<int64_t>(at / kRecordSize);
-      if (auto fault = outsideItsClass(ranges, k, index, trimmedField(record, kNameWidth)))
-        return fault;
+      if (k < 0 || ranges.holds(k, index)) continue;
+      return outsideItsClass(ranges, k, index, trimmedField(record, kNameWidth));
     }
   }
   if (blocks.failed()) return unreadable;
