@@ -1,6 +1,7 @@
 #include "manager/export_fields.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/dates.h"
 #include "common/little_endian.h"
@@ -24,12 +25,21 @@ constexpr std::array<uint8_t, 256> kByteKinds = [] {
   return kinds;
 }();
 
+bool isPad(char c) { return c == ' ' || c == '\0'; }
+
 }  // namespace
 
 ExportText ExportFieldReader::text(const char* field, size_t width, std::string& buffer) {
   size_t begin = 0, end = width;
-  while (begin < end && (field[begin] == ' ' || field[begin] == '\0')) ++begin;
-  while (end > begin && (field[end - 1] == ' ' || field[end - 1] == '\0')) --end;
+  // Padding comes in runs: eight bytes at a time while a whole word is pad.
+  auto padWord = [&](size_t at) {
+    uint64_t word;
+    std::memcpy(&word, field + at, 8);
+    return word == 0 || word == 0x2020202020202020ULL;
+  };
+  while (end >= begin + 8 && padWord(end - 8)) end -= 8;
+  while (end > begin && isPad(field[end - 1])) --end;
+  while (begin < end && isPad(field[begin])) ++begin;
   ExportText t{std::string_view(field + begin, end - begin), 0};
   for (char c : t.text) t.bytes |= kByteKinds[static_cast<uint8_t>(c)];
   if (t.bytes & kHigh) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstring>
 
 #include "manager/export_format.h"
 
@@ -28,9 +29,10 @@ void appendDate(ExportFieldReader& reader, std::string& out, int16_t day) {
     out += "null";
     return;
   }
-  out += '"';
-  out += reader.isoDate(day);
-  out += '"';
+  char quoted[12];
+  quoted[0] = quoted[11] = '"';
+  std::memcpy(quoted + 1, reader.isoDate(day).data(), 10);
+  out.append(quoted, sizeof quoted);
 }
 
 std::string opening(const DatabaseHeader& header) {
