@@ -29,7 +29,7 @@ struct Switches {
   bool event = false;     // /EVENT: no questions, messages to the caller log
   bool noBackup = false;  // /NOBAK
   bool noTest = false;    // /NOTEST: no free-space test before /UPDATE
-  PlainSwitches plain;    // /EXPORT:JSON, /EXPORT:CSV, /CHECK
+  PlainSwitches plain;    // /EXPORT:JSON, /EXPORT:CSV, /CHECK, /DEAD:N
 };
 
 // Values from the host's main configuration file.

@@ -1,4 +1,4 @@
-// The commands that only read: /EXPORT:JSON, /EXPORT:CSV and /CHECK.
+// The commands that only read: /EXPORT:JSON, /EXPORT:CSV, /CHECK and /DEAD:N.
 // They are plain Linux commands for the sysop's shell, cron and web pages:
 // they print to standard output, need no terminal and change nothing (no
 // KORVA.DBM, no screen, no caller log), and open KORVA.DAT as the door does,
@@ -6,6 +6,7 @@
 // with its status; a failure leaves one line through System::reportFailure.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -17,11 +18,15 @@ namespace korva::manager {
 
 struct Manager;
 
-enum class PlainCommand { kNone, kExportJson, kExportCsv, kCheck, kMistyped };
+enum class PlainCommand { kNone, kExportJson, kExportCsv, kCheck, kDead, kMistyped };
 
 struct PlainSwitches {
   PlainCommand command = PlainCommand::kNone;
+  int32_t days = 0;   // /DEAD:N
   std::string error;  // kMistyped: what is wrong with the command line
+  // Run before any step of the manager's start; /DEAD runs once the board's
+  // configuration (KORVA.CNF, the host's main configuration) is read.
+  bool runsFirst() const { return command != PlainCommand::kNone && command != PlainCommand::kDead; }
 };
 
 // The plain command an upper-cased, trimmed command tail asks for. Only one
@@ -45,5 +50,6 @@ int openDatabaseToRead(Manager& m, DatabaseHeader& header, bool trusted);
 // Each command; they end the program.
 [[noreturn]] void runExport(Manager& m, std::ostream& out, bool json);
 [[noreturn]] void runCheck(Manager& m, std::ostream& out);
+[[noreturn]] void runDeadFiles(Manager& m, std::ostream& out, int32_t days);
 
 }  // namespace korva::manager

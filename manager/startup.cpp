@@ -165,11 +165,12 @@ void runManager(Manager& m, const std::string& commandTail, const CommandTable& 
   drainKeys(m);
   m.palette = paletteFor(m.platform.display.adapterClass());
   m.switches = parseSwitches(tail);
-  if (m.switches.plain.command != PlainCommand::kNone) commands.plain(m);
+  if (m.switches.plain.runsFirst()) commands.plain(m);
   m.run.backupOff = m.switches.noBackup;
   readManagerConfig(m);
   drainKeys(m);
   readHostConfig(m);
+  if (m.switches.plain.command == PlainCommand::kDead) commands.plain(m);
   m.tokens.setTokenDelimiter(',');
   // The marker tells doors to leave the database alone while this run lasts.
   m.files.createFile(kUpdateMarker);

@@ -111,7 +111,13 @@ TEST(PlainSwitches, OneReadingCommandAlone) {
       {"/EXPORT:XML", PlainCommand::kMistyped,
        "/EXPORT needs a format: /EXPORT:JSON or /EXPORT:CSV"},
       {"/CHECK /EXPORT:CSV", PlainCommand::kMistyped,
-       "give one of /EXPORT:JSON, /EXPORT:CSV and /CHECK"},
+       "give one of /EXPORT:JSON, /EXPORT:CSV, /CHECK and /DEAD:N"},
+      {"/DEAD:365", PlainCommand::kDead, ""},
+      {"/DEAD:0/EVENT", PlainCommand::kDead, ""},
+      {"/DEAD", PlainCommand::kMistyped, "/DEAD needs a number of days, as in /DEAD:365"},
+      {"/DEAD:", PlainCommand::kMistyped, "/DEAD needs a number of days, as in /DEAD:365"},
+      {"/DEAD:12X", PlainCommand::kMistyped, "/DEAD needs a number of days, as in /DEAD:365"},
+      {"/DEAD:123456", PlainCommand::kMistyped, "/DEAD needs a number of days, as in /DEAD:365"},
       {"/CHECK /UPDATE", PlainCommand::kMistyped,
        "/UPDATE cannot be run together with another command"},
   };
@@ -120,6 +126,16 @@ TEST(PlainSwitches, OneReadingCommandAlone) {
     EXPECT_EQ(p.command, c.command) << c.tail;
     EXPECT_EQ(p.error, c.error) << c.tail;
   }
+  EXPECT_EQ(parsePlainSwitches("/DEAD:365").days, 365);
+}
+
+// /DEAD reads the board's configuration first, but makes no marker either.
+TEST_F(Startup, DeadFilesReadTheConfigurationAndLeaveNoMarker) {
+  ran.clear();
+  EXPECT_TRUE(run("/DEAD:30"));
+  EXPECT_EQ(ran, "R");
+  EXPECT_FALSE(markerWhileRunning);
+  EXPECT_EQ(manager.host.hostNodeNumber, 2);  // the host's configuration was read
 }
 
 TEST_F(Startup, TheMarkerExistsWhileACommandRuns) {
