@@ -60,7 +60,7 @@ void runExport(Manager& m, std::ostream& out, bool json) {
     const bool first = started++ == 0;
     slot.done = std::async(std::launch::async, [&format, &slot, first] {
       slot.text.clear();
-      format.appendRecords(slot.reader, slot.records, first, slot.text);
+      appendRecords(format, slot.reader, slot.records, first, slot.text);
     });
   }
   while (written < started) writeOldest();

@@ -27,25 +27,22 @@ void appendDate(ExportFieldReader& reader, std::string& out, int16_t day) {
 
 std::string opening(const DatabaseHeader&) { return "name,uploader,uploaded,downloads,last_download\n"; }
 
-void appendRecords(ExportFieldReader& reader, std::string_view records, bool, std::string& out) {
+void appendRecord(ExportFieldReader& reader, const ExportFields& f, bool, std::string& out) {
   char number[16];
-  for (size_t at = 0; at + kRecordSize <= records.size(); at += kRecordSize) {
-    const ExportFields f = reader.read(records.data() + at);
-    appendText(out, f.name);
-    out += ',';
-    appendText(out, f.uploader);
-    out += ',';
-    appendDate(reader, out, f.uploaded);
-    out += ',';
-    out.append(number, std::to_chars(number, number + sizeof number, f.downloads).ptr);
-    out += ',';
-    appendDate(reader, out, f.lastDownload);
-    out += '\n';
-  }
+  appendText(out, f.name);
+  out += ',';
+  appendText(out, f.uploader);
+  out += ',';
+  appendDate(reader, out, f.uploaded);
+  out += ',';
+  out.append(number, std::to_chars(number, number + sizeof number, f.downloads).ptr);
+  out += ',';
+  appendDate(reader, out, f.lastDownload);
+  out += '\n';
 }
 
 }  // namespace
 
-const ExportFormat kCsvExport{opening, appendRecords, ""};
+const ExportFormat kCsvExport{opening, appendRecord, ""};
 
 }  // namespace korva::manager

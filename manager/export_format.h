@@ -22,14 +22,19 @@ namespace korva::manager {
 struct ExportFormat {
   // Everything before the first record.
   std::string (*opening)(const DatabaseHeader& header);
-  // Appends the records (48 bytes each); `first` when they start the list.
-  void (*appendRecords)(ExportFieldReader& reader, std::string_view records, bool first,
-                        std::string& out);
+  // Appends one record; `first` when it starts the list.
+  void (*appendRecord)(ExportFieldReader& reader, const ExportFields& record, bool first,
+                       std::string& out);
   // Everything after the last record.
   const char* closing;
 };
 
 extern const ExportFormat kJsonExport;
 extern const ExportFormat kCsvExport;
+
+// Appends the records (48 bytes each) in `format`; `first` when they start
+// the list.
+void appendRecords(const ExportFormat& format, ExportFieldReader& reader,
+                   std::string_view records, bool first, std::string& out);
 
 }  // namespace korva::manager

@@ -45,32 +45,28 @@ std::string opening(const DatabaseHeader& header) {
   return out;
 }
 
-void appendRecords(ExportFieldReader& reader, std::string_view records, bool first,
-                   std::string& out) {
+void appendRecord(ExportFieldReader& reader, const ExportFields& f, bool first,
+                  std::string& out) {
   char number[16];
-  for (size_t at = 0; at + kRecordSize <= records.size(); at += kRecordSize) {
-    const ExportFields f = reader.read(records.data() + at);
-    out += first ? "\n{\"name\":" : ",\n{\"name\":";
-    first = false;
-    appendText(out, f.name);
-    out += ",\"uploader\":";
-    if (f.uploader.text.empty()) {
-      out += "null";
-    } else {
-      appendText(out, f.uploader);
-    }
-    out += ",\"uploaded\":";
-    appendDate(reader, out, f.uploaded);
-    out += ",\"downloads\":";
-    out.append(number, std::to_chars(number, number + sizeof number, f.downloads).ptr);
-    out += ",\"lastDownload\":";
-    appendDate(reader, out, f.lastDownload);
-    out += '}';
+  out += first ? "\n{\"name\":" : ",\n{\"name\":";
+  appendText(out, f.name);
+  out += ",\"uploader\":";
+  if (f.uploader.text.empty()) {
+    out += "null";
+  } else {
+    appendText(out, f.uploader);
   }
+  out += ",\"uploaded\":";
+  appendDate(reader, out, f.uploaded);
+  out += ",\"downloads\":";
+  out.append(number, std::to_chars(number, number + sizeof number, f.downloads).ptr);
+  out += ",\"lastDownload\":";
+  appendDate(reader, out, f.lastDownload);
+  out += '}';
 }
 
 }  // namespace
 
-const ExportFormat kJsonExport{opening, appendRecords, "\n]}\n"};
+const ExportFormat kJsonExport{opening, appendRecord, "\n]}\n"};
 
 }  // namespace korva::manager
