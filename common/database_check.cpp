@@ -19,7 +19,9 @@ constexpr size_t kNameWidth = 12;
 
 std::string classLetter(int k) { return std::string("'") + static_cast<char>('@' + k) + "'"; }
 
-std::string entryName(int k) { return "classEnd entry " + intToText(k) + " (" + classLetter(k) + ")"; }
+std::string entryName(int k) {
+  return "classEnd entry " + intToText(k) + " (" + classLetter(k) + ")";
+}
 
 int64_t wholeRecords(int64_t length) {
   return length < kHeaderSize ? 0 : (length - kHeaderSize) / kRecordSize;
@@ -56,7 +58,8 @@ std::vector<DatabaseProblem> entryProblems(const DatabaseHeader& header, int64_t
     if (k == 0 && value < 0) {
       add(k, "below 0");
     } else if (k > 0 && value < header.classEnd[k - 1]) {
-      add(k, "less than entry " + intToText(k - 1) + " (" + intToText(header.classEnd[k - 1]) + ")");
+      add(k,
+          "less than entry " + intToText(k - 1) + " (" + intToText(header.classEnd[k - 1]) + ")");
     } else if (k == kClassCount - 1 && value != records) {
       add(k, "not the record count " + intToText(records));
     } else if (value > records) {
@@ -120,8 +123,8 @@ void recordProblems(const char* record, int64_t index, const DatabaseHeader& hea
 // make when they are in class order.
 struct ClassPlaces {
   std::array<int64_t, kClassCount> first, last;
-  int highest = -1;      // the highest class seen so far
-  bool ordered = true;   // no record of a class after one of a higher class
+  int highest = -1;     // the highest class seen so far
+  bool ordered = true;  // no record of a class after one of a higher class
   ClassPlaces() {
     first.fill(-1);
     last.fill(-1);
@@ -195,8 +198,9 @@ CheckSummary checkDatabase(FileServices& files, int handle,
     return summary;
   }
   if (length < kHeaderSize) {
-    add({-1, "the file is " + intToText(length) + " bytes, shorter than the 144-byte header; "
-             "nothing more is checked"});
+    add({-1, "the file is " + intToText(length) +
+                 " bytes, shorter than the 144-byte header; "
+                 "nothing more is checked"});
     return summary;
   }
   if (!readDatabaseHeader(files, handle, header)) {

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (refused != grouping) __builtin_trap();
     if (!refused) {
       std::unordered_set<std::string> looked;
-      for (size_t at = korva::kHeaderSize; at + korva::kRecordSize <= size; at += korva::kRecordSize) {
+      for (size_t at = korva::kHeaderSize; at + korva::kRecordSize <= size;
+           at += korva::kRecordSize) {
         std::string name = database.substr(at, 12);
         if (korva::classOf(name) < 0 || !looked.insert(name).second) continue;
         name.erase(name.find_last_not_of(' ') + 1);

@@ -31,8 +31,9 @@ void runCheck(Manager& m, std::ostream& out) {
     endPlainCommand(m, out ? kExitDone : kExitFailed,
                     out ? "" : "the report could not be written to standard output");
   }
-  endPlainCommand(m, kExitFailed, counted + intToText(summary.problems) +
-                                      (summary.problems == 1 ? " problem found" : " problems found"));
+  endPlainCommand(m, kExitFailed,
+                  counted + intToText(summary.problems) +
+                      (summary.problems == 1 ? " problem found" : " problems found"));
 }
 
 }  // namespace korva::manager

@@ -49,7 +49,8 @@ class BoardFiles {
   // A native path (the board's files on this machine) takes "/".
   static std::string directoryOf(std::string location) {
     if (location.empty()) return location;
-    if (location.back() != '\\' && location.back() != '/') location += location[0] == '/' ? "/" : "\\";
+    if (location.back() != '\\' && location.back() != '/')
+      location += location[0] == '/' ? "/" : "\\";
     return location;
   }
 
@@ -104,12 +105,14 @@ void runDeadFiles(Manager& m, std::ostream& out, int32_t days) {
       const auto it = byName.find(trimmedUpper(block.data() + at, 12));
       if (it == byName.end()) continue;
       for (size_t i : it->second)
-        files[i].lastActivity = std::max(files[i].lastActivity, lastActivity(r.uploadDate, r.lastDownloadDate));
+        files[i].lastActivity =
+            std::max(files[i].lastActivity, lastActivity(r.uploadDate, r.lastDownloadDate));
     }
   }
   const int readError = blocks.failed() ? m.files.fileError : 0;
   m.files.closeFile(handle);
-  if (readError != 0) endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
+  if (readError != 0)
+    endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
 
   const platform::DateTime now = m.platform.clock.now();
   out << deadFilesText(deadFiles(std::move(files), dayNumber(now.year, now.month, now.day), days));

@@ -58,7 +58,9 @@ void runExport(Manager& m, std::ostream& out, bool json) {
     Slot& slot = slots[started % slots.size()];
     if (blocks.next(slot.records).empty() || !out) break;
     const bool first = started++ == 0;
-    slot.done = std::async(std::launch::async, [&format, &slot, first] {
+    // Where no thread can be had (a limit of processes), the block is turned
+    // into text when it is written: the launch falls back to deferred.
+    slot.done = std::async(std::launch::async | std::launch::deferred, [&format, &slot, first] {
       slot.text.clear();
       appendRecords(format, slot.reader, slot.records, first, slot.text);
     });
@@ -66,7 +68,8 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   while (written < started) writeOldest();
   const int readError = blocks.failed() ? files.fileError : 0;
   files.closeFile(handle);
-  if (readError != 0) endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
+  if (readError != 0)
+    endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
   out << format.closing;
   out.flush();
   if (!out) endPlainCommand(m, kExitFailed, "the export could not be written to standard output");

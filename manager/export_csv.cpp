@@ -25,7 +25,9 @@ void appendDate(ExportFieldReader& reader, std::string& out, int16_t day) {
   if (day != 0) out += reader.isoDate(day);
 }
 
-std::string opening(const DatabaseHeader&) { return "name,uploader,uploaded,downloads,last_download\n"; }
+std::string opening(const DatabaseHeader&) {
+  return "name,uploader,uploaded,downloads,last_download\n";
+}
 
 void appendRecord(ExportFieldReader& reader, const ExportFields& f, bool, std::string& out) {
   char number[16];

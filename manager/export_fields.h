@@ -22,7 +22,7 @@ struct ExportText {
 
 struct ExportFields {
   ExportText name;
-  ExportText uploader;  // empty when no upload is known
+  ExportText uploader;   // empty when no upload is known
   int16_t uploaded = 0;  // day numbers, 0 for none
   int32_t downloads = 0;
   int16_t lastDownload = 0;

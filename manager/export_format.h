@@ -34,7 +34,7 @@ extern const ExportFormat kCsvExport;
 
 // Appends the records (48 bytes each) in `format`; `first` when they start
 // the list.
-void appendRecords(const ExportFormat& format, ExportFieldReader& reader,
-                   std::string_view records, bool first, std::string& out);
+void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::string_view records,
+                   bool first, std::string& out);
 
 }  // namespace korva::manager

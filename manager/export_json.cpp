@@ -1,9 +1,8 @@
 // The JSON form of an export. Texts that need no escape are written as they
 // are; any other goes through the JSON library, which does the escaping.
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "manager/export_format.h"
 
@@ -45,8 +44,7 @@ std::string opening(const DatabaseHeader& header) {
   return out;
 }
 
-void appendRecord(ExportFieldReader& reader, const ExportFields& f, bool first,
-                  std::string& out) {
+void appendRecord(ExportFieldReader& reader, const ExportFields& f, bool first, std::string& out) {
   char number[16];
   out += first ? "\n{\"name\":" : ",\n{\"name\":";
   appendText(out, f.name);

@@ -21,9 +21,7 @@ const Named kPlainSwitches[] = {{"/EXPORT:JSON", PlainCommand::kExportJson},
                                 {"/CHECK", PlainCommand::kCheck},
                                 {"/DEAD", PlainCommand::kDead}};
 
-PlainSwitches mistyped(const std::string& error) {
-  return {PlainCommand::kMistyped, 0, error};
-}
+PlainSwitches mistyped(const std::string& error) { return {PlainCommand::kMistyped, 0, error}; }
 
 }  // namespace
 
@@ -85,7 +83,8 @@ int openDatabaseToRead(Manager& m, DatabaseHeader& header, bool trusted) {
   if (!trusted) return handle;
   if (!header.valid()) fail(kExitRefused, "KORVA.DAT is from OLD BETA - Contact VESK.");
   if (auto fault = findGroupingFault(files, handle, header)) {
-    if (files.fileError != 0) fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
+    if (files.fileError != 0)
+      fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
     fail(kExitRefused, std::string(kDamagedDatabase) + " (" + problemLine(*fault) + ")");
   }
   return handle;

@@ -26,7 +26,9 @@ struct PlainSwitches {
   std::string error;  // kMistyped: what is wrong with the command line
   // Run before any step of the manager's start; /DEAD runs once the board's
   // configuration (KORVA.CNF, the host's main configuration) is read.
-  bool runsFirst() const { return command != PlainCommand::kNone && command != PlainCommand::kDead; }
+  bool runsFirst() const {
+    return command != PlainCommand::kNone && command != PlainCommand::kDead;
+  }
 };
 
 // The plain command an upper-cased, trimmed command tail asks for. Only one

@@ -8,13 +8,13 @@ namespace {
 TEST(DeadFiles, NeverNamedFirstThenTheOldest) {
   const int32_t today = 10000;
   const std::vector<BoardFile> files = {
-      {"FRESH.ZIP", "/a/", 1, today - 30},   // exactly 30 days: not more
+      {"FRESH.ZIP", "/a/", 1, today - 30},  // exactly 30 days: not more
       {"OLD.ZIP", "/b/", 20, today - 400},
       {"NEVER.ZIP", "/b/", 300, 0},
       {"OLDER.ZIP", "/a/", 4000, today - 900},
-      {"A.ZIP", "/b/", 5, today - 400},        // the same day: by directory, then name
+      {"A.ZIP", "/b/", 5, today - 400},  // the same day: by directory, then name
       {"AGAIN.ZIP", "/a/", 6, today - 400},
-      {"EARLY\x1b[2J.ZIP", "/a/", 7, -5},      // a date before 1980 is still a date
+      {"EARLY\x1b[2J.ZIP", "/a/", 7, -5},  // a date before 1980 is still a date
       {"YESTERDAY.ZIP", "/a/", 8, today - 31},
   };
   const std::vector<BoardFile> dead = deadFiles(files, today, 30);
