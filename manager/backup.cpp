@@ -8,6 +8,9 @@ namespace {
 // A megabyte at a time: the copy of a large database costs its system calls,
 // not its bytes, at any smaller size.
 constexpr size_t kBackupBuffer = 1 << 20;
+// The new backup is written under this name and renamed over KORVA.BAK once
+// complete: until then the last backup stays whole.
+constexpr const char* kBackupWorkFile = "KORVABAK.TMP";
 
 }  // namespace
 
@@ -17,23 +20,19 @@ void makeBackup(Manager& m, int row) {
   writeAt(m, "Making a backup copy of database (KORVA.BAK)", row, 5, m.palette.label);
   refreshScreen(m);
   FileServices& files = m.files;
-  if (files.fileExists(kBackupFile) != 0) files.deleteFile(kBackupFile);
 
-  CopyResult result = copyFile(files, kDatabaseFile, kBackupFile, kBackupBuffer);
+  CopyResult result = copyFile(files, kDatabaseFile, kBackupFile, kBackupWorkFile, kBackupBuffer);
   if (result.failed == CopySide::kSource && result.error == platform::kSharingViolation) {
     // A door holds the database: wait for it, then copy from the handle the
     // wait got, so no door can slip in between.
     const int handle = lockRetry(m);
     if (handle < 0) exitWithFileError(m, files.fileError, kDatabaseFile);
-    result = copyOpenFile(files, handle, kDatabaseFile, kBackupFile, kBackupBuffer);
+    result = copyOpenFile(files, handle, kDatabaseFile, kBackupFile, kBackupWorkFile, kBackupBuffer);
     files.closeFile(handle);
   }
   if (result.failed == CopySide::kNone) return;
-  if (result.failed == CopySide::kTarget) {
-    if (files.fileExists(kBackupFile) != 0) files.deleteFile(kBackupFile);
-    exitWithFileError(m, result.error, kBackupFile);
-  }
-  exitWithFileError(m, result.error, kDatabaseFile);
+  exitWithFileError(m, result.error,
+                    result.failed == CopySide::kTarget ? kBackupFile : kDatabaseFile);
 }
 
 }  // namespace korva::manager

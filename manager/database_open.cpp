@@ -26,7 +26,7 @@ DatabaseHeader readCheckedHeader(Manager& m, int handle) {
   }
   if (!header.valid()) {
     m.files.closeFile(handle);
-    exitWithMessage(m, "KORVA.DAT is from OLD BETA - Contact VESK.");
+    exitWithMessage(m, "KORVA.DAT is from OLD BETA - Contact VESK.", kExitRefused);
   }
   refuseDamagedDatabase(m, handle, header);
   return header;
