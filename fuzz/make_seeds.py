@@ -90,6 +90,11 @@ def main():
     for name, *_ in RECORDS[:3] + [("NOTHERE.ZIP",)]:
         write("transfer_database_fuzz", name, text(name.encode(), 14) + db)
     write("transfer_database_fuzz", "short", text(b"A.ZIP") + db[:200])
+    write("database_check_fuzz", "sound", db)
+    write("database_check_fuzz", "cut", db[:-20])
+    misplaced = bb.database_bytes([bb.Record("B.ZIP", "ANN", 5000, 2, 5001), bb.Record("A.ZIP")],
+                                  1, 6000, class_end=[0] + [1] * 26 + [2])
+    write("database_check_fuzz", "misplaced", misplaced)
 
     with tempfile.TemporaryDirectory() as tmp:
         board = bb.Board(tmp)

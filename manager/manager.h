@@ -16,6 +16,7 @@
 #include "common/text_ops.h"
 #include "common/text_screen.h"
 #include "common/transfer_database.h"
+#include "manager/plain_commands.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 
@@ -31,6 +32,7 @@ struct Switches {
   bool noBackup = false;  // /NOBAK
   bool noTest = false;    // /NOTEST: no free-space test before /UPDATE
   bool force = false;     // /FORCE: a purge may drop more than its limit
+  PlainSwitches plain;    // /EXPORT:JSON, /EXPORT:CSV, /CHECK, /DEAD:N
 };
 
 // Values from the host's main configuration file.

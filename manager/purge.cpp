@@ -10,6 +10,7 @@
 #include "common/little_endian.h"
 #include "common/text_ops.h"
 #include "manager/commands.h"
+#include "manager/board_locations.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
 #include "manager/purge_locations.h"
@@ -80,7 +81,8 @@ void checkLocation(Manager& m, const LocationRead& read, const std::string& what
   if (read.missing() && m.switches.event) logEventLine(m, what + " not found : " + path);
 }
 
-// Every download location of the conferences not skipped, in the order met.
+}  // namespace
+
 std::vector<std::string> collectLocations(Manager& m) {
   FileServices& files = m.files;
   const std::string conferenceFile = m.host.conferenceFilePath + ".@@@";
@@ -140,6 +142,8 @@ std::vector<std::string> collectLocations(Manager& m) {
   showNumber(m, static_cast<int64_t>(locations.items().size()), 9, 28, 7);
   return locations.items();
 }
+
+namespace {
 
 FoundNames scanLocations(Manager& m, const std::vector<std::string>& locations) {
   mark(m, {3, 5, 7, 9}, false);

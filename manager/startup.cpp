@@ -137,6 +137,7 @@ Switches parseSwitches(const std::string& tail) {
   s.noBackup = has("/NOBAK");
   s.noTest = has("/NOTEST");
   s.force = has("/FORCE");
+  s.plain = parsePlainSwitches(tail);
   return s;
 }
 
@@ -187,10 +188,12 @@ void runManager(Manager& m, const std::string& commandTail, const CommandTable& 
   drainKeys(m);
   m.palette = paletteFor(m.platform.display.adapterClass());
   m.switches = parseSwitches(tail);
+  if (m.switches.plain.runsFirst()) commands.plain(m);
   m.run.backupOff = m.switches.noBackup;
   readManagerConfig(m);
   drainKeys(m);
   readHostConfig(m);
+  if (m.switches.plain.command == PlainCommand::kDead) commands.plain(m);
   m.tokens.setTokenDelimiter(',');
   takeRunLock(m);
   // The marker tells doors to leave the database alone while this run lasts.

@@ -16,6 +16,7 @@ struct CommandTable {
   void (*purge)(Manager&);
   void (*top)(Manager&);
   void (*newDate)(Manager&);
+  void (*plain)(Manager&);  // the commands that only read
 };
 
 // Runs the manager for the command tail; always ends in commonExit (throws
