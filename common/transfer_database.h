@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korva {
 
@@ -59,7 +60,7 @@ struct TransferRecord {
 };
 
 // Class index 0..27 of a file name, or -1 when its first byte is 32 or below.
-int classOf(const std::string& fileName);
+int classOf(std::string_view fileName);
 
 // Reads the 144 header bytes from offset 0 into `header`. False (fileError
 // set, 62 for a file shorter than a header) when they cannot be read.

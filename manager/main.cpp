@@ -1,12 +1,14 @@
 // kvdbm: builds the platform, runs one manager command, exits with the
 // status its end gave.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/program_exit.h"
+#include "common/text_ops.h"
 #include "manager/commands.h"
 #include "manager/manager.h"
 #include "manager/program_info.h"
@@ -38,13 +40,18 @@ int main(int argc, char** argv) {
   // memory. Its files, DRIVES.MAP with them, are in the current directory.
   options.consoleOnStandardOutput = true;
   options.filesInCurrentDirectory = true;
+  // The commands that only read print to standard output and draw nothing.
+  if (manager::parseSwitches(trim(upperCase(tail))).plain.command != manager::PlainCommand::kNone)
+    options.consolePath = "none";
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
   manager::Manager m(p, &stops);
   int status = kExitDone;
   try {
-    manager::runManager(
-        m, tail, {manager::runUpdate, manager::runPurge, manager::runTop, manager::runNewDate});
+    manager::runManager(m, tail,
+                        {manager::runUpdate, manager::runPurge, manager::runTop,
+                         manager::runNewDate,
+                         [](manager::Manager& mm) { manager::runPlainCommand(mm, std::cout); }});
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }

@@ -16,6 +16,7 @@
 #include "common/text_ops.h"
 #include "common/text_screen.h"
 #include "common/transfer_database.h"
+#include "manager/plain_commands.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 
@@ -30,6 +31,8 @@ struct Switches {
   bool event = false;     // /EVENT: no questions, messages to the caller log
   bool noBackup = false;  // /NOBAK
   bool noTest = false;    // /NOTEST: no free-space test before /UPDATE
+  bool force = false;     // /FORCE: a purge may drop more than its limit
+  PlainSwitches plain;    // /EXPORT:JSON, /EXPORT:CSV, /CHECK, /DEAD:N
 };
 
 // Values from the host's main configuration file.
@@ -148,7 +151,8 @@ struct FieldResult {
 // The one-line field editor. The field is as wide as `text`.
 FieldResult editField(Manager& m, const std::string& text, bool upperCase, int finalAttr,
                       int editAttr, int row, int col);
-// Ctrl-C ends a field as Esc does. With no terminal nobody can answer: the
+// Ctrl-C ends a field as Esc does. Under /EVENT nothing is asked: the field
+// ends at once as Esc. With no terminal otherwise nobody can answer: the
 // program ends at once with kExitUsage, telling standard error to use /EVENT.
 // A yes/no question's one-character field: the trimmed answer, "" on Esc.
 FieldResult askYesNo(Manager& m, int row, int col);

@@ -1,5 +1,7 @@
 #include "manager/startup.h"
 
+#include <algorithm>
+
 #include "common/config_record.h"
 #include "common/program_exit.h"
 #include "manager/manager_files.h"
@@ -30,11 +32,17 @@ const UsageLine kUsage[] = {
     {20, true, "/NOBAK"},
 };
 
-// Reads a whole file opened read-only, deny-none; false with fileError set.
+// KORVA.CNF is 1125 bytes and the host's main configuration a few
+// kilobytes; no more than this of either is read, so no line of them can
+// grow without end.
+constexpr int64_t kSettingsFileLimit = 1 << 20;
+
+// Reads a whole file opened read-only, deny-none, up to kSettingsFileLimit
+// bytes; false with fileError set.
 bool readWholeFile(FileServices& files, const std::string& path, int& handle, std::string& bytes) {
   handle = files.openFile(path, platform::kRead, platform::kDenyNone);
   if (handle < 0) return false;
-  const int64_t length = files.fileLength(handle);
+  const int64_t length = std::min(files.fileLength(handle), kSettingsFileLimit);
   bool ok = length >= 0;
   if (ok && length > 0) {
     bytes.assign(static_cast<size_t>(length), '\0');
@@ -128,6 +136,8 @@ Switches parseSwitches(const std::string& tail) {
   s.event = has("/EVENT");
   s.noBackup = has("/NOBAK");
   s.noTest = has("/NOTEST");
+  s.force = has("/FORCE");
+  s.plain = parsePlainSwitches(tail);
   return s;
 }
 
@@ -135,7 +145,9 @@ HostValues parseHostConfig(const std::string& bytes) {
   std::string line30, line31, line91, line94, line108;
   size_t start = 0;
   for (int number = 1; number <= 108 && start < bytes.size(); ++number) {
-    size_t end = bytes.find('\r', start);
+    // A line ends at CR LF as the host writes it, or at LF alone as Linux
+    // tools do.
+    size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string::npos) end = bytes.size();
     const std::string line = bytes.substr(start, end - start);
     if (number == 30) line30 = line;
@@ -143,7 +155,9 @@ HostValues parseHostConfig(const std::string& bytes) {
     if (number == 91) line91 = line;
     if (number == 94) line94 = line;
     if (number == 108) line108 = line;
-    start = end + 2;
+    start = end + 1;
+    if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
+      ++start;
   }
   HostValues host;
   host.hostNodeNumber = decimalValue(line91);
@@ -174,10 +188,12 @@ void runManager(Manager& m, const std::string& commandTail, const CommandTable& 
   drainKeys(m);
   m.palette = paletteFor(m.platform.display.adapterClass());
   m.switches = parseSwitches(tail);
+  if (m.switches.plain.runsFirst()) commands.plain(m);
   m.run.backupOff = m.switches.noBackup;
   readManagerConfig(m);
   drainKeys(m);
   readHostConfig(m);
+  if (m.switches.plain.command == PlainCommand::kDead) commands.plain(m);
   m.tokens.setTokenDelimiter(',');
   takeRunLock(m);
   // The marker tells doors to leave the database alone while this run lasts.

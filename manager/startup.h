@@ -16,6 +16,7 @@ struct CommandTable {
   void (*purge)(Manager&);
   void (*top)(Manager&);
   void (*newDate)(Manager&);
+  void (*plain)(Manager&);  // the commands that only read
 };
 
 // Runs the manager for the command tail; always ends in commonExit (throws
@@ -25,7 +26,8 @@ struct CommandTable {
 
 // The switches found anywhere in an upper-cased, trimmed command tail.
 Switches parseSwitches(const std::string& tail);
-// Reads the host values from the main configuration file's bytes.
+// Reads the host values from the main configuration file's bytes (lines
+// ended by CR LF or by LF).
 HostValues parseHostConfig(const std::string& bytes);
 // Colour for adapter classes 3, 5, 7, 9, 10 and 11, else monochrome.
 Palette paletteFor(int adapterClass);

@@ -1,5 +1,6 @@
 #include "door/profile/transfer_profile.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/database_check.h"
@@ -72,7 +73,7 @@ bool readTransferLog(Door& door, const std::string& name, const DatabaseHeader& 
   consumer.firstUncounted = [&](const TransferLine& line) { return counted.isUncounted(line); };
   consumer.fileTransfer = [&](const TransferLine& line) { takeTransfer(p, line); };
   consumer.firstLine = [&](const TransferLine& line) { firstDay = line.day; };
-  consumer.lastLine = [&](const TransferLine& line) { lastDay = line.day; };
+  consumer.lastLine = [&](const TransferLine& line) { lastDay = std::max(lastDay, line.day); };
   if (scanTransferLog(door, start, &consumer) != ScanResult::kDone) return false;
   takeLogDates(p, header, firstDay, lastDay);
   return true;

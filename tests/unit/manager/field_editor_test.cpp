@@ -173,6 +173,16 @@ TEST_F(FieldEditor, WithoutATerminalTheRunEndsAtOnceAskingForEvent) {
             std::vector<std::string>{"kvdbm: No terminal to answer questions: use /EVENT"});
 }
 
+TEST_F(FieldEditor, UnderEventNothingIsAsked) {
+  manager.switches.event = true;
+  tp.keyboard.type("12-31-99\r");
+  const int64_t start = tp.clock.monotonicMs();
+  const FieldResult r = editField(manager, "01-01-94", true, 27, 112, 17, 55);
+  EXPECT_EQ(r.key, kKeyEsc);
+  EXPECT_EQ(r.text, "01-01-94");
+  EXPECT_EQ(tp.clock.monotonicMs(), start);
+}
+
 TEST_F(FieldEditor, CtrlCGivesUpAsEsc) {
   tp.keyboard.type("12\x03");
   const FieldResult r = editField(manager, "01-01-94", true, 27, 112, 17, 55);
