@@ -1,5 +1,6 @@
 #include "common/transfer_line.h"
 
+#include <algorithm>
 #include <array>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -43,10 +44,15 @@ size_t findCommas(std::string_view line, size_t* at, size_t max) {
 
 }  // namespace
 
-bool TransferLineParser::parse(std::string_view line, TransferLine& out) {
+int16_t latestTransferDay(const platform::DateTime& now) {
+  return static_cast<int16_t>(
+      std::clamp<int32_t>(dayNumber(now.year, now.month, now.day) + 1, 1, INT16_MAX));
+}
+
+LineVerdict TransferLineParser::read(std::string_view line, TransferLine& out) {
   size_t comma[9];
   size_t count = findCommas(line, comma, 8);
-  if (count != 7 && count != 8) return false;
+  if (count != 7 && count != 8) return LineVerdict::kNotWellFormed;
   auto field = [&](size_t k) {
     size_t start = k == 0 ? 0 : comma[k - 1] + 1;
     size_t end = k == count ? line.size() : comma[k];
@@ -68,7 +74,7 @@ bool TransferLineParser::parse(std::string_view line, TransferLine& out) {
     int32_t day = textToDay(std::string(out.dateText));
     lastDay_ = (day >= 1 && day <= INT16_MAX) ? day : 0;
   }
-  if (lastDay_ == 0) return false;
+  if (lastDay_ == 0) return LineVerdict::kNotWellFormed;
   out.day = static_cast<int16_t>(lastDay_);
 
   if (!time_.holds(timeText)) {
@@ -76,7 +82,7 @@ bool TransferLineParser::parse(std::string_view line, TransferLine& out) {
     lastSeconds_ = timeToSeconds(std::string(timeText) + ":00");
   }
   out.seconds = lastSeconds_;
-  return true;
+  return out.day > latestDay_ ? LineVerdict::kDatedAhead : LineVerdict::kTransfer;
 }
 
 }  // namespace korva

@@ -68,16 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool existed = korva::readDatabaseHeader(files, dat, header);
   if (!existed) header = korva::DatabaseHeader();
   const int64_t length = static_cast<int64_t>(log.size());
-  const int64_t start =
+  const korva::LogStart start =
       korva::resumePosition(files, logHandle, length, header, existed, databaseType);
-  if (start < 0 || start > length) __builtin_trap();
-  korva::UpdateEngine engine(header);
+  if (start.position < 0 || start.position > length) __builtin_trap();
+  korva::UpdateEngine engine(header, {start.afterCountedLog, 20000});
   NoProgress progress;
-  if (!korva::readTransferLog(files, logHandle, start, length, engine, progress))
+  int64_t countedEnd = -1;
+  if (!korva::readTransferLog(files, logHandle, start.position, length, engine, progress,
+                              countedEnd))
     __builtin_trap();
+  if (countedEnd < start.position || countedEnd > length) __builtin_trap();
+  const korva::FileFailure failure = korva::commitUpdate(files, dat, logHandle, kDat, kLog, kTmp,
+                                                         header, engine, countedEnd, progress);
   files.closeFile(logHandle);
-  const korva::FileFailure failure =
-      korva::commitUpdate(files, dat, kDat, kTmp, header, engine, length, progress);
   if (failure.failed() || disk.exists(kTmp)) __builtin_trap();
 
   // A rewritten database is whole records, its classes in order.

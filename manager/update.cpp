@@ -2,6 +2,7 @@
 // screen of the run. The file work is update_run's.
 #include "common/database_rewrite.h"
 #include "common/dates.h"
+#include "common/transfer_line.h"
 #include "manager/commands.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
@@ -108,6 +109,20 @@ void drawScreen(Manager& m, int64_t logLength) {
   writeAt(m, "Finish Time:", 21, 41, label);
 }
 
+// Lines dated more than a day ahead of the machine's date count nowhere;
+// the caller log names them so that the sysop can mend the host's clock.
+void logDatedAhead(Manager& m, const UpdateEngine& engine) {
+  TransferLineParser parser;
+  for (const std::string& text : engine.datedAhead()) {
+    TransferLine line;
+    parser.read(text, line);
+    logEventLine(m, "Not counted, dated ahead: " + std::string(line.dateText) + " " +
+                        std::string(line.fileName));
+  }
+  const int64_t more = engine.datedAheadCount() - static_cast<int64_t>(engine.datedAhead().size());
+  if (more > 0) logEventLine(m, "Not counted, dated ahead: " + intToText(more) + " more lines");
+}
+
 }  // namespace
 
 void runUpdate(Manager& m) {
@@ -133,25 +148,30 @@ void runUpdate(Manager& m) {
   }
   int dat = openDatabase(m);
   DatabaseHeader header = readCheckedHeader(m, dat);
-  int64_t start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
+  LogStart start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
 
   drawScreen(m, logLength);
   mark(m, {5, 7, 9, 11}, true);
   UpdateScreen screen(m);
-  UpdateEngine engine(header);
-  bool read = readTransferLog(files, log, start, logLength, engine, screen);
+  UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(m.platform.clock.now())});
+  int64_t countedEnd = 0;
+  bool read = readTransferLog(files, log, start.position, logLength, engine, screen, countedEnd);
   int readError = files.fileError;
-  files.closeFile(log);
   mark(m, {5, 7, 9, 11}, false);
-  if (!read) exitWithFileError(m, readError, logPath);
+  if (!read) {
+    files.closeFile(log);
+    exitWithFileError(m, readError, logPath);
+  }
+  if (m.switches.event) logDatedAhead(m, engine);
 
   mark(m, {15}, true);
   showNumber(m, static_cast<int64_t>(engine.names()), 15, 22, 5);
   showNumber(m, static_cast<int64_t>(engine.names()), 15, 32, 5);
   mark(m, {15}, false);
   mark(m, {17}, true);
-  FileFailure failure =
-      commitUpdate(files, dat, kDatabaseFile, kWorkFile, header, engine, logLength, screen);
+  FileFailure failure = commitUpdate(files, dat, log, kDatabaseFile, logPath, kWorkFile, header,
+                                     engine, countedEnd, screen);
+  files.closeFile(log);
   mark(m, {17}, false);
   if (failure.failed()) exitWithMessage(m, failure.message());
 

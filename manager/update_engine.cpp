@@ -40,12 +40,17 @@ bool sameName(const char* a, const char* b) {
 
 }  // namespace
 
-UpdateEngine::UpdateEngine(const DatabaseHeader& header)
-    : storedFirstDate_(header.firstTransferDate),
-      storedLastDate_(header.lastTransferDate),
-      storedLastTime_(header.lastTransferTime),
-      merged_(header),
-      table_(1024, Entry{}) {}
+UpdateEngine::UpdateEngine(const DatabaseHeader& header, const CountingRule& rule)
+    : stored_(header),
+      firstDate_(header.firstTransferDate),
+      newestDate_(header.lastTransferDate),
+      newestTime_(header.lastTransferTime),
+      // While nothing was counted, every line counts: the log's first
+      // minute too.
+      processing_(rule.everyLine || header.lastTransferDate < 1),
+      latestDay_(rule.latestDay),
+      table_(1024, Entry{}),
+      parser_(rule.latestDay) {}
 
 UpdateEngine::Entry& UpdateEngine::findOrAdd(const char* name12, uint64_t hash) {
   size_t mask = table_.size() - 1;
@@ -79,9 +84,16 @@ void UpdateEngine::parseText(std::string_view text, TransferLineParser& parser,
                              ParsedText& out) {
   out.lines.clear();
   out.lastDateText = {};
+  out.datedAhead.clear();
+  out.datedAheadCount = 0;
   forEachLogLine(text, [&](std::string_view raw) {
     TransferLine line;
-    if (!parser.parse(raw, line)) return;
+    const LineVerdict verdict = parser.read(raw, line);
+    if (verdict == LineVerdict::kDatedAhead) {
+      if (out.datedAhead.size() < kNamedAhead) out.datedAhead.emplace_back(raw);
+      ++out.datedAheadCount;
+    }
+    if (verdict != LineVerdict::kTransfer) return;
     Pending& p = out.lines.emplace_back();
     putPadded(p.name, line.fileName, 12);
     if (line.direction == 'U') putUser(p.user, line, 25);
@@ -106,6 +118,9 @@ void UpdateEngine::handleParsed(const ParsedText& parsed) {
   }
   if (!parsed.lines.empty() && lastDateText_ != parsed.lastDateText)
     lastDateText_.assign(parsed.lastDateText);
+  for (const std::string& line : parsed.datedAhead)
+    if (datedAhead_.size() < kNamedAhead) datedAhead_.push_back(line);
+  datedAheadCount_ += parsed.datedAheadCount;
 }
 
 void UpdateEngine::handleText(std::string_view text) {
@@ -114,17 +129,15 @@ void UpdateEngine::handleText(std::string_view text) {
 }
 
 void UpdateEngine::handleLine(const Pending& line) {
-  int16_t d = line.day;
-  if (storedFirstDate_ < 1) storedFirstDate_ = d;
-  if (storedLastDate_ < 1) storedLastDate_ = d;
-  if (d > storedLastDate_) {
+  const int16_t d = line.day;
+  if (firstDate_ < 1) firstDate_ = d;
+  if (!processing_ && (d > stored_.lastTransferDate ||
+                       (d == stored_.lastTransferDate && line.seconds > stored_.lastTransferTime)))
     processing_ = true;
-    latestTime_ = line.seconds;
-  } else if (d == storedLastDate_) {
-    latestTime_ = line.seconds;
-    if (line.seconds > storedLastTime_) processing_ = true;
+  if (d > newestDate_ || (d == newestDate_ && line.seconds > newestTime_)) {
+    newestDate_ = d;
+    newestTime_ = line.seconds;
   }
-  latestDate_ = d;
   if (!processing_) return;
 
   ++linesProcessed_;
@@ -145,29 +158,25 @@ void UpdateEngine::handleLine(const Pending& line) {
     e.downloadCount = 0;
     e.lastDownloadDate = 0;
   } else {
-    ++e.downloadCount;
+    e.downloadCount = addDownloads(e.downloadCount, 1);
     e.lastDownloadDate = d;
   }
   if (entriesThisPass_ == kPassEntries) endPass();
 }
 
-// What a merge of the pass table does to the header's dates; the records
-// are left to the one rewrite at the end.
+// A pass ends where the table of a pass-by-pass merge would fill; the
+// records are left to the one rewrite at the end.
 void UpdateEngine::endPass() {
-  merged_ = finalHeader(0);
   ++passesMerged_;
   entriesThisPass_ = 0;
 }
 
-DatabaseHeader UpdateEngine::finalHeader(int64_t logLength) const {
-  DatabaseHeader h = merged_;
-  h.firstTransferDate = storedFirstDate_;
-  if (storedLastDate_ < latestDate_ ||
-      (storedLastDate_ == latestDate_ && latestTime_ > storedLastTime_)) {
-    h.lastTransferDate = latestDate_;
-    h.lastTransferTime = latestTime_;
-  }
-  h.logOffset = static_cast<int32_t>(logLength);
+DatabaseHeader UpdateEngine::finalHeader(int64_t countedEnd) const {
+  DatabaseHeader h = stored_;
+  h.firstTransferDate = firstDate_;
+  h.lastTransferDate = newestDate_;
+  h.lastTransferTime = newestTime_;
+  h.logOffset = static_cast<int32_t>(countedEnd);
   return h;
 }
 
@@ -187,7 +196,7 @@ void UpdateEngine::serialize(const Entry& e, char* out) const {
 // The new names by class in order of first appearance, once the log is read.
 void UpdateEngine::orderNewNames() {
   ordered_ = true;
-  stored_.assign(count_, 0);
+  merged_.assign(count_, 0);
   for (size_t i = 0; i < table_.size(); ++i) {
     int k = table_[i].order == 0 ? -1 : classOf(std::string(table_[i].name, 12));
     if (k >= 0) newByClass_[k].push_back(static_cast<uint32_t>(i));
@@ -205,14 +214,14 @@ void UpdateEngine::mergeStored(char* record) {
   size_t i = hashName12(record) & mask;
   while (table_[i].order != 0 && !sameName(table_[i].name, record)) i = (i + 1) & mask;
   Entry& e = table_[i];
-  if (e.order == 0 || stored_[e.order - 1]) return;
-  stored_[e.order - 1] = 1;
+  if (e.order == 0 || merged_[e.order - 1]) return;
+  merged_[e.order - 1] = 1;
   if (e.uploader != 0) {
     serialize(e, record);
     return;
   }
   // Downloads only: the stored uploader and upload date stay, counts add.
-  writeInt32(record + 39, readInt32(record + 39) + e.downloadCount);
+  writeInt32(record + 39, addDownloads(readInt32(record + 39), e.downloadCount));
   writeInt16(record + 43, e.lastDownloadDate);
   std::memset(record + 45, 0, 3);
 }
@@ -223,7 +232,7 @@ void UpdateEngine::appendNew(int classIndex, std::string& out) {
   char record[kRecordSize];
   for (uint32_t slot : newByClass_[classIndex]) {
     const Entry& e = table_[slot];
-    if (stored_[e.order - 1]) continue;
+    if (merged_[e.order - 1]) continue;
     serialize(e, record);
     out.append(record, kRecordSize);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/file_services.h"
+#include "common/log_fingerprint.h"
 #include "common/transfer_line.h"
 #include "manager/update_log_reader.h"
 
@@ -17,23 +18,28 @@ constexpr size_t kMaxParsers = 8;
 
 }  // namespace
 
-int64_t resumePosition(FileServices& files, int logHandle, int64_t logLength,
-                       const DatabaseHeader& header, bool existed,
-                       int databaseType) {
-  int64_t start = 0;
-  if (existed && databaseType == 3) {
+LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
+                        const DatabaseHeader& header, bool existed, int databaseType) {
+  LogStart start;
+  const CountedLog counted =
+      existed ? checkCountedLog(files, logHandle, logLength, header) : CountedLog::kChanged;
+  if (counted == CountedLog::kSame) {
+    start = {header.logOffset, true};
+  } else if (counted == CountedLog::kUnknown && databaseType == 3) {
+    files.seekFile(logHandle, 0);
     // The first line is read as a short text line, as the door's scanner
     // shows one; a line that does not parse gives day 0.
     std::string first = files.readLine(logHandle, 65);
+    first = first.substr(0, first.find('\n'));  // an LF-only log's
     TransferLineParser parser;
     TransferLine line;
     int16_t firstDay = parser.parse(first, line) ? line.day : 0;
     // A damaged header's negative offset is no place to resume.
     if (firstDay < header.lastTransferDate && header.logOffset >= 0 &&
         logLength >= header.logOffset)
-      start = header.logOffset;
+      start.position = header.logOffset;
   }
-  files.seekFile(logHandle, start);
+  files.seekFile(logHandle, start.position);
   return start;
 }
 
@@ -46,13 +52,13 @@ struct BlockChunk {
 };
 
 // Parses the chunks side by side, a run of neighbouring chunks per thread.
-void parseChunks(const std::vector<BlockChunk>& chunks,
+void parseChunks(const UpdateEngine& engine, const std::vector<BlockChunk>& chunks,
                  std::vector<UpdateEngine::ParsedText>& parsed) {
   const size_t n = chunks.size();
   const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxParsers);
   const size_t threads = std::min(workers, n);
   auto parseRun = [&](size_t from, size_t to) {
-    TransferLineParser parser;
+    TransferLineParser parser = engine.lineParser();
     for (size_t i = from; i < to; ++i) UpdateEngine::parseText(chunks[i].text, parser, parsed[i]);
   };
   if (threads <= 1) return parseRun(0, n);
@@ -73,7 +79,7 @@ void parseChunks(const std::vector<BlockChunk>& chunks,
 
 bool readTransferLog(FileServices& files, int logHandle, int64_t start,
                      int64_t logLength, UpdateEngine& engine,
-                     UpdateProgress& progress) {
+                     UpdateProgress& progress, int64_t& countedEnd) {
   TransferLogReader reader(start, logLength);
   // The log is read several megabytes at a time and the reader's chunks are
   // cut from that block: which lines a chunk holds stays the reader's rule.
@@ -96,12 +102,13 @@ bool readTransferLog(FileServices& files, int logHandle, int64_t start,
       chunks.push_back({text, reader.position()});
     }
     if (parsed.size() < chunks.size()) parsed.resize(chunks.size());
-    parseChunks(chunks, parsed);
+    parseChunks(engine, chunks, parsed);
     for (size_t i = 0; i < chunks.size(); ++i) {
       engine.handleParsed(parsed[i]);
       progress.chunkDone(chunks[i].nextPosition, engine);
     }
   }
+  countedEnd = reader.wholeLinesEnd();
   return true;
 }
 
@@ -129,10 +136,17 @@ class UpdateRewrite : public DatabaseRewrite {
 
 }  // namespace
 
-FileFailure commitUpdate(FileServices& files, int& datHandle, const std::string& datName,
+FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
+                         const std::string& datName, const std::string& logName,
                          const std::string& tmpName, const DatabaseHeader& header,
-                         UpdateEngine& engine, int64_t logLength, UpdateProgress& progress) {
-  DatabaseHeader result = engine.finalHeader(logLength);
+                         UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress) {
+  DatabaseHeader result = engine.finalHeader(countedEnd);
+  if (!stampCountedLog(files, logHandle, result)) {
+    FileFailure failure{files.fileError, logName};
+    files.closeFile(datHandle);
+    datHandle = -1;
+    return failure;
+  }
   if (!engine.changesRecords()) return rewriteHeader(files, datHandle, result, datName);
   // The records are read by the grouping of the header as it was read.
   result.classEnd = header.classEnd;

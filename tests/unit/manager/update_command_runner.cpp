@@ -9,8 +9,11 @@
 
 namespace korva::update_test {
 
-std::string runCommand(const std::string& database, const std::string& log, int type) {
+std::string runCommand(const std::string& database, const std::string& log, int type,
+                       const std::string& today) {
   test::TestPlatform tp;
+  tp.clock.set({std::stoi(today.substr(6)), std::stoi(today.substr(0, 2)),
+                std::stoi(today.substr(3, 2)), 3, 0, 0});
   tp.files.addFile("C:\\KV\\DOWNLOAD.TXT", log);
   if (!database.empty()) tp.files.addFile("KORVA.DAT", database);
   platform::Platform platform = tp.platform();

@@ -17,15 +17,18 @@ class NoProgress : public UpdateProgress {
 };
 
 // The database an engine leaves over `db`.
-std::string committed(UpdateEngine& engine, const std::string& db, int64_t logLength) {
+std::string committed(UpdateEngine& engine, const std::string& db, const std::string& log,
+                      int64_t countedEnd) {
   test::MemoryFiles disk;
   disk.addFile("KORVA.DAT", db);
+  disk.addFile("DOWNLOAD.TXT", log);
   FileServices files(disk);
   int dat = files.openFile("KORVA.DAT", 2, 0);
+  int logHandle = files.openFile("DOWNLOAD.TXT", 0, 4);
   NoProgress progress;
-  FileFailure f = commitUpdate(files, dat, "KORVA.DAT", "KORVA.TMP",
+  FileFailure f = commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP",
                                DatabaseHeader::parse(db.substr(0, kHeaderSize)), engine,
-                               logLength, progress);
+                               countedEnd, progress);
   EXPECT_FALSE(f.failed()) << f.message();
   return *disk.contents("KORVA.DAT");
 }
@@ -38,7 +41,7 @@ TEST(UpdateLogBlocks, BlocksGiveWhatChunkByChunkReadingGives) {
   const auto length = static_cast<int64_t>(log.size());
   const DatabaseHeader header = DatabaseHeader::parse(db.substr(0, kHeaderSize));
 
-  UpdateEngine oneByOne(header);
+  UpdateEngine oneByOne(header, {});
   TransferLogReader reader(0, length);
   while (!reader.done()) {
     const std::string_view chunk =
@@ -51,14 +54,17 @@ TEST(UpdateLogBlocks, BlocksGiveWhatChunkByChunkReadingGives) {
   disk.addFile("DOWNLOAD.TXT", log);
   FileServices files(disk);
   const int handle = files.openFile("DOWNLOAD.TXT", 0, 4);
-  UpdateEngine inBlocks(header);
+  UpdateEngine inBlocks(header, {});
   NoProgress progress;
-  ASSERT_TRUE(readTransferLog(files, handle, 0, length, inBlocks, progress));
+  int64_t countedEnd = 0;
+  ASSERT_TRUE(readTransferLog(files, handle, 0, length, inBlocks, progress, countedEnd));
+  EXPECT_EQ(countedEnd, reader.wholeLinesEnd());
 
   EXPECT_EQ(inBlocks.linesProcessed(), oneByOne.linesProcessed());
   EXPECT_EQ(inBlocks.names(), oneByOne.names());
   EXPECT_GT(oneByOne.names(), 10000u);
-  EXPECT_TRUE(committed(inBlocks, db, length) == committed(oneByOne, db, length));
+  EXPECT_TRUE(committed(inBlocks, db, log, countedEnd) ==
+              committed(oneByOne, db, log, reader.wholeLinesEnd()));
 }
 
 }  // namespace
