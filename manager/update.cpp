@@ -1,5 +1,7 @@
 // /UPDATE: the dialogue, the checks before the database is touched, and the
 // screen of the run. The file work is update_run's.
+#include <algorithm>
+
 #include "common/database_rewrite.h"
 #include "common/dates.h"
 #include "common/transfer_line.h"
@@ -12,6 +14,10 @@ namespace korva::manager {
 namespace {
 
 const std::string kRule(72, kRuleChar);
+
+// Workers reading the log at most: more add little, and each holds a
+// stretch of the log and its names.
+constexpr int kMostWorkers = 8;
 
 // A number at its place on the screen, blanked to `width` so no digit of a
 // longer one before it stays.
@@ -153,9 +159,12 @@ void runUpdate(Manager& m) {
   drawScreen(m, logLength);
   mark(m, {5, 7, 9, 11}, true);
   UpdateScreen screen(m);
-  UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(m.platform.clock.now())});
+  const int workers = std::clamp(m.platform.system.usableProcessors(), 1, kMostWorkers);
+  UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(m.platform.clock.now())},
+                      workers);
   int64_t countedEnd = 0;
-  bool read = readTransferLog(files, log, start.position, logLength, engine, screen, countedEnd);
+  bool read =
+      readTransferLog(files, log, start.position, logLength, engine, screen, workers, countedEnd);
   int readError = files.fileError;
   mark(m, {5, 7, 9, 11}, false);
   if (!read) {
@@ -165,8 +174,8 @@ void runUpdate(Manager& m) {
   if (m.switches.event) logDatedAhead(m, engine);
 
   mark(m, {15}, true);
-  showNumber(m, static_cast<int64_t>(engine.names()), 15, 22, 5);
-  showNumber(m, static_cast<int64_t>(engine.names()), 15, 32, 5);
+  showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 22, 5);
+  showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 32, 5);
   mark(m, {15}, false);
   mark(m, {17}, true);
   FileFailure failure = commitUpdate(files, dat, log, kDatabaseFile, logPath, kWorkFile, header,

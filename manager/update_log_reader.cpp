@@ -23,7 +23,7 @@ std::string_view TransferLogReader::accept(std::string_view chunk) {
     return {};
   }
   if (size < kLogChunk) {  // the rest of the log: the last chunk
-    lineStart_ = position_ + static_cast<int64_t>(forEachLogLine(chunk, [](std::string_view) {}));
+    lastTextStart_ = position_;
     position_ = length_;
     return chunk;
   }
@@ -44,6 +44,10 @@ std::string_view TransferLogReader::accept(std::string_view chunk) {
   // The next chunk starts after that LF: a line ended by a stray CR behind
   // it is that chunk's, or it would be counted twice.
   return chunk.substr(0, lf + 1);
+}
+
+int64_t TransferLogReader::wholeLinesEnd(size_t lastTextLinesEnd) const {
+  return lastTextStart_ >= 0 ? lastTextStart_ + static_cast<int64_t>(lastTextLinesEnd) : lineStart_;
 }
 
 }  // namespace korva

@@ -1,7 +1,8 @@
-// The manager's walk over the transfer log: chunks of 16384 bytes, each cut
-// back to its last LF so that the next chunk starts at a line. A line ends
-// at LF, or at CR, after which the next line starts two bytes on (the CR
-// LF of the host's own files); so an LF-only log reads as its CR LF twin.
+// The manager's walk over the transfer log in chunks of 16384 bytes, each
+// cut back to its last LF so that the next chunk starts at a line; a full
+// chunk without any LF is the middle of an overlong line, which is skipped
+// up to the LF that ends it. Lines end at LF, or at CR, after which the
+// next line starts two bytes on (TransferLineParser::readLines).
 #pragma once
 
 #include <cstdint>
@@ -23,35 +24,18 @@ class TransferLogReader {
   // Takes the chunk read at position() and moves on. Returns the text whose
   // lines are to be handled: up to where the next chunk starts, so that no
   // line is handled twice; text after its last line end is not a line.
-  // A full chunk without any LF is the middle of an overlong line, which is
-  // skipped up to the LF that ends it.
   std::string_view accept(std::string_view chunk);
-  // Where the first line not yet read whole begins: once done(), the end of
-  // the log's last complete line (a line the host is still writing is read
-  // whole by the next run).
-  int64_t wholeLinesEnd() const { return lineStart_; }
+  // Once done(): where the first line not read whole begins (a line the
+  // host is still writing is read whole by the next run), given where in
+  // the last text accept() returned the line after its last line starts.
+  int64_t wholeLinesEnd(size_t lastTextLinesEnd) const;
 
  private:
   int64_t position_;
   int64_t length_;
-  int64_t lineStart_;
+  int64_t lineStart_;          // after the last full chunk, or at the overlong line
+  int64_t lastTextStart_ = -1;  // of the log's last chunk, once it was read
   bool skipping_ = false;
 };
-
-// Calls handle(line) for each line of `text`, in order, with the text
-// before its line end. Returns where the line after the last one starts,
-// at most text.size().
-template <class Handle>
-size_t forEachLogLine(std::string_view text, Handle&& handle) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    if (end == text.size()) return start;
-    handle(text.substr(start, end - start));
-    start = end + (text[end] == '\r' ? 2 : 1);
-  }
-  return text.size();
-}
 
 }  // namespace korva

@@ -9,18 +9,12 @@
 #include "common/transfer_database.h"
 #include "common/database_rewrite.h"
 #include "manager/update_engine.h"
+#include "manager/update_progress.h"
+#include "manager/update_read.h"
 
 namespace korva {
 
 class FileServices;
-
-// What the screen shows while the run works.
-class UpdateProgress {
- public:
-  virtual ~UpdateProgress() = default;
-  virtual void chunkDone(int64_t readPosition, const UpdateEngine& engine) = 0;
-  virtual void sortingClass(int classIndex) = 0;
-};
 
 // Where reading starts, and whether every line read counts.
 struct LogStart {
@@ -39,12 +33,13 @@ struct LogStart {
 LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
                         const DatabaseHeader& header, bool existed, int databaseType);
 
-// Reads the log from `start` to `logLength` into `engine`. Returns false
-// when a read fails (fileError tells why); else `countedEnd` is where the
-// log's last complete line ends.
-bool readTransferLog(FileServices& files, int logHandle, int64_t start,
-                     int64_t logLength, UpdateEngine& engine,
-                     UpdateProgress& progress, int64_t& countedEnd);
+// Reads the log from `start` to `logLength` into `engine`, with up to
+// `workers` threads (update_read.h). Returns false when a read fails
+// (fileError tells why); else `countedEnd` is where the log's last complete
+// line ends.
+bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t logLength,
+                     UpdateEngine& engine, UpdateProgress& progress, int workers,
+                     int64_t& countedEnd, int64_t stretch = kStretch);
 
 // Leaves the run's result in `datName`: with records to change, through a
 // rewrite by way of `tmpName`; with nothing but the header to change, by

@@ -26,6 +26,7 @@ class PosixSystem : public System {
   std::string getEnv(const std::string& name) override;
   std::string programPath() override;
   int64_t freeMemory() override;
+  int usableProcessors() override;
   int runProgram(const std::string& program, const std::vector<std::string>& args) override;
   void reportFailure(const std::string& line) override;
 

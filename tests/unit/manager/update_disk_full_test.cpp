@@ -28,11 +28,11 @@ TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
     int logHandle = files.openFile("C:\\KV\\DOWNLOAD.TXT", 0, 4);
     int dat = files.openFile("C:\\KV\\KORVA.DAT", 2, 0);
     DatabaseHeader header = DatabaseHeader::parse(db.substr(0, kHeaderSize));
-    UpdateEngine engine(header, {});
+    UpdateEngine engine(header, {}, 2);
     NoProgress progress;
     auto length = static_cast<int64_t>(log.size());
     int64_t countedEnd = 0;
-    ASSERT_TRUE(readTransferLog(files, logHandle, 0, length, engine, progress, countedEnd));
+    ASSERT_TRUE(readTransferLog(files, logHandle, 0, length, engine, progress, 2, countedEnd));
     FileFailure f = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
                                  "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress);
     EXPECT_EQ(f.message(), "Error 61 : C:\\KV\\KORVA.TMP");
