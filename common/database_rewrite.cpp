@@ -48,9 +48,49 @@ class RecordReader {
   size_t at_ = 0;
 };
 
-}  // namespace
+// The two files of a rewrite until the new database has its name. However
+// the rewrite ends before that (a failed call, or the program stopped by a
+// signal unwinding through it), both are closed and the work file removed.
+class PendingRewrite {
+ public:
+  PendingRewrite(FileServices& files, int& handle, const std::string& workName)
+      : files_(files), handle_(handle), workName_(workName) {}
+  ~PendingRewrite() {
+    if (!ended_) abandon();
+  }
+  PendingRewrite(const PendingRewrite&) = delete;
+  PendingRewrite& operator=(const PendingRewrite&) = delete;
 
-std::string FileFailure::message() const { return "Error " + intToText(code) + " : " + file; }
+  int work = -1;
+
+  void abandon() {
+    ended_ = true;
+    const int error = files_.fileError;
+    close();
+    files_.deleteFile(workName_);
+    files_.fileError = error;
+  }
+  // The work file is the database now: both files are closed and nothing is
+  // removed.
+  void renamed() {
+    ended_ = true;
+    close();
+  }
+
+ private:
+  void close() {
+    if (work >= 0) files_.closeFile(work);
+    if (handle_ >= 0) files_.closeFile(handle_);
+    work = handle_ = -1;
+  }
+
+  FileServices& files_;
+  int& handle_;
+  const std::string& workName_;
+  bool ended_ = false;
+};
+
+}  // namespace
 
 int createDatabase(FileServices& files) {
   files.createFile(kDatabaseFile);
@@ -65,13 +105,11 @@ int createDatabase(FileServices& files) {
 
 FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
                             DatabaseRewrite& rules, const DatabaseFiles& names) {
-  int work = -1;
+  PendingRewrite rewrite(files, handle, names.work);
+  int& work = rewrite.work;
   auto fail = [&](const std::string& file) {
     FileFailure failure{files.fileError != 0 ? files.fileError : platform::kOtherError, file};
-    if (work >= 0) files.closeFile(work);
-    if (handle >= 0) files.closeFile(handle);
-    handle = -1;
-    files.deleteFile(names.work);
+    rewrite.abandon();
     files.fileError = failure.code;
     return failure;
   };
@@ -127,13 +165,17 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   if (!writeDatabaseHeader(files, work, final)) return fail(names.work);
   files.flushFile(work);
   if (files.fileError != 0) return fail(names.work);
-  files.closeFile(work);
-  work = -1;
-  if (files.fileError != 0) return fail(names.work);
-  files.closeFile(handle);
-  handle = -1;
+  if (!rules.approve(stored, written)) {
+    rewrite.abandon();
+    return {};
+  }
+  // Renamed while the old database is still open under this run's lock: no
+  // one can open the old file between its close and the rename, and whoever
+  // opens the name after the rename finds the complete new file.
   files.renameFile(names.work, names.database);
   if (files.fileError != 0) return fail(names.database);
+  rewrite.renamed();
+  if (files.fileError != 0) return {files.fileError, names.database};
   header = final;
   return {};
 }

@@ -1,29 +1,23 @@
 // Creating KORVA.DAT and replacing it whole.
 //
 // A rewrite builds the new database in KORVA.TMP, flushes it, and renames it
-// over KORVA.DAT in one step: a reader sees either the old complete file or
-// the new complete file, and KORVA.DAT is never deleted first. When anything
-// fails before the rename, KORVA.DAT stays as it was and KORVA.TMP is removed.
+// over KORVA.DAT in one step while the old file is still open: a reader sees
+// either the old complete file or the new complete file, and KORVA.DAT is
+// never deleted first. When anything ends the rewrite before the rename (a
+// failure, the caller's rules saying no, an exception unwinding through it),
+// KORVA.DAT stays as it was and KORVA.TMP is removed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "common/file_failure.h"
 #include "common/transfer_database.h"
 
 namespace korva {
 
 class FileServices;
-
-// A failed file operation: its error number and the file it concerned.
-struct FileFailure {
-  int code = 0;  // 0 when nothing failed
-  std::string file;
-  bool failed() const { return code != 0; }
-  // "Error " + code + " : " + file, as the manager shows it.
-  std::string message() const;
-};
 
 // Where the database and its work file lie.
 struct DatabaseFiles {
@@ -52,12 +46,17 @@ class DatabaseRewrite {
   virtual void recordsAhead(const char* /*records*/, size_t /*count*/) {}
   // Appends the class's new records, 48 bytes each, after its kept ones.
   virtual void appendNewRecords(int /*classIndex*/, std::string& /*out*/) {}
+  // Asked once the new database is complete in the work file, before it
+  // replaces the old one: of `stored` records, `written` are in the new
+  // file. False abandons the rewrite: KORVA.DAT stays, the work file goes.
+  virtual bool approve(int64_t /*stored*/, int64_t /*written*/) { return true; }
 };
 
 // Writes the new database and replaces the database file with it. `header`
 // carries the final dates and offsets and the stored grouping (classEnd as
 // read); on success its classEnd describes the new file. `handle` is the
-// open database; it is closed and set to -1 in every case.
+// open database; it is closed and set to -1 in every case. A rewrite the
+// rules did not approve returns no failure and leaves `header` as it was.
 FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
                             DatabaseRewrite& rules, const DatabaseFiles& names = {});
 

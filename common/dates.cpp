@@ -42,16 +42,44 @@ int32_t dayNumber(int year, int month, int day) {
   return n;
 }
 
+CalendarDate calendarDate(int32_t day) {
+  // Four years of 1461 days from 1980 on, each starting with its leap year.
+  constexpr int32_t kFourYears = 4 * 365 + 1;
+  const int32_t sinceStart = day - 1;  // day 1 is 01-01-1980
+  int32_t cycles = sinceStart / kFourYears;
+  int32_t inCycle = sinceStart % kFourYears;
+  if (inCycle < 0) {
+    --cycles;
+    inCycle += kFourYears;
+  }
+  int yearInCycle = 0;
+  int dayOfYear = inCycle;  // 0-based
+  if (inCycle >= 366) {
+    yearInCycle = 1 + (inCycle - 366) / 365;
+    dayOfYear = (inCycle - 366) % 365;
+  }
+  CalendarDate date;
+  date.year = 1980 + 4 * cycles + yearInCycle;
+  const bool leap = yearInCycle == 0;
+  int month = 12;
+  while (month > 1 && kDaysBeforeMonth[month] + (leap && month > 2 ? 1 : 0) > dayOfYear) --month;
+  date.month = month;
+  date.day = dayOfYear - kDaysBeforeMonth[month] - (leap && month > 2 ? 1 : 0) + 1;
+  return date;
+}
+
 std::string dayToText(int32_t day) {
   if (day < kFirstShownDay || day > kLastShownDay) return std::string(10, '%');
-  int year = 1980 + (day - 1) / 366;
-  while (dayNumber(year + 1, 1, 1) <= day) ++year;
-  while (dayNumber(year, 1, 1) > day) --year;
-  int month = 12;
-  while (month > 1 && dayNumber(year, month, 1) > day) --month;
-  int dayOfMonth = day - dayNumber(year, month, 1) + 1;
+  const CalendarDate date = calendarDate(day);
   char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, dayOfMonth, year);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
+  return text;
+}
+
+std::string dayToIsoText(int32_t day) {
+  const CalendarDate date = calendarDate(day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
   return text;
 }
 

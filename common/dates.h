@@ -12,6 +12,18 @@ constexpr int16_t kNoDay = -32768;
 
 // "MM-DD-YYYY" for -29219..31368, else ten "%".
 std::string dayToText(int32_t day);
+// "YYYY-MM-DD" for any day number a 16-bit field holds (-32768..32767, the
+// years 1890 to 2069).
+std::string dayToIsoText(int32_t day);
+
+struct CalendarDate {
+  int year = 1980;
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
+};
+// The date of a day number, in the calendar dayNumber counts in: the
+// inverse of dayNumber for every day number.
+CalendarDate calendarDate(int32_t day);
 // Month, day and year as two digits each, or with a four-digit year; "-",
 // "/" or "." may precede day and year. Two-digit years 80-99 are 19YY and
 // 00-79 20YY; four-digit years 1900-1979 are 2000-2079 (hosts write 2026 as

@@ -98,23 +98,28 @@ std::string FileServices::readLine(int handle, size_t bufferSize) {
     return "";
   }
   const bool full = buffer.size() == bufferSize;
-  size_t cr = buffer.find('\r');
+  // A line ends at CR (DOS) or LF (Linux tools); a CR that stands before an
+  // LF is part of the CR LF line end.
+  const size_t end = buffer.find_first_of("\r\n");
   std::string line;
-  if (cr != std::string::npos) {
-    line = buffer.substr(0, cr);
-    // Past the CR and its LF. A CR that is not followed by LF keeps the next
-    // byte, so a file with bare CRs loses no text.
-    int64_t next = start + static_cast<int64_t>(cr) + 1;
-    bool lf = cr + 1 < buffer.size() ? buffer[cr + 1] == '\n' : false;
-    if (cr + 1 == buffer.size()) {
-      std::string peek(1, ' ');
-      seekFile(handle, next);
-      size_t done = 0;
-      if (fileError == 0 && files_.read(handle, peek.data(), 1, done) == 0 && done == 1) {
-        lf = peek[0] == '\n';
+  if (end != std::string::npos) {
+    line = buffer.substr(0, end);
+    int64_t next = start + static_cast<int64_t>(end) + 1;
+    if (buffer[end] == '\r') {
+      // Past the CR and its LF. A CR that is not followed by LF keeps the
+      // next byte, so a file with bare CRs loses no text.
+      bool lf = end + 1 < buffer.size() ? buffer[end + 1] == '\n' : false;
+      if (end + 1 == buffer.size()) {
+        std::string peek(1, ' ');
+        seekFile(handle, next);
+        size_t done = 0;
+        if (fileError == 0 && files_.read(handle, peek.data(), 1, done) == 0 && done == 1) {
+          lf = peek[0] == '\n';
+        }
       }
+      if (lf) ++next;
     }
-    seekFile(handle, lf ? next + 1 : next);
+    seekFile(handle, next);
     if (fileError != 0) return "";
   } else if (full) {
     fileError = platform::kZeroLengthTransfer;

@@ -35,10 +35,12 @@ class FileServices {
   void seekFile(int handle, int64_t offset);
   int64_t filePosition(int handle);
   int64_t fileLength(int handle);
-  // Reads up to `bufferSize` bytes and returns the text before the first CR;
-  // the file is left past that CR and the byte after it. A final Ctrl-Z is
-  // dropped. No CR in a short read returns what was read; nothing left fails
-  // with 62; a full buffer without CR fails with 83 and returns it whole.
+  // Reads up to `bufferSize` bytes and returns the text before the first line
+  // end: CR LF, LF alone, or a CR alone (the byte after it then starts the
+  // next line); the file is left past the line end. A final Ctrl-Z is
+  // dropped. No line end in a short read returns what was read; nothing left
+  // fails with 62; a full buffer without a line end fails with 83 and
+  // returns it whole.
   std::string readLine(int handle, size_t bufferSize);
   // -1 when at least one plain file matches (wildcards allowed in the last
   // part), else 0. Leaves fileError alone.

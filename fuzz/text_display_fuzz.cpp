@@ -44,8 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::door::MacroValues values;
   values.fill(uploader);
   const std::string line = file.substr(0, 600);
-  const korva::door::ExpandedLine expanded = korva::door::expandMacroLine(values, line);
-  if (expanded.text.size() > line.size() * (uploader.size() + 1) + uploader.size()) __builtin_trap();
-  if (korva::door::splitColorCodes(line).plainText().size() > line.size()) __builtin_trap();
+  const korva::door::ExpandedLine expanded =
+      korva::door::expandMacroLine(values, korva::door::DisplayLine(line));
+  if (expanded.line.size() > line.size() * (uploader.size() + 1) + uploader.size()) __builtin_trap();
+  if (korva::door::splitColorCodes(korva::door::DisplayLine(line)).plainText().size() >
+      line.size()) {
+    __builtin_trap();
+  }
   return 0;
 }

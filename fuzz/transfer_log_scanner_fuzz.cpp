@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "door/profile/transfer_log_lines.h"
 #include "door/profile/transfer_log_scanner.h"
 #include "fuzz_door.h"
 #include "fuzz_input.h"
@@ -12,32 +13,34 @@
 namespace {
 
 // The walk over a log repeated past a few chunks, so that chunk ends fall
-// anywhere: no line is handed over twice (each CR ends one line at most) or
-// out of order.
+// anywhere: no line is handed over twice (each CR or LF ends one line at
+// most) or out of order.
 void walkLines(const std::string& piece, const std::string& search) {
   if (piece.empty() || search.empty()) return;
   std::string log = piece;
   while (log.size() < 3 * korva::door::kLogChunkSize) log += piece;
   const korva::SubstringSearch text(search);
-  std::string buffer;
-  int64_t chunkStart = 0, next = 0, lastLine = -1;
-  auto read = [&](int64_t offset, size_t size, std::string& chunk) {
-    chunkStart = offset;
-    chunk = log.substr(static_cast<size_t>(offset), size);
+  std::string block;
+  int64_t next = 0, lastLine = -1;
+  auto read = [&](int64_t offset, std::string& bytes) {
+    bytes = log.substr(static_cast<size_t>(offset), bytes.size());
     return true;
   };
   auto handle = [&](const korva::door::LogChunk& chunk) {
-    if (chunkStart < next) __builtin_trap();  // a chunk never starts before the last one's lines end
-    next = chunkStart + static_cast<int64_t>(chunk.completeEnd);
-    korva::door::forEachLineHolding(chunk, text, [&](std::string_view line) {
-      const int64_t at = chunkStart + (line.data() + line.size() - chunk.bytes.data());
+    if (chunk.offset < next) __builtin_trap();  // a chunk never starts before the last one's lines end
+    if (chunk.bytes != std::string_view(log).substr(chunk.offset, chunk.bytes.size()))
+      __builtin_trap();  // a chunk cut from a block holds the bytes read alone
+    next = chunk.offset + static_cast<int64_t>(chunk.completeEnd);
+    korva::door::forEachLineHolding(chunk, text, 0, [&](const korva::door::LineSpan& span) {
+      const std::string_view line = span.text(chunk);
+      const int64_t at = chunk.offset + static_cast<int64_t>(span.end);
       if (at <= lastLine || line.find(search) == std::string_view::npos) __builtin_trap();
       lastLine = at;
       return true;
     });
     return true;
   };
-  korva::door::walkLogChunks(static_cast<int64_t>(log.size()), 0, buffer, read, handle);
+  korva::door::walkLogChunks(static_cast<int64_t>(log.size()), 0, block, read, handle);
 }
 
 }  // namespace
@@ -64,15 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   door.session.transferLogLength = static_cast<int64_t>(log.size());
   d.fakes.link.receive(answers);
 
-  int lines = 0;
+  // A profile counts from the resumeByte-th well-formed line on: every line
+  // it is given is a transfer of the file, each once.
+  int lines = 0, asked = 0;
   korva::door::ProfileLogConsumer consumer;
-  consumer.firstLine = [&](const std::string&, const std::string&) { return resumeByte == 255; };
-  consumer.transferLine = [&](const korva::door::LogFields& line) {
-    if (line.field(5) != search) __builtin_trap();
+  consumer.firstUncounted = [&](const korva::TransferLine&) { return ++asked > resumeByte % 16; };
+  consumer.fileTransfer = [&](const korva::TransferLine& line) {
+    if (!korva::door::namesFile(line, search)) __builtin_trap();
+    if (line.direction != 'U' && line.direction != 'D') __builtin_trap();
     ++lines;
   };
-  consumer.lastLineDate = [](const std::string&) {};
-  const int64_t start = static_cast<int64_t>(log.size()) * resumeByte / 256;
+  consumer.firstLine = [](const korva::TransferLine&) {};
+  consumer.lastLine = [](const korva::TransferLine&) {};
+  const int64_t start = resumeByte >= 128 ? 0 : static_cast<int64_t>(log.size()) * resumeByte / 128;
   d.run([&] { korva::door::scanTransferLog(door, start, &consumer); });
   // Each line is handed over once at most.
   if (lines > static_cast<int>(log.size() / 2) + 1) __builtin_trap();

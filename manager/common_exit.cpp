@@ -3,8 +3,11 @@
 
 namespace korva::manager {
 
-void commonExit(Manager& m) {
-  m.files.deleteFile(kUpdateMarker);
+void commonExit(Manager& m, int status) {
+  m.run.exiting = true;
+  // A run that ends before it made the marker (a second kvdbm refused, a
+  // configuration refused) must not take away the marker of a run that works.
+  if (m.run.markerCreated) m.files.deleteFile(kUpdateMarker);
   if (m.run.eventLogHandle >= 0) {
     m.files.closeFile(m.run.eventLogHandle);
     m.run.eventLogHandle = -1;
@@ -13,16 +16,29 @@ void commonExit(Manager& m) {
   m.screen.setCursor(1, 1, 1);
   refreshScreen(m);
   m.platform.display.restore();
-  throw ProgramExit{};
+  for (const std::string& line : m.run.failureLines) m.platform.system.reportFailure("kvdbm: " + line);
+  throw ProgramExit{status};
 }
 
-void exitWithMessage(Manager& m, const std::string& message) {
+void stopIfAsked(Manager& m) {
+  if (m.run.exiting || m.stopSignals == nullptr) return;
+  const int signal = m.stopSignals->pending();
+  if (signal == 0) return;
+  m.run.exiting = true;  // the lines below write nothing to the screen
+  const std::string why = "Ended by signal " + intToText(signal);
+  if (m.switches.event) logEventLine(m, why);
+  m.run.failureLines.push_back(why);
+  commonExit(m, signalExitStatus(signal));
+}
+
+void exitWithMessage(Manager& m, const std::string& message, int status) {
   showMessageBox(m, message);
-  commonExit(m);
+  commonExit(m, status);
 }
 
 void exitWithFileError(Manager& m, int code, const std::string& file) {
-  exitWithMessage(m, "Error " + intToText(code) + " : " + file);
+  exitWithMessage(m, "Error " + intToText(code) + " : " + file,
+                  code == platform::kSharingViolation ? kExitBusy : kExitFailed);
 }
 
 void finishCommand(Manager& m, const std::string& eventText, const std::string& finishedAt) {

@@ -1,3 +1,4 @@
+#include "manager/database_refusal.h"
 #include "manager/manager.h"
 
 namespace korva::manager {
@@ -25,8 +26,9 @@ DatabaseHeader readCheckedHeader(Manager& m, int handle) {
   }
   if (!header.valid()) {
     m.files.closeFile(handle);
-    exitWithMessage(m, "KORVA.DAT is from OLD BETA - Contact VESK.");
+    exitWithMessage(m, "KORVA.DAT is from OLD BETA - Contact VESK.", kExitRefused);
   }
+  refuseDamagedDatabase(m, handle, header);
   return header;
 }
 

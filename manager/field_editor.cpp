@@ -4,6 +4,7 @@ namespace korva::manager {
 namespace {
 
 constexpr int64_t kFieldTimeoutMs = 180 * 1000;
+constexpr int kKeyCtrlC = 3;
 
 }  // namespace
 
@@ -14,13 +15,16 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
   int cursor = 0;
   bool insert = false;
   int key = 0;
+  // With no terminal (cron, a service without /EVENT) nobody can answer:
+  // the run ends at once rather than take a default nobody gave.
+  if (!m.platform.display.attached())
+    exitWithMessage(m, "No terminal to answer questions: use /EVENT", kExitUsage);
   for (;;) {
     writeAt(m, field, row, col, editAttr);
     m.screen.setCursor(row, col + cursor, 1);
-    // With no terminal (cron, the host's event) nobody can answer: the
-    // field ends as its time-out would, without making the run wait for it.
-    key = m.platform.display.attached() ? waitKey(m, kFieldTimeoutMs) : 0;
-    if (key == 0) key = kKeyEsc;
+    key = waitKey(m, kFieldTimeoutMs);
+    // The sysop's Ctrl-C (a plain key on the raw terminal) gives up as Esc.
+    if (key == 0 || key == kKeyCtrlC) key = kKeyEsc;
     if (key == kKeyEnter || key == kKeyEsc) break;
 
     switch (key) {

@@ -2,19 +2,22 @@
 // run state, and the screen and keyboard operations its commands share.
 //
 // Every way out of the program is commonExit (or a helper that ends in it):
-// it removes the update marker KORVA.DBM and throws korva::ProgramExit, which
-// only main catches.
+// it removes the update marker KORVA.DBM and throws korva::ProgramExit with
+// the run's exit status, which only main catches.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/config_record.h"
 #include "common/file_services.h"
+#include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "common/text_screen.h"
 #include "common/transfer_database.h"
 #include "platform/platform.h"
+#include "platform/stop_signals.h"
 
 namespace korva::manager {
 
@@ -69,16 +72,24 @@ inline constexpr char kMarker = '\xAF';
 inline constexpr char kRuleChar = '\xC4';
 
 struct RunState {
-  int64_t freeMemory = 0;   // measured once at start-up
-  bool backupOff = false;   // /NOBAK, or "N" to a backup question
-  int eventLogHandle = -1;  // the caller log, opened on first use
-  int pendingKey = 0;       // a key that arrived during a message box pause
+  int64_t freeMemory = 0;      // measured once at start-up
+  bool backupOff = false;      // /NOBAK, or "N" to a backup question
+  int eventLogHandle = -1;     // the caller log, opened on first use
+  int pendingKey = 0;          // a key that arrived during a message box pause
+  int runLock = -1;            // the directory's lock, kept to the process's end
+  bool markerCreated = false;  // KORVA.DBM is this run's to delete
+  bool exiting = false;        // commonExit has begun
+  // The messages of the run's message boxes, for standard error once the
+  // screen is put away (it may be the same terminal).
+  std::vector<std::string> failureLines;
 };
 
 struct Manager {
-  explicit Manager(platform::Platform& p) : platform(p), files(p.files), screen(p.display) {}
+  explicit Manager(platform::Platform& p, const platform::StopSignals* stops = nullptr)
+      : platform(p), stopSignals(stops), files(p.files), screen(p.display) {}
 
   platform::Platform& platform;
+  const platform::StopSignals* stopSignals;  // none: nothing stops the run but its end
   FileServices files;
   TextScreen screen;
   TokenScanner tokens;
@@ -88,6 +99,12 @@ struct Manager {
   Palette palette = kMonoPalette;
   RunState run;
 };
+
+// Ends the run through commonExit, with status 128 + n, once stop signal n
+// has come (SIGHUP, SIGTERM, SIGINT). Every screen write and every wait is
+// such a point, so a run stops within moments wherever it is: at a question,
+// or in a rewrite, whose work file is removed as the end unwinds through it.
+void stopIfAsked(Manager& m);
 
 // Screen. Rows and columns are 1-based; the cursor does not move. Every wait
 // calls refreshScreen first, so what a command wrote is shown before it
@@ -110,8 +127,10 @@ void drainKeys(Manager& m);
 int waitKey(Manager& m, int64_t timeoutMs);
 
 // The box on rows 10-14 with the text centred on row 12; pauses about six
-// seconds or until a key arrives (the key is kept for the next read). Under
-// /EVENT the trimmed text also goes to logEventLine.
+// seconds or until a key arrives (the key is kept for the next read), unless
+// nobody can see it (no terminal). Under /EVENT the trimmed text also goes to
+// logEventLine; the whole trimmed text is also the run's failure line for
+// standard error, written when the program ends.
 void showMessageBox(Manager& m, const std::string& text);
 // " Press any key to continue " and a wait for a key (read and discarded);
 // with `timeLimit` the wait ends after 180 seconds. Under /EVENT nobody can
@@ -129,15 +148,20 @@ struct FieldResult {
 // The one-line field editor. The field is as wide as `text`.
 FieldResult editField(Manager& m, const std::string& text, bool upperCase, int finalAttr,
                       int editAttr, int row, int col);
+// Ctrl-C ends a field as Esc does. With no terminal nobody can answer: the
+// program ends at once with kExitUsage, telling standard error to use /EVENT.
 // A yes/no question's one-character field: the trimmed answer, "" on Esc.
 FieldResult askYesNo(Manager& m, int row, int col);
 
-// Deletes KORVA.DBM, clears the screen, shows the cursor and ends the
-// program (throws ProgramExit).
-[[noreturn]] void commonExit(Manager& m);
-// showMessageBox(message), then commonExit.
-[[noreturn]] void exitWithMessage(Manager& m, const std::string& message);
-// "Error " + code + " : " + file, then commonExit.
+// Deletes KORVA.DBM when this run made it, clears the screen, shows the
+// cursor, writes the run's failure lines to standard error and ends the
+// program with `status` (throws ProgramExit).
+[[noreturn]] void commonExit(Manager& m, int status = kExitDone);
+// showMessageBox(message), then commonExit(status).
+[[noreturn]] void exitWithMessage(Manager& m, const std::string& message,
+                                  int status = kExitFailed);
+// "Error " + code + " : " + file, then commonExit: kExitBusy when the code is
+// 86 (the other program holds the file), else kExitFailed.
 [[noreturn]] void exitWithFileError(Manager& m, int code, const std::string& file);
 // The end of a finished command: under /EVENT the caller-log line
 // `eventText` + the hours and minutes of `finishedAt` (HH:MM:SS), else a
@@ -161,7 +185,9 @@ int openDatabase(Manager& m);
 // VESK.", a read error with "Error n : KORVA.DAT".
 DatabaseHeader readCheckedHeader(Manager& m, int handle);
 // Copies KORVA.DAT to KORVA.BAK (keeping its date and time) unless the backup
-// is off, showing what it does on `row`. Ends the program when it fails.
+// is off, showing what it does on `row`; the new backup replaces the old one
+// whole, flushed, so a full disk or a stopped run leaves the last backup as
+// it was. Ends the program when it fails.
 void makeBackup(Manager& m, int row);
 
 }  // namespace korva::manager

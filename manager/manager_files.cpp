@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "common/file_replacement.h"
 #include "common/text_ops.h"
 
 namespace korva::manager {
@@ -28,55 +29,35 @@ std::vector<std::string> dosNames(FileServices& files, const std::string& spec) 
 }  // namespace
 
 CopyResult copyOpenFile(FileServices& files, int sourceHandle, const std::string& source,
-                        const std::string& target, size_t bufferSize) {
-  auto failed = [&](CopySide side) { return CopyResult{files.fileError, side}; };
+                        const std::string& target, const std::string& temporary,
+                        size_t bufferSize) {
   std::time_t when = 0;
   const int timeError = files.files().modifiedTime(source, when);
-
-  files.createFile(target);
-  if (files.fileError != 0) return failed(CopySide::kTarget);
-  const int out = files.openFile(target, platform::kWrite, platform::kCompatibility);
-  if (out < 0) return failed(CopySide::kTarget);
+  FileReplacement copy(files, target, temporary);
+  if (FileFailure f = copy.begin(); f.failed()) return {f.code, CopySide::kTarget};
+  if (timeError == 0) copy.keepModifiedTime(when);
   files.seekFile(sourceHandle, 0);
-  if (files.fileError != 0) {
-    const CopyResult result = failed(CopySide::kSource);
-    files.closeFile(out);
-    return result;
-  }
+  if (files.fileError != 0) return {files.fileError, CopySide::kSource};
   std::string block;
   for (;;) {
     block.resize(bufferSize);
     files.readBytes(sourceHandle, block);
     const bool last = files.fileError == platform::kReadPastEnd;
-    if (files.fileError != 0 && !last) {
-      const CopyResult result = failed(CopySide::kSource);
-      files.closeFile(out);
-      return result;
-    }
-    if (!block.empty()) files.writeBytes(out, block);
-    if (files.fileError != 0) {
-      const CopyResult result = failed(CopySide::kTarget);
-      files.closeFile(out);
-      return result;
+    if (files.fileError != 0 && !last) return {files.fileError, CopySide::kSource};
+    if (!block.empty()) {
+      if (FileFailure f = copy.write(block); f.failed()) return {f.code, CopySide::kTarget};
     }
     if (last) break;
   }
-  // Not flushed: the copy is the sysop's fallback, not the database; the
-  // replacement of KORVA.DAT that follows it is what must survive a crash.
-  files.closeFile(out);
-  if (files.fileError != 0) return failed(CopySide::kTarget);
-  if (timeError == 0) {
-    files.fileError = files.files().setModifiedTime(target, when);
-    if (files.fileError != 0) return failed(CopySide::kTarget);
-  }
+  if (FileFailure f = copy.commit(); f.failed()) return {f.code, CopySide::kTarget};
   return {};
 }
 
 CopyResult copyFile(FileServices& files, const std::string& source, const std::string& target,
-                    size_t bufferSize) {
+                    const std::string& temporary, size_t bufferSize) {
   const int in = files.openFile(source, platform::kRead, platform::kCompatibility);
   if (in < 0) return {files.fileError, CopySide::kSource};
-  const CopyResult result = copyOpenFile(files, in, source, target, bufferSize);
+  const CopyResult result = copyOpenFile(files, in, source, target, temporary, bufferSize);
   files.closeFile(in);
   files.fileError = result.error;
   return result;

@@ -20,14 +20,16 @@ struct CopyResult {
   CopySide failed = CopySide::kNone;
 };
 
-// Copies `source` (opened read-only, compatibility sharing) to `target`
-// (created) in blocks of `bufferSize`; the target gets the source's date and
-// time. A failure says which side it was on; a partial target is left.
+// Copies `source` (opened read-only, compatibility sharing) over `target` in
+// blocks of `bufferSize`, replacing the target whole through the file
+// `temporary` (FileReplacement); the copy gets the source's date and time. A
+// failure says which side it was on and leaves the target as it was.
 CopyResult copyFile(FileServices& files, const std::string& source, const std::string& target,
-                    size_t bufferSize);
+                    const std::string& temporary, size_t bufferSize);
 // The same from a source that is already open (read from its start).
 CopyResult copyOpenFile(FileServices& files, int sourceHandle, const std::string& source,
-                        const std::string& target, size_t bufferSize);
+                        const std::string& target, const std::string& temporary,
+                        size_t bufferSize);
 
 // Plain files matching `spec` (wildcards in its last part); directories do
 // not count.

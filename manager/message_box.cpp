@@ -21,6 +21,7 @@ void showMessageBox(Manager& m, const std::string& text) {
   // The pause lets a person read the box; a key ends it and stays unread.
   if (m.platform.display.attached()) m.run.pendingKey = waitKey(m, kMessagePauseMs);
   if (m.switches.event) logEventLine(m, trim(text));
+  m.run.failureLines.push_back(trim(text));
 }
 
 void waitForKey(Manager& m, bool timeLimit) {

@@ -42,7 +42,10 @@ int32_t acceptedFirstDate(const std::string& answer) {
     if (!std::isdigit(static_cast<unsigned char>(answer[i]))) return 0;
   }
   const int32_t day = textToDay(answer);
-  return day >= 1 && day <= kLastShownDay ? day : 0;
+  if (day < 1 || day > kLastShownDay) return 0;
+  // A day its month does not have (02-30-25) would count on into the next
+  // month; it is refused as a mistyped date.
+  return shortDate(day) == answer ? day : 0;
 }
 
 void runNewDate(Manager& m) {

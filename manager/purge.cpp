@@ -56,7 +56,7 @@ void askToPurge(Manager& m) {
 void addLocation(Manager& m, DistinctList& locations, const std::string& location) {
   if (location.empty() || !locations.add(location)) return;
   if (locations.items().size() > kMaxLocations)
-    exitWithMessage(m, "Cannot purge over 3000 physical locations");
+    exitWithMessage(m, "Cannot purge over 3000 physical locations", kExitRefused);
   showNumber(m, static_cast<int64_t>(locations.items().size()), 9, 28);
 }
 
@@ -96,7 +96,7 @@ std::vector<std::string> collectLocations(Manager& m) {
     if (!skipped && pathLists.add(paths.pathListFile)) {
       if (pathLists.items().size() > kMaxPathListFiles) {
         files.closeFile(handle);
-        exitWithMessage(m, "Cannot purge - over 1000 different paths.");
+        exitWithMessage(m, "Cannot purge - over 1000 different paths.", kExitRefused);
       }
       for (const std::string& location : pathListLocations(readWholeFile(files, paths.pathListFile)))
         addLocation(m, locations, location);

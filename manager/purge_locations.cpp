@@ -88,8 +88,9 @@ bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* 
   hasKey = base.size() <= 8 && ext.size() <= 3;
   if (hasKey) {
     std::memset(key, ' ', 11);
-    std::memcpy(key, base.data(), base.size());
-    std::memcpy(key + 8, ext.data(), ext.size());
+    // An empty view may hold no pointer at all, which memcpy must not get.
+    if (!base.empty()) std::memcpy(key, base.data(), base.size());
+    if (!ext.empty()) std::memcpy(key + 8, ext.data(), ext.size());
   }
   return true;
 }

@@ -3,10 +3,14 @@
 namespace korva::manager {
 
 void writeAt(Manager& m, const std::string& text, int row, int col, int attr) {
+  stopIfAsked(m);
   m.screen.writeScreen(text, row, col, attr);
 }
 
-void refreshScreen(Manager& m) { m.screen.refresh(); }
+void refreshScreen(Manager& m) {
+  stopIfAsked(m);
+  m.screen.refresh();
+}
 
 void showCommandTitle(Manager& m, const std::string& title, int col) {
   writeAt(m, title, 1, col, m.palette.frame);

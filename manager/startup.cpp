@@ -55,10 +55,10 @@ void readManagerConfig(Manager& m) {
   }
   m.config = parseConfigRecord(bytes);
   if (m.config.configFormat < 20 || m.config.databaseType < 1) {
-    exitWithMessage(m, "KORVA.CNF must be updated with KVSETUP 2.2!!");
+    exitWithMessage(m, "KORVA.CNF must be updated with KVSETUP 2.2!!", kExitRefused);
   }
   if (m.config.databaseType == 1)
-    exitWithMessage(m, "KVSETUP 'Database type' may be 2 or 3, not 1");
+    exitWithMessage(m, "KVSETUP 'Database type' may be 2 or 3, not 1", kExitRefused);
 }
 
 void readHostConfig(Manager& m) {
@@ -76,6 +76,15 @@ void readHostConfig(Manager& m) {
   }
   if (!ok) exitWithFileError(m, m.files.fileError, path);
   m.host = parseHostConfig(bytes);
+}
+
+// One kvdbm at a time in a directory: the lock on the directory is held
+// until the process ends (after its last file is closed), so a second run
+// can neither work beside this one nor start in the moment this one's end
+// is still tidying up. A file system that cannot lock lets the run go on.
+void takeRunLock(Manager& m) {
+  if (m.files.files().lockExclusive(".", m.run.runLock) == platform::kSharingViolation)
+    exitWithMessage(m, "Another KVDBM is working in this directory", kExitBusy);
 }
 
 void drawFrame(Manager& m) {
@@ -97,7 +106,8 @@ void drawFrame(Manager& m) {
     writeAt(m, line.text, line.row, 5, line.value ? m.palette.value : m.palette.explanation);
   }
   waitForKey(m, true);
-  commonExit(m);
+  m.run.failureLines.push_back("no command given (kvdbm --help lists them)");
+  commonExit(m, kExitUsage);
 }
 
 void runCommand(Manager& m, void (*command)(Manager&), int64_t minimumMemory,
@@ -169,8 +179,10 @@ void runManager(Manager& m, const std::string& commandTail, const CommandTable& 
   drainKeys(m);
   readHostConfig(m);
   m.tokens.setTokenDelimiter(',');
+  takeRunLock(m);
   // The marker tells doors to leave the database alone while this run lasts.
   m.files.createFile(kUpdateMarker);
+  m.run.markerCreated = m.files.fileError == 0;
   drainKeys(m);
   drawFrame(m);
   m.run.freeMemory = largestFreeMemory(m.platform.system);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/dates.h"
+#include "common/file_replacement.h"
 #include "manager/commands.h"
 #include "manager/manager.h"
 #include "manager/top_list_table.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kTemplateFile = "TOPTMP";
 constexpr const char* kListFile = "TOPDL";
+constexpr const char* kListWorkFile = "TOPDL.TMP";
 constexpr const char* kBlockFile = "BLOCK.DAT";
 constexpr int64_t kTopReadRecords = 21845;  // 1 MB
 
@@ -52,19 +54,30 @@ int32_t minimumDownloads(Manager& m) {
   return std::max(minimum, 1);
 }
 
-// The template, line by line; a line longer than the 256-byte reads is
-// taken whole.
-std::string expandTemplate(FileServices& files, int handle, const TopTable& table,
-                           const std::string& unknownUploader) {
-  std::string out;
+// A template line longer than the 256-byte reads is taken whole up to this
+// length (lines with colour codes may well pass 255 characters); the rest of
+// a longer one is read past and dropped, so no line can grow without end.
+constexpr size_t kTemplateLineLimit = 64 * 1024;
+
+// The template line by line into the new list, each line ended CR LF,
+// whatever ends it in the template. False when the template could not be
+// read to its end (fileError tells why); a write failure is in `failure`.
+bool expandTemplate(FileServices& files, int handle, const TopTable& table,
+                    const std::string& unknownUploader, FileReplacement& list,
+                    FileFailure& failure) {
   while (true) {
     std::string line = files.readLine(handle, 256);
-    while (files.fileError == platform::kZeroLengthTransfer) line += files.readLine(handle, 256);
-    if (files.fileError != 0 && line.empty()) break;
-    out += expandTopLine(line, table, unknownUploader) + "\r\n";
-    if (files.fileError != 0) break;
+    while (files.fileError == platform::kZeroLengthTransfer) {
+      const std::string more = files.readLine(handle, 256);
+      if (line.size() < kTemplateLineLimit)
+        line += more.substr(0, kTemplateLineLimit - line.size());
+    }
+    if (files.fileError != 0 && line.empty()) return files.fileError == platform::kReadPastEnd;
+    const int readError = files.fileError;
+    failure = list.write(expandTopLine(line, table, unknownUploader) + "\r\n");
+    if (failure.failed()) return true;
+    if (readError != 0) return readError == platform::kReadPastEnd;
   }
-  return out;
 }
 
 }  // namespace
@@ -114,17 +127,19 @@ void runTop(Manager& m) {
 
   int tmpl = files.openFile(kTemplateFile, platform::kReadWrite, platform::kCompatibility);
   if (tmpl >= 0) {
-    // Expanded whole first, so that TOPDL is written in one piece.
-    std::string list = expandTemplate(files, tmpl, table, m.config.unknownUploaderText);
+    // Doors show TOPDL to callers at any moment: the new list replaces the
+    // old one whole, and a list that cannot be finished leaves the old one.
+    FileReplacement list(files, kListFile, kListWorkFile);
+    FileFailure failure = list.begin();
+    bool readToTheEnd = true;
+    if (!failure.failed())
+      readToTheEnd = expandTemplate(files, tmpl, table, m.config.unknownUploaderText, list, failure);
+    if (!readToTheEnd && !failure.failed()) failure = {files.fileError, kTemplateFile};
     files.closeFile(tmpl);
-    files.createFile(kListFile);
-    int out = files.fileError == 0 ? files.openFile(kListFile, platform::kWrite, platform::kCompatibility) : -1;
-    if (out >= 0 && !list.empty()) files.writeBytes(out, list);
-    int code = files.fileError;
-    if (out >= 0) files.closeFile(out);
-    if (code != 0) {
+    if (!failure.failed()) failure = list.commit();
+    if (failure.failed()) {
       files.closeFile(dat);
-      exitWithFileError(m, code, kListFile);
+      exitWithFileError(m, failure.code, failure.file);
     }
   }
   files.closeFile(dat);

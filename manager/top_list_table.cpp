@@ -77,12 +77,20 @@ void TopTable::offer(const char* record, int32_t minimum,
 std::string expandTopLine(std::string line, const TopTable& table,
                           const std::string& unknownUploaderText) {
   if (line.find('@') == std::string::npos) return line;
+  // Which bytes of the line came from the template (' ') and which from a
+  // value put in ('v'): a macro name is only a macro where all of it is the
+  // template's, so a file named "@DL.ZIP" stays "@DL.ZIP".
+  std::string fromValue(line.size(), ' ');
   for (int m = 0; m < 5; ++m) {
     const std::string name = kMacros[m].name;
     size_t width = name.size();  // before any token: the name alone goes
     std::string value;
     size_t from = 0;
     for (size_t at; (at = line.find(name, from)) != std::string::npos;) {
+      if (fromValue.find('v', at) < at + name.size()) {
+        from = at + 1;
+        continue;
+      }
       std::string digits = line.substr(at + name.size(), 2);
       bool numeric = digits.size() == 2 && std::isdigit(static_cast<unsigned char>(digits[0])) &&
                      std::isdigit(static_cast<unsigned char>(digits[1]));
@@ -92,6 +100,7 @@ std::string expandTopLine(std::string line, const TopTable& table,
         value = valueOf(m, table.at(place), unknownUploaderText);
       }
       line.replace(at, width, value);
+      fromValue.replace(at, width, std::string(value.size(), 'v'));
       from = at + std::max<size_t>(1, value.size());
     }
   }

@@ -43,12 +43,13 @@ class TopTable {
   std::array<TopSlot, kTopPlaces> slots_{};
 };
 
-// One template line with its tokens replaced. A token whose place is not
-// 01..50 repeats the previous token of its macro on the line (its width and
-// value) or, as the first of its macro, loses the macro name. Values are
-// never searched again for tokens, so an uploader named like a token cannot
-// make the line grow without end. Names and uploaders come from the log:
-// control bytes in them are shown as "?".
+// One template line with its tokens replaced, macro by macro in the order
+// above. A token whose place is not 01..50 repeats the previous token of its
+// macro on the line (its width and value) or, as the first of its macro,
+// loses the macro name. A value put in is plain text: no later macro is
+// looked for in it, so a file named "@DL.ZIP" shows as "@DL.ZIP" and an
+// uploader named like a token changes nothing. Names and uploaders come from
+// the log: control bytes in them are shown as "?".
 std::string expandTopLine(std::string line, const TopTable& table,
                           const std::string& unknownUploaderText);
 

@@ -1,9 +1,12 @@
 #include "platform/dos_path_map.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
 #include <sstream>
 #include <vector>
 
@@ -63,6 +66,29 @@ std::string trimBlanks(const std::string& s) {
   return s.substr(start, end - start + 1);
 }
 
+// The map file's text, at most kDriveMapLimit bytes of it: a sysop's list of
+// 26 letters is a few hundred bytes, and no line can then grow without end.
+// Opened without blocking, and only a plain file is read: a named pipe or a
+// device there gives an empty map instead of a program that never starts.
+std::string readDriveMapText(const std::string& mapFile) {
+  constexpr size_t kDriveMapLimit = 64 * 1024;
+  const int fd = ::open(mapFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return "";
+  std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buffer[4096];
+    while (text.size() < kDriveMapLimit) {
+      const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, kDriveMapLimit - text.size()));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 }  // namespace
 
 std::map<char, std::string> parseDriveMap(const std::string& text) {
@@ -83,10 +109,7 @@ std::map<char, std::string> parseDriveMap(const std::string& text) {
 }
 
 std::map<char, std::string> loadDriveMap(const std::string& mapFile, const EnvLookup& getEnv) {
-  std::ifstream in(mapFile, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  std::map<char, std::string> drives = parseDriveMap(text.str());
+  std::map<char, std::string> drives = parseDriveMap(readDriveMapText(mapFile));
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string dir = getEnv(std::string("KORVA_DRIVE_") + letter);
     if (!dir.empty()) drives[letter] = dir;

@@ -23,8 +23,9 @@ constexpr const char* kDriveMapFileName = "DRIVES.MAP";
 
 using EnvLookup = std::function<std::string(const std::string&)>;
 
-// Reads the drive map file (a missing file is an empty map) and applies the
-// environment's overrides.
+// Reads the drive map file (a missing file, or anything but a plain file, is
+// an empty map; only its first 64 KiB count) and applies the environment's
+// overrides.
 std::map<char, std::string> loadDriveMap(const std::string& mapFile, const EnvLookup& getEnv);
 // Drive letter to native directory from the text of a drive map file.
 std::map<char, std::string> parseDriveMap(const std::string& text);

@@ -61,9 +61,12 @@ class Files {
  public:
   virtual ~Files() = default;
 
-  // Opens an existing file. On failure `handle` is -1.
+  // Opens an existing plain file. Anything else where a file is expected (a
+  // directory, a named pipe, a device) is refused with kAccessDenied, and
+  // the open never waits for it. On failure `handle` is -1.
   virtual int open(const std::string& path, int access, int share, int& handle) = 0;
-  // Creates the file or truncates it to 0 bytes; the file is not left open.
+  // Creates the plain file or truncates it to 0 bytes (refused like open for
+  // anything else); the file is not left open.
   virtual int create(const std::string& path) = 0;
   virtual int close(int handle) = 0;
   // Reads up to `size` bytes; `done` tells how many arrived (0 at the end).
@@ -80,8 +83,14 @@ class Files {
   // Pushes written data to the disk (the replacement of a database needs it).
   virtual int flush(int handle) = 0;
   virtual int remove(const std::string& path) = 0;
-  // Renames, replacing an existing target in one step.
+  // Renames, replacing an existing target in one step; once it returns 0
+  // the new name survives a power loss (the directory is synced).
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Takes an exclusive lock on `path` (a file or a directory), held while the
+  // handle is open, and let go by close() or the end of the process. Fails
+  // with kSharingViolation while another handle, of any process, holds it;
+  // the handle neither reads nor writes.
+  virtual int lockExclusive(const std::string& path, int& handle) = 0;
   // Entries of the directory of `spec` whose names match its last component
   // with DOS 8.3 wildcards ("*", "?"). Directories are included and marked;
   // an entry list is empty with kFileNotFound when nothing matches.

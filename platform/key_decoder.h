@@ -26,6 +26,8 @@ class KeyDecoder {
   int next(int64_t nowMs);
   // Bytes of a sequence still waiting to be completed or timed out.
   bool pending() const { return !partial_.empty(); }
+  // Keys decoded and not yet taken.
+  size_t keysWaiting() const { return keys_.size(); }
   void reset();
 
  private:

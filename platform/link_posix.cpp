@@ -132,8 +132,10 @@ void PosixLink::pump() {
     lost_ = true;
     return;
   }
-  if (head_ == received_.size()) {
-    received_.clear();
+  // The bytes taken go before more come in: moving the rest costs no more
+  // than the reads that brought it.
+  if (head_ == received_.size() || head_ >= kBufferLimit) {
+    received_.erase(0, head_);
     head_ = 0;
   }
   const int fd = transport_->inputDescriptor();

@@ -7,8 +7,10 @@
 // so a caller who hangs up mid-line never kills the door.
 //
 // Received bytes are read whenever the door asks for them (dataWaiting,
-// carrierLost) without blocking, and kept in a buffer of up to 64 KiB;
-// beyond that the bytes wait in the system's own buffers. Sending blocks
+// carrierLost) without blocking, and kept in a buffer of up to 64 KiB not
+// yet taken; beyond that the bytes wait in the system's own buffers. What
+// has been taken is dropped as the buffer refills, so a caller who keeps the
+// line full costs no more memory than one who types. Sending blocks
 // only as long as the line holds the door back (flow control, a full
 // socket) and gives up once the carrier is gone.
 #pragma once
@@ -51,7 +53,7 @@ class PosixLink : public Link {
   TelnetCodec telnet_;
   Utf8Decoder utf8_;
   std::string received_;
-  size_t head_ = 0;  // next byte of received_ to hand out
+  size_t head_ = 0;  // next byte of received_ to hand out; those before are taken
 };
 
 }  // namespace korva::platform

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -15,6 +16,51 @@ namespace korva::platform {
 namespace {
 
 int lastError(const std::string& native) { return dosErrorFromErrno(errno, native); }
+
+constexpr int kNotAPlainFile = -2;
+
+// Opens a file that must be a plain one. The open never blocks: a named pipe
+// or a device where a file is expected (a FIFO with no writer, a tty) would
+// otherwise hold the program for ever; such a thing, or a directory, is
+// refused (kNotAPlainFile) before anything is read from it. The descriptor
+// is left blocking again. -1 with errno on a failed open.
+int openPlainFile(const std::string& native, int flags) {
+  // A directory cannot be opened for writing at all (EISDIR); it is refused
+  // as the non-file it is, like a directory opened to be read.
+  struct stat before {};
+  if ((flags & O_ACCMODE) != O_RDONLY && ::stat(native.c_str(), &before) == 0 &&
+      S_ISDIR(before.st_mode))
+    return kNotAPlainFile;
+  const int fd = ::open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  // ENXIO: a pipe opened to write with no reader, a device that is not there.
+  if (fd < 0) return errno == ENXIO ? kNotAPlainFile : -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kNotAPlainFile;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
+// Makes a rename in `dir` durable: without it a power loss can bring back
+// the old name's file. File systems that cannot sync a directory say so
+// with EINVAL; there is nothing more to do there.
+int syncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return kOk;  // no directory to sync: the rename itself stands
+  int result = kOk;
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) result = dosErrorFromErrno(errno, dir);
+  ::close(fd);
+  return result;
+}
+
+std::string directoryOf(const std::string& native) {
+  const size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : native.substr(0, slash);
+}
 
 DirEntry entryOf(const std::string& name, const struct stat& st) {
   DirEntry entry;
@@ -45,13 +91,8 @@ int PosixFiles::open(const std::string& path, int access, int share, int& handle
   std::string native;
   if (int err = paths_.map(path, native)) return err;
   const int flags = access == kRead ? O_RDONLY : access == kWrite ? O_WRONLY : O_RDWR;
-  int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return lastError(native);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return kAccessDenied;
-  }
+  int fd = openPlainFile(native, flags);
+  if (fd < 0) return fd == kNotAPlainFile ? kAccessDenied : lastError(native);
   Open file;
   file.fd = fd;
   file.rights = shareRights(access, share);
@@ -67,10 +108,8 @@ int PosixFiles::open(const std::string& path, int access, int share, int& handle
 int PosixFiles::create(const std::string& path) {
   std::string native;
   if (int err = paths_.map(path, native)) return err;
-  struct stat st {};
-  if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
-  int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return lastError(native);
+  int fd = openPlainFile(native, O_WRONLY | O_CREAT);
+  if (fd < 0) return fd == kNotAPlainFile ? kAccessDenied : lastError(native);
   // Truncating is writing: it waits for no one, but it must not cut a file
   // that another handle holds under a sharing mode that denies it.
   int result = kOk;
@@ -188,8 +227,29 @@ int PosixFiles::rename(const std::string& from, const std::string& to) {
   struct stat st {};
   if (::lstat(nativeFrom.c_str(), &st) != 0) return lastError(nativeFrom);
   if (::stat(nativeTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
-  if (::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0) return kOk;
-  return errno == ENOENT ? kPathNotFound : lastError(nativeTo);
+  if (::rename(nativeFrom.c_str(), nativeTo.c_str()) != 0)
+    return errno == ENOENT ? kPathNotFound : lastError(nativeTo);
+  return syncDirectory(directoryOf(nativeTo));
+}
+
+int PosixFiles::lockExclusive(const std::string& path, int& handle) {
+  handle = -1;
+  std::string native;
+  if (int err = paths_.map(path, native)) return err;
+  // Read-only and not blocking: the lock wants no access, and the path may
+  // be a directory.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return lastError(native);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno == EWOULDBLOCK ? kSharingViolation : lastError(native);
+    ::close(fd);
+    return err;
+  }
+  Open file;
+  file.fd = fd;  // no rights: the handle reads and writes nothing
+  handle = nextHandle_++;
+  open_.emplace(handle, std::move(file));
+  return kOk;
 }
 
 int PosixFiles::list(const std::string& spec, std::vector<DirEntry>& found) {

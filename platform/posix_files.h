@@ -1,6 +1,9 @@
 // The file services on POSIX: DOS paths through a DosPathMap, sharing modes
 // through ShareLock, errno turned into DOS error numbers. Handles count up
-// from 5 and are not the descriptors.
+// from 5 and are not the descriptors. Only plain files are opened: a named
+// pipe, a device or a directory is refused with 75 without blocking. A
+// rename syncs its directory; lockExclusive uses flock(), which no share
+// lock (open-file-description record locks) interferes with.
 #pragma once
 
 #include <map>
@@ -28,6 +31,7 @@ class PosixFiles : public Files {
   int flush(int handle) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
+  int lockExclusive(const std::string& path, int& handle) override;
   int list(const std::string& spec, std::vector<DirEntry>& found) override;
   int listNames(const std::string& spec, std::vector<DirEntry>& found) override;
   bool isDirectory(const std::string& path) override;

@@ -7,6 +7,11 @@
 #include <string>
 
 namespace korva::platform {
+namespace {
+
+constexpr size_t kKeysHeld = 4096;
+
+}  // namespace
 
 PosixKeyboard::PosixKeyboard(int fd, bool utf8, Clock& clock, PosixWaiter& waiter)
     : fd_(fd), utf8_(utf8), clock_(clock), waiter_(waiter) {
@@ -28,7 +33,7 @@ PosixKeyboard::~PosixKeyboard() {
 
 void PosixKeyboard::pump() {
   char buffer[256];
-  while (fd_ >= 0) {
+  while (fd_ >= 0 && decoder_.keysWaiting() < kKeysHeld) {
     // Asked first, since a raw terminal's read gives 0 both for "nothing
     // typed" and for a hang-up.
     pollfd in{fd_, POLLIN, 0};

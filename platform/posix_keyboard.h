@@ -1,7 +1,9 @@
 // The sysop's keyboard: the console terminal in raw mode, its bytes decoded
 // into BIOS keys. Ctrl-C, Ctrl-S and Ctrl-Z are plain bytes (no signal keys,
 // no flow control), which is what the break-key hooks amount to here. The
-// terminal's settings are put back when the keyboard goes.
+// terminal's settings are put back when the keyboard goes. Like the BIOS
+// keyboard buffer it holds a bounded number of keys; the rest wait in the
+// terminal until they are taken.
 #pragma once
 
 #include <termios.h>

@@ -21,8 +21,12 @@ class NoKeyboard : public Keyboard {
 
 PosixPlatform::PosixPlatform(Link& link, const PosixPlatformOptions& options) : link_(link) {
   EnvLookup getEnv = [this](const std::string& name) { return system_.getEnv(name); };
+  const std::string mapDirectory =
+      options.filesInCurrentDirectory && getEnv(kProgramDirVariable).empty()
+          ? "."
+          : system_.programDirectory();
   files_ = std::make_unique<PosixFiles>(
-      DosPathMap(loadDriveMap(system_.programDirectory() + "/" + kDriveMapFileName, getEnv)));
+      DosPathMap(loadDriveMap(mapDirectory + "/" + kDriveMapFileName, getEnv)));
   printer_ = std::make_unique<PosixPrinter>(getEnv);
   waiter_.watchLink(link_);
   openConsole(options);
@@ -37,6 +41,14 @@ PosixPlatform::~PosixPlatform() {
 void PosixPlatform::openConsole(const PosixPlatformOptions& options) {
   std::string path = options.consolePath;
   if (path.empty()) path = system_.getEnv(kConsoleVariable);
+  if (path.empty() && options.consoleOnStandardOutput) {
+    // Not /dev/tty: a program started in a new session (setsid, some job
+    // runners) has no controlling terminal, yet its output is a terminal.
+    const char* name = ::isatty(STDOUT_FILENO) ? ::ttyname(STDOUT_FILENO) : nullptr;
+    if (name != nullptr) consoleFd_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (consoleFd_ < 0 && name != nullptr) consoleFd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    path = "none";
+  }
   if (path.empty() && !options.stdioIsCallerLink && ::isatty(STDOUT_FILENO)) path = "/dev/tty";
   if (!path.empty() && path != "none") {
     consoleFd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -2,10 +2,13 @@
 //
 // The sysop's console (screen and keys) is, in this order: the terminal that
 // `consolePath` or the environment's KORVA_CONSOLE names ("none" for no
-// console); else the controlling terminal when standard output is a
-// terminal and standard I/O is not the caller's link; else nothing, and the
-// screen is kept in memory only. The drive map is DRIVES.MAP in the
-// program's directory, with KORVA_DRIVE_x overriding it.
+// console); else, with `consoleOnStandardOutput`, the terminal standard
+// output is (by its own name, so that it is found in a new session too);
+// else the controlling terminal when standard output is a terminal and
+// standard I/O is not the caller's link; else nothing, and the screen is
+// kept in memory only. The drive map is DRIVES.MAP in the program's
+// directory (the current one with `filesInCurrentDirectory`, unless
+// KORVA_PROGRAM_DIR names one), with KORVA_DRIVE_x overriding it.
 #pragma once
 
 #include <memory>
@@ -25,6 +28,8 @@ constexpr const char* kConsoleVariable = "KORVA_CONSOLE";
 struct PosixPlatformOptions {
   std::string consolePath;         // empty: KORVA_CONSOLE, then as above
   bool stdioIsCallerLink = false;  // the caller talks through stdin/stdout
+  bool consoleOnStandardOutput = false;  // the manager: its terminal is its console
+  bool filesInCurrentDirectory = false;  // the manager: DRIVES.MAP beside KORVA.CNF
 };
 
 class PosixPlatform {

@@ -79,13 +79,6 @@ PosixSystem::PosixSystem() {
   if (invoked_.empty()) invoked_ = executable();
 }
 
-std::string withBackslashes(std::string nativePath) {
-  for (char& c : nativePath) {
-    if (c == '/') c = '\\';
-  }
-  return nativePath;
-}
-
 std::string PosixSystem::getEnv(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value != nullptr ? value : "";
@@ -102,7 +95,7 @@ std::string PosixSystem::programDirectory() {
 std::string PosixSystem::programPath() {
   const std::string name = invoked_.substr(invoked_.rfind('/') + 1);
   const std::string dir = programDirectory();
-  return withBackslashes((dir == "/" ? "" : dir) + "/" + name);
+  return (dir == "/" ? "" : dir) + "/" + name;
 }
 
 int64_t PosixSystem::freeMemory() {

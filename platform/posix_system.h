@@ -3,10 +3,8 @@
 // The program path is the program file as it was invoked (a symbolic link
 // in the board's directory counts as being there), found through PATH when
 // it was invoked by name alone, else /proc/self/exe; KORVA_PROGRAM_DIR
-// overrides its directory. It is given with backslashes, as DOS
-// shows a path ("/srv/bbs/korva/korva" reads "\srv\bbs\korva\korva"), so that
-// code cutting a path after its last "\" finds the directory; the files
-// layer reads such a path as the native one it came from.
+// overrides its directory. It is a native path ("/srv/bbs/korva/korva"), as
+// the sysop wrote it and as messages show it.
 //
 // Free memory is what the system could still give: MemAvailable, capped by
 // the address-space limit when one is set.
@@ -47,8 +45,5 @@ class PosixSystem : public System {
 // directories of `pathVariable`; empty when neither finds it.
 std::string invokedProgram(const std::string& argv0, const std::string& cwd,
                            const std::string& pathVariable);
-
-// "/a/b" as "\a\b".
-std::string withBackslashes(std::string nativePath);
 
 }  // namespace korva::platform

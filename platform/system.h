@@ -13,7 +13,7 @@ class System {
   virtual ~System() = default;
   // Value of an environment variable, empty when unset.
   virtual std::string getEnv(const std::string& name) = 0;
-  // Full path of the running program file as a DOS-style or native path.
+  // Full path of the running program file: a DOS path, or a native one.
   virtual std::string programPath() = 0;
   // Largest block of memory the program could still get, in bytes.
   virtual int64_t freeMemory() = 0;

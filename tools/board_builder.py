@@ -36,10 +36,10 @@ write_drop_file, write_users, write_host_config, write_conferences,
 write_path_list, write_path_index, write_flagged, write_file_security,
 write_transfer_log, write_block_list), and each layout its own pure encoder
 (drop_file_bytes, users_bytes, host_config_text, conference_bytes,
-path_index_bytes, flagged_bytes, transfer_line, host_day) for tests that want
-the bytes. KORVA.CNF is written with the kvconf tool from the build
-($KORVA_BUILD, default build/debug of the repository), so its layout has one
-table only, the programs' own.
+path_index_bytes, flagged_bytes, transfer_line, host_day, database_bytes,
+database_day) for tests that want the bytes. KORVA.CNF is written with the
+kvconf tool from the build ($KORVA_BUILD, default build/debug of the
+repository), so its layout has one table only, the programs' own.
 
 Drop file fields (PCBOARD.SYS; the names of the door's Session):
     displayOn, printerOn, pageBell, callerAlarm, errorCorrected (bool),
@@ -226,6 +226,51 @@ def flagged_bytes(names):
         _put(record, 67, _text(name, 12))
         out += record
     return bytes(out)
+
+
+def database_day(year, month, day):
+    """KORVA.DAT's day number of a date: day 1 is 1 January 1980."""
+    return (datetime.date(year, month, day) - datetime.date(1979, 12, 31)).days
+
+
+def class_of(name):
+    """The letter class of a stored name: 0 for '@' and below, 1-26 for
+    'A'-'Z', 27 for '[' and above; None when the name starts at code 32 or
+    below (no class)."""
+    c = name.encode("cp437")[:1] or b" "
+    c = c[0]
+    if c <= 32:
+        return None
+    return 0 if c <= 64 else (c - 64 if c <= 90 else 27)
+
+
+@dataclass
+class Record:
+    """One record of KORVA.DAT; dates are database day numbers (0 = none),
+    an uploader of "" is stored as zero bytes."""
+    name: str
+    uploader: str = ""
+    uploaded: int = 0
+    downloads: int = 0
+    last_download: int = 0
+
+
+def database_bytes(records, first_day=0, last_day=0, log_offset=0, class_end=None):
+    """KORVA.DAT with the records in the order given and a header whose
+    classEnd counts them class by class (so it describes them when they are
+    given in class order), unless `class_end` gives the 28 entries."""
+    if class_end is None:
+        class_end = [0] * 28
+        for r in records:
+            for k in range((class_of(r.name) or 0), 28):
+                class_end[k] += 1
+    header = struct.pack("<h28i4xhhii14x", 210, *class_end, first_day, last_day, log_offset, 0)
+    body = b"".join(
+        struct.pack("<12s25shih3x", r.name.encode("cp437").ljust(12)[:12],
+                    r.uploader.encode("cp437").ljust(25)[:25] if r.uploader else bytes(25),
+                    r.uploaded, r.downloads, r.last_download)
+        for r in records)
+    return header + body
 
 
 @dataclass

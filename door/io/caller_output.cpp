@@ -148,8 +148,11 @@ void eraseLine(Door& door) {
 }
 
 void clearScreen(Door& door) {
-  sendToCaller(door,
-               door.session.ansiCapable ? std::string(1, kEsc) + "[2J" : std::string(1, kFormFeed));
+  // Terminals of the xterm family, tmux and the Linux console leave the
+  // cursor where it was on ESC[2J; the move home puts what follows at the
+  // top on every terminal.
+  sendToCaller(door, door.session.ansiCapable ? std::string(1, kEsc) + "[2J" + kEsc + "[H"
+                                              : std::string(1, kFormFeed));
   if (displayOn(door)) {
     door.screen.clearWindow();
     door.screen.refresh();

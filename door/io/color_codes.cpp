@@ -10,10 +10,14 @@ int hexDigit(char c) {
   return -1;
 }
 
-// A code needs its two digit positions inside the line.
-size_t findCode(const std::string& line, size_t from) {
-  size_t at = line.find("@X", from);
-  return at != std::string::npos && at + 4 <= line.size() ? at : std::string::npos;
+// A code needs its two digit positions inside the line, in the file's own
+// text as its "@X" is.
+size_t findCode(const DisplayLine& line, size_t from) {
+  for (size_t at = line.findMarkup("@X", from); at != std::string::npos;
+       at = line.findMarkup("@X", at + 1)) {
+    if (line.isFileText(at + 2, 2)) return at;
+  }
+  return std::string::npos;
 }
 
 }  // namespace
@@ -24,15 +28,16 @@ std::string ColorLine::plainText() const {
   return text;
 }
 
-ColorLine splitColorCodes(const std::string& line) {
+ColorLine splitColorCodes(const DisplayLine& displayLine) {
+  const std::string& line = displayLine.text();
   ColorLine result;
-  size_t at = findCode(line, 0);
+  size_t at = findCode(displayLine, 0);
   result.lead = line.substr(0, at);
   while (at != std::string::npos) {
     ColorCode code;
     code.background = hexDigit(line[at + 2]);
     code.foreground = hexDigit(line[at + 3]);
-    size_t next = findCode(line, at + 4);
+    size_t next = findCode(displayLine, at + 4);
     code.text = line.substr(at + 4, next == std::string::npos ? std::string::npos : next - at - 4);
     result.codes.push_back(std::move(code));
     at = next;

@@ -1,11 +1,14 @@
 // The "@X" colour codes of display files: "@X" and two digits, background
 // then foreground, 0-F each; 8-F mean blinking (background) or bright
 // (foreground). A digit that is not hexadecimal keeps the value that
-// position had in the code before.
+// position had in the code before. Only the file's own text holds codes:
+// one that a macro's value holds, wholly or in part, is text.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "door/io/display_line.h"
 
 namespace korva::door {
 
@@ -22,6 +25,6 @@ struct ColorLine {
   std::string plainText() const;
 };
 
-ColorLine splitColorCodes(const std::string& line);
+ColorLine splitColorCodes(const DisplayLine& line);
 
 }  // namespace korva::door

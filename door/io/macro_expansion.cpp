@@ -3,12 +3,13 @@
 namespace korva::door {
 namespace {
 
-// Replaces every occurrence and returns how many there were.
-int replaceAll(std::string& line, std::string_view name, const std::string& value) {
+// Replaces every occurrence in the file's own text and returns how many
+// there were.
+int replaceAll(DisplayLine& line, std::string_view name, const std::string& value) {
   int replaced = 0;
-  for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at)) {
-    line.replace(at, name.size(), value);
-    at += value.size();
+  for (size_t at = line.findMarkup(name); at != std::string::npos;
+       at = line.findMarkup(name, at + value.size())) {
+    line.replaceWithValue(at, name.size(), value);
     ++replaced;
   }
   return replaced;
@@ -16,17 +17,18 @@ int replaceAll(std::string& line, std::string_view name, const std::string& valu
 
 }  // namespace
 
-ExpandedLine expandMacroLine(const MacroValues& values, std::string line) {
+ExpandedLine expandMacroLine(const MacroValues& values, DisplayLine line) {
   ExpandedLine result;
   for (size_t i = 0; i < kValueMacros.size(); ++i) replaceAll(line, kValueMacros[i], values[i]);
   constexpr std::string_view kMore = "@MORE@";
-  if (size_t at = line.find(kMore); at != std::string::npos) {
+  if (size_t at = line.findMarkup(kMore); at != std::string::npos) {
     result.morePending = true;
-    result.moreRest = line.erase(at, kMore.size());
+    line.erase(at, kMore.size());
+    result.moreRest = std::move(line);
     return result;
   }
   result.screenClears = replaceAll(line, "@CLS@", std::string());
-  result.text = std::move(line);
+  result.line = std::move(line);
   return result;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "door/io/display_line.h"
+
 namespace korva::door {
 
 // The 21 value macros, in the order they are replaced ("@MORE@" and "@CLS@"
@@ -17,18 +19,18 @@ constexpr std::array<std::string_view, 21> kValueMacros = {
 using MacroValues = std::array<std::string, kValueMacros.size()>;
 
 struct ExpandedLine {
-  std::string text;
-  // "@MORE@": the line pauses there; `text` is empty and `moreRest` holds
+  DisplayLine line;
+  // "@MORE@": the line pauses there; `line` is empty and `moreRest` holds
   // the whole line without that macro, to be shown after the pause.
   bool morePending = false;
-  std::string moreRest;
+  DisplayLine moreRest;
   int screenClears = 0;  // one per "@CLS@" removed
 };
 
-// Replaces every macro of the line with its value. Each search goes on after
-// the inserted value, so a value that holds a macro name is shown as it is.
-// Expansion stops at the first "@MORE@"; what follows it waits for the pass
-// over `moreRest`.
-ExpandedLine expandMacroLine(const MacroValues& values, std::string line);
+// Replaces every macro of the file's own text with its value. A value is
+// never searched: a name such as "@CLS@ NASTY" or "@FILENAME@ TWIN" shows as
+// it is. Expansion stops at the first "@MORE@"; what follows it waits for
+// the pass over `moreRest`.
+ExpandedLine expandMacroLine(const MacroValues& values, DisplayLine line);
 
 }  // namespace korva::door

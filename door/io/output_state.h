@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "door/io/display_line.h"
+
 namespace korva::door {
 
 struct OutputState {
@@ -48,7 +50,7 @@ struct OutputState {
   // Display of a text file: a line that held "@MORE@" pauses, then its rest
   // is shown; the colour code @X00 saves the colour that @XFF restores.
   bool morePending = false;
-  std::string moreRest;
+  DisplayLine moreRest;
   int savedFgColor = 7;
   bool savedBright = false;
   int savedBgColor = 0;

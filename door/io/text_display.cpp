@@ -61,12 +61,12 @@ void applyColorCode(OutputState& out, int background, int foreground) {
 // The colour-code pass: with colour on, the local screen gets each piece in
 // its colour and the caller's line gets the codes as ANSI sequences; with
 // colour off the codes are dropped. Returns the line for the caller.
-std::string applyColorCodes(Door& door, const std::string& text) {
+std::string applyColorCodes(Door& door, const DisplayLine& text) {
   ColorLine line = splitColorCodes(text);
   if (!door.session.colorGraphics) return line.plainText();
   if (line.codes.empty()) {
-    writeLocalText(door, text.substr(0, kLineWidth), 0);
-    return text;
+    writeLocalText(door, text.text().substr(0, kLineWidth), 0);
+    return text.text();
   }
   OutputState& out = door.out;
   writeLocalText(door, line.lead, 1);
@@ -96,18 +96,21 @@ void checkCallerStillThere(Door& door) {
 
 // Shows one line of the file, or a "@MORE@" pause. Returns false when the
 // caller stopped the display. `rest` receives what follows a pause.
-bool showLine(Door& door, std::string text, std::string& rest) {
+bool showLine(Door& door, DisplayLine line, DisplayLine& rest) {
   OutputState& out = door.out;
   Session& s = door.session;
-  if (text.find('@') != std::string::npos) text = expandMacros(door, text);
+  if (line.findMarkup("@") != std::string::npos) line = expandMacros(door, std::move(line));
   checkCallerStillThere(door);
-  if (s.colorGraphics || text.find("@X") != std::string::npos) text = applyColorCodes(door, text);
+  std::string text = line.text();
+  if (s.colorGraphics || line.findMarkup("@X") != std::string::npos) {
+    text = applyColorCodes(door, line);
+  }
   if (out.morePending) {
     out.morePending = false;
     out.lineCount = s.pageLength - 1;
     checkPaging(door);
     rest = std::move(out.moreRest);
-    out.moreRest.clear();
+    out.moreRest = DisplayLine();
   } else if (!s.colorGraphics) {
     out.outText = text.substr(0, kLineWidth);
     out.outMode = 0;
@@ -128,12 +131,12 @@ bool showLine(Door& door, std::string text, std::string& rest) {
 }
 
 // A line, then the rest of it after each "@MORE@" pause.
-bool showLineAndRest(Door& door, std::string text) {
+bool showLineAndRest(Door& door, DisplayLine line) {
   while (true) {
-    std::string rest;
-    if (!showLine(door, std::move(text), rest)) return false;
+    DisplayLine rest;
+    if (!showLine(door, std::move(line), rest)) return false;
     if (rest.empty()) return true;
-    text = std::move(rest);
+    line = std::move(rest);
   }
 }
 
@@ -143,25 +146,25 @@ bool showLineAndRest(Door& door, std::string text) {
 bool showChunk(Door& door, const std::string& chunk, bool wholeTail) {
   size_t pos = 0;
   for (size_t cr = chunk.find('\r'); cr != std::string::npos; cr = chunk.find('\r', pos)) {
-    if (!showLineAndRest(door, chunk.substr(pos, cr - pos))) return false;
+    if (!showLineAndRest(door, DisplayLine(chunk.substr(pos, cr - pos)))) return false;
     pos = cr + 2;
     if (pos >= chunk.size()) break;
   }
-  if (wholeTail && pos < chunk.size()) return showLineAndRest(door, chunk.substr(pos));
+  if (wholeTail && pos < chunk.size()) return showLineAndRest(door, DisplayLine(chunk.substr(pos)));
   return true;
 }
 
 }  // namespace
 
-std::string expandMacros(Door& door, const std::string& line) {
-  ExpandedLine expanded = expandMacroLine(macroValues(door), line);
+DisplayLine expandMacros(Door& door, DisplayLine line) {
+  ExpandedLine expanded = expandMacroLine(macroValues(door), std::move(line));
   for (int i = 0; i < expanded.screenClears; ++i) clearScreen(door);
   if (expanded.morePending) {
     door.out.morePending = true;
     door.out.moreRest = std::move(expanded.moreRest);
     door.out.outMode = 1;
   }
-  return expanded.text;
+  return std::move(expanded.line);
 }
 
 void showTextFile(Door& door, const std::string& fileName) {

@@ -13,7 +13,6 @@ constexpr int64_t kNoDotYet = std::numeric_limits<int64_t>::min();
 struct CommandState {
   // The log scan in hand.
   std::string searchText;        // file name, Zippy text or caller's name
-  bool logSkipped = false;       // the profile had the rest of the log skipped
   int64_t matchCount = 0;        // lines shown by a listing
   bool stoppedByCaller = false;  // "N" at a "More?" prompt ended the listing
   bool foundSomething = false;   // a listing or report showed a line

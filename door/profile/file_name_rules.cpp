@@ -9,9 +9,14 @@
 namespace korva::door {
 
 bool validateFileName(const std::string& name) {
-  // "/" is a separator on this system as "\" is on DOS: neither may lead a
-  // name out of the download path it is looked up in.
-  if (name.find_first_of(":\\/ ?*") != std::string::npos) return false;
+  // A download area on Linux may hold names DOS cannot: ";" would end the
+  // host's command in PCBSTUFF.KBD, a blank would split the name. "/" is a
+  // separator here as "\" is on DOS: neither may lead a name out of the
+  // download path it is looked up in.
+  static constexpr std::string_view kRefused = "\"*+,/:;<=>?[\\]| \x7f";
+  for (unsigned char c : name) {
+    if (c < 32 || kRefused.find(static_cast<char>(c)) != std::string_view::npos) return false;
+  }
   if (std::count(name.begin(), name.end(), '.') > 1) return false;
   if (!name.empty() && name[0] == '.') return false;
   std::string_view base = std::string_view(name).substr(0, name.find('.'));

@@ -7,7 +7,10 @@
 namespace korva::door {
 
 // True when the (upper-case) name is a plain DOS file name that names no
-// device and reaches no other directory.
+// device and reaches no other directory. Characters DOS refuses in file
+// names are refused: control characters, the blank, and " * + , / : ; < = >
+// ? [ \ ] | and DEL. A name that passes may be typed into the host's
+// command line (PCBSTUFF.KBD) and written into a comma-separated log line.
 bool validateFileName(const std::string& name);
 // True when a pattern of the block list matches the name (first match wins).
 bool isBlockedName(const std::vector<std::string>& blockedNames, const std::string& name);

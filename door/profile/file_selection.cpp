@@ -27,7 +27,9 @@ void databaseBusy(Door& door) {
 }
 
 // Opens KORVA.DAT when the database is used. False when the manager holds
-// it; any other failure ends the run.
+// it; any other failure ends the run. The file is opened for one read and
+// closed before the door waits for the caller again, so a caller sitting at
+// a prompt never holds up the manager.
 bool openDatabase(Door& door) {
   Session& s = door.session;
   if (!s.usesDatabase) return true;
@@ -85,13 +87,15 @@ void selectFile(Door& door, const std::string& givenName) {
   bool direct = !givenName.empty();
   if (direct) p.selectedFile = upperCase(givenName);
   // Every refusal comes back here, and asks again: a direct name is used
-  // once.
+  // once. The database is tried before the prompt, so a caller is told it
+  // is being updated before typing a name, and opened again for the lookup
+  // once the name, the password and the disk checks have passed.
   while (true) {
     if (!openDatabase(door)) return;
+    closeDatabase(door);
     if (!direct) {
       std::string answer = askFileName(door);
       if (answer.empty()) {
-        closeDatabase(door);
         if (s.ppeMode) endSession(door);
         return;
       }
@@ -100,20 +104,15 @@ void selectFile(Door& door, const std::string& givenName) {
     direct = false;
     s.directProfile = false;
     p.selectedFile = withDefaultExtension(p.selectedFile, s.defaultExtension);
-    if (!nameAccepted(door)) {
-      closeDatabase(door);
-      continue;
-    }
+    if (!nameAccepted(door)) continue;
     if (!s.ppeMode) {
       setOutput(door, 7, true,
                 "Checking transfer profile request.  Please wait, " + s.firstName + " ...");
       printLine(door);
     }
-    if (!s.utilityMode && !checkFileOnDisk(door)) {
-      closeDatabase(door);
-      continue;
-    }
+    if (!s.utilityMode && !checkFileOnDisk(door)) continue;
     clearProfileFacts(p);
+    if (!openDatabase(door)) return;
     if (runProfile(door) == ProfileEnd::kCommandLoop) return;
   }
 }

@@ -14,8 +14,9 @@ void selectFile(Door& door, const std::string& givenName);
 void showProfile(Door& door);
 // Y: the caller's own transfers of door.session.requestKind (3, 4 or 5).
 void listOwnTransfers(Door& door, const std::string& callerName);
-// Z: every log line that holds the text.
-void zippySearch(Door& door, const std::string& text);
+// Z: every log line that holds the text. False when the log could not be
+// read (the caller has been told): the Z command then ends at the loop.
+bool zippySearch(Door& door, const std::string& text);
 // U.
 void uploaderReport(Door& door);
 // T.

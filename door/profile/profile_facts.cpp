@@ -28,19 +28,6 @@ void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record) {
   if (record.lastDownloadDate >= 1) values.lastDownloadRaw = dayToText(record.lastDownloadDate);
 }
 
-void takeLogLine(ProfileValues& values, bool download, const std::string& callerField,
-                 const std::string& dateField) {
-  values.recordFound = true;
-  if (download) {
-    ++values.downloadTotal;
-    values.lastDownloadRaw = printableText(dateField);
-  } else {
-    values.uploaderRaw = printableText(callerField);
-    values.uploadDateRaw = printableText(dateField);
-    values.uploadKnown = true;
-  }
-}
-
 void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security,
                         const std::string& name) {
   values.fileNameText = padRight(name, 12);
@@ -63,18 +50,6 @@ void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security,
   values.uploadDateText = padRight(uploadDate, 12);
   values.downloadsText = padRight(downloads, 12);
   values.lastDownloadText = padRight(lastDownload, 12);
-}
-
-int64_t logStartPosition(int databaseType, int32_t logOffset, int64_t logLength) {
-  if (databaseType != 3 || logOffset <= 0) return 0;
-  return logLength > logOffset ? logOffset : -1;
-}
-
-bool databaseHoldsLog(int databaseType, int16_t lastTransferDate,
-                      const std::string& firstLineDate) {
-  if (databaseType == 1 || lastTransferDate <= 0) return false;
-  int32_t firstDay = textToDay(firstLineDate);
-  return firstDay != kNoDay && firstDay < lastTransferDate;
 }
 
 }  // namespace korva::door

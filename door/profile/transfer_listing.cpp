@@ -99,17 +99,16 @@ void drawListingHeading(Door& door) {
   out.lineCount = 3;
 }
 
-void showLogRow(Door& door, const LogFields& line) {
+void showLogRow(Door& door, const LogEntry& line) {
   eraseLine(door);
-  const std::string name = padded(printableText(line.field(2)), 27);
+  const std::string name = padded(printableText(line.caller), 27);
   const std::string kind = line.download ? "Dnld  " : "Upld  ";
-  const std::string file = padded(printableText(line.field(5)), 14);
-  const std::string when =
-      printableText(line.field(3)) + "  " + printableText(line.field(4)) + "  ";
-  const std::string protocol = printableText(line.field(6));
-  const std::string speed = printableText(line.field(8).substr(0, 4));
+  const std::string file = padded(printableText(line.fileName), 14);
+  const std::string when = printableText(line.date) + "  " + printableText(line.time) + "  ";
+  const std::string protocol = printableText(line.protocol);
+  const std::string speed = printableText(line.speed.substr(0, 4));
   const std::string result =
-      "   " + padded(printableText(line.field(7)), 4) + rightAligned(speed, 4);
+      "   " + padded(printableText(line.errors), 4) + rightAligned(speed, 4);
   if (door.session.colorGraphics) {
     door.out.noLineCount = true;
     printPiece(door, 3, name);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "door/door.h"
-#include "door/profile/transfer_log_lines.h"
+#include "door/profile/transfer_log_entry.h"
 
 namespace korva::door {
 
@@ -18,7 +18,7 @@ void drawListingHeading(Door& door);
 
 // One log line as a listing row: name, transfer word, file name, date and
 // time, protocol, errors and speed; in colour when the caller has colour.
-void showLogRow(Door& door, const LogFields& line);
+void showLogRow(Door& door, const LogEntry& line);
 
 // Clears the progress line and says that nothing was found for `what`. In
 // PPE mode the session then ends after Enter; otherwise the menu waits.

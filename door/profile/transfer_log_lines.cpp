@@ -1,118 +1,61 @@
 #include "door/profile/transfer_log_lines.h"
 
-#include <string.h>
-
-#include <algorithm>
-
-#include "common/text_ops.h"
-
 namespace korva::door {
 
 namespace {
 
-// The first line of a chunk is looked at through this many bytes only.
-constexpr size_t kFirstLineBytes = 68;
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-std::string_view upToFirstCr(std::string_view text) {
-  return text.substr(0, std::min(text.find('\r'), text.size()));
+// The line whose bytes run from `begin` to its first line end at or after
+// `from`, when that end lies before the chunk's complete end.
+std::optional<LineSpan> lineEndingAfter(const LogChunk& chunk, size_t begin, size_t from) {
+  const std::string_view bytes = chunk.bytes;
+  size_t end = from;
+  while (end < bytes.size() && !isLineEnd(bytes[end])) ++end;
+  // A line that ends in the piece read again with the next chunk is read
+  // there; one without an end is still being written.
+  if (end >= chunk.completeEnd) return std::nullopt;
+  size_t next = end + 1;
+  if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
+  return LineSpan{begin, end, next};
 }
 
 }  // namespace
 
-LogFields splitLogFields(std::string_view line) {
-  LogFields result;
-  result.download = line.size() >= 2 && line[1] == 'D';
-  const std::string text(line);
-  TokenScanner words;
-  words.setTokenDelimiter(',');
-  for (std::string& field : result.fields) field = words.nextToken(text);
-  return result;
+std::optional<LineSpan> lineFrom(const LogChunk& chunk, size_t from) {
+  if (from >= chunk.completeEnd) return std::nullopt;
+  return lineEndingAfter(chunk, from, from);
 }
 
-bool selectsLogLine(int requestKind, std::string_view searchText, const LogFields& line) {
-  switch (requestKind) {
-    case kProfileRequest:
-      return line.field(5) == searchText;
-    case kZippyRequest:
-      return true;
-    case kAllTransfersRequest:
-      return line.field(2) == searchText;
-    case kDownloadsRequest:
-      return line.field(2) == searchText && line.download;
-    case kUploadsRequest:
-      return line.field(2) == searchText && !line.download;
-    default:
-      return false;
-  }
-}
-
-LogWalkEnd walkLogChunks(int64_t logLength, int64_t start, std::string& buffer,
-                         const LogReader& read, const LogChunkHandler& handle) {
-  int64_t position = start;
-  bool first = true;
-  for (;;) {
-    LogChunk chunk;
-    chunk.first = first;
-    first = false;
-    const int64_t remaining = logLength - position;
-    if (remaining >= static_cast<int64_t>(kLogChunkSize)) {
-      if (!read(position, kLogChunkSize, buffer) || buffer.size() != kLogChunkSize) {
-        return LogWalkEnd::kReadFailed;
-      }
-      position += kLogChunkSize;
-      if (buffer.back() == '\r') {
-        // The LF of that CR belongs to this chunk's last line.
-        if (position < logLength) ++position;
-        chunk.completeEnd = kLogChunkSize;
-      } else {
-        const void* lf = memrchr(buffer.data(), '\n', buffer.size());
-        if (lf == nullptr) return LogWalkEnd::kLineTooLong;
-        chunk.completeEnd = static_cast<const char*>(lf) - buffer.data() + 1;
-        position -= kLogChunkSize - chunk.completeEnd;
-      }
-      chunk.last = position >= logLength;
-    } else {
-      read(position, static_cast<size_t>(std::max<int64_t>(remaining, 0)), buffer);
-      chunk.completeEnd = buffer.size();
-      chunk.last = true;
-    }
-    chunk.bytes = buffer;
-    if (!handle(chunk)) return LogWalkEnd::kStopped;
-    if (chunk.last) return LogWalkEnd::kEndOfLog;
-  }
-}
-
-void forEachLineHolding(const LogChunk& chunk, const SubstringSearch& text,
-                        const std::function<bool(std::string_view line)>& onLine) {
-  const char* base = chunk.bytes.data();
-  const size_t size = chunk.bytes.size();
-  size_t from = 0;
-  while (from < size) {
-    const size_t hit = text.find(chunk.bytes, from);
+void forEachLineHolding(const LogChunk& chunk, const SubstringSearch& text, size_t from,
+                        const std::function<bool(const LineSpan& line)>& onLine) {
+  const std::string_view bytes = chunk.bytes;
+  while (from < bytes.size()) {
+    const size_t hit = text.find(bytes, from);
     if (hit == SubstringSearch::npos) return;
-    const void* cr = memchr(base + hit, '\r', size - hit);
-    if (cr == nullptr) return;
-    const size_t end = static_cast<const char*>(cr) - base;
-    // A line that ends in the piece read again with the next chunk is
-    // searched there.
-    if (end >= chunk.completeEnd) return;
-    const void* lf = memrchr(base, '\n', hit + 1);
-    const size_t begin = lf == nullptr ? 0 : static_cast<const char*>(lf) - base + 1;
-    if (!onLine(chunk.bytes.substr(begin, end - begin))) return;
-    from = end + 2;
+    size_t begin = hit;
+    while (begin > 0 && !isLineEnd(bytes[begin - 1])) --begin;
+    const std::optional<LineSpan> line = lineEndingAfter(chunk, begin, hit);
+    if (!line || !onLine(*line)) return;
+    from = line->next;
   }
 }
 
-std::pair<std::string, std::string> firstLineDateAndTime(std::string_view chunk) {
-  const LogFields line = splitLogFields(upToFirstCr(chunk.substr(0, kFirstLineBytes)));
-  return {line.field(3), line.field(4)};
-}
-
-std::optional<std::string> lastLineDate(std::string_view lastChunk) {
-  if (lastChunk.size() < 5) return std::nullopt;
-  const void* lf = memrchr(lastChunk.data(), '\n', lastChunk.size() - 2);
-  const size_t begin = lf == nullptr ? 0 : static_cast<const char*>(lf) - lastChunk.data() + 1;
-  return splitLogFields(upToFirstCr(lastChunk.substr(begin))).field(3);
+void forEachLineBackward(const LogChunk& chunk,
+                         const std::function<bool(const LineSpan& line)>& onLine) {
+  const std::string_view bytes = chunk.bytes;
+  // The last line end of the chunk's own lines.
+  size_t end = std::min(chunk.completeEnd, bytes.size());
+  while (end > 0 && !isLineEnd(bytes[end - 1])) --end;
+  while (end > 0) {
+    // `end` is just past a line end; step over it (CR LF as one).
+    size_t lineEnd = end - 1;
+    if (bytes[lineEnd] == '\n' && lineEnd > 0 && bytes[lineEnd - 1] == '\r') --lineEnd;
+    size_t begin = lineEnd;
+    while (begin > 0 && !isLineEnd(bytes[begin - 1])) --begin;
+    if (!onLine(LineSpan{begin, lineEnd, end})) return;
+    end = begin;
+  }
 }
 
 }  // namespace korva::door

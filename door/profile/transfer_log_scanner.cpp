@@ -4,30 +4,30 @@
 #include "door/io/local_console.h"
 #include "door/profile/progress_dots.h"
 #include "door/profile/transfer_listing.h"
+#include "door/profile/transfer_log_lines.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
 
 namespace {
 
-bool readLogBytes(Door& door, int64_t offset, size_t size, std::string& chunk) {
+bool readLogBlock(Door& door, int64_t offset, std::string& block) {
   FileServices& files = door.files;
   const int handle = door.session.transferLogHandle;
   files.seekFile(handle, offset);
   if (files.fileError != 0) {
-    chunk.clear();
+    block.clear();
     return false;
   }
-  chunk.resize(size);
-  files.readBytes(handle, chunk);
+  files.readBytes(handle, block);
   return files.fileError == 0;
 }
 
 // Shows one selected line of a listing request. False when the caller
 // stopped the listing at a "More?" prompt.
-bool showSelectedLine(Door& door, const LogFields& line) {
+bool showSelectedLine(Door& door, const LogEntry& entry) {
   CommandState& c = door.commands;
-  showLogRow(door, line);
+  showLogRow(door, entry);
   ++c.matchCount;
   c.foundSomething = true;
   resetProgressDots(door);
@@ -50,6 +50,61 @@ void showLineTooLong(Door& door) {
   logLine(door);
 }
 
+// A profile's reading of the chunks: line by line from the start until the
+// consumer has its first line and the first line the database does not
+// count, then only the lines that hold the file's name.
+class ProfileReading {
+ public:
+  ProfileReading(const ProfileLogConsumer& consumer, const std::string& name)
+      : consumer_(consumer), name_(name), search_(name),
+        counting_(!consumer.firstUncounted) {}
+
+  void read(const LogChunk& chunk) {
+    size_t from = 0;
+    while (!(firstSeen_ && counting_)) {
+      const std::optional<LineSpan> line = lineFrom(chunk, from);
+      if (!line) break;
+      from = line->next;
+      TransferLine transfer;
+      if (!parser_.parse(line->text(chunk), transfer)) continue;
+      if (!firstSeen_) {
+        firstSeen_ = true;
+        if (consumer_.firstLine) consumer_.firstLine(transfer);
+      }
+      if (!counting_) counting_ = consumer_.firstUncounted(transfer);
+      if (counting_) takeIfTheFiles(line->text(chunk));
+    }
+    if (counting_) {
+      forEachLineHolding(chunk, search_, from, [&](const LineSpan& line) {
+        takeIfTheFiles(line.text(chunk));
+        return true;
+      });
+    }
+    if (consumer_.lastLine) {
+      forEachLineBackward(chunk, [&](const LineSpan& line) {
+        TransferLine transfer;
+        if (!parser_.parse(line.text(chunk), transfer)) return true;
+        consumer_.lastLine(transfer);
+        return false;
+      });
+    }
+  }
+
+ private:
+  void takeIfTheFiles(std::string_view text) {
+    LogEntry entry;
+    if (!readLogEntry(parser_, text, entry) || !namesFile(entry.transfer, name_)) return;
+    if (consumer_.fileTransfer) consumer_.fileTransfer(entry.transfer);
+  }
+
+  const ProfileLogConsumer& consumer_;
+  const std::string name_;
+  const SubstringSearch search_;
+  TransferLineParser parser_;
+  bool firstSeen_ = false;
+  bool counting_;
+};
+
 }  // namespace
 
 ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogConsumer* profile) {
@@ -57,37 +112,31 @@ ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogCo
   CommandState& c = door.commands;
   c.matchCount = 0;
   c.stoppedByCaller = false;
-  c.logSkipped = false;
   resetProgressDots(door);
   s.pauseBeforeMenu = true;
-  const bool profileMode = s.requestKind == kProfileRequest;
   const std::string searchText = c.searchText;
   const SubstringSearch search(searchText);
+  TransferLineParser parser;
+  const ProfileLogConsumer noConsumer;
+  ProfileReading profileReading(profile != nullptr ? *profile : noConsumer, searchText);
+  const bool profileMode = s.requestKind == kProfileRequest;
 
-  auto read = [&door](int64_t offset, size_t size, std::string& chunk) {
-    return readLogBytes(door, offset, size, chunk);
+  auto read = [&door](int64_t offset, std::string& block) {
+    return readLogBlock(door, offset, block);
   };
   auto handle = [&](const LogChunk& chunk) {
     stepProgressDots(door);
-    if (profileMode && chunk.first && profile != nullptr && profile->firstLine) {
-      const auto [date, time] = firstLineDateAndTime(chunk.bytes);
-      if (profile->firstLine(date, time)) {
-        c.logSkipped = true;
-        return false;
-      }
-    }
-    forEachLineHolding(chunk, search, [&](std::string_view text) {
-      const LogFields line = splitLogFields(text);
-      if (!selectsLogLine(s.requestKind, searchText, line)) return true;
-      if (!profileMode) return showSelectedLine(door, line);
-      if (profile != nullptr && profile->transferLine) profile->transferLine(line);
+    if (profileMode) {
+      profileReading.read(chunk);
       return true;
-    });
-    if (c.stoppedByCaller) return false;
-    if (profileMode && chunk.last && profile != nullptr && profile->lastLineDate) {
-      if (auto date = lastLineDate(chunk.bytes)) profile->lastLineDate(*date);
     }
-    return true;
+    forEachLineHolding(chunk, search, 0, [&](const LineSpan& line) {
+      LogEntry entry;
+      if (!readLogEntry(parser, line.text(chunk), entry)) return true;
+      if (!selectsLogEntry(s.requestKind, searchText, entry)) return true;
+      return showSelectedLine(door, entry);
+    });
+    return !c.stoppedByCaller;
   };
 
   const LogWalkEnd end =

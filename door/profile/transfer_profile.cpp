@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/database_check.h"
 #include "common/dates.h"
 #include "common/safe_text.h"
 #include "common/text_ops.h"
@@ -14,6 +15,7 @@
 #include "door/profile/file_name_rules.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/profile_facts.h"
+#include "door/profile/transfer_log_profile.h"
 #include "door/profile/transfer_log_scanner.h"
 #include "door/session/session_end.h"
 
@@ -32,7 +34,7 @@ namespace {
 bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   Session& s = door.session;
   FileServices& files = door.files;
-  if (!readDatabaseHeader(files, s.databaseHandle, header) || !header.valid()) {
+  if (!readTrustedHeader(files, s.databaseHandle, header)) {
     showErrorMessage(door, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
     closeDatabase(door);
     door.profile.selectedFile.clear();
@@ -50,31 +52,30 @@ bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   return true;
 }
 
-// Adds what the transfer log holds beyond the database: from the database's
-// resume point (type 3), or from the start unless the log's first line shows
-// the database already holds it. False when the log could not be read (the
-// caller has been told).
+// Adds what the transfer log holds beyond the database: the lines the next
+// update of the database would count, or with the log alone every line.
+// False when the log could not be read (the caller has been told).
 bool readTransferLog(Door& door, const std::string& name, const DatabaseHeader& header) {
   Session& s = door.session;
   ProfileValues& p = door.profile;
-  int databaseType = s.config.databaseType;
-  int64_t start = logStartPosition(databaseType, header.logOffset, s.transferLogLength);
-  if (start < 0) {
-    door.commands.logSkipped = true;
-    return true;
+  if (!s.usesDatabase) {
+    p.firstDateText.clear();
+    p.lastDateText.clear();
   }
+  const int64_t start = profileLogStart(door.files, s.transferLogHandle, s.transferLogLength,
+                                        s.config.databaseType, header);
   s.requestKind = kProfileRequest;
   door.commands.searchText = name;
+  const CountedHistory counted(header);
+  int16_t firstDay = 0, lastDay = 0;
   ProfileLogConsumer consumer;
-  consumer.firstLine = [&](const std::string& date, const std::string&) {
-    if (p.firstDateText.empty()) p.firstDateText = printableText(date);
-    return databaseHoldsLog(databaseType, header.lastTransferDate, date);
-  };
-  consumer.transferLine = [&](const LogFields& line) {
-    takeLogLine(p, line.download, line.field(2), line.field(3));
-  };
-  consumer.lastLineDate = [&](const std::string& date) { p.lastDateText = printableText(date); };
-  return scanTransferLog(door, start, &consumer) == ScanResult::kDone;
+  consumer.firstUncounted = [&](const TransferLine& line) { return counted.isUncounted(line); };
+  consumer.fileTransfer = [&](const TransferLine& line) { takeTransfer(p, line); };
+  consumer.firstLine = [&](const TransferLine& line) { firstDay = line.day; };
+  consumer.lastLine = [&](const TransferLine& line) { lastDay = line.day; };
+  if (scanTransferLog(door, start, &consumer) != ScanResult::kDone) return false;
+  takeLogDates(p, header, firstDay, lastDay);
+  return true;
 }
 
 ProfileSecurity securityOf(const Session& s) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/database_check.h"
 #include "common/dates.h"
 #include "common/safe_text.h"
 #include "common/substring_search.h"
@@ -9,6 +10,7 @@
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
 #include "door/profile/enter_pause.h"
+#include "door/profile/error_message.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/progress_dots.h"
 #include "door/profile/transfer_listing.h"
@@ -26,6 +28,10 @@ constexpr int kMemoryPerStep = 9600;
 constexpr int kRecordsPerStep = 200;
 constexpr int kMostSortedRecords = 1000;
 constexpr const char* kNoDate = "   n/a  ";
+// Chunks read at each opening of the database: the rows of a block are
+// shown with the file closed again, whatever the caller takes to page on.
+constexpr int64_t kChunksPerRead = 32;
+constexpr const char* kBusy = "The database is being updated.  Try again in a few minutes.";
 
 // "MM-DD-YY" of a day number, or the n/a text when the caller may not see it.
 std::string shortDate(int16_t day, bool allowed) {
@@ -43,23 +49,35 @@ void printPiece(Door& door, int color, const std::string& text) {
   printLine(door);
 }
 
-// One run of the report.
+enum class ScanEnd { kDone, kStopped, kBusy };
+
+// One run of the report. KORVA.DAT is opened for each read and closed again
+// before anything is shown, so neither the questions nor a "More?" keep the
+// manager out. A database replaced in between (another header or length)
+// ends the report as a held one does.
 class UploaderReport {
  public:
   explicit UploaderReport(Door& door) : door_(door) {}
   void run();
 
  private:
+  enum class Read { kDone, kBusy, kFailed };
   bool openDatabase();
+  // The bytes at `offset` (as many as `bytes` holds) of the database first
+  // opened.
+  Read readAt(int64_t offset, std::string& bytes);
+  void tellBusy();
   bool askForName();
   bool askForSort();
-  void scanDatabase();
+  ScanEnd scanDatabase();
   // Takes one matching record; false when the caller stopped the report.
   bool take(const TransferRecord& record);
   bool printTable();
-  void closeDatabase();
 
   Door& door_;
+  std::string path_;
+  std::string header_;
+  int64_t length_ = 0;
   std::string reportName_;
   std::string reportKey_;
   int sortCapacity_ = 0;
@@ -68,30 +86,64 @@ class UploaderReport {
   bool stopped_ = false;
 };
 
+void UploaderReport::tellBusy() {
+  Session& s = door_.session;
+  printBlankLine(door_);
+  setOutput(door_, 4, true, kBusy);
+  door_.out.bellRequest = true;
+  printLine(door_);
+  door_.profile.selectedFile.clear();
+  s.directProfile = false;
+  s.pauseBeforeMenu = true;
+}
+
 bool UploaderReport::openDatabase() {
   Session& s = door_.session;
-  const std::string path = s.programDir + "KORVA.DAT";
-  s.databaseHandle = door_.files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (s.databaseHandle >= 0) return true;
-  if (door_.files.fileError == platform::kSharingViolation) {
-    printBlankLine(door_);
-    setOutput(door_, 4, true, "The database is being updated.  Try again in a few minutes.");
-    door_.out.bellRequest = true;
-    printLine(door_);
-    door_.profile.selectedFile.clear();
-    s.directProfile = false;
+  FileServices& files = door_.files;
+  path_ = s.programDir + kDatabaseFile;
+  const int handle = files.openFile(path_, platform::kRead, platform::kDenyNone);
+  if (handle < 0) {
+    if (files.fileError == platform::kSharingViolation) {
+      tellBusy();
+      return false;
+    }
+    s.errorFileName = path_;
+    reportFileError(door_);
+    logLine(door_);
+    abortSession(door_);
+  }
+  DatabaseHeader trusted;
+  if (!readTrustedHeader(files, handle, trusted)) {
+    files.closeFile(handle);
+    showErrorMessage(door_, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
     s.pauseBeforeMenu = true;
     return false;
   }
-  s.errorFileName = path;
-  reportFileError(door_);
-  logLine(door_);
-  abortSession(door_);
+  length_ = files.fileLength(handle);
+  header_.assign(kHeaderSize, '\0');
+  files.readBytes(handle, header_);  // a short file keeps what it has
+  files.closeFile(handle);
+  return true;
 }
 
-void UploaderReport::closeDatabase() {
-  door_.files.closeFile(door_.session.databaseHandle);
-  door_.session.databaseHandle = -1;
+UploaderReport::Read UploaderReport::readAt(int64_t offset, std::string& bytes) {
+  FileServices& files = door_.files;
+  const int handle = files.openFile(path_, platform::kRead, platform::kDenyNone);
+  if (handle < 0) {
+    return files.fileError == platform::kSharingViolation ? Read::kBusy : Read::kFailed;
+  }
+  std::string header(header_.size(), '\0');
+  files.readBytes(handle, header);
+  const bool same = header == header_ && files.fileLength(handle) == length_;
+  int error = 0;
+  if (same) {
+    files.seekFile(handle, offset);
+    if (files.fileError == 0) files.readBytes(handle, bytes);
+    error = files.fileError;
+  }
+  files.closeFile(handle);
+  if (!same) return Read::kBusy;
+  return error == 0 ? Read::kDone : Read::kFailed;
 }
 
 bool UploaderReport::askForName() {
@@ -168,31 +220,34 @@ bool UploaderReport::take(const TransferRecord& record) {
   return goOn;
 }
 
-void UploaderReport::scanDatabase() {
-  FileServices& files = door_.files;
-  const int handle = door_.session.databaseHandle;
-  std::string header(kHeaderSize, '\0');
-  files.readBytes(handle, header);
-  if (files.fileError != 0) return;
-  int64_t left = files.fileLength(handle) / kRecordSize - 3;
-  std::string& chunk = door_.commands.readBuffer;
+ScanEnd UploaderReport::scanDatabase() {
+  if (static_cast<int64_t>(header_.size()) < kHeaderSize) return ScanEnd::kDone;
+  constexpr int64_t kChunkRecords = kDatabaseChunk / kRecordSize;
+  int64_t left = length_ / kRecordSize - kHeaderSize / kRecordSize;
+  int64_t offset = kHeaderSize;
+  std::string& block = door_.commands.readBuffer;
   const SubstringSearch search(reportKey_);
   while (left > 0) {
-    const int64_t count = std::min<int64_t>(left, kDatabaseChunk / kRecordSize);
-    chunk.resize(count * kRecordSize);
-    files.readBytes(handle, chunk);
-    if (files.fileError != 0) return;
-    left -= count;
-    stepProgressDots(door_);
-    if (search.find(chunk) == SubstringSearch::npos) continue;
-    for (size_t at = 0; at < chunk.size(); at += kRecordSize) {
-      if (chunk.compare(at + kUploaderOffset, kNameKeyWidth, reportKey_) != 0) continue;
-      if (!take(TransferRecord::parse(chunk.data() + at))) {
-        stopped_ = true;
-        return;
+    const int64_t records = std::min(left, kChunkRecords * kChunksPerRead);
+    block.resize(records * kRecordSize);
+    const Read read = readAt(offset, block);
+    if (read == Read::kBusy) return ScanEnd::kBusy;
+    if (read == Read::kFailed) return ScanEnd::kDone;
+    offset += records * kRecordSize;
+    left -= records;
+    // Chunk by chunk, as the progress dots count them.
+    for (size_t start = 0; start < block.size(); start += kDatabaseChunk) {
+      const std::string_view chunk =
+          std::string_view(block).substr(start, static_cast<size_t>(kDatabaseChunk));
+      stepProgressDots(door_);
+      if (search.find(chunk) == SubstringSearch::npos) continue;
+      for (size_t at = 0; at < chunk.size(); at += kRecordSize) {
+        if (chunk.compare(at + kUploaderOffset, kNameKeyWidth, reportKey_) != 0) continue;
+        if (!take(TransferRecord::parse(chunk.data() + at))) return ScanEnd::kStopped;
       }
     }
   }
+  return ScanEnd::kDone;
 }
 
 void UploaderReport::run() {
@@ -206,16 +261,14 @@ void UploaderReport::run() {
   c.foundSomething = false;
   resetProgressDots(door_);
   if (!openDatabase()) return;
-  if (!askForName() || !askForSort()) {
-    closeDatabase();
-    return;
-  }
+  if (!askForName() || !askForSort()) return;
   c.reportActive = true;
   door_.out.pagingOn = true;
   door_.out.moreAnswered = false;
   drawListingHeading(door_);
-  scanDatabase();
-  if (sortingOn_ && !stopped_) {
+  const ScanEnd end = scanDatabase();
+  stopped_ = end == ScanEnd::kStopped;
+  if (sortingOn_ && end == ScanEnd::kDone) {
     sortReportRecords(sortTable_, c.sortChoice);
     stopped_ = !printTable();
   }
@@ -224,8 +277,12 @@ void UploaderReport::run() {
     refreshStatusClock(door_);
   }
   c.reportActive = false;
-  closeDatabase();
   eraseLine(door_);
+  if (end == ScanEnd::kBusy) {
+    door_.out.pagingOn = false;
+    tellBusy();
+    return;
+  }
   if (!c.foundSomething) {
     printBlankLine(door_);
     setOutput(door_, 3, true, "No uploads by " + reportName_ + " were found...");

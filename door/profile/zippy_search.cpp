@@ -35,7 +35,7 @@ void showMatchCount(Door& door, const std::string& text) {
 
 }  // namespace
 
-void zippySearch(Door& door, const std::string& typed) {
+bool zippySearch(Door& door, const std::string& typed) {
   if (door.session.config.profileLogMode == kLogEverySearch) {
     door.out.outText = "Zippy scan for (" + typed + ")";
     logLine(door);
@@ -46,13 +46,14 @@ void zippySearch(Door& door, const std::string& typed) {
   drawListingHeading(door);
   door.session.requestKind = kZippyRequest;
   door.commands.searchText = text;
-  if (scanTransferLog(door) == ScanResult::kFailed) return;
+  if (scanTransferLog(door) == ScanResult::kFailed) return false;
   if (door.commands.matchCount == 0) {
     showNoMatches(door, text);
-    return;
+    return true;
   }
   eraseLine(door);
   if (!door.commands.stoppedByCaller) showMatchCount(door, text);
+  return true;
 }
 
 }  // namespace korva::door

@@ -14,8 +14,10 @@ namespace korva::door {
 namespace {
 
 constexpr const char* kCommandKeys = "LYZSH?PXFTU";
+// Within 79 columns, so it neither wraps on the caller's screen nor reaches
+// the status lines of the local one.
 constexpr const char* kProgramInformation =
-    "Shows who uploaded a file, how often and when it was downloaded, and what it holds.";
+    "Who uploaded a file, how often and when it was downloaded, and what it holds.";
 
 void printBlank(Door& door) {
   door.out.outMode = 0;
@@ -88,7 +90,7 @@ void searchLog(Door& door) {
     askFor(door, s.config.zippyPrompt, 25, "", true);
     if (door.out.inputText.empty()) return;
     door.out.eraseOnEnter = false;
-    zippySearch(door, door.out.inputText);
+    if (!zippySearch(door, door.out.inputText)) return;
   }
 }
 

@@ -23,7 +23,7 @@ void loadConfig(Door& door) {
   }
   if (!takeConfigValues(s, bytes)) {
     clearLocalScreen(door);
-    showLocalLine(door, "Config files MUST be upgraded with KVSETUP 2.2 before running this version!");
+    showLocalLine(door, "Config files MUST be upgraded with kvconf 2.2 before running this version!");
     pauseSeconds(door, 6);
     abortSession(door);
   }

@@ -23,6 +23,9 @@ namespace korva::door {
 namespace {
 
 constexpr int32_t kFossilAnswer = 0x1954;
+// No session is longer (its minutes are a 16-bit count); a longer keyboard
+// time-out could never end one, and in seconds it would overflow.
+constexpr int32_t kLongestKeyboardTimeout = 32767;
 constexpr int kUsageWaitTicks = 90;
 
 // Waits `ticks` of the PC's 18.2 Hz timer, or until a key is typed.
@@ -215,6 +218,7 @@ void runDoor(Door& door, const std::string& commandTail) {
   }
   s.zippyAllowed = s.securityLevel >= s.config.privilegedSecurity;
   if (s.keyboardTimeoutMinutes < 1) s.keyboardTimeoutMinutes = 3;
+  s.keyboardTimeoutMinutes = std::min(s.keyboardTimeoutMinutes, kLongestKeyboardTimeout);
 
   // No DESQview-style multitasker exists here: multitaskerPresent stays off.
   const bool colorAdapter = isColorAdapter(door.platform.display.adapterClass());

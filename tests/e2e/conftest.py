@@ -48,3 +48,9 @@ def sessions(tmp_path):
 @pytest.fixture(params=harness.TRANSPORTS)
 def transport(request):
     return request.param
+
+
+def pytest_configure(config):
+    config.addinivalue_line(
+        "markers", "damaged_database: the test breaks KORVA.DAT on purpose (its databases are "
+        "not held to the format's rules afterwards)")

@@ -241,8 +241,12 @@ def test_full_disk_at_every_write(tmp_path, small_inputs, command):
 
             run = Run(board, command, extra, preexec_fn=starve)
             what = f"{command} {' '.join(extra)} with files limited to {limit} bytes"
-            assert run.finish() == 0, what
+            status = run.finish()
             assert dat(board) in (old, new), what
+            # A run that could not write its database says so; one whose
+            # database was replaced before the limit struck (the caller log's
+            # last line) did its work.
+            assert status == (0 if dat(board) == new else 1), what
             assert not (board.door_dir / "KORVA.TMP").exists(), what
             assert not (board.door_dir / "KORVA.DBM").exists(), what
             recovers(board, command, new, what)

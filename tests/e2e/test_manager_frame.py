@@ -65,7 +65,7 @@ def test_usage_page_until_a_key(kvdbm, tmp_path, console):
     assert "Usage:  KVDBM.EXE /UPDATE  [/EVENT] [/NOBAK]" in screen
     assert "making a backup of KORVA.DAT.  May use in conjunction with /EVENT." in screen
     console.type(" ")
-    assert finish(proc) == 0
+    assert finish(proc) == 2  # nothing asked for: a usage status
     assert not board.path("KORVA.DBM").exists()
 
 
@@ -73,7 +73,7 @@ def test_a_refused_configuration_leaves_no_marker(kvdbm, tmp_path, console):
     board = Board(tmp_path, database_type=1)
     proc = start(board, ["/NEWDATE"], console)
     console.wait_for("KVSETUP 'Database type' may be 2 or 3, not 1", proc)
-    assert finish(proc) == 0
+    assert finish(proc) == 4
     assert not board.path("KORVA.DBM").exists()
 
 
@@ -81,7 +81,7 @@ def test_event_runs_without_a_terminal_and_logs_its_messages(kvdbm, tmp_path):
     board = Board(tmp_path)
     started = time.monotonic()
     proc = start(board, ["/NEWDATE", "/EVENT"])
-    assert finish(proc) == 0
+    assert finish(proc) == 1
     assert time.monotonic() - started < 3  # no pause, no key wait
     log = board.path("CALLER1").read_bytes()
     line = b"      KORVA.DAT not found.   Create with KVDBM.".ljust(62)

@@ -240,7 +240,12 @@ class Node(threading.Thread):
         if got == NAME_PROMPT:
             mark = len(self.s.caller.raw)
             self.s.send(name + "\r")
-            paused = self.expect([PAUSE, PROMPT], mark) == PAUSE
+            # The door opens the database only once the name is typed, so the
+            # update can refuse it here too.
+            got = self.expect([UPDATING, PAUSE, PROMPT], mark)
+            event["updating"] = got == UPDATING
+        if got in (PAUSE, PROMPT):
+            paused = got == PAUSE
             screen = self.s.caller.text()
             shown = PROFILE.findall(screen[screen.rfind("Transfer Profile of " + name):])
             assert shown, f"node {self.n}: no download count for {name}:\n{screen}"

@@ -78,9 +78,10 @@ def test_profile_of_an_archive_from_the_log(sessions, tmp_path):
     s = start_door(sessions, board)
     screen = profile(s, "games")  # the host's default extension .ZIP is added
     assert "Transfer Profile of GAMES.ZIP" in screen
-    assert "Uploaded by    : MARY SMITH                on 11-20-25" in screen
+    # The log's dates are shown as the database's are.
+    assert "Uploaded by    : MARY SMITH                on 11-20-2025" in screen
     # The control bytes in a caller's name reach no terminal.
-    assert "Downloads      : 2            last on 12-03-25" in screen
+    assert "Downloads      : 2            last on 12-03-2025" in screen
     assert "Archive members: 3        oldest 12-24-93 newest 07-04-95" in screen
     assert "Password       : No" in screen and "Flagged       : No" in screen
     assert b"\x1b[2J" not in bytes(s.caller.raw)

@@ -87,10 +87,11 @@ def test_profile_from_the_database_and_the_newer_log(sessions, korva, board):
     s.console_keys("S\r")
     wait_for_prompt(s, "Filename for Transfer Profile (Enter)=none?")
     s.console_keys("file.zip\r")
-    s.wait_for_console("Records 03-01-1994 to 04-05-94")
+    s.wait_for_console("Records 03-01-1994 to 04-05-1994")
     screen = s.console.text()
     assert "Profile of FILE.ZIP by JOHN DOE                  on 03-01-1994" in screen
-    assert "Downloads 8            last 04-03-94     size n/a     |" in screen
+    # The log's dates are shown as the database's are.
+    assert "Downloads 8            last 04-03-1994   size n/a     |" in screen
     # The colour code is gone from the text, and the name is in its colour.
     assert "@X" not in screen
     row = next(r for r in range(1, 24) if "Profile of" in "".join(
@@ -105,7 +106,7 @@ def test_profile_from_the_database_and_the_newer_log(sessions, korva, board):
     screen = s.console.text()
     # Control bytes from the log are shown as "?".
     assert "by CID ?[2JEVIL" in screen
-    assert "Downloads 1            last 04-05-94" in screen
+    assert "Downloads 1            last 04-05-1994" in screen
 
 
 def test_list_again_and_the_refusals(sessions, korva, board):

@@ -85,7 +85,7 @@ def test_old_configuration_asks_for_the_upgrade(sessions, korva, board):
     s = start(sessions, korva, board, board.door_args())
     s.wait_for_console("Config files MUST be upgraded")
     assert s.console.lines()[0] == (
-        "Config files MUST be upgraded with KVSETUP 2.2 before running this version!")
+        "Config files MUST be upgraded with kvconf 2.2 before running this version!")
     started = time.monotonic()
     assert s.wait_exit(9) == 0
     assert time.monotonic() - started > 4.5

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <stdexcept>
 
 #include "common/database_fixture.h"
 #include "common/file_services.h"
@@ -44,8 +46,14 @@ class TestRewrite : public DatabaseRewrite {
   void appendNewRecords(int classIndex, std::string& out) override {
     for (const auto& name : added[classIndex]) out += makeRecord(name).serialize();
   }
+  bool approve(int64_t stored, int64_t written) override {
+    approved = {stored, written};
+    return approves;
+  }
 
   Names drop;
+  bool approves = true;
+  std::pair<int64_t, int64_t> approved{-1, -1};
   std::map<int, Names> added;
   std::vector<int> seen;
   Names announced;
@@ -61,8 +69,11 @@ class WatchedFiles : public test::ForwardingFiles {
   }
   int rename(const std::string& from, const std::string& to) override {
     if (failRename) return platform::kAccessDenied;
+    handlesAtRename = openHandles();
     return ForwardingFiles::rename(from, to);
   }
+  std::function<int()> openHandles = [] { return -1; };
+  int handlesAtRename = -1;
   int read(int handle, char* data, size_t size, size_t& done) override {
     if (failReadsAfter >= 0 && reads++ >= failReadsAfter) {
       done = 0;
@@ -114,9 +125,15 @@ TEST_F(DatabaseRewriteTest, KeepsClassOrderAndAppendsNewRecordsPerClass) {
   rules.added[27] = {"a.zip"};
   rules.drop = {"1A.ZIP"};
 
+  watched.openHandles = [&] { return memory.openHandleCount(); };
   const FileFailure result = rewrite(rules);
   ASSERT_EQ(result.code, 0) << result.file;
   EXPECT_EQ(handle, -1);
+  // The old database was still open when the new one took its name, so no
+  // one could open the old one in between.
+  EXPECT_EQ(watched.handlesAtRename, 2);
+  EXPECT_EQ(memory.openHandleCount(), 0);
+  EXPECT_EQ(rules.approved, (std::pair<int64_t, int64_t>{4, 7}));
   const std::string db = database();
   EXPECT_EQ(storedNames(db),
             (Names{"B2.ZIP", "B1.ZIP", "B0.ZIP", "C1.ZIP", "C0.ZIP", "x.zip", "a.zip"}));
@@ -209,6 +226,42 @@ TEST_F(DatabaseRewriteTest, FailuresLeaveTheDatabaseAsItWas) {
     EXPECT_EQ(result.code, c.error);
     EXPECT_EQ(result.file, c.file);
     EXPECT_EQ(handle, -1);
+    EXPECT_EQ(database(), original);
+    EXPECT_FALSE(memory.exists("KORVA.TMP"));
+    EXPECT_EQ(memory.openHandleCount(), 0);
+  }
+}
+
+// The rules can refuse the finished result (the purge's safety limit), and a
+// run stopped in the middle (an exception unwinding through the rewrite)
+// leaves no work file: either way KORVA.DAT is the old file.
+TEST_F(DatabaseRewriteTest, ARefusedOrInterruptedRewriteLeavesTheDatabase) {
+  class Interrupted : public TestRewrite {
+   public:
+    bool keepRecord(int classIndex, int64_t recordIndex, char* record) override {
+      if (recordIndex == 250) throw std::runtime_error("stopped");
+      return TestRewrite::keepRecord(classIndex, recordIndex, record);
+    }
+  };
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "interrupted");
+    memory = test::MemoryFiles{};
+    std::vector<TransferRecord> records;
+    for (int i = 0; i < 300; ++i) records.push_back(makeRecord("F" + std::to_string(i)));
+    store(records);
+    Interrupted interrupted;
+    TestRewrite refusing;
+    refusing.drop = {"F1", "F2"};
+    refusing.approves = false;
+    if (refused) {
+      const FileFailure result = rewrite(refusing);
+      EXPECT_FALSE(result.failed());
+      EXPECT_EQ(refusing.approved, (std::pair<int64_t, int64_t>{300, 298}));
+      EXPECT_EQ(header.logOffset, 9999);
+      EXPECT_EQ(header.classEnd[6], 300);  // the grouping as read
+    } else {
+      EXPECT_THROW(rewrite(interrupted), std::runtime_error);
+    }
     EXPECT_EQ(database(), original);
     EXPECT_FALSE(memory.exists("KORVA.TMP"));
     EXPECT_EQ(memory.openHandleCount(), 0);

@@ -53,6 +53,29 @@ TEST(Dates, EveryShownDayReadsBack) {
   }
 }
 
+TEST(Dates, CalendarDateIsTheInverseOfDayNumber) {
+  for (int32_t day = -32768; day <= 32767; ++day) {
+    const CalendarDate d = calendarDate(day);
+    ASSERT_EQ(dayNumber(d.year, d.month, d.day), day) << day;
+    ASSERT_GE(d.day, 1);
+    ASSERT_LE(d.day, 31);
+  }
+}
+
+TEST(Dates, DayToIsoText) {
+  struct Case {
+    int32_t day;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "1980-01-01"},  {60, "1980-02-29"},    {61, "1980-03-01"},    {0, "1979-12-31"},
+      {7306, "2000-01-01"}, {16803, "2026-01-01"}, {32767, "2069-09-16"},
+      // The calendar takes 1900 for a leap year, as dayNumber does.
+      {-32768, "1890-04-14"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dayToIsoText(c.day), c.text) << c.day;
+}
+
 TEST(Dates, ClockTexts) {
   const platform::DateTime when{2026, 3, 7, 9, 5, 3};
   EXPECT_EQ(todayText(when), "03-07-2026");

@@ -64,6 +64,11 @@ TEST_F(FileServicesTest, ReadLine) {
       {"bare CR keeps the next byte", "AB\rCD\r\n", 64, {{"AB", 0}, {"CD", 0}, {"", 62}}},
       {"empty lines", "\r\n\r\nX", 64, {{"", 0}, {"", 0}, {"X", 0}, {"", 62}}},
       {"empty file", "", 64, {{"", 62}}},
+      {"lf lines", "ONE\nTWO\n", 64, {{"ONE", 0}, {"TWO", 0}, {"", 62}}},
+      {"lf and crlf mixed", "ONE\nTWO\r\n\nX", 64, {{"ONE", 0}, {"TWO", 0}, {"", 0}, {"X", 0}, {"", 62}}},
+      {"LF as the last byte of a full buffer", "ABC\nD\n", 4, {{"ABC", 0}, {"D", 0}, {"", 62}}},
+      {"Ctrl-Z before LF dropped", "ONE\x1A\n", 64, {{"ONE", 0}, {"", 62}}},
+      {"lf file with a full buffer", "ABCDE\nF\n", 4, {{"ABCD", 83}, {"E", 0}, {"F", 0}, {"", 62}}},
   };
   for (const Case& c : cases) {
     int h = openWith(c.content);

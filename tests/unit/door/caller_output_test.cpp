@@ -189,7 +189,7 @@ TEST_F(CallerOutputTest, EraseClearAndRipFollowTheTerminal) {
   EXPECT_EQ(sent(), "\f");
   door.session.ansiCapable = true;
   clearScreen(door);
-  EXPECT_EQ(sent(), ansiEsc("[2J"));
+  EXPECT_EQ(sent(), ansiEsc("[2J") + ansiEsc("[H"));
 
   door.out.outText = "!|*";
   sendRip(door);

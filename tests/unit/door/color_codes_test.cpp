@@ -6,7 +6,7 @@ namespace korva::door {
 namespace {
 
 TEST(SplitColorCodes, CodesWithTheirText) {
-  ColorLine line = splitColorCodes("lead@X1Eyellow@x00@X0cred@XFF");
+  ColorLine line = splitColorCodes(DisplayLine("lead@X1Eyellow@x00@X0cred@XFF"));
   EXPECT_EQ(line.lead, "lead");
   ASSERT_EQ(line.codes.size(), 3u);
   EXPECT_EQ(line.codes[0].background, 1);
@@ -22,14 +22,14 @@ TEST(SplitColorCodes, CodesWithTheirText) {
 }
 
 TEST(SplitColorCodes, OddDigitsAndShortEnds) {
-  ColorLine line = splitColorCodes("@XZ4a@X1");
+  ColorLine line = splitColorCodes(DisplayLine("@XZ4a@X1"));
   EXPECT_EQ(line.lead, "");
   ASSERT_EQ(line.codes.size(), 1u);
   EXPECT_EQ(line.codes[0].background, -1);
   EXPECT_EQ(line.codes[0].foreground, 4);
   EXPECT_EQ(line.codes[0].text, "a@X1");  // too short to be a code
-  EXPECT_EQ(splitColorCodes("no codes").codes.size(), 0u);
-  EXPECT_EQ(splitColorCodes("@X0E").plainText(), "");
+  EXPECT_EQ(splitColorCodes(DisplayLine("no codes")).codes.size(), 0u);
+  EXPECT_EQ(splitColorCodes(DisplayLine("@X0E")).plainText(), "");
 }
 
 }  // namespace

@@ -84,6 +84,18 @@ TEST_F(CommandLoopTest, ProgramInformation) {
   EXPECT_NE(bytes.find(ansiEsc("[1;36;40m") + "KORVA File Transfer Profile for PCBoard 2.2\r\n"),
             std::string::npos);
   EXPECT_EQ(count(bytes, kPause), 1);
+  // Every line fits in 79 columns: a longer one wraps on an 80-column
+  // terminal and overwrites the status lines of the local screen.
+  const size_t from = bytes.find("KORVA File Transfer Profile");
+  const std::string shown = bytes.substr(from, bytes.find(kPause) - from);
+  size_t start = 0;
+  for (size_t end = shown.find("\r\n"); end != std::string::npos;
+       start = end + 2, end = shown.find("\r\n", start)) {
+    std::string line = shown.substr(start, end - start);
+    for (size_t esc = line.find('\x1b'); esc != std::string::npos; esc = line.find('\x1b'))
+      line.erase(esc, line.find('m', esc) - esc + 1);
+    EXPECT_LE(line.size(), 79u) << line;
+  }
 }
 
 TEST_F(CommandLoopTest, ListingAProfileNeedsASelectedFile) {
@@ -134,6 +146,21 @@ TEST_F(CommandLoopTest, RefusalsOfTheZippySearch) {
   bytes = run("Z\r\r\r");
   EXPECT_NE(bytes.find("(Z) Menu Selection is not available on this system.\r\n"),
             std::string::npos);
+}
+
+TEST_F(CommandLoopTest, ZippyEndsAtTheLoopWhenTheLogCannotBeRead) {
+  Session& s = door.session;
+  s.config.transferLogPath = "C:\\PCB\\DOWNLOAD.TXT";
+  const std::string log = std::string(13000, 'A') + "\r\n";  // a line longer than a chunk
+  tp.files.addFile(s.config.transferLogPath, log);
+  s.transferLogHandle = door.files.openFile(s.config.transferLogPath, 0, 4);
+  s.transferLogLength = static_cast<int64_t>(log.size());
+  tp.files.addFile("C:\\CALLER", "");
+  s.callerLogPath = "C:\\CALLER";
+  const std::string bytes = run("Z\rA\r\r\r");
+  EXPECT_NE(bytes.find("file read!"), std::string::npos);
+  EXPECT_EQ(count(bytes, "Search for? "), 1);
+  EXPECT_EQ(count(bytes, kCommandPrompt), 2);
 }
 
 TEST_F(CommandLoopTest, EmptyAnswersReturnToThePrompt) {

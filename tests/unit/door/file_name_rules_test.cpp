@@ -17,6 +17,13 @@ TEST(ValidateFileName, RefusesWhatIsNoPlainFileName) {
       {"CONS", false},        {"ABCDEFGHI.ZIP", false}, {".ZIP", false},        {"A.B.C", false},
       {"A?B.ZIP", false},     {"A*.ZIP", false},        {"DIR\\A.ZIP", false},  {"C:A.ZIP", false},
       {"MY FILE.ZIP", false}, {"../ETC", false},        {"DIR/A.ZIP", false},   {"/PASSWD", false},
+      // Characters DOS refuses in a name; the host would read ";" as the end
+      // of its command.
+      {"A;G.ZIP", false},     {"A+B.ZIP", false},       {"A,B.ZIP", false},     {"A=B.ZIP", false},
+      {"A<B.ZIP", false},     {"A>B.ZIP", false},       {"A|B.ZIP", false},     {"A\"B.ZIP", false},
+      {"[AB].ZIP", false},    {"A\tB.ZIP", false},      {"A\x1b.ZIP", false},   {"A\x7f.ZIP", false},
+      // What DOS allows stays allowed, the upper half of the code page too.
+      {"!#$%&'().()", true},  {"@-^_`{}~.ZIP", true},   {"\x80\xE1\xFF.ZIP", true},
   };
   for (const auto& c : cases) EXPECT_EQ(validateFileName(c.name), c.valid) << c.name;
 }

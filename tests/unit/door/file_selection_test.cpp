@@ -75,6 +75,42 @@ TEST_F(FileSelection, DefaultExtensionAndAcceptedName) {
   EXPECT_EQ(door.profile.selectedFileName, "FILE.ZIP");
 }
 
+// A caller at the name or the password prompt must not keep the manager's
+// nightly update out: at every key the manager could open KORVA.DAT.
+TEST_F(FileSelection, DatabaseIsClosedWhileTheCallerTypes) {
+  tp.files.addFile(kSecurityList, ",FILE.ZIP,0,SESAME\r\n");
+  int keys = 0, held = 0;
+  tp.link.beforeReceive = [&] {
+    ++keys;
+    int handle = -1;
+    if (tp.files.open(kDatabase, platform::kReadWrite, platform::kCompatibility, handle) != 0) {
+      ++held;
+    } else {
+      tp.files.close(handle);
+    }
+  };
+  type("FILE.ZIP");
+  type("SESAME");
+  EXPECT_FALSE(select());
+  EXPECT_NE(sent().find("Name FILE.ZIP by"), std::string::npos);
+  EXPECT_EQ(keys, 16);
+  EXPECT_EQ(held, 0);
+}
+
+TEST_F(FileSelection, ManagerStartingDuringThePromptIsToldAsBusy) {
+  // The manager takes the database while the caller types the name: the
+  // lookup finds it held and the caller is told to come back.
+  tp.link.beforeReceive = [&] {
+    if (tp.link.incoming.size() == 1) tp.files.addFile("C:\\KORVA\\KORVA.DBM", "");
+  };
+  type("FILE.ZIP");
+  EXPECT_FALSE(select());
+  const std::string out = sent();
+  EXPECT_NE(out.find(kBusy), std::string::npos);
+  EXPECT_EQ(out.find("Name FILE.ZIP by"), std::string::npos);
+  EXPECT_EQ(door.session.databaseHandle, -1);
+}
+
 TEST_F(FileSelection, DirectNameIsUsedOnce) {
   type("");
   EXPECT_FALSE(select("NOPE.ZIP"));

@@ -12,18 +12,28 @@ namespace korva::door {
 
 constexpr const char* kLogPath = "C:\\PCB\\DOWNLOAD.TXT";
 
-// Counts the reads that reach the files; each read may take the clock on.
+// Counts the reads that reach the files.
 class CountingFiles : public test::ForwardingFiles {
  public:
-  CountingFiles(platform::Files& files, test::FakeClock& clock)
-      : ForwardingFiles(files), clock_(clock) {}
+  explicit CountingFiles(platform::Files& files) : ForwardingFiles(files) {}
   int read(int handle, char* data, size_t size, size_t& done) override {
     ++reads;
-    clock_.advanceMs(msPerRead);
     return ForwardingFiles::read(handle, data, size, done);
   }
   int reads = 0;
-  int64_t msPerRead = 0;
+};
+
+// The fake clock, taken on by `msPerLook` each time the monotonic time is
+// read: a scan looks at it once per chunk, so chunks seem to take that long.
+class TickingClock : public platform::Clock {
+ public:
+  explicit TickingClock(test::FakeClock& clock) : clock_(clock) {}
+  platform::DateTime now() override { return clock_.now(); }
+  int64_t monotonicMs() override {
+    clock_.advanceMs(msPerLook);
+    return clock_.monotonicMs();
+  }
+  int64_t msPerLook = 0;
 
  private:
   test::FakeClock& clock_;
@@ -31,8 +41,9 @@ class CountingFiles : public test::ForwardingFiles {
 
 struct ListingDoor {
   test::TestPlatform fakes;
-  CountingFiles files{fakes.files, fakes.clock};
-  platform::Platform platform{files,      fakes.clock,   fakes.display, fakes.keyboard,
+  CountingFiles files{fakes.files};
+  TickingClock clock{fakes.clock};
+  platform::Platform platform{files,      clock,         fakes.display, fakes.keyboard,
                               fakes.link, fakes.printer, fakes.system,  fakes.waiter};
   Door door{platform};
 

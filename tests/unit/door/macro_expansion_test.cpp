@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "door/io/color_codes.h"
+
 namespace korva::door {
 namespace {
 
@@ -9,6 +11,10 @@ MacroValues sampleValues() {
   MacroValues v;
   for (size_t i = 0; i < v.size(); ++i) v[i] = "<" + std::to_string(i + 1) + ">";
   return v;
+}
+
+ExpandedLine expand(const MacroValues& values, const std::string& line) {
+  return expandMacroLine(values, DisplayLine(line));
 }
 
 TEST(ExpandMacroLine, ReplacesEveryMacroInTableOrder) {
@@ -27,43 +33,88 @@ TEST(ExpandMacroLine, ReplacesEveryMacroInTableOrder) {
   };
   MacroValues values = sampleValues();
   for (const auto& c : cases) {
-    ExpandedLine out = expandMacroLine(values, c.line);
-    EXPECT_EQ(out.text, c.text) << c.line;
+    ExpandedLine out = expand(values, c.line);
+    EXPECT_EQ(out.line.text(), c.text) << c.line;
     EXPECT_FALSE(out.morePending);
   }
 }
 
-TEST(ExpandMacroLine, AValueHoldingItsOwnMacroEnds) {
+// Names and texts come from callers (the log, the database): whatever they
+// hold is shown, never obeyed.
+TEST(ExpandMacroLine, ValuesAreShownAsTheyAre) {
+  const struct {
+    int macro;  // index into kValueMacros of the value that is set
+    const char* value;
+    const char* line;
+    const char* text;
+    int screenClears;
+  } cases[] = {
+      {2, "@UPLOADNAME@", "@UPLOADNAME@ and @UPLOADNAME@", "@UPLOADNAME@ and @UPLOADNAME@", 0},
+      {0, "X@FILENAMEKV@Y", "@FILENAMEKV@@FILENAMEKV@", "X@FILENAMEKV@YX@FILENAMEKV@Y", 0},
+      // A value holding a macro that comes later in the table.
+      {2, "@FILENAME@ TWIN", "by @UPLOADNAME@ of @FILENAME@", "by @FILENAME@ TWIN of <9>", 0},
+      {2, "@CLS@ NASTY", "by @UPLOADNAME@", "by @CLS@ NASTY", 0},
+      {2, "@CLS@", "@UPLOADNAME@@CLS@", "@CLS@", 1},
+      // A value that completes a macro name begun by the file's text.
+      {8, "CLS@", "@@FILENAME@", "@CLS@", 0},
+  };
+  for (const auto& c : cases) {
+    MacroValues values = sampleValues();
+    values[c.macro] = c.value;
+    ExpandedLine out = expand(values, c.line);
+    EXPECT_EQ(out.line.text(), c.text) << c.line;
+    EXPECT_EQ(out.screenClears, c.screenClears) << c.line;
+    EXPECT_FALSE(out.morePending) << c.line;
+  }
   MacroValues values = sampleValues();
-  values[2] = "@UPLOADNAME@";
-  values[0] = "X@FILENAMEKV@Y";
-  EXPECT_EQ(expandMacroLine(values, "@UPLOADNAME@ and @UPLOADNAME@").text,
-            "@UPLOADNAME@ and @UPLOADNAME@");
-  EXPECT_EQ(expandMacroLine(values, "@FILENAMEKV@@FILENAMEKV@").text,
-            "X@FILENAMEKV@YX@FILENAMEKV@Y");
+  values[2] = "@MORE@ PAUSER";
+  EXPECT_FALSE(expand(values, "by @UPLOADNAME@").morePending);
+}
+
+TEST(ExpandMacroLine, ColourCodesOfValuesAreText) {
+  MacroValues values = sampleValues();
+  values[2] = "@X4FRED";
+  values[8] = "1E";  // the digits after a code the file begins
+  ExpandedLine out = expand(values, "@X07by @UPLOADNAME@ @X@FILENAME@x");
+  ColorLine colors = splitColorCodes(out.line);
+  ASSERT_EQ(colors.codes.size(), 1u);
+  EXPECT_EQ(colors.codes[0].foreground, 7);
+  EXPECT_EQ(colors.codes[0].text, "by @X4FRED @X1Ex");
 }
 
 TEST(ExpandMacroLine, MorePausesWithTheRestOfTheLine) {
-  ExpandedLine out = expandMacroLine(sampleValues(), "Top @FILENAME@@MORE@tail @CLS@@MORE@end");
+  ExpandedLine out = expand(sampleValues(), "Top @FILENAME@@MORE@tail @CLS@@MORE@end");
   EXPECT_TRUE(out.morePending);
-  EXPECT_EQ(out.text, "");
-  EXPECT_EQ(out.moreRest, "Top <9>tail @CLS@@MORE@end");
+  EXPECT_EQ(out.line.text(), "");
+  EXPECT_EQ(out.moreRest.text(), "Top <9>tail @CLS@@MORE@end");
   EXPECT_EQ(out.screenClears, 0);  // waits for the pass over the rest
 
   ExpandedLine second = expandMacroLine(sampleValues(), out.moreRest);
-  EXPECT_EQ(second.moreRest, "Top <9>tail @CLS@end");
+  EXPECT_EQ(second.moreRest.text(), "Top <9>tail @CLS@end");
   ExpandedLine third = expandMacroLine(sampleValues(), second.moreRest);
   EXPECT_FALSE(third.morePending);
-  EXPECT_EQ(third.text, "Top <9>tail end");
+  EXPECT_EQ(third.line.text(), "Top <9>tail end");
   EXPECT_EQ(third.screenClears, 1);
 }
 
+TEST(ExpandMacroLine, TheRestAfterAPauseKeepsItsValuesPlain) {
+  MacroValues values = sampleValues();
+  values[2] = "@CLS@@MORE@@X1E";
+  ExpandedLine out = expand(values, "@MORE@by @UPLOADNAME@");
+  ASSERT_TRUE(out.morePending);
+  ExpandedLine rest = expandMacroLine(values, out.moreRest);
+  EXPECT_FALSE(rest.morePending);
+  EXPECT_EQ(rest.screenClears, 0);
+  EXPECT_EQ(rest.line.text(), "by @CLS@@MORE@@X1E");
+  EXPECT_TRUE(splitColorCodes(rest.line).codes.empty());
+}
+
 TEST(ExpandMacroLine, ClsClearsAndLeavesTheRest) {
-  ExpandedLine out = expandMacroLine(sampleValues(), "@CLS@");
-  EXPECT_EQ(out.text, "");
+  ExpandedLine out = expand(sampleValues(), "@CLS@");
+  EXPECT_EQ(out.line.text(), "");
   EXPECT_EQ(out.screenClears, 1);
-  out = expandMacroLine(sampleValues(), "@CLS@Hello@CLS@");
-  EXPECT_EQ(out.text, "Hello");
+  out = expand(sampleValues(), "@CLS@Hello@CLS@");
+  EXPECT_EQ(out.line.text(), "Hello");
   EXPECT_EQ(out.screenClears, 2);
 }
 

@@ -193,6 +193,23 @@ TEST(DoorStartup, DoorModeReadsTheHostAndOpensTheLink) {
   b.t.files.close(hostHandle);
 }
 
+TEST(DoorStartup, HugeKeyboardTimeOutIsClampedNotOverflowed) {
+  // 35791394 minutes are more seconds than 32 bits hold: unclamped, the
+  // caller would be timed out at his first prompt.
+  for (const char* minutes : {"35791394", "99999999999"}) {
+    Board b;
+    b.hostLines[89] = minutes;
+    put(b.drop, 128, "\x02");  // RIP: a normal end sends the RIP reset
+    b.writeAll();
+    b.t.clock.setTime(10, 0, 0);
+    ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+    EXPECT_EQ(b.door->session.keyboardTimeoutMinutes, 32767) << minutes;
+    // Ended by the caller's 30 minutes, not by the time-out's normal end.
+    EXPECT_GE(b.t.clock.now().minute, 30) << minutes;
+    EXPECT_EQ(b.t.link.sent.find("\r\n!|*\r\n", 20), std::string::npos) << minutes;
+  }
+}
+
 TEST(DoorStartup, RipResetUnlessPpe) {
   for (bool ppe : {false, true}) {
     Board b;
@@ -320,7 +337,7 @@ TEST(DoorStartup, OldConfigurationShowsTheUpgradeMessage) {
   b.writeAll();
   const int64_t start = b.t.clock.monotonicMs();
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
-  EXPECT_EQ(b.row(1), "Config files MUST be upgraded with KVSETUP 2.2 before running this version!");
+  EXPECT_EQ(b.row(1), "Config files MUST be upgraded with kvconf 2.2 before running this version!");
   EXPECT_GE(b.t.clock.monotonicMs() - start, 5000);
   EXPECT_EQ(b.t.link.opens, 0);
 }

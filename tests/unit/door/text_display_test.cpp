@@ -75,6 +75,17 @@ TEST_F(TextDisplay, MacrosAndColourCodesWithColourOff) {
             (std::vector<std::string>{"[FILE.ZIP] FILE.ZIP    |", "by @UPLOADNAME@ @UPLOADNAME@"}));
 }
 
+// A name from the log reaches every caller who profiles the file: it is
+// shown, and neither clears, pauses nor recolours anyone's screen.
+TEST_F(TextDisplay, ValuesFromCallersAreShownNotObeyed) {
+  door.session.colorGraphics = true;
+  door.out.resetSequence = "\x1b[0m";
+  door.profile.uploaderText = "@CLS@ @MORE@ @X4F @FILENAME@";
+  door.profile.fileNameText = "A.ZIP       ";
+  EXPECT_EQ(show("by @UPLOADNAME@\r\nend\r\n"),
+            (std::vector<std::string>{"by @CLS@ @MORE@ @X4F @FILENAME@", "end"}));
+}
+
 TEST_F(TextDisplay, FileStandsInForAMissingName) {
   EXPECT_EQ(show("Profile of @FILENAME@\r\n"), std::vector<std::string>{"Profile of file"});
   EXPECT_EQ(door.profile.fileNameText, "");

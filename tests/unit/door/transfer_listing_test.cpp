@@ -54,7 +54,7 @@ TEST(TransferListing, HeadingAndColourPieces) {
   const std::string sent = t.sent();
   const std::string title =
       "Caller Name                Xfer  File Name     Date        Time   P  Err  CPS\r\n";
-  EXPECT_EQ(sent.find("\x1b[2J\n\x1b[1;37;40m" + title + "\x1b[1;32;40m" + std::string(79, '\xC4') +
+  EXPECT_EQ(sent.find("\x1b[2J\x1b[H\n\x1b[1;37;40m" + title + "\x1b[1;32;40m" + std::string(79, '\xC4') +
                       "\r\n\x1b[1;32;40mSearching"),
             0u);
   const std::string row = "\x1b[1;36;40mJOHN" + std::string(23, ' ') + "\x1b[1;31;40mDnld  " +
@@ -66,15 +66,18 @@ TEST(TransferListing, HeadingAndColourPieces) {
 }
 
 TEST(TransferListing, DownloadsAndUploadsOnly) {
+  // Only uploads and downloads are transfers: a line of another kind, or one
+  // that is not well formed, is listed nowhere.
   const std::string log = logLine("DD", "JOHN", "A.ZIP") + logLine("UU", "JOHN", "B.ZIP") +
-                          logLine("XQ", "JOHN", "C.ZIP") + logLine("UD", "JOHN", "D.ZIP");
+                          logLine("XQ", "JOHN", "C.ZIP") + logLine("UD", "JOHN", "D.ZIP") +
+                          "DD,JOHN,03-04-93,12:30,E.ZIP\r\n";
   struct Case {
     int kind;
     std::vector<std::string> shown;
   } cases[] = {
       {kDownloadsRequest, {"A.ZIP", "D.ZIP"}},
-      {kUploadsRequest, {"B.ZIP", "C.ZIP"}},
-      {kAllTransfersRequest, {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP"}},
+      {kUploadsRequest, {"B.ZIP"}},
+      {kAllTransfersRequest, {"A.ZIP", "B.ZIP", "D.ZIP"}},
   };
   for (const auto& c : cases) {
     ListingDoor t;
@@ -84,7 +87,50 @@ TEST(TransferListing, DownloadsAndUploadsOnly) {
     const std::string sent = t.sent();
     EXPECT_EQ(t.door.commands.matchCount, static_cast<int64_t>(c.shown.size())) << c.kind;
     for (const auto& file : c.shown) EXPECT_NE(sent.find(file), std::string::npos) << c.kind;
+    EXPECT_EQ(sent.find("C.ZIP"), std::string::npos) << c.kind;
+    EXPECT_EQ(sent.find("E.ZIP"), std::string::npos) << c.kind;
   }
+}
+
+TEST(TransferListing, ANameWithACommaIsOneName) {
+  ListingDoor t;
+  t.openLog(logLine("DD", "DOE, JOHN", "A.ZIP") + logLine("DD", "DOE", "B.ZIP") +
+            logLine("DD", "DOE,JOHN", "C.ZIP"));
+  t.door.session.requestKind = kAllTransfersRequest;
+  listOwnTransfers(t.door, "DOE, JOHN");
+  const std::string sent = t.sent();
+  // The row shows the name as the log writes it and every field in its column.
+  EXPECT_NE(
+      sent.find("DOE, JOHN                  Dnld  A.ZIP         03-04-93  12:30  Z   0   2400\r\n"),
+      std::string::npos)
+      << sent;
+  EXPECT_EQ(t.door.commands.matchCount, 1);
+}
+
+TEST(TransferListing, AnLfLogListsAsItsCrLfTwin) {
+  std::string crlf;
+  for (int i = 0; i < 400; ++i)  // more than one chunk
+    crlf += logLine(i % 3 ? "DD" : "UU", i % 2 ? "JOHN" : "JANE", "F" + std::to_string(i) + ".ZIP");
+  std::string lf = crlf;
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) lf.erase(at, 1);
+  std::vector<std::string> shown[2];  // the rows; progress dots fall by chunk
+  int64_t matches[2];
+  const std::string* logs[] = {&crlf, &lf};
+  for (int i = 0; i < 2; ++i) {
+    ListingDoor t;
+    t.door.session.pageLength = 1000;  // no "More?" prompts
+    t.openLog(*logs[i]);
+    t.door.session.requestKind = kUploadsRequest;
+    listOwnTransfers(t.door, "JANE");
+    const std::string sent = t.sent();
+    for (size_t at = sent.find("JANE "); at != std::string::npos; at = sent.find("JANE ", at + 1))
+      shown[i].push_back(sent.substr(at, sent.find("\r\n", at) - at));
+    matches[i] = t.door.commands.matchCount;
+  }
+  EXPECT_EQ(matches[0], 67);
+  EXPECT_EQ(shown[0].size(), 67u);
+  EXPECT_EQ(matches[1], matches[0]);
+  EXPECT_EQ(shown[1], shown[0]);
 }
 
 TEST(TransferListing, NoMatchesMessage) {
@@ -180,7 +226,7 @@ TEST(TransferLogScanner, ProgressDotsGrowAndShrink) {
   for (const auto& c : cases) {
     ListingDoor t;
     t.openLog(log);
-    t.files.msPerRead = c.msPerChunk;
+    t.clock.msPerLook = c.msPerChunk;
     t.door.session.requestKind = kZippyRequest;
     t.door.commands.searchText = "NOPE";
     ASSERT_EQ(scanTransferLog(t.door), ScanResult::kDone);
@@ -221,45 +267,59 @@ TEST(TransferLogScanner, ReadErrors) {
 }
 
 TEST(TransferLogScanner, ProfileConsumer) {
-  const std::string log = logLine("DD", "A", "X.ZIP") + logLine("UU", "B", "FILE.ZIP") +
-                          logLine("DD", "FILE.ZIP", "Y.ZIP") + logLine("DD", "C", "FILE.ZIP") +
-                          "DD,D,05-06-94,1,FILE.ZIP\r\n";
+  const std::string log = "(D),A,03-04-93,12:30,X.ZIP,Z,0,1\r\n"
+                          "(U),B,03-04-93,12:31,FILE.ZIP,Z,0,1\r\n"
+                          "(D),FILE.ZIP,03-04-93,12:32,Y.ZIP,Z,0,1\r\n"
+                          "(X),E,03-04-93,12:33,FILE.ZIP,Z,0,1\r\n"
+                          "(D),C,03-05-93,12:34,FILE.ZIP,Z,0,1\r\n"
+                          "(D),D,03-05-93,1,FILE.ZIP\r\n"  // no transfer line
+                          "(D),F,03-06-93,12:36,Z.ZIP,Z,0,1\r\n"
+                          "(D),G,03-07-93,12:37,FILE.ZIP";  // still being written
   struct Seen {
-    std::string firstDate, firstTime, lastDate;
-    std::vector<std::string> callers;
+    std::string firstUser, lastUser;
+    std::vector<std::string> asked, counted;
   };
-  auto scan = [&](int64_t start, bool skip, Seen& seen) {
+  auto scan = [&](int64_t start, const std::string& firstNewUser, Seen& seen) {
     ListingDoor t;
     t.openLog(log);
     t.door.session.requestKind = kProfileRequest;
     t.door.commands.searchText = "FILE.ZIP";
     ProfileLogConsumer consumer;
-    consumer.firstLine = [&](const std::string& date, const std::string& time) {
-      seen.firstDate = date;
-      seen.firstTime = time;
-      return skip;
-    };
-    consumer.transferLine = [&](const LogFields& line) { seen.callers.push_back(line.field(2)); };
-    consumer.lastLineDate = [&](const std::string& date) { seen.lastDate = date; };
+    if (!firstNewUser.empty()) {
+      consumer.firstUncounted = [&](const TransferLine& line) {
+        seen.asked.emplace_back(line.user);
+        return line.user == firstNewUser;
+      };
+    }
+    consumer.fileTransfer = [&](const TransferLine& line) { seen.counted.emplace_back(line.user); };
+    consumer.firstLine = [&](const TransferLine& line) { seen.firstUser = line.user; };
+    consumer.lastLine = [&](const TransferLine& line) { seen.lastUser = line.user; };
     EXPECT_EQ(scanTransferLog(t.door, start, &consumer), ScanResult::kDone);
-    EXPECT_EQ(t.door.commands.logSkipped, skip);
     EXPECT_EQ(t.door.commands.matchCount, 0);
   };
   Seen whole;
-  scan(0, false, whole);
-  EXPECT_EQ(whole.firstDate, "03-04-93");
-  EXPECT_EQ(whole.firstTime, "12:30");
-  EXPECT_EQ(whole.callers, (std::vector<std::string>{"B", "C", "D"}));
-  EXPECT_EQ(whole.lastDate, "05-06-94");
+  scan(0, "", whole);
+  EXPECT_EQ(whole.firstUser, "A");
+  EXPECT_EQ(whole.counted, (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(whole.lastUser, "F");
 
-  Seen skipped;
-  scan(0, true, skipped);
-  EXPECT_TRUE(skipped.callers.empty());
-  EXPECT_EQ(skipped.lastDate, "");
+  // The lines before the first uncounted one do not count; each well-formed
+  // line up to it is asked about.
+  Seen gated;
+  scan(0, "C", gated);
+  EXPECT_EQ(gated.asked, (std::vector<std::string>{"A", "B", "FILE.ZIP", "E", "C"}));
+  EXPECT_EQ(gated.counted, std::vector<std::string>{"C"});
+  EXPECT_EQ(gated.firstUser, "A");
+
+  Seen never;
+  scan(0, "NOBODY", never);
+  EXPECT_TRUE(never.counted.empty());
+  EXPECT_EQ(never.lastUser, "F");
 
   Seen resumed;
-  scan(static_cast<int64_t>(logLine("DD", "A", "X.ZIP").size()), false, resumed);
-  EXPECT_EQ(resumed.callers, (std::vector<std::string>{"B", "C", "D"}));
+  scan(static_cast<int64_t>(log.find("(U)")), "", resumed);
+  EXPECT_EQ(resumed.firstUser, "B");
+  EXPECT_EQ(resumed.counted, (std::vector<std::string>{"B", "C"}));
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 namespace korva::door {
 namespace {
 
-std::string logLine(const char* kind, const char* who, const char* date, const char* file) {
-  return std::string(kind) + "," + who + "," + date + ",10:00," + file + ",Z,0,2400\r\n";
+std::string logLine(const std::string& kind, const std::string& who, const std::string& date,
+                    const std::string& file) {
+  return kind + "," + who + "," + date + ",10:00," + file + ",Z,0,2400\r\n";
 }
 
 class TransferProfile : public ProfileFixture {
@@ -54,23 +55,24 @@ TEST_F(TransferProfile, DatabaseCountPlusTheLogsNewLines) {
   std::string out = profile();
   EXPECT_NE(out.find("Name FILE.ZIP by JOHN DOE                  on 03-01-1994"), std::string::npos)
       << out;
-  EXPECT_NE(out.find("Downloads 9            last 04-05-94"), std::string::npos) << out;
-  EXPECT_NE(out.find("Records 01-01-1993 to 04-05-94"), std::string::npos) << out;
+  // The log's dates are shown as the database's are.
+  EXPECT_NE(out.find("Downloads 9            last 04-05-1994"), std::string::npos) << out;
+  EXPECT_NE(out.find("Records 01-01-1993 to 04-05-1994"), std::string::npos) << out;
   EXPECT_NE(callerLog().find("Profile executed on file (FILE.ZIP)"), std::string::npos);
   EXPECT_EQ(door.session.databaseHandle, -1);
 }
 
-TEST_F(TransferProfile, AnUploadLineReplacesTheUploader) {
+TEST_F(TransferProfile, AnUploadLineReplacesTheUploaderAndRestartsTheCounts) {
   writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 2, 0)},
                 header(1, kApr2, 0));
   useLog(logLine("LU", "NEW \x1b[2JGUY", "04-03-94", "FILE.ZIP"), 3);
   std::string out = profile();
   EXPECT_NE(out.find("by NEW ?[2JGUY"), std::string::npos) << out;
-  EXPECT_NE(out.find("on 04-03-94"), std::string::npos);
-  EXPECT_NE(out.find("Downloads 2            last Unavailable"), std::string::npos);
+  EXPECT_NE(out.find("on 04-03-1994"), std::string::npos);
+  EXPECT_NE(out.find("Downloads 0            last Unavailable"), std::string::npos);
 }
 
-TEST_F(TransferProfile, TypeThreeSkipsWhatTheDatabaseHolds) {
+TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
   std::string old = logLine("RD", "ANN", "04-01-94", "FILE.ZIP");
   std::string fresh = logLine("RD", "BOB", "04-03-94", "FILE.ZIP");
   writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
@@ -78,22 +80,66 @@ TEST_F(TransferProfile, TypeThreeSkipsWhatTheDatabaseHolds) {
   useLog(old + fresh, 3);
   EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
 
-  // A log restarted since the update is shorter than the offset: only the
-  // database counts, and the last date stays the database's.
+  // A log restarted since the update is shorter than the offset: it is read
+  // from its start, and what is newer than the database's last transfer
+  // counts.
   writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
                 header(1, kApr2, 5000));
-  useLog(fresh, 3);
+  useLog(old + fresh, 3);
   std::string out = profile();
-  EXPECT_NE(out.find("Downloads 7 "), std::string::npos);
+  EXPECT_NE(out.find("Downloads 8 "), std::string::npos) << out;
+  EXPECT_NE(out.find("to 04-03-1994"), std::string::npos);
+  useLog(old, 3);
+  out = profile();
+  EXPECT_NE(out.find("Downloads 7 "), std::string::npos) << out;
   EXPECT_NE(out.find("to 04-02-1994"), std::string::npos);
 
-  // From the start, unless the log's first line is older than the database.
+  // From the start: the lines the database already counts are passed over,
+  // and from the first newer one on every line counts.
   writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
                 header(1, kApr2, 0));
   useLog(old + fresh, 3);
-  EXPECT_NE(profile().find("Downloads 7 "), std::string::npos);
+  EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
   useLog(fresh + old, 3);
   EXPECT_NE(profile().find("Downloads 9 "), std::string::npos);
+
+  // The minute of the database's last transfer is counted already.
+  DatabaseHeader h = header(1, kApr2, 0);
+  h.lastTransferTime = 10 * 3600;
+  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)}, h);
+  useLog(logLine("RD", "ANN", "04-02-94", "FILE.ZIP") + fresh, 3);
+  EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
+}
+
+TEST_F(TransferProfile, OnlyTransfersCountAndACommaNameIsOneName) {
+  useLog(logLine("(U)", "SMITH, JANE", "01-02-94", "FILE.ZIP") +
+             logLine("(X)", "ANN", "01-03-94", "FILE.ZIP") +     // no upload: another kind
+             logLine("(D)", "DOE, JOHN", "01-04-94", "FILE.ZIP") +
+             "(D),BOB,01-05-94,FILE.ZIP,Z,0,1\r\n" +         // not well formed
+             logLine("(D)", "DOE, JOHN", "01-06-94", "OTHER.ZIP"),
+         1);
+  std::string out = profile();
+  EXPECT_NE(out.find("by SMITH,JANE                on 01-02-1994"), std::string::npos) << out;
+  EXPECT_NE(out.find("Downloads 1            last 01-04-1994"), std::string::npos) << out;
+  // The last date is the date field of the last line, not a piece of a name.
+  EXPECT_NE(out.find("Records 01-02-1994 to 01-06-1994"), std::string::npos) << out;
+}
+
+TEST_F(TransferProfile, AnLfLogGivesTheProfileOfItsCrLfTwin) {
+  std::string crlf;
+  for (int i = 1; i <= 300; ++i) {  // more than a chunk
+    const std::string date = "01-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "-94";
+    crlf += logLine(i % 50 == 0 ? "(U)" : "(D)", "CALLER " + std::to_string(i), date,
+                    i % 3 ? "FILE.ZIP" : "OTHER.ZIP");
+  }
+  std::string lf = crlf;
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) lf.erase(at, 1);
+  useLog(crlf, 1);
+  const std::string fromCrLf = profile();
+  useLog(lf, 1);
+  const std::string fromLf = profile();
+  EXPECT_NE(fromCrLf.find("by CALLER 250"), std::string::npos) << fromCrLf;
+  EXPECT_EQ(fromLf, fromCrLf);
 }
 
 TEST_F(TransferProfile, LogOnlyAndNothingFound) {
@@ -102,8 +148,8 @@ TEST_F(TransferProfile, LogOnlyAndNothingFound) {
       1);
   std::string out = profile();
   EXPECT_NE(out.find("by ANN "), std::string::npos) << out;
-  EXPECT_NE(out.find("Downloads 1            last 01-03-94"), std::string::npos);
-  EXPECT_NE(out.find("Records 01-02-94   to 01-03-94"), std::string::npos);
+  EXPECT_NE(out.find("Downloads 1            last 01-03-1994"), std::string::npos);
+  EXPECT_NE(out.find("Records 01-02-1994 to 01-03-1994"), std::string::npos);
 
   tp.files.addFile("C:\\FILES\\NEW.ZIP", "n");
   out = profile("NEW.ZIP");
@@ -134,6 +180,19 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
   }
   tp.files.addFile(kDatabase, std::string(100, '\0'));  // shorter than a header
   EXPECT_NE(profile().find("not a valid KORVA database"), std::string::npos);
+}
+
+// Records given out of class order: classEnd leaves ZED.ZIP outside 'Z',
+// where a lookup of FILE.ZIP would stop before it found its record.
+TEST_F(TransferProfile, DatabaseWhoseClassEndMisleadsIsRefused) {
+  writeDatabase({record("ZED.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
+                 record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0)},
+                header(1, 1, 0));
+  const std::string out = profile();
+  EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Name "), std::string::npos);
+  EXPECT_EQ(door.session.databaseHandle, -1);
 }
 
 TEST_F(TransferProfile, TruncatedDatabaseFindsWhatItHolds) {

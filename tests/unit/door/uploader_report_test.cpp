@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/database_fixture.h"
 #include "common/dates.h"
 #include "door/profile/profile_commands.h"
 #include "listing_door.h"
@@ -25,10 +26,9 @@ TransferRecord upload(const std::string& file, const std::string& uploader, int1
   return r;
 }
 
+// A database whose classEnd describes its records (stored class by class).
 std::string database(const std::vector<TransferRecord>& records) {
-  std::string bytes = DatabaseHeader().serialize();
-  for (const auto& r : records) bytes += r.serialize();
-  return bytes;
+  return test::databaseImage(records);
 }
 
 struct ReportDoor : ListingDoor {
@@ -183,6 +183,64 @@ TEST(UploaderReport, StopAtMoreSkipsTheClosingPause) {
   EXPECT_EQ(t.fakes.files.openHandleCount(), 0);
 }
 
+// At the uploader and sort questions and at every "More?" the manager could
+// take KORVA.DAT: the report holds it only while it reads.
+TEST(UploaderReport, DatabaseIsClosedWhileTheCallerAnswers) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 60; ++i) records.push_back(upload("F" + std::to_string(i), "JANE ROE", 1));
+  ReportDoor t(records, 100);
+  t.door.session.pageLength = 23;
+  int keys = 0, held = 0;
+  t.fakes.link.beforeReceive = [&] {
+    ++keys;
+    int handle = -1;
+    if (t.fakes.files.open(kDatabasePath, platform::kReadWrite, platform::kCompatibility,
+                           handle) != 0) {
+      ++held;
+    } else {
+      t.fakes.files.close(handle);
+    }
+  };
+  t.callerTypes("JANE ROE\rF\r" + std::string(10, '\r'));
+  uploaderReport(t.door);
+  const std::string sent = t.sent();
+  EXPECT_NE(sent.find("More?"), std::string::npos);
+  EXPECT_NE(sent.find("F59 "), std::string::npos);
+  EXPECT_GE(keys, 13);
+  EXPECT_EQ(held, 0);
+}
+
+TEST(UploaderReport, DatabaseReplacedDuringAPageEndsTheReport) {
+  // Unsorted, rows are shown as they are read, a block of 6400 records at a
+  // time; at the first "More?" the manager puts a new database in place and
+  // the caller goes on non-stop. Nothing after the first block comes from
+  // the new file.
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 7000; ++i) records.push_back(upload("F" + std::to_string(i), "JOHN DOE", 1));
+  ReportDoor t(records);
+  t.door.session.pageLength = 23;
+  t.fakes.system.memory = 0;
+  bool replaced = false;
+  t.fakes.link.beforeReceive = [&] {
+    if (replaced) return;
+    std::vector<TransferRecord> other = records;
+    other.push_back(upload("NEW.ZIP", "JOHN DOE", 2));
+    t.fakes.files.addFile(kDatabasePath, database(other));
+    replaced = true;
+  };
+  t.callerTypes("NS\r");
+  uploaderReport(t.door);
+  const std::string sent = t.sent();
+  ASSERT_TRUE(replaced);
+  EXPECT_NE(sent.find("F6399 "), std::string::npos);
+  EXPECT_EQ(sent.find("F6400 "), std::string::npos);
+  EXPECT_NE(sent.find("The database is being updated.  Try again in a few minutes."),
+            std::string::npos);
+  EXPECT_EQ(sent.find("No uploads by"), std::string::npos);
+  EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+  EXPECT_EQ(t.fakes.files.openHandleCount(), 0);
+}
+
 TEST(UploaderReport, RefusalsAndLockedDatabase) {
   ReportDoor noDatabase({});
   noDatabase.door.session.usesDatabase = false;
@@ -204,6 +262,21 @@ TEST(UploaderReport, RefusalsAndLockedDatabase) {
       locked.sent().find("\r\n\x07The database is being updated.  Try again in a few minutes.\r\n"),
       std::string::npos);
   EXPECT_TRUE(locked.door.session.pauseBeforeMenu);
+}
+
+TEST(UploaderReport, DatabaseWhoseClassEndMisleadsIsRefused) {
+  ReportDoor t({});
+  std::string bytes = database({upload("A.ZIP", "JOHN DOE", 5), upload("B.ZIP", "JOHN DOE", 5)});
+  bytes.replace(kHeaderSize, 1, "C");  // record 0 is now C.ZIP, stored where 'A' ends
+  t.fakes.files.addFile(kDatabasePath, bytes);
+  t.callerTypes("F\r\r");
+  uploaderReport(t.door);
+  const std::string sent = t.sent();
+  EXPECT_NE(sent.find("\x07KORVA.DAT is not a valid KORVA database! Contact VESK."),
+            std::string::npos);
+  EXPECT_EQ(sent.find("Select output sort"), std::string::npos);
+  EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+  EXPECT_EQ(t.fakes.files.openHandleCount(), 0);
 }
 
 TEST(UploaderReport, DatabaseOfOddLength) {

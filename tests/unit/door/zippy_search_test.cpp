@@ -18,7 +18,10 @@ std::string lines(int n, const std::string& text) {
 
 TEST(ZippySearch, CountLineCentred) {
   ListingDoor t;
-  t.openLog(lines(3, "ABC") + "DD,JOHN ABC,1,2,ABC.ABC\r\n" + "UU,abc,1,2,x\r\n");
+  // Lines that hold ABC but are no transfer are not listed.
+  t.openLog(lines(3, "ABC") + "DD,JOHN ABC,03-04-93,12:30,ABC.ABC,Z,0,1\r\n" +
+            "UU,abc,03-04-93,12:30,x,Z,0,1\r\n" + "DD,JOHN ABC,1,2,ABC.ABC\r\n" +
+            "XX,JOHN ABC,03-04-93,12:30,ABC.ABC,Z,0,1\r\n");
   zippySearch(t.door, "ABC");
   const std::string sent = t.sent();
   // 25 characters: 39 - 12 blanks before it.
@@ -42,7 +45,7 @@ TEST(ZippySearch, TrailingDotAndCallerLog) {
   for (const auto& c : cases) {
     ListingDoor t;
     t.door.session.config.profileLogMode = c.logMode;
-    t.openLog("DD,A,1,2,AF1B\r\nDD,B,1,2,XF1.Z\r\n");
+    t.openLog("DD,A,03-04-93,12:30,AF1B,Z,0,1\r\nDD,B,03-04-93,12:30,XF1.Z,Z,0,1\r\n");
     zippySearch(t.door, c.typed);
     EXPECT_NE(t.sent().find(c.summary), std::string::npos) << c.typed;
     const std::string log = t.callerLog();

@@ -39,13 +39,23 @@ TEST_F(Backup, SwitchedOffLeavesAnOldBackupAlone) {
   EXPECT_EQ(screenText(10, 5, 6), "      ");
 }
 
-TEST_F(Backup, AFullDiskEndsWithTheBackupRemoved) {
-  tp.files.setDiskCapacity(5000);
-  EXPECT_TRUE(endsProgram([&] { makeBackup(manager, 12); }));
-  EXPECT_EQ(lastMessage(), "Error 61 : KORVA.BAK");
-  EXPECT_FALSE(tp.files.exists("KORVA.BAK"));
-  EXPECT_EQ(*tp.files.contents("KORVA.DAT"), database);
-  EXPECT_EQ(tp.files.openHandleCount(), 0);
+TEST_F(Backup, AFullDiskEndsWithTheLastBackupWhole) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier backup" : "no earlier backup");
+    tp.files.remove("KORVA.BAK");
+    if (earlier) tp.files.addFile("KORVA.BAK", "an older backup");
+    tp.files.setDiskCapacity(5000);
+    EXPECT_EQ(exitStatus([&] { makeBackup(manager, 12); }), kExitFailed);
+    EXPECT_EQ(lastMessage(), "Error 61 : KORVA.BAK");
+    if (earlier) {
+      EXPECT_EQ(tp.files.contents("KORVA.BAK"), "an older backup");
+    } else {
+      EXPECT_FALSE(tp.files.exists("KORVA.BAK"));
+    }
+    EXPECT_FALSE(tp.files.exists("KORVABAK.TMP"));
+    EXPECT_EQ(*tp.files.contents("KORVA.DAT"), database);
+    EXPECT_EQ(tp.files.openHandleCount(), 0);
+  }
 }
 
 TEST_F(Backup, AnUnreadableDatabaseEnds) {

@@ -163,14 +163,21 @@ TEST_F(FieldEditor, ThreeMinutesWithoutAKeyIsEsc) {
   EXPECT_EQ(tp.clock.monotonicMs() - start, 179'000 + 180'000);
 }
 
-TEST_F(FieldEditor, WithoutATerminalTheFieldEndsAtOnceAsEsc) {
+TEST_F(FieldEditor, WithoutATerminalTheRunEndsAtOnceAskingForEvent) {
   display.isAttached = false;
   tp.keyboard.type("12-31-99\r");
   const int64_t start = tp.clock.monotonicMs();
+  EXPECT_EQ(exitStatus([&] { editField(manager, "01-01-94", true, 27, 112, 17, 55); }), kExitUsage);
+  EXPECT_EQ(tp.clock.monotonicMs(), start);
+  EXPECT_EQ(tp.system.failures,
+            std::vector<std::string>{"kvdbm: No terminal to answer questions: use /EVENT"});
+}
+
+TEST_F(FieldEditor, CtrlCGivesUpAsEsc) {
+  tp.keyboard.type("12\x03");
   const FieldResult r = editField(manager, "01-01-94", true, 27, 112, 17, 55);
   EXPECT_EQ(r.key, kKeyEsc);
-  EXPECT_EQ(r.text, "01-01-94");
-  EXPECT_EQ(tp.clock.monotonicMs(), start);
+  EXPECT_EQ(r.text, "12-01-94");
 }
 
 TEST_F(FieldEditor, YesNoQuestionsUseAOneCharacterField) {

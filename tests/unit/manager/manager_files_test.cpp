@@ -34,21 +34,30 @@ TEST_F(ManagerFiles, CountsAndListsPlainFilesUnderDosNames) {
 
 TEST_F(ManagerFiles, CopyReportsTheSideThatFailed) {
   memory.addFile("SRC", std::string(10000, 's'), 123456);
-  CopyResult ok = copyFile(files, "SRC", "DST", 4096);
+  CopyResult ok = copyFile(files, "SRC", "DST", "DST.TMP", 4096);
   EXPECT_EQ(ok.failed, CopySide::kNone);
   EXPECT_EQ(*memory.contents("DST"), std::string(10000, 's'));
+  EXPECT_FALSE(memory.exists("DST.TMP"));
   std::time_t when = 0;
   memory.modifiedTime("DST", when);
   EXPECT_EQ(when, 123456);
 
-  const CopyResult missing = copyFile(files, "NONE", "DST2", 4096);
+  const CopyResult missing = copyFile(files, "NONE", "DST2", "DST2.TMP", 4096);
   EXPECT_EQ(missing.failed, CopySide::kSource);
   EXPECT_EQ(missing.error, 53);
   EXPECT_FALSE(memory.exists("DST2"));
 
-  const CopyResult noDir = copyFile(files, "SRC", "C:\\NODIR\\DST", 4096);
+  const CopyResult noDir = copyFile(files, "SRC", "C:\\NODIR\\DST", "C:\\NODIR\\DST.TMP", 4096);
   EXPECT_EQ(noDir.failed, CopySide::kTarget);
   EXPECT_NE(noDir.error, 0);
+  EXPECT_EQ(memory.openHandleCount(), 0);
+
+  // A copy the disk cannot hold leaves the old target whole.
+  memory.setDiskCapacity(5000);
+  const CopyResult full = copyFile(files, "SRC", "OLD", "OLD.TMP", 4096);
+  EXPECT_EQ(full.failed, CopySide::kTarget);
+  EXPECT_EQ(full.error, 61);
+  EXPECT_FALSE(memory.exists("OLD.TMP"));
   EXPECT_EQ(memory.openHandleCount(), 0);
 }
 

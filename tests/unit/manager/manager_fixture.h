@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ inline std::string cellsText(const platform::ScreenCells& s, int row, int col, i
   return out;
 }
 
+// Stop signals a test sends: `signal` once set, or what `when` says.
+class FakeStopSignals : public platform::StopSignals {
+ public:
+  int pending() const override { return when ? when() : signal; }
+  int signal = 0;
+  std::function<int()> when;
+};
+
 class ManagerTest : public ::testing::Test {
  protected:
   std::string screenText(int row, int col, int length) const {
@@ -51,19 +60,25 @@ class ManagerTest : public ::testing::Test {
   // True when `op` ended the program (commonExit threw ProgramExit).
   template <typename Op>
   bool endsProgram(Op op) {
+    return exitStatus(op) >= 0;
+  }
+  // The exit status `op` ended the program with; -1 when it returned.
+  template <typename Op>
+  int exitStatus(Op op) {
     try {
       op();
-    } catch (const ProgramExit&) {
-      return true;
+    } catch (const ProgramExit& exit) {
+      return exit.status;
     }
-    return false;
+    return -1;
   }
 
   TestPlatform tp;
   RecordingDisplay display;
   platform::Platform platform{tp.files, tp.clock,   display,   tp.keyboard,
                               tp.link,  tp.printer, tp.system, tp.waiter};
-  manager::Manager manager{platform};
+  FakeStopSignals stops;
+  manager::Manager manager{platform, &stops};
 };
 
 }  // namespace korva::test

@@ -20,6 +20,10 @@ TEST(NewDateField, AcceptedAnswers) {
       {"1-1-94", 0},       {"01/01/94", 0},    {"13-01-94", 0},
       {"01-32-94", 0},     {"12-31-79", 0},    {"01-01-994", 0},
       {"0A-01-94", 0},     {"01-01- 4", 0},    {"", 0},
+      // Days the month does not have; leap days where the year has one.
+      {"02-30-25", 0},     {"02-29-25", 0},    {"04-31-94", 0},
+      {"02-29-24", 16131}, {"02-29-00", 7365}, {"02-29-96", 5904},
+      {"00-10-94", 0},     {"03-00-94", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(acceptedFirstDate(c.answer), c.day) << c.answer;
 }
@@ -93,16 +97,40 @@ TEST_F(NewDate, AnAcceptedDateChangesOnlyTheFirstTransferDate) {
   EXPECT_EQ(lastMessage(), "");
 }
 
+// SIGHUP, SIGTERM or SIGINT at the question end the run at once through the
+// common exit, with 128 + n; nothing is written.
+TEST_F(NewDate, AStopSignalAtTheQuestionEndsTheRun) {
+  for (const int signal : {1, 15, 2}) {
+    tp.files = test::MemoryFiles{&tp.clock};
+    store(5115);
+    tp.files.addFile("KORVA.DBM", "");
+    manager.run = {};
+    manager.run.markerCreated = true;
+    stops.signal = 0;
+    tp.system.failures.clear();
+    tp.keyboard.type("01-0");  // half an answer
+    const int64_t start = tp.clock.monotonicMs();
+    tp.waiter.at(2000, [&] { stops.signal = signal; });
+    EXPECT_EQ(exitStatus([&] { runNewDate(manager); }), 128 + signal);
+    EXPECT_LT(tp.clock.monotonicMs() - start, 3000);
+    EXPECT_EQ(database(), original);
+    EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
+    EXPECT_EQ(tp.system.failures,
+              std::vector<std::string>{"kvdbm: Ended by signal " + std::to_string(signal)});
+  }
+}
+
 TEST_F(NewDate, RefusalsOfTheDatabase) {
   const struct {
     const char* what;
     int setup;  // 0 missing, 1 empty, 2 old version, 3 held by a door
     std::string message;
+    int status;
   } cases[] = {
-      {"missing", 0, "KORVA.DAT not found.   Create with KVDBM."},
-      {"empty", 1, "KORVA.DAT not found.   Create with KVDBM."},
-      {"old beta", 2, "KORVA.DAT is from OLD BETA - Contact VESK."},
-      {"held by a door throughout", 3, "Error 86 : KORVA.DAT"},
+      {"missing", 0, "KORVA.DAT not found.   Create with KVDBM.", kExitFailed},
+      {"empty", 1, "KORVA.DAT not found.   Create with KVDBM.", kExitFailed},
+      {"old beta", 2, "KORVA.DAT is from OLD BETA - Contact VESK.", kExitRefused},
+      {"held by a door throughout", 3, "Error 86 : KORVA.DAT", kExitBusy},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,7 +142,7 @@ TEST_F(NewDate, RefusalsOfTheDatabase) {
       store(5115);
       tp.files.open("KORVA.DAT", platform::kRead, platform::kDenyNone, door);
     }
-    EXPECT_TRUE(run(""));
+    EXPECT_EQ(exitStatus([&] { runNewDate(manager); }), c.status);
     EXPECT_EQ(lastMessage(), c.message);
     if (c.setup >= 2) {
       EXPECT_EQ(database(), original);

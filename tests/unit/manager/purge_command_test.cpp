@@ -166,6 +166,26 @@ TEST_F(PurgeCommand, RefusalsLeaveTheDatabase) {
   }
 }
 
+// A stop signal while the new database is being written: the work file goes,
+// KORVA.DAT stays as it was, and the caller log says why the run ended.
+TEST_F(PurgeCommand, AStopSignalDuringTheRewriteLeavesTheOldDatabase) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 1000; ++i) records.push_back(test::makeRecord("A1" + std::to_string(i)));
+  original = test::databaseImage(records, DatabaseHeader{});
+  tp.files.addFile("KORVA.DAT", original);
+  bool sawWorkFile = false;
+  stops.when = [&] {
+    sawWorkFile |= tp.files.exists("KORVA.TMP");
+    return sawWorkFile ? 15 : 0;
+  };
+  EXPECT_EQ(exitStatus([&] { runPurge(manager); }), 128 + 15);
+  EXPECT_TRUE(sawWorkFile);
+  EXPECT_TRUE(database() == original);
+  EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
+  EXPECT_EQ(tp.files.openHandleCount(), 0);
+  EXPECT_NE(tp.files.contents("CALLER.LOG")->find("      Ended by signal 15"), std::string::npos);
+}
+
 TEST_F(PurgeCommand, ShortConferenceFileAndEveryRecordGone) {
   // The record length claims more than the file holds, and no location
   // holds any file of the database.

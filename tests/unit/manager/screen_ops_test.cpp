@@ -117,21 +117,49 @@ TEST_F(ScreenOps, WaitForKeyShowsItsPromptAndWaits) {
 
 TEST_F(ScreenOps, CommonExitRemovesTheMarkerAndClearsTheScreen) {
   tp.files.addFile("KORVA.DBM", "");
+  manager.run.markerCreated = true;
   manager.host.callerLogPath = "CALLER";
   tp.files.addFile("CALLER", "");
   logEventLine(manager, "x");
   writeAt(manager, "something", 5, 5, 31);
-  EXPECT_TRUE(endsProgram([&] { commonExit(manager); }));
+  EXPECT_EQ(exitStatus([&] { commonExit(manager); }), kExitDone);
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
   EXPECT_EQ(screenText(5, 5, 9), std::string(9, ' '));
   EXPECT_TRUE(display.shown.cursorVisible);
   EXPECT_TRUE(display.restored);
   EXPECT_EQ(tp.files.openHandleCount(), 0);
+  EXPECT_TRUE(tp.system.failures.empty());
 }
 
-TEST_F(ScreenOps, FileErrorsAreShownWithTheirNumber) {
-  EXPECT_TRUE(endsProgram([&] { exitWithFileError(manager, 86, "KORVA.DAT"); }));
-  EXPECT_EQ(lastMessage(), "Error 86 : KORVA.DAT");
+TEST_F(ScreenOps, AMarkerThisRunDidNotMakeStays) {
+  tp.files.addFile("KORVA.DBM", "");  // another kvdbm's
+  EXPECT_EQ(exitStatus([&] { commonExit(manager, kExitBusy); }), kExitBusy);
+  EXPECT_TRUE(tp.files.exists("KORVA.DBM"));
+}
+
+// Each failure is shown, and told to standard error once the screen is put
+// away (it may be the same terminal), with the status that says what kind.
+TEST_F(ScreenOps, FileErrorsAreShownWithTheirNumberAndStatus) {
+  const struct {
+    int code;
+    int status;
+  } cases[] = {{86, kExitBusy}, {53, kExitFailed}, {61, kExitFailed}};
+  for (const auto& c : cases) {
+    tp.system.failures.clear();
+    manager.run.failureLines.clear();
+    const std::string text = "Error " + std::to_string(c.code) + " : KORVA.DAT";
+    EXPECT_EQ(exitStatus([&] { exitWithFileError(manager, c.code, "KORVA.DAT"); }), c.status);
+    EXPECT_EQ(lastMessage(), text);
+    EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + text});
+    EXPECT_TRUE(display.restored);
+  }
+  // The line is the whole message, however much of it the box shows.
+  const std::string longer(60, 'L');
+  tp.system.failures.clear();
+  manager.run.failureLines.clear();
+  EXPECT_EQ(exitStatus([&] { exitWithMessage(manager, " " + longer + " ", kExitSafetyStop); }),
+            kExitSafetyStop);
+  EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + longer});
 }
 
 }  // namespace

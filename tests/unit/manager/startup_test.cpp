@@ -61,8 +61,12 @@ class Startup : public test::ManagerTest {
                                                              {108, "  150"}}));
     tp.system.env["PCBDAT"] = "C:\\PCB\\PCBOARD.DAT";
   }
-  bool run(const std::string& tail) {
-    return endsProgram([&] { runManager(manager, tail, kRecording); });
+  bool run(const std::string& tail) { return status(tail) >= 0; }
+  int status(const std::string& tail) {
+    // A run's lock lasts as long as its process; here each run is one call.
+    if (manager.run.runLock >= 0) tp.files.close(manager.run.runLock);
+    manager.run = {};
+    return exitStatus([&] { runManager(manager, tail, kRecording); });
   }
 };
 
@@ -78,10 +82,27 @@ TEST_F(Startup, ChoosesOneCommandByPriority) {
   };
   for (const auto& c : cases) {
     ran.clear();
-    EXPECT_TRUE(run(c.tail)) << c.tail;
+    EXPECT_EQ(status(c.tail), c.command.empty() ? kExitUsage : kExitDone) << c.tail;
     EXPECT_EQ(ran, c.command) << c.tail;
     EXPECT_FALSE(tp.files.exists("KORVA.DBM")) << c.tail;
   }
+  EXPECT_EQ(tp.system.failures.back(), "kvdbm: no command given (kvdbm --help lists them)");
+}
+
+TEST_F(Startup, ASecondRunInTheDirectoryIsRefusedAndLeavesTheFirstOnesMarker) {
+  EXPECT_EQ(status("/TOP"), kExitDone);
+  const int firstLock = manager.run.runLock;
+  ASSERT_GE(firstLock, 0);
+  tp.files.addFile("KORVA.DBM", "");  // the first run is still at work
+  manager.run = {};                   // a second run, the first one's lock still held
+  ran.clear();
+  EXPECT_EQ(exitStatus([&] { runManager(manager, "/UPDATE", kRecording); }), kExitBusy);
+  EXPECT_EQ(ran, "");
+  EXPECT_EQ(lastMessage(), "Another KVDBM is working in this directory");
+  EXPECT_TRUE(tp.files.exists("KORVA.DBM"));
+  tp.files.close(firstLock);  // the first run has ended
+  EXPECT_EQ(status("/UPDATE"), kExitDone);
+  EXPECT_EQ(ran, "U");
 }
 
 TEST_F(Startup, TheMarkerExistsWhileACommandRuns) {
@@ -121,18 +142,21 @@ TEST_F(Startup, ConfigurationRefusals) {
     const char* what;
     std::string cnf;  // "" = no KORVA.CNF
     std::string message;
+    int status;
   } cases[] = {
-      {"missing", "", "Error 53 : KORVA.CNF"},
-      {"old format", configFile(19, 3), "KORVA.CNF must be updated with KVSETUP 2.2!!"},
-      {"no database type", configFile(20, 0), "KORVA.CNF must be updated with KVSETUP 2.2!!"},
-      {"transfer log only", configFile(22, 1), "KVSETUP 'Database type' may be 2 or 3, not 1"},
+      {"missing", "", "Error 53 : KORVA.CNF", kExitFailed},
+      {"old format", configFile(19, 3), "KORVA.CNF must be updated with KVSETUP 2.2!!", kExitRefused},
+      {"no database type", configFile(20, 0), "KORVA.CNF must be updated with KVSETUP 2.2!!",
+       kExitRefused},
+      {"transfer log only", configFile(22, 1), "KVSETUP 'Database type' may be 2 or 3, not 1",
+       kExitRefused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     tp.files.remove("KORVA.CNF");
     if (!c.cnf.empty()) tp.files.addFile("KORVA.CNF", c.cnf);
     ran.clear();
-    EXPECT_TRUE(run("/NEWDATE"));
+    EXPECT_EQ(status("/NEWDATE"), c.status);
     EXPECT_EQ(lastMessage(), c.message);
     EXPECT_EQ(ran, "");
     EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
@@ -159,7 +183,7 @@ TEST_F(Startup, HostConfigurationFallbacks) {
     tp.system.env["PCBDAT"] = c.pcbdat;
     ran.clear();
     manager.host = {};
-    EXPECT_TRUE(run("/NEWDATE"));
+    EXPECT_EQ(status("/NEWDATE"), c.message.empty() ? kExitDone : kExitFailed);
     if (c.message.empty()) {
       EXPECT_EQ(ran, "N");
       EXPECT_EQ(manager.host.hostBoardName, "The Board");
@@ -194,7 +218,7 @@ TEST_F(Startup, MemoryTestOfEachCommand) {
   for (const auto& c : cases) {
     tp.system.memory = c.minimum - 1;
     ran.clear();
-    EXPECT_TRUE(run(c.tail));
+    EXPECT_EQ(status(c.tail), kExitFailed);
     EXPECT_EQ(ran, "") << c.tail;
     EXPECT_EQ(lastMessage(), c.message);
     tp.system.memory = c.minimum;

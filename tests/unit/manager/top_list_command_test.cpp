@@ -53,6 +53,44 @@ TEST_F(TopCommand, WritesTheListUnderEvent) {
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
 }
 
+// A template written by Linux tools gives the list its CR LF twin gives; the
+// list keeps CR LF. A line without end is cut and the next line follows.
+TEST_F(TopCommand, LineEndsOfTheTemplateAndItsLongLines) {
+  manager.switches.event = true;
+  const std::string crlf = "Top\r\n@FILENAME01@ @DL01@\r\n\r\nlast";
+  tp.files.addFile("TOPTMP", crlf);
+  EXPECT_TRUE(run(""));
+  const std::string expected = list();
+  EXPECT_EQ(expected, "Top\r\nC.ZIP             7\r\n\r\nlast\r\n");
+  tp.files.addFile("TOPTMP", "Top\n@FILENAME01@ @DL01@\n\nlast\n");
+  EXPECT_TRUE(run(""));
+  EXPECT_EQ(list(), expected);
+
+  tp.files.addFile("TOPTMP", std::string(200'000, '=') + "@DL01@\r\nnext\r\n");
+  EXPECT_TRUE(run(""));
+  EXPECT_EQ(list(), std::string(64 * 1024, '=') + "\r\nnext\r\n");
+}
+
+// Callers read TOPDL at any moment: a list that cannot be written whole
+// leaves the old one, and no work file stays behind.
+TEST_F(TopCommand, AListThatCannotBeWrittenLeavesTheOldOne) {
+  manager.switches.event = true;
+  tp.files.addFile("TOPDL", "old list");
+  std::string layout;
+  for (int i = 0; i < 2000; ++i) layout += "@FILENAME01@ @DL01@ @WHOUP01@\r\n";
+  tp.files.addFile("TOPTMP", layout);
+  tp.files.setDiskCapacity(20'000);
+  EXPECT_EQ(exitStatus([&] {
+              tp.waiter.at(60000, [&] { tp.keyboard.press(' '); });
+              runTop(manager);
+            }),
+            kExitFailed);
+  EXPECT_EQ(lastMessage(), "Error 61 : TOPDL");
+  EXPECT_EQ(list(), "old list");
+  EXPECT_FALSE(tp.files.exists("TOPDL.TMP"));
+  EXPECT_EQ(tp.files.openHandleCount(), 0);
+}
+
 TEST_F(TopCommand, AsksForTheMinimum) {
   tp.files.addFile("TOPTMP", "@FILENAME01@@FILENAME02@@FILENAME03@\r\n");
   // Refused answers ask again.

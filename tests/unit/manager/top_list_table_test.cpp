@@ -85,5 +85,25 @@ TEST(TopList, ValuesAreNotExpandedAgain) {
   EXPECT_EQ(expandTopLine(longLine, t, ""), std::string(300, '-') + "     5");
 }
 
+// A value is plain text for the macros that come after it on the line: a
+// name that holds a macro name, or that ends where the template goes on to
+// complete one, is shown as it is.
+TEST(TopList, AValueNeverTurnsIntoAMacro) {
+  const std::string edge = "ABCDEFGHIJKLMNOPQRSTUVW@D";  // 25 characters, ends "@D"
+  TopTable t;
+  t.offer(record("@DL.ZIP", 9, "@UPDT01@ @DNDT01@").data(), 1, {});
+  t.offer(record("@WHOUP.ZIP", 8, edge).data(), 1, {});
+  const struct {
+    std::string line, expected;
+  } cases[] = {
+      {"@FILENAME01@ @DL01@", "@DL.ZIP           9"},
+      {"@FILENAME01@|@DL01@ @DL", "@DL.ZIP     |     9      9"},  // the template's own repeat
+      {"@FILENAME02@ @WHOUP01@", "@WHOUP.ZIP   @UPDT01@ @DNDT01@        "},
+      {"@WHOUP02@L01@", edge + "L01@"},
+      {"@WHOUP01@|@UPDT01@", "@UPDT01@ @DNDT01@        |Unavail."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(expandTopLine(c.line, t, ""), c.expected) << c.line;
+}
+
 }  // namespace
 }  // namespace korva

@@ -235,6 +235,24 @@ TEST_P(FilesContract, RenameReplacesAndAnOpenReaderKeepsTheOldFile) {
   EXPECT_EQ(get("KORVA.DAT"), "<none>");
 }
 
+TEST_P(FilesContract, AnExclusiveLockIsHeldUntilItsHandleCloses) {
+  put("KORVA.CNF", "CNF");
+  for (const std::string& locked : {root, path("KORVA.CNF")}) {
+    int first = -1, second = -1;
+    ASSERT_EQ(files().lockExclusive(locked, first), kOk) << locked;
+    EXPECT_EQ(files().lockExclusive(locked, second), kSharingViolation) << locked;
+    char c;
+    size_t done = 0;
+    EXPECT_NE(files().read(first, &c, 1, done), kOk) << locked;  // it holds, it reads nothing
+    EXPECT_EQ(get("KORVA.CNF"), "CNF");
+    ASSERT_EQ(files().close(first), kOk);
+    ASSERT_EQ(files().lockExclusive(locked, second), kOk) << locked;
+    files().close(second);
+  }
+  int h = -1;
+  EXPECT_EQ(files().lockExclusive(path("NONE.TXT"), h), kFileNotFound);
+}
+
 TEST_P(FilesContract, CreateTruncatesAndTimesCanBeSet) {
   put("LOG.TXT", "LONG CONTENT");
   ASSERT_EQ(files().create(path("log.txt")), kOk);

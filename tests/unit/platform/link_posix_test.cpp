@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -109,6 +110,42 @@ TEST(PosixLink, BytesTypedWhileTheDoorIsBusyAreKept) {
     while (link->dataWaiting()) got += static_cast<char>(link->receiveByte());
   }
   EXPECT_EQ(got, typed);
+}
+
+// A caller who never stops sending (a paste without end, a steady stream of
+// any byte) keeps the line full while the door takes his bytes one by one:
+// the door's memory stays flat, and every byte still comes in order.
+TEST(PosixLink, EndlessStreamKeepsMemoryFlat) {
+  SocketPair pair;
+  auto link = makeLink(onSocket(pair.door()));
+  int irq = 0;
+  ASSERT_TRUE(link->openPort(0, irq, 0, false));
+  ASSERT_EQ(fcntl(pair.caller(), F_SETFL, O_NONBLOCK), 0);
+  constexpr size_t kStream = 4 << 20;
+  auto byteAt = [](size_t i) { return static_cast<char>((i * 7 + i / 251) & 0xFF); };
+  std::string chunk(65536, '\0');
+  size_t sent = 0, got = 0;
+  bool inOrder = true;
+  // Small blocks and the large ones the allocator maps on their own.
+  auto heap = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+  const size_t heapBefore = heap();
+  size_t heapMost = heapBefore;
+  while (got < kStream) {
+    // The line is kept full: the door never finds it empty.
+    while (sent < kStream) {
+      for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = byteAt(sent + i);
+      const ssize_t n = write(pair.caller(), chunk.data(), std::min(chunk.size(), kStream - sent));
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    for (int i = 0; i < 4096 && link->dataWaiting(); ++i) {
+      inOrder = inOrder && static_cast<char>(link->receiveByte()) == byteAt(got);
+      ++got;
+    }
+    heapMost = std::max(heapMost, heap());
+  }
+  EXPECT_TRUE(inOrder);
+  EXPECT_LT(heapMost - heapBefore, size_t{1} << 20);
 }
 
 TEST(PosixLink, HangUpIsCarrierLossAndSendingAfterItIsHarmless) {

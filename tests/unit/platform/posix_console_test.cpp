@@ -192,9 +192,9 @@ TEST(PosixSystem, ProgramPathFollowsTheSetting) {
   PosixSystem system;
   const std::string real = system.programPath();
   EXPECT_NE(real.find("korva_tests"), std::string::npos);
-  EXPECT_EQ(real.find('/'), std::string::npos);
+  EXPECT_EQ(real.find('\\'), std::string::npos);
   ::setenv(kProgramDirVariable, "/srv/bbs/korva/", 1);
-  EXPECT_EQ(system.programPath(), "\\srv\\bbs\\korva\\korva_tests");
+  EXPECT_EQ(system.programPath(), "/srv/bbs/korva/korva_tests");
   EXPECT_EQ(system.programDirectory(), "/srv/bbs/korva");
   ::unsetenv(kProgramDirVariable);
   EXPECT_GT(system.freeMemory(), 0);

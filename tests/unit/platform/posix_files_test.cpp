@@ -1,6 +1,7 @@
 #include "platform/posix_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/errno_map.h"
 #include "support/files_under_test.h"
@@ -25,18 +27,22 @@ class PosixFilesTest : public ::testing::Test {
   PosixFiles files{DosPathMap({{'C', dir.path}})};
 };
 
-// A child process holds the file open with (access, share) until told to
-// let go; meanwhile the parent tries its own open.
+// A child process holds the file open with (access, share), or what `take`
+// takes, until told to let go; meanwhile the parent tries its own open.
 class Holder {
  public:
-  Holder(const std::string& path, int access, int share, std::map<char, std::string> drives) {
+  Holder(const std::string& path, int access, int share, std::map<char, std::string> drives)
+      : Holder([=](PosixFiles& own) {
+          int h = -1;
+          return own.open(path, access, share, h);
+        }, drives) {}
+  Holder(const std::function<int(PosixFiles&)>& take, std::map<char, std::string> drives) {
     int ready[2], release[2];
     if (::pipe(ready) != 0 || ::pipe(release) != 0) std::abort();
     pid_ = ::fork();
     if (pid_ == 0) {
       PosixFiles own{DosPathMap(drives)};
-      int h = -1;
-      char result = static_cast<char>(own.open(path, access, share, h));
+      char result = static_cast<char>(take(own));
       (void)!::write(ready[1], &result, 1);
       char c;
       (void)!::read(release[0], &c, 1);
@@ -88,6 +94,50 @@ TEST_F(PosixFilesTest, SharingHoldsAcrossProcesses) {
     ASSERT_EQ(files.open("C:\\KORVA.DAT", kReadWrite, kDenyAll, h), kOk);  // gone with the child
     files.close(h);
   }
+}
+
+TEST_F(PosixFilesTest, AnExclusiveLockHoldsAcrossProcessesUntilItsOwnerEnds) {
+  Holder child([](PosixFiles& own) {
+    int h = -1;
+    return own.lockExclusive("C:\\", h);
+  }, {{'C', dir.path}});
+  ASSERT_EQ(child.openResult, kOk);
+  int h = -1;
+  EXPECT_EQ(files.lockExclusive(dir.path, h), kSharingViolation);
+  EXPECT_EQ(h, -1);
+  // The lock is not a share lock: files in the directory open as before.
+  writeFile(dir.path + "/KORVA.DAT", "DB");
+  ASSERT_EQ(files.open("C:\\KORVA.DAT", kReadWrite, kCompatibility, h), kOk);
+  files.close(h);
+  child.finish();
+  EXPECT_EQ(files.lockExclusive(dir.path, h), kOk);
+}
+
+// A named pipe with no writer, a device or a directory where a file is
+// expected: every open ends at once, refused as a file that cannot be opened.
+TEST_F(PosixFilesTest, WhatIsNotAPlainFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir.path + "/PIPE").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir.path + "/SUB");
+  ::alarm(20);  // an open that blocks fails the run instead of hanging it
+  for (const std::string path : {"C:\\PIPE", "C:\\SUB", "/dev/null", "/dev/zero"}) {
+    for (int access : {kRead, kWrite, kReadWrite}) {
+      int h = -1;
+      EXPECT_EQ(files.open(path, access, kDenyNone, h), kAccessDenied) << path << " " << access;
+      EXPECT_EQ(h, -1);
+    }
+  }
+  EXPECT_EQ(files.create("C:\\PIPE"), kAccessDenied);
+  EXPECT_EQ(files.create("C:\\SUB"), kAccessDenied);
+  ::alarm(0);
+  // A plain file opened the same way blocks on reads and writes as ever.
+  writeFile(dir.path + "/PLAIN.TXT", "X");
+  int h = -1;
+  ASSERT_EQ(files.open("C:\\PLAIN.TXT", kReadWrite, kDenyNone, h), kOk);
+  char c = 0;
+  size_t done = 0;
+  EXPECT_EQ(files.read(h, &c, 1, done), kOk);
+  EXPECT_EQ(done, 1u);
+  files.close(h);
 }
 
 TEST_F(PosixFilesTest, DosPathsFindFilesInAnyCase) {
@@ -157,6 +207,12 @@ TEST(DriveMap, FileLinesAndEnvironmentOverrides) {
   EXPECT_EQ(drives, (std::map<char, std::string>{{'C', "/from/env"}, {'D', "/d"}}));
   EXPECT_EQ(loadDriveMap(dir.path + "/NONE.MAP", env),
             (std::map<char, std::string>{{'C', "/from/env"}}));
+  // A named pipe in the map's place (nobody writes to it) is no map.
+  ASSERT_EQ(::mkfifo((dir.path + "/PIPE.MAP").c_str(), 0600), 0);
+  ::alarm(20);
+  EXPECT_EQ(loadDriveMap(dir.path + "/PIPE.MAP", env),
+            (std::map<char, std::string>{{'C', "/from/env"}}));
+  ::alarm(0);
 }
 
 TEST(DosPathMap, ShapesOfPaths) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/link.h"
@@ -33,6 +34,7 @@ class FakeLink : public platform::Link {
   bool dataWaiting() override { return !incoming.empty(); }
   int receiveByte() override {
     if (incoming.empty()) return 0;
+    if (beforeReceive) beforeReceive();
     unsigned char c = incoming.front();
     incoming.pop_front();
     return c;
@@ -50,6 +52,7 @@ class FakeLink : public platform::Link {
 
   std::string sent;
   std::deque<char> incoming;
+  std::function<void()> beforeReceive;  // runs as each typed byte is taken
   bool lost = false;
   bool openResult = true;
   int irqAnswer = 4;

@@ -32,6 +32,9 @@ class ForwardingFiles : public platform::Files {
   int rename(const std::string& from, const std::string& to) override {
     return target_.rename(from, to);
   }
+  int lockExclusive(const std::string& path, int& handle) override {
+    return target_.lockExclusive(path, handle);
+  }
   int list(const std::string& spec, std::vector<platform::DirEntry>& found) override {
     return target_.list(spec, found);
   }

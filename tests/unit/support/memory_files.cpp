@@ -154,7 +154,7 @@ int MemoryFiles::open(const std::string& path, int access, int share, int& handl
   const ShareRights rights = shareRights(access, share);
   if (conflicts(e->content, rights)) return kSharingViolation;
   handle = nextHandle_++;
-  handles_[handle] = Handle{e->content, 0, rights};
+  handles_[handle] = Handle{e->content, 0, rights, {}};
   return kOk;
 }
 
@@ -289,6 +289,21 @@ int MemoryFiles::rename(const std::string& from, const std::string& to) {
   }
   moved[toKey].name = lastOf(ct);
   for (auto& [k, e] : moved) entries_[k] = e;
+  return kOk;
+}
+
+int MemoryFiles::lockExclusive(const std::string& path, int& handle) {
+  handle = -1;
+  const std::string cp = canonical(path);
+  if (cp != "/") {
+    if (int err = parentError(cp)) return err;
+    if (find(cp) == nullptr) return kFileNotFound;
+  }
+  for (const auto& [number, open] : handles_) {
+    if (open.lockKey == key(cp)) return kSharingViolation;
+  }
+  handle = nextHandle_++;
+  handles_[handle] = Handle{std::make_shared<Content>(), 0, {}, key(cp)};
   return kOk;
 }
 

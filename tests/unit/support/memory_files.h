@@ -50,6 +50,7 @@ class MemoryFiles : public platform::Files {
   int flush(int handle) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
+  int lockExclusive(const std::string& path, int& handle) override;
   int list(const std::string& spec, std::vector<platform::DirEntry>& found) override;
   int listNames(const std::string& spec, std::vector<platform::DirEntry>& found) override;
   bool isDirectory(const std::string& path) override;
@@ -72,6 +73,7 @@ class MemoryFiles : public platform::Files {
     std::shared_ptr<Content> content;
     int64_t position = 0;
     platform::ShareRights rights;
+    std::string lockKey;  // the path a lockExclusive handle holds
   };
 
   // Absolute path with "/" separators, "." and ".." resolved and a name's

@@ -1,0 +1,50 @@
+// A line of the host's transfer log as the door reads it: the one reading of
+// a transfer line that the database update counts by (common/transfer_line.h:
+// well formed, with a date; the user name whole even when it holds a comma),
+// taken only when it is an upload or a download, and the fields a listing row
+// shows.
+#pragma once
+
+#include <string_view>
+
+#include "common/transfer_line.h"
+
+namespace korva::door {
+
+// door.session.requestKind: what a scan of the log collects.
+enum RequestKind : int {
+  kProfileRequest = 1,
+  kZippyRequest = 2,
+  kAllTransfersRequest = 3,
+  kDownloadsRequest = 4,
+  kUploadsRequest = 5,
+};
+
+// Views into the line. Each field as the word scanner takes it: blanks and
+// tabs before it skipped, trailing blanks kept.
+struct LogEntry {
+  TransferLine transfer;
+  bool download = false;       // else an upload
+  std::string_view caller;     // the user name as the line writes it, comma and all
+  std::string_view date;
+  std::string_view time;
+  std::string_view fileName;
+  std::string_view protocol;
+  std::string_view errors;
+  std::string_view speed;
+};
+
+// False for a line that is no transfer: not well formed, or of a direction
+// other than "U" and "D" (the line's second character).
+bool readLogEntry(TransferLineParser& parser, std::string_view line, LogEntry& out);
+
+// Whether a transfer names the file as the database keys names: the file-name
+// field cut to 12 bytes equals `name` (at most 12), blanks after it aside.
+bool namesFile(const TransferLine& line, std::string_view name);
+
+// Whether a transfer holding the search text is one the request wants: the
+// file's (profile), any (Zippy), or the caller's own (all, downloads,
+// uploads).
+bool selectsLogEntry(int requestKind, std::string_view searchText, const LogEntry& entry);
+
+}  // namespace korva::door

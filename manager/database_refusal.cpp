@@ -1,0 +1,26 @@
+#include "manager/database_refusal.h"
+
+#include "common/database_check.h"
+#include "common/program_exit.h"
+#include "manager/manager.h"
+
+namespace korva::manager {
+
+void refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header) {
+  if (!findGroupingFault(m.files, handle, header)) return;
+  const int code = m.files.fileError;
+  m.files.closeFile(handle);
+  if (code != 0) exitWithFileError(m, code, kDatabaseFile);
+  exitWithMessage(m, kDamagedDatabase, kExitRefused);
+}
+
+void refuseDamagedDatabaseFile(Manager& m) {
+  const int handle = m.files.openFile(kDatabaseFile, platform::kRead, platform::kDenyNone);
+  if (handle < 0) return;
+  DatabaseHeader header;
+  if (readDatabaseHeader(m.files, handle, header) && header.valid())
+    refuseDamagedDatabase(m, handle, header);
+  m.files.closeFile(handle);
+}
+
+}  // namespace korva::manager

@@ -1,0 +1,27 @@
+// The manager's refusal of a KORVA.DAT whose classEnd does not describe its
+// records (another program wrote it, or the disk damaged it): nothing is
+// written from such a database, the backup included, since a rewrite would
+// store a second record of every file a lookup misses.
+#pragma once
+
+#include "common/transfer_database.h"
+
+namespace korva::manager {
+
+struct Manager;
+
+inline constexpr const char* kDamagedDatabase = "KORVA.DAT is damaged - see kvdbm /CHECK";
+
+// Ends the program with kDamagedDatabase (status kExitRefused) when the
+// grouping of the open database fails the test of findGroupingFault, and
+// with "Error n : KORVA.DAT" when the file cannot be read for it. The handle
+// is closed when the program ends.
+void refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header);
+
+// The same before the command opens KORVA.DAT (the backup is made first):
+// reads the file through a handle of its own that denies nothing, so doors
+// reading the database are no hindrance. A file that cannot be opened, or
+// whose version is refused, is left to the command's own open and messages.
+void refuseDamagedDatabaseFile(Manager& m);
+
+}  // namespace korva::manager

@@ -1,0 +1,40 @@
+#include "manager/program_info.h"
+
+namespace korva::manager {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: kvdbm COMMAND [SWITCHES]\n"
+    "Keeps KORVA.DAT, the transfer database of the KORVA door. Run it in the door's\n"
+    "directory, where KORVA.CNF, KORVA.DAT and DRIVES.MAP are.\n"
+    "\n"
+    "Commands (one per run; /TOP goes before /PURGE, /PURGE before /UPDATE):\n"
+    "  /UPDATE   create KORVA.DAT from DOWNLOAD.TXT, or add the log's new lines\n"
+    "  /PURGE    drop the records of files that are in no download path\n"
+    "  /TOP      write TOPDL, the top-downloads list, from the template TOPTMP\n"
+    "  /NEWDATE  edit the first transfer date (asks on the terminal)\n"
+    "\n"
+    "Switches:\n"
+    "  /EVENT    ask nothing (for cron and timers); messages also go to the caller log\n"
+    "  /NOBAK    make no backup copy KORVA.BAK first (/UPDATE, /PURGE)\n"
+    "  /NOTEST   skip the free-space test of /UPDATE\n"
+    "  /FORCE    let /PURGE drop more than its limit of the records (KORVA_PURGE_LIMIT)\n"
+    "  --help    show this text; --version shows the version\n"
+    "\n"
+    "Exit status: 0 done; 1 a file could not be read or written (or a disk is full);\n"
+    "2 nothing to do as asked (no command, or questions with no terminal: use /EVENT);\n"
+    "3 KORVA.DAT is held by a door, or another kvdbm works in this directory;\n"
+    "4 KORVA.DAT or KORVA.CNF is of a kind kvdbm refuses; 5 /PURGE stopped before\n"
+    "writing (confirm with /FORCE); 128+n ended by signal n. See kvdbm(1).\n";
+
+}  // namespace
+
+std::optional<std::string> programInfo(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (word == "--help") return std::string(kHelp);
+    if (word == "--version") return std::string("kvdbm (KORVA) ") + KORVA_VERSION + "\n";
+  }
+  return std::nullopt;
+}
+
+}  // namespace korva::manager

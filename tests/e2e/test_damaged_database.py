@@ -1,0 +1,63 @@
+"""A KORVA.DAT whose classEnd leaves records outside their letter class (another
+program wrote it, or the disk damaged it) is refused by every command of both
+programs, and nothing is written from it: not the database, not the backup,
+not the top list."""
+
+import sys
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from kvdbm_runs import caller_log_lines, kvdbm, make_board  # noqa: E402
+from board_builder import Board, Record, Transfer, database_bytes, database_day  # noqa: E402
+
+pytestmark = pytest.mark.damaged_database
+
+DAMAGED = "KORVA.DAT is damaged - see kvdbm /CHECK"
+REFUSED = 4
+
+# B.ZIP stands first, where classEnd says class 'A' is: a lookup of B.ZIP
+# starts after it and misses it, and an update would store it twice.
+MISPLACED = [Record("B.ZIP", "ANN LEE", database_day(2026, 12, 1), 2, database_day(2026, 12, 3)),
+             Record("A.ZIP", "", 0, 1, database_day(2026, 12, 2))]
+CLASS_END = [0] + [1] * 26 + [2]
+
+
+def damaged_board(tmp_path):
+    board = make_board(tmp_path, transfers=[
+        Transfer("D", "BOB", "12-04-26", "09:00", "B.ZIP"),
+        Transfer("U", "CAT", "12-04-26", "09:30", "C.ZIP")])
+    board.add_file("A.ZIP", b"a")
+    (board.door_dir / "TOPTMP").write_bytes(b"@FILENAME01@ @DL01@\r\n")
+    (board.door_dir / "TOPDL").write_bytes(b"yesterday's list\r\n")
+    dat = database_bytes(MISPLACED, database_day(2026, 12, 1), database_day(2026, 12, 3),
+                         class_end=CLASS_END)
+    (board.door_dir / "KORVA.DAT").write_bytes(dat)
+    (board.door_dir / "KORVA.BAK").write_bytes(b"last night's good copy")
+    return board
+
+
+@pytest.mark.parametrize("switches", [
+    ["/UPDATE", "/EVENT"], ["/UPDATE", "/EVENT", "/NOBAK"], ["/PURGE", "/EVENT"],
+    ["/TOP", "/EVENT"], ["/NEWDATE"]])
+def test_every_manager_command_refuses_and_writes_nothing(tmp_path, switches):
+    board = damaged_board(tmp_path)
+    before = {p.name: p.read_bytes() for p in board.door_dir.iterdir()}
+    run = kvdbm(board, *switches)
+    assert run.returncode == REFUSED, run.stderr
+    after = {p.name: p.read_bytes() for p in board.door_dir.iterdir()}
+    assert after == before  # no KORVA.DBM, KORVA.TMP or new KORVA.BAK either
+    if "/EVENT" in switches:
+        assert caller_log_lines(board)[-1] == DAMAGED
+
+
+def test_the_door_refuses_a_profile(tmp_path, sessions, korva):
+    board = Board(tmp_path / "b")
+    board.write(transfers=[Transfer("D", "BOB", "12-04-26", "09:00", "B.ZIP")])
+    board.add_file("B.ZIP", b"b")
+    (board.door_dir / "KORVA.DAT").write_bytes(database_bytes(MISPLACED, class_end=CLASS_END))
+    s = sessions([korva, board.config_path, "B.ZIP", "/L"], cwd=board.door_dir, env=board.env())
+    s.wait_for_console("KORVA.DAT is not a valid KORVA database! Contact VESK.")
+    assert "Profile of" not in s.console.text()

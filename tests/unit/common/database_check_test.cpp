@@ -1,0 +1,242 @@
+#include "common/database_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/database_fixture.h"
+#include "common/file_services.h"
+#include "common/little_endian.h"
+#include "common/record_blocks.h"
+#include "common/text_ops.h"
+#include "support/forwarding_files.h"
+#include "support/memory_files.h"
+
+namespace korva {
+namespace {
+
+using test::databaseImage;
+
+constexpr int16_t kLastTransfer = 9000;
+
+TransferRecord record(const std::string& name, int32_t downloads, int16_t lastDownload) {
+  TransferRecord r = test::makeRecord(name, downloads);
+  r.lastDownloadDate = lastDownload;
+  return r;
+}
+
+// A sound database: one record of each kind of class, two in 'A'. Stored
+// order: #1.ZIP, ABC.ZIP, AXE.ZIP, BEE.ZIP, ZED.ZIP, low.zip.
+std::string soundImage() {
+  DatabaseHeader header;
+  header.lastTransferDate = kLastTransfer;
+  TransferRecord uploaded = record("AXE.ZIP", 0, 0);
+  uploaded.uploaderName = "SOME ONE";
+  uploaded.uploadDate = kLastTransfer;
+  return databaseImage({record("#1.ZIP", 2, 8000), record("ABC.ZIP", 1, 8500), uploaded,
+                        record("BEE.ZIP", 0, 0), record("ZED.ZIP", 7, kLastTransfer),
+                        record("low.zip", 1, 1)},
+                       header);
+}
+
+char* recordAt(std::string& image, int k) { return image.data() + kHeaderSize + kRecordSize * k; }
+void setEntry(std::string& image, int k, int32_t value) { writeInt32(image.data() + 2 + 4 * k, value); }
+void setName(std::string& image, int k, const std::string& name) {
+  std::string padded = name;
+  padded.resize(12, ' ');
+  image.replace(kHeaderSize + kRecordSize * k, 12, padded);
+}
+
+struct CheckRun {
+  std::vector<std::string> lines;
+  bool anyGrouping = false;
+  CheckSummary summary;
+  std::optional<DatabaseProblem> fault;
+};
+
+CheckRun check(const std::string& image) {
+  test::MemoryFiles disk;
+  disk.addFile("KORVA.DAT", image);
+  FileServices files(disk);
+  const int handle = files.openFile("KORVA.DAT", platform::kRead, platform::kDenyNone);
+  CheckRun run;
+  run.summary = checkDatabase(files, handle, [&](const DatabaseProblem& p) {
+    run.lines.push_back(problemLine(p));
+    run.anyGrouping = run.anyGrouping || p.grouping;
+  });
+  DatabaseHeader header;
+  if (readDatabaseHeader(files, handle, header)) run.fault = findGroupingFault(files, handle, header);
+  files.closeFile(handle);
+  return run;
+}
+
+struct Case {
+  const char* broken;
+  std::function<void(std::string&)> breakIt;
+  std::vector<std::string> lines;
+  bool grouping;
+};
+
+TEST(DatabaseCheck, SoundDatabaseHasNoProblems) {
+  const CheckRun run = check(soundImage());
+  EXPECT_TRUE(run.lines.empty()) << run.lines.front();
+  EXPECT_EQ(run.summary.records, 6);
+  EXPECT_EQ(run.summary.problems, 0);
+  EXPECT_FALSE(run.fault);
+  EXPECT_FALSE(check(databaseImage({})).fault);  // a new database
+}
+
+TEST(DatabaseCheck, EachWayOfBreakingTheFormatIsNamed) {
+  const Case cases[] = {
+      {"old version", [](std::string& d) { writeInt16(d.data(), 199); },
+       {"formatVersion 199 is refused (200 or more, not 9889); nothing more is checked"}, false},
+      {"beta version", [](std::string& d) { writeInt16(d.data(), 9889); },
+       {"formatVersion 9889 is refused (200 or more, not 9889); nothing more is checked"}, false},
+      {"shorter than a header", [](std::string& d) { d.resize(100); },
+       {"the file is 100 bytes, shorter than the 144-byte header; nothing more is checked"}, false},
+      {"a torn last record", [](std::string& d) { d += std::string(10, 'X'); },
+       {"the length 442 is not the 144-byte header and whole 48-byte records (10 bytes after the "
+        "last whole record)"},
+       false},
+      {"an entry below 0", [](std::string& d) { setEntry(d, 0, -1); },
+       {"classEnd entry 0 ('@') is -1, below 0",
+        "classEnd entry 0 ('@') is -1, but the records make it 1"},
+       true},
+      {"an entry going back", [](std::string& d) { setEntry(d, 2, 1); },
+       {"classEnd entry 2 ('B') is 1, less than entry 1 (3)",
+        "classEnd entry 2 ('B') is 1, but the records make it 4"},
+       true},
+      // The last class ends with the file, whatever the entry says.
+      {"the last entry short of the count", [](std::string& d) { setEntry(d, 27, 5); },
+       {"classEnd entry 27 ('[') is 5, not the record count 6"}, false},
+      {"entries past the records",
+       [](std::string& d) {
+         setEntry(d, 26, 60);
+         setEntry(d, 27, 60);
+       },
+       {"classEnd entry 26 ('Z') is 60, past the 6 records",
+        "classEnd entry 27 ('[') is 60, not the record count 6",
+        "classEnd entry 26 ('Z') is 60, but the records make it 5"},
+       true},
+      // A database cut short still finds every record it holds.
+      {"a cut last record", [](std::string& d) { d.resize(d.size() - 20); },
+       {"the length 412 is not the 144-byte header and whole 48-byte records (28 bytes after the "
+        "last whole record)",
+        "classEnd entry 27 ('[') is 6, not the record count 5"},
+       false},
+      {"an entry that does not fit the records", [](std::string& d) { setEntry(d, 1, 2); },
+       {"classEnd entry 1 ('A') is 2, but the records make it 3"}, true},
+      {"records out of class order",
+       [](std::string& d) {
+         std::string bee(recordAt(d, 3), kRecordSize);
+         std::memcpy(recordAt(d, 3), recordAt(d, 4), kRecordSize);
+         std::memcpy(recordAt(d, 4), bee.data(), kRecordSize);
+       },
+       {"record 3: ZED.ZIP (class 'Z') lies outside that class's records 4 to 4",
+        "record 4: BEE.ZIP (class 'B') lies outside that class's records 3 to 3"},
+       true},
+      {"a record in a class classEnd leaves empty", [](std::string& d) { setName(d, 1, "CAT.ZIP"); },
+       {"record 1: CAT.ZIP (class 'C') lies outside that class, to which classEnd gives no records"},
+       true},
+      {"an empty name", [](std::string& d) { setName(d, 5, ""); },
+       {"record 5: the name is empty"}, false},
+      {"a name with no class", [](std::string& d) { setName(d, 5, " LEAD.ZIP"); },
+       {"record 5: name \" LEAD.ZIP\" starts with a blank or control character and so belongs to "
+        "no class"},
+       false},
+      {"a name stored twice", [](std::string& d) { setName(d, 2, "ABC.ZIP"); },
+       {"record 2: ABC.ZIP is stored twice (first at record 1)"}, false},
+      {"a negative count", [](std::string& d) { writeInt32(recordAt(d, 0) + 39, -4); },
+       {"record 0: #1.ZIP has a negative download count (-4)"}, false},
+      {"downloads without a date", [](std::string& d) { writeInt16(recordAt(d, 1) + 43, 0); },
+       {"record 1: ABC.ZIP counts 1 downloads but has no last download date"}, false},
+      {"an upload after the last transfer",
+       [](std::string& d) { writeInt16(recordAt(d, 2) + 37, kLastTransfer + 1); },
+       {"record 2: AXE.ZIP was uploaded on 2004-08-22, after the last transfer date 2004-08-21"},
+       false},
+      {"a download after the last transfer",
+       [](std::string& d) { writeInt16(recordAt(d, 4) + 43, kLastTransfer + 31); },
+       {"record 4: ZED.ZIP was last downloaded on 2004-09-21, after the last transfer date "
+        "2004-08-21"},
+       false},
+  };
+  for (const Case& c : cases) {
+    std::string image = soundImage();
+    c.breakIt(image);
+    const CheckRun run = check(image);
+    EXPECT_EQ(run.lines, c.lines) << c.broken;
+    EXPECT_EQ(run.summary.problems, static_cast<int64_t>(c.lines.size())) << c.broken;
+    EXPECT_EQ(run.anyGrouping, c.grouping) << c.broken;
+    // The refusal and the check agree on every database.
+    const bool readable = image.size() >= kHeaderSize && DatabaseHeader::parse(image).valid();
+    if (readable) {
+      EXPECT_EQ(run.fault.has_value(), c.grouping) << c.broken;
+    }
+  }
+}
+
+// A database that another tool wrote: every record, no classEnd at all.
+TEST(DatabaseCheck, RecordsWithoutClassEndGetOneLineAnEntry) {
+  std::string image = soundImage();
+  for (int k = 0; k < kClassCount - 1; ++k) setEntry(image, k, 0);
+  const CheckRun run = check(image);
+  ASSERT_EQ(run.lines.size(), 27u);  // entries 0..26; the last is the count
+  EXPECT_EQ(run.lines[0], "classEnd entry 0 ('@') is 0, but the records make it 1");
+  EXPECT_EQ(run.lines[2], "classEnd entry 2 ('B') is 0, but the records make it 4");
+  EXPECT_EQ(run.fault->text,
+            "#1.ZIP (class '@') lies outside that class, to which classEnd gives no records");
+}
+
+// Where blocks meet, record numbers still count from the first record.
+TEST(DatabaseCheck, RecordNumbersCountAcrossBlocks) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 2 * kRecordBlock + 10; ++i)
+    records.push_back(record("B" + std::to_string(i) + ".ZIP", 0, 0));
+  std::string image = databaseImage(records);
+  const int64_t late = kRecordBlock + 7;
+  setName(image, static_cast<int>(late), "A1.ZIP");
+  setName(image, static_cast<int>(late + kRecordBlock), "B1.ZIP");
+  const CheckRun run = check(image);
+  const std::string at = intToText(late);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[0], "record " + at + ": A1.ZIP (class 'A') lies outside that class, to "
+                          "which classEnd gives no records");
+  EXPECT_EQ(run.lines[1], "record " + intToText(late + kRecordBlock) +
+                              ": B1.ZIP is stored twice (first at record 1)");
+  EXPECT_EQ(run.fault->record, late);
+}
+
+class FailingReads : public test::ForwardingFiles {
+ public:
+  using ForwardingFiles::ForwardingFiles;
+  int read(int handle, char* data, size_t size, size_t& done) override {
+    if (size > static_cast<size_t>(kHeaderSize)) {
+      done = 0;
+      return platform::kDeviceIoError;
+    }
+    return ForwardingFiles::read(handle, data, size, done);
+  }
+};
+
+TEST(DatabaseCheck, AReadErrorIsNeitherSoundNorDamage) {
+  test::MemoryFiles disk;
+  disk.addFile("KORVA.DAT", soundImage());
+  FailingReads failing(disk);
+  FileServices files(failing);
+  const int handle = files.openFile("KORVA.DAT", platform::kRead, platform::kDenyNone);
+  DatabaseHeader header;
+  ASSERT_TRUE(readDatabaseHeader(files, handle, header));
+  const auto fault = findGroupingFault(files, handle, header);
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(files.fileError, platform::kDeviceIoError);
+  int reported = 0;
+  const CheckSummary summary = checkDatabase(files, handle, [&](const DatabaseProblem&) { ++reported; });
+  EXPECT_TRUE(summary.readFailed);
+  EXPECT_EQ(reported, 0);
+}
+
+}  // namespace
+}  // namespace korva
