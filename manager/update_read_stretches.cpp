@@ -2,7 +2,9 @@
 // with a positioned read and folds it; then each worker merges its
 // partitions of the names of every stretch of the round, in log order.
 #include <algorithm>
+#include <atomic>
 #include <barrier>
+#include <exception>
 #include <cstring>
 #include <latch>
 #include <memory>
@@ -48,6 +50,7 @@ struct Schedule {
   bool open = false;  // counting has begun
   bool stop = false;
   std::vector<std::unique_ptr<Worker>>* crew = nullptr;
+  const std::atomic<bool>* ending = nullptr;
 
   void start() { count = open ? static_cast<int>(std::min<int64_t>(workers, stretches)) : 1; }
   // Between rounds, while every worker waits.
@@ -60,7 +63,7 @@ struct Schedule {
       open = open || w.tally.gateOpened;
     }
     first += count;
-    if (first >= stretches) stop = true;
+    if (first >= stretches || ending->load()) stop = true;
     count = open ? static_cast<int>(std::min<int64_t>(workers, stretches - first)) : 1;
   }
 };
@@ -142,10 +145,15 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
   std::vector<std::unique_ptr<Worker>> crew;
   for (int i = 0; i < std::clamp(workers, 1, partitions); ++i)
     crew.push_back(std::make_unique<Worker>(files.files(), engine, stretch));
+  // The screen may end the run (a stop signal): the workers then finish
+  // the round in hand and the end goes on once they are joined.
+  std::exception_ptr ended;
+  std::atomic<bool> ending{false};
   Schedule schedule;
   schedule.stretches = (logLength - start + stretch - 1) / stretch;
   schedule.open = engine.gateOpen();
   schedule.crew = &crew;
+  schedule.ending = &ending;
   const StretchReader reader(logHandle, start, logLength, stretch);
   // Two meetings a round: once every stretch is folded, and once every
   // partition is merged (which moves the schedule on).
@@ -156,9 +164,9 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
   auto work = [&](int t) {
     Worker& me = *crew[static_cast<size_t>(t)];
     for (;;) {
-      if (t < schedule.count) reader.fold(me, schedule.first + t, schedule.open, countedEnd);
+      if (t < schedule.count && !ending.load()) reader.fold(me, schedule.first + t, schedule.open, countedEnd);
       folded->arrive_and_wait();
-      bool failed = false;
+      bool failed = ending.load();
       for (int i = 0; i < schedule.count; ++i) {
         const Worker& w = *crew[static_cast<size_t>(i)];
         failed = failed || w.error != 0 || w.needsChunks;
@@ -169,12 +177,17 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
       }
       if (t < schedule.count) me.tally = std::move(me.fold.tally());
       merged->arrive_and_wait();
-      if (t == 0) {
+      if (t == 0 && !ending.load()) {
         // The finished round's tallies, in log order, and the screen.
         for (int i = 0; i < schedule.doneCount; ++i) engine.addTally(crew[static_cast<size_t>(i)]->tally);
         const int64_t readTo =
             std::min(logLength, start + (schedule.doneFirst + schedule.doneCount) * stretch);
-        progress.chunkDone(readTo, engine);
+        try {
+          progress.chunkDone(readTo, engine);
+        } catch (...) {
+          ended = std::current_exception();
+          ending = true;
+        }
       }
       if (schedule.stop) return;
     }
@@ -199,6 +212,7 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
   go.count_down();
   work(0);
   for (std::thread& thread : threads) thread.join();
+  if (ended) std::rethrow_exception(ended);
 
   for (const auto& w : crew) {
     if (w->error != 0) {

@@ -4,9 +4,11 @@ head the sysop trimmed, Linux line ends and counts at the top of their field.
 Dates are taken from the machine's date, as the update judges them."""
 
 import datetime
+import signal
 import struct
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -136,3 +138,27 @@ def test_cron_run_without_a_terminal(tmp_path):
                           start_new_session=True)
     assert done.returncode == 0, done.stderr
     assert counts(board) == {"A.ZIP": 1}
+
+
+def test_a_stop_signal_while_workers_read_ends_the_run_cleanly(tmp_path):
+    """SIGTERM (a shutdown) while the log is read in stretches by several
+    workers: the run ends through its own exit, with the old KORVA.DAT."""
+    board = make_board(tmp_path)
+    write_log(board, [line("D", day(-3), "10:00", "A.ZIP")])
+    update(board)
+    before = (board.door_dir / "KORVA.DAT").read_bytes()
+    block = "".join(line("D", day(-2), "%02d:%02d" % (n // 60 % 24, n % 60), "F%05d.ZIP" % n) + "\r\n"
+                    for n in range(20000))
+    with open(board.transfer_log, "ab") as f:
+        for _ in range(200):  # some 4 million lines: longer than the signal takes
+            f.write(block.encode())
+    proc = subprocess.Popen(["taskset", "-c", "0,1", board.kvdbm, "/UPDATE", "/EVENT", "/NOBAK"],
+                            cwd=board.door_dir, env=board.env(KORVA_CONSOLE="none"),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    time.sleep(0.15)
+    proc.send_signal(signal.SIGTERM)
+    assert proc.wait(timeout=60) == 128 + signal.SIGTERM
+    assert (board.door_dir / "KORVA.DAT").read_bytes() == before
+    assert not (board.door_dir / "KORVA.DBM").exists()
+    assert not (board.door_dir / "KORVA.TMP").exists()

@@ -83,5 +83,28 @@ TEST(UpdateRead, LogsOnlyTheChunkWalkReadsRightAreHandedBack) {
   EXPECT_EQ(update(db, clean, 4, true).read, StretchRead::kDone);
 }
 
+// The screen ends the run (a stop signal) while workers read: the end
+// reaches the caller once every worker is done, not a terminated process.
+TEST(UpdateRead, AnEndOnTheScreenWaitsForTheWorkers) {
+  struct Stop {};
+  class StopsAtTheThird : public UpdateProgress {
+    int calls_ = 0;
+    void chunkDone(int64_t, const UpdateEngine&) override {
+      if (++calls_ == 3) throw Stop{};
+    }
+    void sortingClass(int) override {}
+  } progress;
+  const std::string log = update_test::generateLog({41, 500, 8000});
+  test::MemoryFiles disk;
+  disk.addFile("DOWNLOAD.TXT", log);
+  FileServices files(disk);
+  const int handle = files.openFile("DOWNLOAD.TXT", 0, 4);
+  UpdateEngine engine(DatabaseHeader{}, {false, 20000}, 4);
+  int64_t countedEnd = 0;
+  EXPECT_THROW(foldInStretches(files, handle, 0, static_cast<int64_t>(log.size()), engine, progress,
+                               4, countedEnd, 1000),
+               Stop);
+}
+
 }  // namespace
 }  // namespace korva
