@@ -32,6 +32,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -270,12 +271,17 @@ def main():
         sys.path.insert(0, str(HERE))
         import profile_bench  # noqa: E402  (for the rare name both benchmarks search)
         work = DATA / "door"
+        work.mkdir(exist_ok=True)
+        # The log's path must fit KORVA.CNF: the benchmarks see the data
+        # through a short name.
+        alias = Path(tempfile.mkdtemp(prefix="kv", dir="/tmp")) / "d"
+        alias.symlink_to(work)
         for cores in settings:
             found = {}
             for script, pattern in (("profile_bench.py", r"profile, type 1, no console\s+([\d.]+) s"),
                                     ("zippy_bench.py", r"B  Zippy, remote caller\s+([\d.]+) s")):
                 out = subprocess.run(cores.wrap([PY, str(HERE / script), "--lines", "10000000",
-                                                 "--work", str(work), "--build", str(build),
+                                                 "--work", str(alias), "--build", str(build),
                                                  "--repeat", str(args.repeat)]),
                                      capture_output=True, text=True, check=True).stdout
                 m = re.search(pattern, out)

@@ -1,9 +1,12 @@
 #include "manager/update_names.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "common/little_endian.h"
 #include "manager/name_set.h"
+#include "platform/memory_advice.h"
 
 namespace korva {
 namespace {
@@ -50,8 +53,15 @@ RunEntry* RunNames::Partition::find(const char* name, uint64_t hash) {
 }
 
 RunEntry& RunNames::Partition::add(const RunEntry& e) {
-  if ((count >> kPageShift) == pages.size())
-    pages.push_back(std::make_unique<RunEntry[]>(size_t{1} << kPageShift));
+  if ((count >> kPageShift) == pages.size()) {
+    const size_t bytes = sizeof(RunEntry) << kPageShift;
+    auto* page = static_cast<RunEntry*>(std::aligned_alloc(platform::kHugePage, bytes));
+    if (page == nullptr) throw std::bad_alloc();
+    // Not the first: a partition of a few names keeps to the small pages it
+    // touches.
+    if (!pages.empty()) platform::adviseHugePages(page, bytes);
+    pages.emplace_back(page);
+  }
   RunEntry& added = at(count);
   added = e;
   ++count;
@@ -63,8 +73,11 @@ RunEntry& RunNames::Partition::add(const RunEntry& e) {
   return added;
 }
 
+void RunNames::FreePage::operator()(RunEntry* page) const { std::free(page); }
+
 void RunNames::Partition::grow() {
   index.assign(index.size() * 2, 0);
+  platform::adviseHugePages(index.data(), index.size() * sizeof index[0]);
   const size_t mask = index.size() - 1;
   for (size_t n = 0; n < count; ++n) {
     const uint64_t hash = at(n).hash;

@@ -42,9 +42,15 @@ class RunNames {
   void appendNew(int classIndex, std::string& out);
 
  private:
-  static constexpr size_t kPageShift = 12;  // 4096 entries a page
+  // Entries are kept in pages of 2 MB, which past the first the system may
+  // back with huge pages; the first page's memory is taken as its entries
+  // are written.
+  static constexpr size_t kPageShift = 15;  // 32768 entries a page
+  struct FreePage {
+    void operator()(RunEntry* page) const;
+  };
   struct Partition {
-    std::vector<std::unique_ptr<RunEntry[]>> pages;  // entries in order of first appearance
+    std::vector<std::unique_ptr<RunEntry[], FreePage>> pages;  // entries in order of first appearance
     size_t count = 0;
     // Open addressing: 0 free, else the hash's high half above 1 + entry.
     std::vector<uint64_t> index = std::vector<uint64_t>(1024, 0);
