@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the sample board use.
+# Installs the Debian packages the build, the tests, the benchmarks and the sample
+# board use.
 # Does nothing when they are all there already.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev
           python3 python3-pyte python3-pexpect python3-pytest python3-pil fonts-dejavu-core faketime
-          zip unzip arj jlha-utils arc time clang libclang-rt-14-dev)
+          zip unzip arj jlha-utils arc time clang libclang-rt-14-dev ripgrep)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
