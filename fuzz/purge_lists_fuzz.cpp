@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string list = in.part();
   const std::string index = in.rest();
 
-  const korva::ConferencePaths paths = korva::conferencePaths(record);
+  const korva::manager::ConferencePaths paths = korva::manager::conferencePaths(record);
   // Each field comes out of its slot of the record, trimmed.
   if (paths.pathListFile.size() > 32 || paths.directories[0].size() > 25 ||
       paths.directories[1].size() > 25)
@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::FileServices files(disk);
   std::vector<std::string> locations;
   int overlong = 0;
-  if (korva::readPathList(files, "C:\\PCB\\DLPATH.LST", locations, overlong).error != 0)
+  if (korva::manager::readPathList(files, "C:\\PCB\\DLPATH.LST", locations, overlong).error != 0)
     __builtin_trap();
   for (const std::string& location : locations)
-    if (location.size() > korva::kLocationLineLimit) __builtin_trap();
+    if (location.size() > korva::manager::kLocationLineLimit) __builtin_trap();
 
-  korva::FoundNames found;
-  const korva::LocationRead read = found.addIndexFile(files, "C:\\PCB\\DLPATH.IDX");
+  korva::manager::FoundNames found;
+  const korva::manager::LocationRead read = found.addIndexFile(files, "C:\\PCB\\DLPATH.IDX");
   // A file shorter than its header cannot be read; any other can.
   if (read.error != 0 && !(read.error == 62 && index.size() < 128)) __builtin_trap();
   found.contains(name);

@@ -5,6 +5,7 @@
 #include "common/program_exit.h"
 #include "common/safe_text.h"
 #include "common/text_ops.h"
+#include "common/transfer_database.h"
 #include "manager/manager.h"
 #include "manager/plain_commands.h"
 #include "platform/link_utf8.h"

@@ -8,6 +8,7 @@
 #include "common/program_exit.h"
 #include "common/record_blocks.h"
 #include "common/text_ops.h"
+#include "common/transfer_database.h"
 #include "manager/board_locations.h"
 #include "manager/dead_files.h"
 #include "manager/manager.h"

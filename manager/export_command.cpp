@@ -15,6 +15,7 @@
 #include "common/program_exit.h"
 #include "common/record_blocks.h"
 #include "common/text_ops.h"
+#include "common/transfer_database.h"
 #include "manager/export_format.h"
 #include "manager/manager.h"
 #include "manager/plain_commands.h"

@@ -1,6 +1,7 @@
 // The CSV form of an export (RFC 4180, with LF line ends).
 #include <charconv>
 
+#include "common/transfer_database.h"
 #include "manager/export_format.h"
 
 namespace korva::manager {

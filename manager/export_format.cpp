@@ -1,5 +1,7 @@
 #include "manager/export_format.h"
 
+#include "common/transfer_database.h"
+
 namespace korva::manager {
 
 void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::string_view records,

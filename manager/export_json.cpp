@@ -4,6 +4,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "common/transfer_database.h"
 #include "manager/export_format.h"
 
 namespace korva::manager {

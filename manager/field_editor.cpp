@@ -1,4 +1,11 @@
+#include "manager/field_editor.h"
+
+#include "common/program_exit.h"
+#include "common/text_ops.h"
+#include "manager/common_exit.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {

@@ -18,23 +18,6 @@ namespace korva::manager {
 
 struct Manager;
 
-enum class PlainCommand { kNone, kExportJson, kExportCsv, kCheck, kDead, kMistyped };
-
-struct PlainSwitches {
-  PlainCommand command = PlainCommand::kNone;
-  int32_t days = 0;   // /DEAD:N
-  std::string error;  // kMistyped: what is wrong with the command line
-  // Run before any step of the manager's start; /DEAD runs once the board's
-  // configuration (KORVA.CNF, the host's main configuration) is read.
-  bool runsFirst() const {
-    return command != PlainCommand::kNone && command != PlainCommand::kDead;
-  }
-};
-
-// The plain command an upper-cased, trimmed command tail asks for. Only one
-// may be given, and none beside /UPDATE, /PURGE, /TOP or /NEWDATE.
-PlainSwitches parsePlainSwitches(const std::string& tail);
-
 // Runs the plain command of m.switches.plain, writing to `out`.
 [[noreturn]] void runPlainCommand(Manager& m, std::ostream& out);
 

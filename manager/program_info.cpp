@@ -33,12 +33,16 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-std::optional<std::string> programInfo(const std::vector<std::string>& words) {
-  for (const std::string& word : words) {
-    if (word == "--help") return std::string(kHelp);
-    if (word == "--version") return std::string("kvdbm (KORVA) ") + KORVA_VERSION + "\n";
+std::string programInfoText(InfoRequest request) {
+  switch (request) {
+    case InfoRequest::kHelp:
+      return kHelp;
+    case InfoRequest::kVersion:
+      return std::string("kvdbm (KORVA) ") + KORVA_VERSION + "\n";
+    case InfoRequest::kNone:
+      break;
   }
-  return std::nullopt;
+  return "";
 }
 
 }  // namespace korva::manager

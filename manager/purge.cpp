@@ -8,12 +8,22 @@
 #include "common/database_rewrite.h"
 #include "common/dates.h"
 #include "common/little_endian.h"
+#include "common/program_exit.h"
 #include "common/text_ops.h"
-#include "manager/commands.h"
+#include "common/transfer_database.h"
+#include "manager/backup.h"
 #include "manager/board_locations.h"
+#include "manager/commands.h"
+#include "manager/common_exit.h"
+#include "manager/database_open.h"
+#include "manager/event_log.h"
+#include "manager/field_editor.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/message_box.h"
 #include "manager/purge_locations.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {

@@ -6,7 +6,7 @@
 #include "common/file_services.h"
 #include "common/text_ops.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 std::string field(std::string_view record, size_t position, size_t width) {
@@ -141,4 +141,4 @@ void FoundNames::prefetch(std::string_view name) const {
   if (hasKey) indexKeys_.prefetch(std::string_view(key, 11));
 }
 
-}  // namespace korva
+}  // namespace korva::manager

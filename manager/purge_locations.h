@@ -20,8 +20,10 @@
 #include "platform/files.h"
 
 namespace korva {
-
 class FileServices;
+}
+
+namespace korva::manager {
 
 struct ConferencePaths {
   std::string pathListFile;
@@ -89,4 +91,4 @@ class FoundNames {
   NameSet indexKeys_;  // 8 + 3 keys
 };
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -9,6 +9,7 @@
 #include "common/record_blocks.h"
 #include "manager/manager_fixture.h"
 #include "manager/plain_commands.h"
+#include "manager/switches.h"
 
 namespace korva::manager {
 namespace {

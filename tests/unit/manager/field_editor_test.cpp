@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "manager/field_editor.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "common/file_services.h"
 #include "support/memory_files.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 TEST(PathList, LinesEndedAnyWayAndLinesWithoutEnd) {
@@ -59,4 +59,4 @@ TEST(PathList, MissingOrUnreadable) {
 }
 
 }  // namespace
-}  // namespace korva
+}  // namespace korva::manager

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 
+#include "manager/host_values.h"
 #include "manager/manager_fixture.h"
+#include "manager/switches.h"
 
 namespace korva::manager {
 namespace {
@@ -66,7 +68,8 @@ class Startup : public test::ManagerTest {
     // A run's lock lasts as long as its process; here each run is one call.
     if (manager.run.runLock >= 0) tp.files.close(manager.run.runLock);
     manager.run = {};
-    return exitStatus([&] { runManager(manager, tail, kRecording); });
+    manager.switches = parseCommandLine({tail});
+    return exitStatus([&] { runManager(manager, kRecording); });
   }
 };
 
@@ -96,7 +99,8 @@ TEST_F(Startup, ASecondRunInTheDirectoryIsRefusedAndLeavesTheFirstOnesMarker) {
   tp.files.addFile("KORVA.DBM", "");  // the first run is still at work
   manager.run = {};                   // a second run, the first one's lock still held
   ran.clear();
-  EXPECT_EQ(exitStatus([&] { runManager(manager, "/UPDATE", kRecording); }), kExitBusy);
+  manager.switches = parseCommandLine({"/UPDATE"});
+  EXPECT_EQ(exitStatus([&] { runManager(manager, kRecording); }), kExitBusy);
   EXPECT_EQ(ran, "");
   EXPECT_EQ(lastMessage(), "Another KVDBM is working in this directory");
   EXPECT_TRUE(tp.files.exists("KORVA.DBM"));
