@@ -4,8 +4,6 @@
 
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
 #include "door/profile/disk_checks.h"
 #include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
@@ -44,22 +42,15 @@ bool openDatabase(Door& door) {
     databaseBusy(door);
     return false;
   }
-  s.errorFileName = path;
-  reportFileError(door);
-  logLine(door);
+  door.terminal.log(door.terminal.reportFileError(path, door.files.fileError));
   abortSession(door, kExitFailed);
 }
 
 // Asks for a name; empty when the caller pressed Enter alone.
 std::string askFileName(Door& door) {
-  printBlankLine(door);
-  setOutput(door, 6, true, door.session.config.fileNamePrompt, 1);
-  printLine(door);
-  door.out.inputMaxLength = 12;
-  showInputField(door);
-  inputLine(door);
-  door.out.eraseOnEnter = false;
-  return door.out.inputText;
+  door.terminal.printBlank();
+  door.terminal.print(kPromptStyle, door.session.config.fileNamePrompt, LineEnd::kStay);
+  return door.terminal.ask(Field{12, "", true});
 }
 
 // Refusals of the name itself; each is written to the caller log as shown.
@@ -106,9 +97,9 @@ void selectFile(Door& door, const std::string& givenName) {
     p.selectedFile = withDefaultExtension(p.selectedFile, s.defaultExtension);
     if (!nameAccepted(door)) continue;
     if (!s.ppeMode) {
-      setOutput(door, 7, true,
-                "Checking transfer profile request.  Please wait, " + s.firstName + " ...");
-      printLine(door);
+      door.terminal.print(kMessageStyle,
+                          "Checking transfer profile request.  Please wait, " + s.firstName +
+                              " ...");
     }
     if (!s.utilityMode && !checkFileOnDisk(door)) continue;
     clearProfileFacts(p);
