@@ -22,41 +22,17 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent
 sys.path.insert(0, str(REPO / "tools"))
+sys.path.insert(0, str(HERE))
 
 from board_builder import Board  # noqa: E402
+from bench_runs import ManagerBoard, best, timed  # noqa: E402
 
 PY = sys.executable
-
-
-def timed(cmd, cwd=None, env=None):
-    """Seconds and peak resident memory (MB, by /usr/bin/time) of one run."""
-    shell = isinstance(cmd, str)
-    rss_file = Path("/tmp/kvbench.rss")
-    wrapped = cmd if shell else ["/usr/bin/time", "-f", "%M", "-o", str(rss_file), *cmd]
-    start = time.perf_counter()
-    done = subprocess.run(wrapped, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd,
-                          env=env, shell=shell)
-    elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        raise RuntimeError(f"{cmd} failed with {done.returncode}")
-    rss = 0.0 if shell else int(rss_file.read_text().split()[-1]) / 1024
-    return elapsed, rss
-
-
-def best(repeat, prepare, cmd, **kw):
-    """The fastest of `repeat` runs, each after `prepare()`; with the peak
-    memory of that run."""
-    runs = []
-    for _ in range(repeat):
-        prepare()
-        runs.append(timed(cmd, **kw))
-    return min(runs)
 
 
 def generate(work, scale):
@@ -122,23 +98,8 @@ def main():
         area_done.touch()
     shutil.copy(REPO / "sample" / "display" / "TOPTMP", door / "TOPTMP")
 
-    def kvdbm(*switches):
-        return [board.kvdbm, *switches]
-
-    def use_log(path):
-        board.transfer_log.unlink(missing_ok=True)
-        board.transfer_log.symlink_to(path)
-
-    def clean():
-        for name in ("KORVA.DAT", "KORVA.BAK", "KORVA.TMP"):
-            (door / name).unlink(missing_ok=True)
-
-    def stored(source):
-        def put():
-            clean()
-            shutil.copy(source, dat)
-            os.sync()  # the copy's writes are not the measured run's
-        return put
+    runs = ManagerBoard(board)
+    kvdbm, use_log, clean, stored = runs.kvdbm, runs.use_log, runs.clean, runs.stored
 
     results = []
 
