@@ -1,11 +1,15 @@
 """What the benchmarks of kvdbm share: timing a command with its peak memory,
 the best of a few runs, and a board whose KORVA.DAT and DOWNLOAD.TXT each
 run starts from."""
+import datetime
 import os
 import shutil
+import struct
 import subprocess
 import time
 from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
 
 
 def timed(cmd, cwd=None, env=None):
@@ -63,3 +67,26 @@ class ManagerBoard:
             shutil.copy(source, self.dat)
             os.sync()  # the copy's writes are not the measured run's
         return put
+
+
+def incremental_inputs(database, names, log, stored, new_lines):
+    """From `database` (bench/gen_database.py) and its `names`: `log`, with
+    lines counted before (2023) and `new_lines` new ones (2024; nine in ten
+    name stored files), and `stored`, the database having counted the first
+    part (its header's dates and logOffset, written as an older version
+    writes them: no fingerprint, so a run goes on by the date test)."""
+    gen = ["/usr/bin/python3", str(HERE / "gen_log.py")]
+    subprocess.run([*gen, "--lines", "20000", "--files", "5000", "--start", "2023-01-01",
+                    "--days", "300", "--names-from", names, "--out", log], check=True)
+    counted = Path(log).stat().st_size
+    subprocess.run([*gen, "--lines", str(new_lines * 9 // 10), "--files", str(new_lines // 4),
+                    "--start", "2024-01-01", "--days", "30", "--names-from", names, "--seed", "3",
+                    "--out", log, "--append"], check=True)
+    subprocess.run([*gen, "--lines", str(new_lines // 10), "--files", str(new_lines // 40),
+                    "--start", "2024-02-01", "--days", "10", "--seed", "4", "--out", log,
+                    "--append"], check=True)
+    data = bytearray(Path(database).read_bytes())
+    last_day = (datetime.date(2023, 12, 31) - datetime.date(1979, 12, 31)).days
+    struct.pack_into("<hhii", data, 118, 5115, last_day, counted, 0)
+    data[130:144] = bytes(14)
+    Path(stored).write_bytes(bytes(data))

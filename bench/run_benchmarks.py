@@ -16,10 +16,8 @@ Uses the release build ($KORVA_BUILD, default build/release).
 usage: bench/run_benchmarks.py [--work DIR] [--repeat N] [--scale F]
 """
 import argparse
-import datetime
 import os
 import shutil
-import struct
 import subprocess
 import sys
 from pathlib import Path
@@ -30,7 +28,7 @@ sys.path.insert(0, str(REPO / "tools"))
 sys.path.insert(0, str(HERE))
 
 from board_builder import Board  # noqa: E402
-from bench_runs import ManagerBoard, best, timed  # noqa: E402
+from bench_runs import ManagerBoard, best, incremental_inputs, timed  # noqa: E402
 
 PY = sys.executable
 
@@ -54,21 +52,7 @@ def generate(work, scale):
     if not update_db.exists():
         # Lines counted before (2023), then 100,000 new ones: most name
         # stored files, some new files.
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", "20000", "--files", "5000",
-                        "--start", "2023-01-01", "--days", "300", "--names-from", names,
-                        "--out", update_log], check=True)
-        counted = update_log.stat().st_size
-        new = int(100_000 * scale)
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", str(new * 9 // 10), "--files",
-                        str(new // 4), "--start", "2024-01-01", "--days", "30", "--names-from",
-                        names, "--seed", "3", "--out", update_log, "--append"], check=True)
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", str(new // 10), "--files",
-                        str(new // 40), "--start", "2024-02-01", "--days", "10", "--seed", "4",
-                        "--out", update_log, "--append"], check=True)
-        data = bytearray(db.read_bytes())
-        last_day = (datetime.date(2023, 12, 31) - datetime.date(1979, 12, 31)).days
-        struct.pack_into("<hhii", data, 118, 5115, last_day, counted, 0)
-        update_db.write_bytes(bytes(data))
+        incremental_inputs(db, names, update_log, update_db, int(100_000 * scale))
     area = work / "area.done"
     return big, db, names, update_log, update_db, area
 

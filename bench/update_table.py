@@ -25,11 +25,9 @@ usage: bench/update_table.py [--lines 1M,5M,20M] [--names 10k,200k,2M] [--repeat
                              [--rows update,incremental,door,top]
 """
 import argparse
-import datetime
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -42,7 +40,7 @@ sys.path.insert(0, str(REPO / "tools"))
 sys.path.insert(0, str(HERE))
 
 from board_builder import Board  # noqa: E402
-from bench_runs import ManagerBoard, best  # noqa: E402
+from bench_runs import ManagerBoard, best, incremental_inputs  # noqa: E402
 
 PY = "/usr/bin/python3"
 UPDATE_GOALS = {10_000: 3, 200_000: 3, 2_000_000: 6}
@@ -106,22 +104,7 @@ def make_incremental(records, new_lines):
     stored = DATA / f"incremental_{short(records)}_{short(new_lines)}.dat"
     if not stored.exists():
         print(f"(writing {log.name})", flush=True)
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", "20000", "--files", "5000", "--start",
-                        "2023-01-01", "--days", "300", "--names-from", names, "--out", log], check=True)
-        counted = log.stat().st_size
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", str(new_lines * 9 // 10), "--files",
-                        str(new_lines // 4), "--start", "2024-01-01", "--days", "30", "--names-from",
-                        names, "--seed", "3", "--out", log, "--append"], check=True)
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", str(new_lines // 10), "--files",
-                        str(new_lines // 40), "--start", "2024-02-01", "--days", "10", "--seed", "4",
-                        "--out", log, "--append"], check=True)
-        data = bytearray(db.read_bytes())
-        last_day = (datetime.date(2023, 12, 31) - datetime.date(1979, 12, 31)).days
-        # Counted up to the first part; no fingerprint, as an older version
-        # left it, so the run goes on from the offset by the date test.
-        struct.pack_into("<hhii", data, 118, 5115, last_day, counted, 0)
-        data[130:144] = bytes(14)
-        stored.write_bytes(bytes(data))
+        incremental_inputs(db, names, log, stored, new_lines)
     return stored, log
 
 
