@@ -16,12 +16,16 @@ the bench reads), the time runs from the start of the door to the profile on
 its screen, start-up and the terminal's round trip included. Without a
 console (KORVA_CONSOLE=none) it is the door's processor time until it waits
 for the next command, against grep's processor time. Prints the ratios and
-the door's peak memory in A.
+the door's peak memory in A, and the ratios of A without a console to
+ripgrep on one core (rg -F -c, and rg --no-mmap -F -c, which reads the log
+through read() as the door does), when ripgrep is installed.
 
 usage: profile_bench.py [--lines N] [--records N] [--work DIR] [--build DIR]
 """
 import argparse
+import datetime
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -51,18 +55,36 @@ def generate_log(path, lines):
         f.write(str(lines))
 
 
+def log_day_and_seconds(line):
+    """KORVA.DAT's day number and the seconds of a log line's date and time."""
+    fields = line.split(b",")
+    if len(fields) == 9:  # a user name with a comma
+        del fields[2]
+    month, day, year = (int(x) for x in fields[2].split(b"-"))
+    year += 1900 if year >= 80 else 2000
+    hours, minutes = (int(x) for x in fields[3].split(b":"))
+    days = (datetime.date(year, month, day) - datetime.date(1979, 12, 31)).days
+    return days, hours * 3600 + minutes * 60
+
+
 def generate_database(path, records, log_path):
     subprocess.run([sys.executable, os.path.join(HERE, "gen_database.py"), path, str(records)],
                    check=True)
     size = os.path.getsize(log_path)
     with open(log_path, "rb") as f:
-        f.seek(size * 99 // 100)
+        first = f.readline()
+        f.seek(size * 99 // 100 - 200)
+        before = f.read(200).split(b"\r\n")[-2]  # the last line before the offset
         f.readline()
         offset = f.tell()
+    # The header an update of the log up to the offset leaves: its first
+    # date, and the date and time of the last line it counted.
+    first_day, _ = log_day_and_seconds(first)
+    last_day, last_seconds = log_day_and_seconds(before)
     with open(path, "r+b") as f:
         header = f.read(144)
-        f.seek(122)
-        f.write(struct.pack("<i", offset))
+        f.seek(118)
+        f.write(struct.pack("<hhii", first_day, last_day, offset, last_seconds))
         # The rare file takes the place of the first record of its class.
         class_end = struct.unpack_from("<28i", header, 2)
         first = class_end[ord(RARE[0]) - 65]
@@ -156,12 +178,31 @@ def best(runs, repeat):
     return min(results, key=lambda r: r[0])
 
 
-def grep_count(log_path):
-    """Wall and processor seconds of grep -F -c."""
+def grep_count(log_path, command=("grep", "-F", "-c")):
+    """Wall and processor seconds of grep -F -c (or another counting search)."""
     start = time.perf_counter()
-    grep = subprocess.Popen(["grep", "-F", "-c", RARE, log_path], stdout=subprocess.DEVNULL)
+    grep = subprocess.Popen([*command, RARE, log_path], stdout=subprocess.DEVNULL)
     _, _, usage = os.wait4(grep.pid, 0)
     return time.perf_counter() - start, usage.ru_utime + usage.ru_stime
+
+
+def one_core():
+    """taskset for the first processor this process may use: ripgrep on one
+    core, as the door is one thread."""
+    return ("taskset", "-c", str(min(os.sched_getaffinity(0))))
+
+
+def ripgrep_baselines(log_path, repeat, search=grep_count):
+    """The best wall and processor seconds of rg -F -c on one core, reading
+    the log as it likes (a memory map) and through read() as the door does;
+    None without ripgrep."""
+    if shutil.which("rg") is None:
+        return None
+    result = {}
+    for name, flags in (("rg -F -c", ()), ("rg --no-mmap -F -c", ("--no-mmap",))):
+        runs = [search(log_path, (*one_core(), "rg", *flags, "-F", "-c")) for _ in range(repeat)]
+        result[name] = (min(wall for wall, _ in runs), min(cpu for _, cpu in runs))
+    return result
 
 
 def main():
@@ -190,6 +231,7 @@ def main():
     door1_cpu, peak_kb = best(lambda: run_door_headless(build, type1, log_size), args.repeat)
     door3_time, _ = best(lambda: run_door(build, type3), args.repeat)
     door3_cpu, _ = best(lambda: run_door_headless(build, type3, log_size // 100), args.repeat)
+    ripgrep = ripgrep_baselines(log_path, args.repeat)
 
     print("log: %d lines, %.0f MB; database: %d records, %.1f%% of the log after logOffset"
           % (args.lines, log_size / 1e6, args.records, 100.0 * (log_size - offset) / log_size))
@@ -204,6 +246,13 @@ def main():
           % (door3_cpu, door3_cpu / door1_cpu))
     print("peak memory, type 1           %7.1f MB with console, %.1f MB without (goal < 16)"
           % (console_peak_kb / 1024.0, peak_kb / 1024.0))
+    if ripgrep is None:
+        print("ripgrep (rg) not found: no ratios to it")
+        return
+    for name, (wall, cpu) in ripgrep.items():
+        print("%-29s %7.3f s wall, %7.3f s processor, one core" % (name, wall, cpu))
+        print("profile, type 1, no console   ratio to %-18s %5.2f (goal <= 1)"
+              % (name, door1_cpu / cpu))
 
 
 if __name__ == "__main__":

@@ -130,9 +130,11 @@ def main():
     # 5. The purge.
     find_cp = best(args.repeat, nothing,
                    f"find {board.files_dir} -type f > /dev/null && cp {db} {work / 'copy.dat'}")
+    # Most records go: the purge's safety limit is confirmed with /FORCE.
     report("/PURGE 1M records, 200k files", best(args.repeat, stored(db),
-           kvdbm("/PURGE", "/EVENT"), cwd=door, env=env), "find + cp", find_cp, 3)
-    purge = best(args.repeat, stored(db), kvdbm("/PURGE", "/EVENT", "/NOBAK"), cwd=door, env=env)
+           kvdbm("/PURGE", "/EVENT", "/FORCE"), cwd=door, env=env), "find + cp", find_cp, 3)
+    purge = best(args.repeat, stored(db), kvdbm("/PURGE", "/EVENT", "/NOBAK", "/FORCE"), cwd=door,
+                 env=env)
     report("/PURGE 1M records, 200k files, /NOBAK", purge, "find + cp", find_cp, 3)
     find_stat = best(args.repeat, nothing, f"find {board.files_dir} -type f -printf '%s %t\\n' > /dev/null"
                      f" && cp {db} {work / 'copy.dat'} && sync {work / 'copy.dat'}")

@@ -13,7 +13,8 @@ count line, the best of REPEAT runs:
      screen is kept in memory only).
 
 The baseline is grep -F -c TEXT over the same log, in the same run, with the
-log in the page cache for all of them.
+log in the page cache for all of them; and, when ripgrep is installed, rg -F
+-c and rg --no-mmap -F -c on one core.
 
 usage: zippy_bench.py [--lines N] [--work DIR] [--build DIR] [--repeat N]
 """
@@ -120,9 +121,9 @@ def run_remote(board):
         s.close()
 
 
-def grep_count(log_path):
+def grep_count(log_path, command=("grep", "-F", "-c")):
     start = time.perf_counter()
-    subprocess.run(["grep", "-F", "-c", TEXT, log_path], stdout=subprocess.DEVNULL, check=False)
+    subprocess.run([*command, TEXT, log_path], stdout=subprocess.DEVNULL, check=False)
     return time.perf_counter() - start
 
 
@@ -146,6 +147,11 @@ def main():
     grep_time = min(grep_count(log_path) for _ in range(args.repeat))
     local_time = min(run_door(board) for _ in range(args.repeat))
     remote_time = min(run_remote(remote) for _ in range(args.repeat))
+    ripgrep = None
+    if shutil.which("rg") is not None:
+        ripgrep = {name: min(grep_count(log_path, (*profile_bench.one_core(), "rg", *flags, "-F", "-c"))
+                             for _ in range(args.repeat))
+                   for name, flags in (("rg -F -c", ()), ("rg --no-mmap -F -c", ("--no-mmap",)))}
 
     print("log: %d lines, %.0f MB" % (args.lines, os.path.getsize(log_path) / 1e6))
     print("grep -F -c %s          %8.3f s" % (TEXT, grep_time))
@@ -153,6 +159,13 @@ def main():
           % (local_time, local_time / grep_time))
     print("B  Zippy, remote caller      %8.3f s   ratio to grep %.2f  (goal <= 1)"
           % (remote_time, remote_time / grep_time))
+    if ripgrep is None:
+        print("ripgrep (rg) not found: no ratios to it")
+        return
+    for name, wall in ripgrep.items():
+        print("%-27s %8.3f s   one core" % (name, wall))
+        print("A  ratio to %-18s %5.2f  (goal <= 1)   B  %5.2f" % (name, local_time / wall,
+                                                                   remote_time / wall))
 
 
 if __name__ == "__main__":

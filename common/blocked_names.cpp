@@ -1,5 +1,6 @@
 #include "common/blocked_names.h"
 
+#include "common/text_lines.h"
 #include "common/text_ops.h"
 
 namespace korva {
@@ -7,14 +8,12 @@ namespace korva {
 std::vector<std::string> parseBlockPatterns(const std::string& text) {
   const std::string upper = upperCase(text.substr(0, kBlockFileLimit));
   std::vector<std::string> patterns;
-  size_t start = 0;
-  while (patterns.size() < 100) {
-    const size_t cr = upper.find('\r', start);
-    if (cr == std::string::npos) break;
-    std::string pattern = trim(upper.substr(start, cr - start));
+  size_t pos = 0;
+  std::string_view line;
+  while (patterns.size() < 100 && nextTextLine(upper, pos, line)) {
+    std::string pattern = trim(std::string(line));
     if (pattern.empty()) break;
     patterns.push_back(std::move(pattern));
-    start = cr + 2;
   }
   return patterns;
 }

@@ -1,7 +1,7 @@
 // BLOCK.DAT, the sysop's list of file-name patterns that the door does not
-// profile or list and the top list leaves out: CR LF lines, of which only the
-// first 1400 bytes and 100 lines count, ending at the first empty line or at
-// text with no CR after it.
+// profile or list and the top list leaves out: lines ending in CR LF or LF
+// (common/text_lines.h), of which only the first 1400 bytes and 100 lines
+// count, ending at the first empty line or at text with no line end after it.
 #pragma once
 
 #include <cstddef>

@@ -19,7 +19,9 @@ constexpr size_t kNameWidth = 12;
 
 std::string classLetter(int k) { return std::string("'") + static_cast<char>('@' + k) + "'"; }
 
-std::string entryName(int k) { return "classEnd entry " + intToText(k) + " (" + classLetter(k) + ")"; }
+std::string entryName(int k) {
+  return "classEnd entry " + intToText(k) + " (" + classLetter(k) + ")";
+}
 
 int64_t wholeRecords(int64_t length) {
   return length < kHeaderSize ? 0 : (length - kHeaderSize) / kRecordSize;
@@ -56,7 +58,8 @@ std::vector<DatabaseProblem> entryProblems(const DatabaseHeader& header, int64_t
     if (k == 0 && value < 0) {
       add(k, "below 0");
     } else if (k > 0 && value < header.classEnd[k - 1]) {
-      add(k, "less than entry " + intToText(k - 1) + " (" + intToText(header.classEnd[k - 1]) + ")");
+      add(k,
+          "less than entry " + intToText(k - 1) + " (" + intToText(header.classEnd[k - 1]) + ")");
     } else if (k == kClassCount - 1 && value != records) {
       add(k, "not the record count " + intToText(records));
     } else if (value > records) {
@@ -86,7 +89,7 @@ std::string_view trimmedField(const char* field, size_t width) {
   return std::string_view(field + begin, end - begin);
 }
 
-int recordClass(const char* record) { return classOf(std::string(record, 1)); }
+int recordClass(const char* record) { return classOf(std::string_view(record, 1)); }
 
 // The rules that concern one record alone.
 void recordProblems(const char* record, int64_t index, const DatabaseHeader& header,
@@ -120,8 +123,8 @@ void recordProblems(const char* record, int64_t index, const DatabaseHeader& hea
 // make when they are in class order.
 struct ClassPlaces {
   std::array<int64_t, kClassCount> first, last;
-  int highest = -1;      // the highest class seen so far
-  bool ordered = true;   // no record of a class after one of a higher class
+  int highest = -1;     // the highest class seen so far
+  bool ordered = true;  // no record of a class after one of a higher class
   ClassPlaces() {
     first.fill(-1);
     last.fill(-1);
@@ -163,10 +166,9 @@ std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle
     for (size_t at = 0; at < block.size(); at += kRecordSize) {
       const char* record = block.data() + at;
       const int k = recordClass(record);
-      if (k < 0) continue;
       const int64_t index = blocks.firstRecord() + static_cast<int64_t>(at / kRecordSize);
-      if (auto fault = outsideItsClass(ranges, k, index, trimmedField(record, kNameWidth)))
-        return fault;
+      if (k < 0 || ranges.holds(k, index)) continue;
+      return outsideItsClass(ranges, k, index, trimmedField(record, kNameWidth));
     }
   }
   if (blocks.failed()) return unreadable;
@@ -196,8 +198,9 @@ CheckSummary checkDatabase(FileServices& files, int handle,
     return summary;
   }
   if (length < kHeaderSize) {
-    add({-1, "the file is " + intToText(length) + " bytes, shorter than the 144-byte header; "
-             "nothing more is checked"});
+    add({-1, "the file is " + intToText(length) +
+                 " bytes, shorter than the 144-byte header; "
+                 "nothing more is checked"});
     return summary;
   }
   if (!readDatabaseHeader(files, handle, header)) {

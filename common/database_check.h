@@ -42,8 +42,8 @@ struct DatabaseProblem {
 std::string problemLine(const DatabaseProblem& problem);
 
 struct CheckSummary {
-  int64_t records = 0;   // whole records in the file
-  int64_t problems = 0;  // problems reported
+  int64_t records = 0;      // whole records in the file
+  int64_t problems = 0;     // problems reported
   bool readFailed = false;  // the file could not be read to its end (fileError set)
 };
 

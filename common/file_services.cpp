@@ -1,5 +1,6 @@
 #include "common/file_services.h"
 
+#include <cstring>
 #include <vector>
 
 namespace korva {
@@ -9,6 +10,18 @@ constexpr int kLastStandardHandle = 4;
 constexpr char kCtrlZ = 0x1A;
 
 bool isStandardHandle(int handle) { return handle >= 0 && handle <= kLastStandardHandle; }
+
+// The offset of the first CR or LF, npos when there is none; two memchr
+// scans, so that a long line is crossed at memory speed.
+size_t lineEnd(const std::string& text) {
+  const char* data = text.data();
+  const void* cr = std::memchr(data, '\r', text.size());
+  const size_t before = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data)
+                                      : text.size();
+  const void* lf = std::memchr(data, '\n', before);
+  if (lf != nullptr) return static_cast<size_t>(static_cast<const char*>(lf) - data);
+  return cr != nullptr ? before : std::string::npos;
+}
 
 }  // namespace
 
@@ -100,7 +113,7 @@ std::string FileServices::readLine(int handle, size_t bufferSize) {
   const bool full = buffer.size() == bufferSize;
   // A line ends at CR (DOS) or LF (Linux tools); a CR that stands before an
   // LF is part of the CR LF line end.
-  const size_t end = buffer.find_first_of("\r\n");
+  const size_t end = lineEnd(buffer);
   std::string line;
   if (end != std::string::npos) {
     line = buffer.substr(0, end);

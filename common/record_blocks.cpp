@@ -13,11 +13,11 @@ RecordBlocks::RecordBlocks(FileServices& files, int handle, int64_t records)
   failed_ = files_.fileError != 0;
 }
 
-std::string_view RecordBlocks::next() {
+std::string_view RecordBlocks::next(std::string& buffer) {
   if (failed_ || left_ == 0) return {};
   const int64_t n = std::min(left_, kRecordBlock);
-  block_.resize(static_cast<size_t>(n * kRecordSize));
-  files_.readBytes(handle_, block_);
+  buffer.resize(static_cast<size_t>(n * kRecordSize));
+  files_.readBytes(handle_, buffer);
   // The length was taken before the reading: a file that shrank since is
   // a read error, not a shorter database.
   if (files_.fileError != 0) {
@@ -27,7 +27,7 @@ std::string_view RecordBlocks::next() {
   first_ = done_;
   done_ += n;
   left_ -= n;
-  return block_;
+  return buffer;
 }
 
 }  // namespace korva

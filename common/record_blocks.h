@@ -22,7 +22,9 @@ class RecordBlocks {
   RecordBlocks(FileServices& files, int handle, int64_t records);
   // The next block (a multiple of 48 bytes), or empty at the end and on a
   // read error (fileError set, failed() true).
-  std::string_view next();
+  std::string_view next() { return next(block_); }
+  // The same, read into `buffer` (for a caller that keeps blocks longer).
+  std::string_view next(std::string& buffer);
   // The record number of the first record of the block next() returned.
   int64_t firstRecord() const { return first_; }
   bool failed() const { return failed_; }

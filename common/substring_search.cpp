@@ -2,7 +2,14 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <tuple>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace korva {
 
@@ -22,28 +29,148 @@ std::array<int, 256> byteRanks() {
   return rank;
 }
 
-constexpr size_t kSampleBytes = 4096;
+constexpr size_t kSampleBytes = 16384;
 
 // Candidates that fail the comparison before memmem takes over: a few, then
 // one per this many bytes passed.
 constexpr size_t kFalseCandidatesAllowed = 16;
 constexpr size_t kBytesPerFalseCandidate = 256;
 
+using Pair = SubstringSearch::Pair;
+
+size_t scanBytes(const char* base, size_t from, size_t last, const Pair& pair) {
+  for (size_t k = from; k <= last; ++k) {
+    if (base[k + pair.first] == pair.firstByte && base[k + pair.second] == pair.secondByte)
+      return k;
+  }
+  return SubstringSearch::npos;
+}
+
+#if defined(__x86_64__)
+
+// SSE2 is there on every x86-64 processor.
+size_t scan16(const char* base, size_t from, size_t last, const Pair& pair) {
+  const __m128i first = _mm_set1_epi8(pair.firstByte);
+  const __m128i second = _mm_set1_epi8(pair.secondByte);
+  size_t k = from;
+  for (; k + 15 <= last; k += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k + pair.first));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k + pair.second));
+    const unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+    if (mask != 0) return k + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  return k <= last ? scanBytes(base, k, last, pair) : SubstringSearch::npos;
+}
+
+// The starts among the 32 from `k` on where both bytes are in place.
+__attribute__((target("avx2"))) inline uint32_t pairMask32(const char* base, size_t k,
+                                                            const Pair& pair) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + k + pair.first));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + k + pair.second));
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(pair.firstByte)),
+                                            _mm256_cmpeq_epi8(b, _mm256_set1_epi8(pair.secondByte)))));
+}
+
+__attribute__((target("avx2"))) size_t scan32(const char* base, size_t from, size_t last,
+                                               const Pair& pair) {
+  size_t k = from;
+  // Two steps at a time: the loop's own cost is spread over 64 positions.
+  for (; k + 63 <= last; k += 64) {
+    const uint32_t low = pairMask32(base, k, pair), high = pairMask32(base, k + 32, pair);
+    if ((low | high) != 0) {
+      return low != 0 ? k + static_cast<size_t>(__builtin_ctz(low))
+                      : k + 32 + static_cast<size_t>(__builtin_ctz(high));
+    }
+  }
+  for (; k + 31 <= last; k += 32) {
+    if (const uint32_t mask = pairMask32(base, k, pair))
+      return k + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  return k <= last ? scanBytes(base, k, last, pair) : SubstringSearch::npos;
+}
+
+#endif
+
+SubstringSearch::ScanFunction scanOf(SubstringSearch::Scan scan) {
+  if (scan == SubstringSearch::Scan::k1) return scanBytes;
+#if defined(__x86_64__)
+  if (scan == SubstringSearch::Scan::k16) return scan16;
+  static const SubstringSearch::ScanFunction widest = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? scan32 : scan16;
+  }();
+  return widest;
+#else
+  return scanBytes;
+#endif
+}
+
 }  // namespace
 
-SubstringSearch::SubstringSearch(std::string_view text) : text_(text) { chooseRareByte({}); }
+SubstringSearch::SubstringSearch(std::string_view text, Scan scan)
+    : text_(text), scan_(scanOf(scan)) {
+  choosePair({});
+}
 
-void SubstringSearch::chooseRareByte(std::string_view sample) const {
+void SubstringSearch::choosePair(std::string_view sample) const {
   static const std::array<int, 256> rank = byteRanks();
   std::array<size_t, 256> seen{};
-  for (unsigned char ch : sample.substr(0, kSampleBytes)) ++seen[ch];
+  sample = sample.substr(0, kSampleBytes);
+  for (unsigned char ch : sample) ++seen[ch];
   auto rarer = [&](unsigned char a, unsigned char b) {
     return seen[a] != seen[b] ? seen[a] < seen[b] : rank[a] > rank[b];
   };
-  rareIndex_ = 0;
-  for (size_t i = 1; i < text_.size(); ++i) {
-    if (rarer(text_[i], text_[rareIndex_])) rareIndex_ = i;
+  // The positions of the rarest few bytes, rarest first.
+  constexpr size_t kCandidates = 6;
+  std::array<size_t, kCandidates> rarest{};
+  size_t kept = 0;
+  for (size_t i = 0; i < text_.size(); ++i) {
+    size_t at = std::min(kept, kCandidates);
+    while (at > 0 && rarer(text_[i], text_[rarest[at - 1]])) {
+      if (at < kCandidates) rarest[at] = rarest[at - 1];
+      --at;
+    }
+    if (at < kCandidates) rarest[at] = i;
+    kept = std::min(kept + 1, kCandidates);
   }
+  if (text_.size() < 2) {
+    pair_ = Pair{0, 0, text_.empty() ? '\0' : text_[0], text_.empty() ? '\0' : text_[0]};
+    return;
+  }
+  // Of their pairs, the one found together least often in the sample (bytes
+  // that come together, as in "ZIP", are no better than one); between pairs
+  // the sample cannot tell apart, the one whose bytes are rarest on their
+  // own, of two different bytes before two alike.
+  auto together = [&](size_t a, size_t b) {
+    size_t n = 0;
+    for (size_t k = 0; k + text_.size() <= sample.size(); ++k)
+      n += sample[k + a] == text_[a] && sample[k + b] == text_[b];
+    return n;
+  };
+  struct Score {
+    size_t together, alike, apart, order;
+    bool operator<(const Score& o) const {
+      return std::tie(together, alike, apart, order) <
+             std::tie(o.together, o.alike, o.apart, o.order);
+    }
+  };
+  Score best{SIZE_MAX, 0, 0, 0};
+  for (size_t x = 0; x < kept; ++x) {
+    for (size_t y = x + 1; y < kept; ++y) {
+      const unsigned char a = text_[rarest[x]], b = text_[rarest[y]];
+      const Score score{together(rarest[x], rarest[y]), a == b ? 1u : 0u, seen[a] * seen[b],
+                        x * kCandidates + y};
+      if (score < best) {
+        best = score;
+        pair_.first = std::min(rarest[x], rarest[y]);
+        pair_.second = std::max(rarest[x], rarest[y]);
+      }
+    }
+  }
+  pair_.firstByte = text_[pair_.first];
+  pair_.secondByte = text_[pair_.second];
 }
 
 size_t SubstringSearch::find(std::string_view buffer, size_t from) const {
@@ -51,26 +178,27 @@ size_t SubstringSearch::find(std::string_view buffer, size_t from) const {
   const size_t length = text_.size();
   if (from > size || size - from < length) return npos;
   if (length == 0) return from;
+  const char* base = buffer.data();
+  if (length == 1) {
+    const void* hit = memchr(base + from, text_[0], size - from);
+    return hit == nullptr ? npos : static_cast<const char*>(hit) - base;
+  }
   if (!sampled_) {
     sampled_ = true;
-    chooseRareByte(buffer.substr(from));
+    choosePair(buffer.substr(from));
   }
-  const char* base = buffer.data();
-  const char rare = text_[rareIndex_];
-  // A candidate's rare byte lies in [first, last].
-  const char* next = base + from + rareIndex_;
-  const char* const last = base + size - length + rareIndex_;
+  // The last position a match can start at.
+  const size_t last = size - length;
+  size_t next = from;
   size_t falseCandidates = 0;
   while (next <= last) {
-    const char* hit = static_cast<const char*>(memchr(next, rare, last - next + 1));
-    if (hit == nullptr) return npos;
-    const char* start = hit - rareIndex_;
-    if (memcmp(start, text_.data(), length) == 0) return start - base;
-    next = hit + 1;
+    const size_t start = scan_(base, next, last, pair_);
+    if (start == npos) return npos;
+    if (memcmp(base + start, text_.data(), length) == 0) return start;
+    next = start + 1;
     if (++falseCandidates > kFalseCandidatesAllowed &&
-        falseCandidates * kBytesPerFalseCandidate > static_cast<size_t>(next - base) - from) {
-      const size_t resume = start + 1 - base;
-      const void* found = memmem(base + resume, size - resume, text_.data(), length);
+        falseCandidates * kBytesPerFalseCandidate > next - from) {
+      const void* found = memmem(base + next, size - next, text_.data(), length);
       return found == nullptr ? npos : static_cast<const char*>(found) - base;
     }
   }

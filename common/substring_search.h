@@ -1,5 +1,5 @@
 // Finding a fixed text in large byte buffers (transfer log chunks, database
-// chunks) at the speed of memchr.
+// chunks) at the speed of memory.
 #pragma once
 
 #include <cstddef>
@@ -8,15 +8,21 @@
 
 namespace korva {
 
-// Searches for the text's rarest byte with memchr and compares the text
-// around each candidate. Which byte is rarest is judged from the first
-// buffer searched (a sample of its bytes); until then, and between bytes
-// equally frequent there, board texts' usual frequencies decide. Where
-// candidates still turn out to be frequent it goes on with memmem, so no
-// text is searched slower than that.
+// Looks for two of the text's rarest bytes at their distance from each
+// other, many positions at once with the processor's vector compares, and
+// compares the whole text only where both are there. Which bytes are rarest
+// is judged from the first buffer searched (a sample of its bytes); until
+// then, and between bytes equally frequent there, board texts' usual
+// frequencies decide. Where candidates still turn out to be frequent (a text
+// of one repeated byte in a buffer full of it) it goes on with memmem, so
+// that no search costs more than a linear one.
 class SubstringSearch {
  public:
-  explicit SubstringSearch(std::string_view text);
+  // How many positions one step of the scan tests: the widest the processor
+  // has, or a narrower one (the tests compare them all with each other).
+  enum class Scan { kWidest, k16, k1 };
+
+  explicit SubstringSearch(std::string_view text, Scan scan = Scan::kWidest);
 
   // Offset of the first occurrence in `buffer` at or after `from`, or npos.
   // An empty text occurs at `from`.
@@ -25,12 +31,21 @@ class SubstringSearch {
 
   static constexpr size_t npos = std::string_view::npos;
 
+  // The part of a scan that differs by width: the first start at or after
+  // `from` (and at most `last`) where both chosen bytes are in place, or npos.
+  struct Pair {
+    size_t first = 0, second = 0;  // positions in the text, first < second
+    char firstByte = 0, secondByte = 0;
+  };
+  using ScanFunction = size_t (*)(const char* base, size_t from, size_t last, const Pair& pair);
+
  private:
-  void chooseRareByte(std::string_view sample) const;
+  void choosePair(std::string_view sample) const;
 
   std::string text_;
+  ScanFunction scan_;
   mutable bool sampled_ = false;
-  mutable size_t rareIndex_ = 0;  // position in text_ of the byte memchr looks for
+  mutable Pair pair_;
 };
 
 }  // namespace korva

@@ -72,7 +72,7 @@ std::string TransferRecord::serialize() const {
   return b;
 }
 
-int classOf(const std::string& fileName) {
+int classOf(std::string_view fileName) {
   if (fileName.empty()) return -1;
   const int c = static_cast<unsigned char>(fileName[0]);
   if (c <= 32) return -1;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korva {
 
@@ -67,7 +68,7 @@ inline int32_t addDownloads(int32_t count, int64_t more) {
 }
 
 // Class index 0..27 of a file name, or -1 when its first byte is 32 or below.
-int classOf(const std::string& fileName);
+int classOf(std::string_view fileName);
 
 // Reads the 144 header bytes from offset 0 into `header`. False (fileError
 // set, 62 for a file shorter than a header) when they cannot be read.

@@ -11,14 +11,16 @@
 #include "door/profile/profile_values.h"
 #include "door/session/session.h"
 #include "platform/platform.h"
+#include "platform/stop_signals.h"
 
 namespace korva::door {
 
 struct Door {
-  explicit Door(platform::Platform& p)
-      : platform(p), files(p.files), screen(p.display) {}
+  explicit Door(platform::Platform& p, const platform::StopSignals* stops = nullptr)
+      : platform(p), stopSignals(stops), files(p.files), screen(p.display) {}
 
   platform::Platform& platform;
+  const platform::StopSignals* stopSignals;  // none: only the caller's line ends the run
   FileServices files;
   TextScreen screen;
   TokenScanner tokens;

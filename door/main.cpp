@@ -1,32 +1,46 @@
 // korva: the door. Builds the platform around the caller's link and runs
 // one session; every end of the run unwinds to here with its exit status.
+#include <iostream>
 #include <string>
 
 #include "common/program_exit.h"
 #include "door/door.h"
-#include "door/session/command_line.h"
+#include "door/session/program_help.h"
 #include "door/session/startup.h"
 #include "platform/link_factory.h"
 #include "platform/posix_platform.h"
+#include "platform/stop_signals.h"
 
 int main(int argc, char** argv) {
   using namespace korva;
+  // Before anything else: from the first moment on a signal ends the run
+  // through its shutdown, and a caller's Ctrl-C before his line is raw
+  // reaches nothing.
+  platform::PosixStopSignals stops(platform::PosixStopSignals::BreakKeys::kReachNothing);
   std::string tail;
-  for (int i = 1; i < argc; ++i) tail += (i > 1 ? " " : "") + std::string(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--help" || word == "--version") {
+      std::cout << (word == "--help" ? door::helpText() : door::versionText());
+      return kExitDone;
+    }
+    tail += (i > 1 ? " " : "") + word;
+  }
 
   const std::string pcb = platform::PosixSystem().getEnv("PCB");
   const platform::LinkSelection selection = platform::selectLink(tail, pcb);
   auto link = platform::makeLink(selection);
-  // Outside utility mode a COM port of 0 in PCBOARD.SYS puts the caller on
-  // standard I/O too, so the controlling terminal is only the sysop's console
-  // when the caller is on a socket or the session is the sysop's own.
+  // The terminal the door was started on is the local screen until the
+  // host's files say the caller is on standard I/O.
   platform::PosixPlatformOptions options;
-  options.stdioIsCallerLink = selection.transport != platform::LinkSelection::Transport::kSocket &&
-                              !door::parseCommandLine(tail).utilityMode;
+  options.consoleOnStandardOutput = true;
+  if (selection.transport == platform::LinkSelection::Transport::kSocket) {
+    options.callerSocket = selection.socketDescriptor;
+  }
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
 
-  door::Door door(p);
+  door::Door door(p, &stops);
   int status = kExitDone;
   try {
     door::runDoor(door, tail);

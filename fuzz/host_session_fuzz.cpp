@@ -7,7 +7,7 @@
 #include "door/session/host_session.h"
 #include "fuzz_door.h"
 #include "fuzz_input.h"
-#include "manager/startup.h"
+#include "manager/host_values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::fuzz::FuzzInput in(data, size);

@@ -90,6 +90,11 @@ def main():
     for name, *_ in RECORDS[:3] + [("NOTHERE.ZIP",)]:
         write("transfer_database_fuzz", name, text(name.encode(), 14) + db)
     write("transfer_database_fuzz", "short", text(b"A.ZIP") + db[:200])
+    write("database_check_fuzz", "sound", db)
+    write("database_check_fuzz", "cut", db[:-20])
+    misplaced = bb.database_bytes([bb.Record("B.ZIP", "ANN", 5000, 2, 5001), bb.Record("A.ZIP")],
+                                  1, 6000, class_end=[0] + [1] * 26 + [2])
+    write("database_check_fuzz", "misplaced", misplaced)
 
     with tempfile.TemporaryDirectory() as tmp:
         board = bb.Board(tmp)
@@ -155,6 +160,15 @@ def main():
             [typed, door_db, door_log, zipped]))
 
     keys = b"\x1b[A\x1bOP\x1b[15~\x1b[[A\x1bx\x1b\x1b[2;5C\x7f\x00a\x1b"
+    record = bytearray(600)
+    record[515:515 + 19] = b"C:\\PCB\\DLPATH0.LST"
+    record[185:185 + 9] = b"C:\\UPLOAD"
+    index = bb.path_index_bytes([("A.ZIP", 0), ("ZED.TXT", 0)], ["C:\\FILES\\"])
+    for name, lines in (("crlf", b"C:\\FILES\\\r\n%C:\\PCB\\DLPATH.IDX\r\n"),
+                        ("lf", b"C:\\FILES\\\n/srv/files/\n\n"),
+                        ("long", b"C:\\A\r\n" + b"X" * 5000 + b"\r\nC:\\B")):
+        write("purge_lists_fuzz", name, text(b"A.ZIP", 14) + bytes(record) + SEPARATOR + lines
+              + SEPARATOR + index)
     write("key_decoder_fuzz", "sequences", bytes([1] * len(keys)) + SEPARATOR + keys)
     write("key_decoder_fuzz", "alone", bytes([1, 200, 1, 200]) + SEPARATOR + b"\x1b[\x1bO")
 

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string records = in.part();
   const std::string layout = in.rest();
 
-  korva::TopTable table;
+  korva::manager::TopTable table;
   for (size_t at = 0; at + 48 <= records.size(); at += 48) table.offer(records.data() + at, minimum, block);
-  for (int place = 2; place <= korva::kTopPlaces; ++place)
+  for (int place = 2; place <= korva::manager::kTopPlaces; ++place)
     if (table.at(place).downloadCount > table.at(place - 1).downloadCount) __builtin_trap();
 
   size_t start = 0;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end == std::string::npos) end = layout.size();
     const std::string line = layout.substr(start, end - start);
     // No value is searched again, so a line grows by a bounded factor.
-    if (korva::expandTopLine(line, table, unknownUploader).size() > 5 * line.size() + 25)
+    if (korva::manager::expandTopLine(line, table, unknownUploader).size() > 5 * line.size() + 25)
       __builtin_trap();
     start = end + 1;
   }

@@ -1,6 +1,12 @@
+#include "manager/backup.h"
+
+#include "common/transfer_database.h"
+#include "manager/common_exit.h"
 #include "manager/database_refusal.h"
+#include "manager/lock_retry.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {

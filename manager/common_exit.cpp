@@ -1,5 +1,12 @@
+#include "manager/common_exit.h"
+
 #include "common/program_exit.h"
+#include "common/text_ops.h"
+#include "common/transfer_database.h"
+#include "manager/event_log.h"
 #include "manager/manager.h"
+#include "manager/message_box.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 

@@ -1,4 +1,10 @@
+#include "manager/database_open.h"
+
+#include "common/program_exit.h"
+#include "common/transfer_database.h"
+#include "manager/common_exit.h"
 #include "manager/database_refusal.h"
+#include "manager/lock_retry.h"
 #include "manager/manager.h"
 
 namespace korva::manager {

@@ -2,6 +2,8 @@
 
 #include "common/database_check.h"
 #include "common/program_exit.h"
+#include "common/transfer_database.h"
+#include "manager/common_exit.h"
 #include "manager/manager.h"
 
 namespace korva::manager {

@@ -1,3 +1,5 @@
+#include "manager/event_log.h"
+
 #include "manager/manager.h"
 
 namespace korva::manager {

@@ -1,4 +1,11 @@
+#include "manager/field_editor.h"
+
+#include "common/program_exit.h"
+#include "common/text_ops.h"
+#include "manager/common_exit.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {
@@ -15,8 +22,10 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
   int cursor = 0;
   bool insert = false;
   int key = 0;
-  // With no terminal (cron, a service without /EVENT) nobody can answer:
-  // the run ends at once rather than take a default nobody gave.
+  // Under /EVENT nothing is asked: the field keeps its start text, as Esc
+  // leaves it. With no terminal and no /EVENT (cron, a service) nobody can
+  // answer: the run ends at once rather than take a default nobody gave.
+  if (m.switches.event) return {trim(field), kKeyEsc};
   if (!m.platform.display.attached())
     exitWithMessage(m, "No terminal to answer questions: use /EVENT", kExitUsage);
   for (;;) {

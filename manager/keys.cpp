@@ -1,6 +1,10 @@
+#include "manager/keys.h"
+
 #include <algorithm>
 
+#include "manager/common_exit.h"
 #include "manager/manager.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 

@@ -1,5 +1,11 @@
+#include "manager/lock_retry.h"
+
+#include "common/text_ops.h"
+#include "common/transfer_database.h"
 #include "common/waits.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 

@@ -1,35 +1,33 @@
-// kvdbm: builds the platform, runs one manager command, exits with the
-// status its end gave.
+// kvdbm: reads the command line once, builds the platform, runs one manager
+// command, exits with the status its end gave.
 #include <cstdio>
+#include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/program_exit.h"
 #include "manager/commands.h"
 #include "manager/manager.h"
+#include "manager/plain_commands.h"
 #include "manager/program_info.h"
 #include "manager/startup.h"
+#include "manager/switches.h"
 #include "platform/link_factory.h"
 #include "platform/posix_platform.h"
 #include "platform/stop_signals.h"
 
 int main(int argc, char** argv) {
   using namespace korva;
-  const std::vector<std::string> words(argv + 1, argv + argc);
-  if (const std::optional<std::string> info = manager::programInfo(words)) {
-    std::fputs(info->c_str(), stdout);
+  const manager::Switches switches =
+      manager::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (switches.info != manager::InfoRequest::kNone) {
+    std::fputs(manager::programInfoText(switches.info).c_str(), stdout);
     return kExitDone;
   }
   // From here on SIGHUP, SIGTERM and SIGINT end the run through its common
   // exit (KORVA.DBM removed, KORVA.DAT whole) instead of killing it.
   platform::PosixStopSignals stops;
-  std::string tail;
-  for (const std::string& word : words) {
-    if (!tail.empty()) tail += ' ';
-    tail += word;
-  }
   // The manager has no caller; the link is never opened.
   std::unique_ptr<platform::Link> link = platform::makeLink(platform::LinkSelection{});
   platform::PosixPlatformOptions options;
@@ -38,13 +36,16 @@ int main(int argc, char** argv) {
   // memory. Its files, DRIVES.MAP with them, are in the current directory.
   options.consoleOnStandardOutput = true;
   options.filesInCurrentDirectory = true;
+  // The commands that only read print to standard output and draw nothing.
+  if (switches.plain.command != manager::PlainCommand::kNone) options.consolePath = "none";
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
-  manager::Manager m(p, &stops);
+  manager::Manager m(p, &stops, switches);
   int status = kExitDone;
   try {
-    manager::runManager(
-        m, tail, {manager::runUpdate, manager::runPurge, manager::runTop, manager::runNewDate});
+    manager::runManager(m, {manager::runUpdate, manager::runPurge, manager::runTop,
+                            manager::runNewDate,
+                            [](manager::Manager& mm) { manager::runPlainCommand(mm, std::cout); }});
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }

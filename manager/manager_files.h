@@ -1,7 +1,6 @@
-// File services that only the manager uses, on top of FileServices. Each sets
-// fileError like the services it is built on. (readTextLine, deleteFile,
-// renameFile and fileSizeOf are FileServices' readLine, deleteFile,
-// renameFile and fileSizeByName.)
+// File services that only the manager uses, on top of FileServices (which
+// has the line reads, deletes, renames and sizes by name both programs use).
+// Each sets fileError like the services it is built on.
 #pragma once
 
 #include <cstdint>

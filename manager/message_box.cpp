@@ -1,4 +1,10 @@
+#include "manager/message_box.h"
+
+#include "common/text_ops.h"
+#include "manager/event_log.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {

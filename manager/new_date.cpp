@@ -3,8 +3,14 @@
 #include <cctype>
 
 #include "common/dates.h"
+#include "common/transfer_database.h"
 #include "manager/commands.h"
+#include "manager/common_exit.h"
+#include "manager/database_open.h"
+#include "manager/field_editor.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {

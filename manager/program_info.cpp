@@ -13,6 +13,10 @@ constexpr const char* kHelp =
     "  /PURGE    drop the records of files that are in no download path\n"
     "  /TOP      write TOPDL, the top-downloads list, from the template TOPTMP\n"
     "  /NEWDATE  edit the first transfer date (asks on the terminal)\n"
+    "Commands that only read and print to standard output (one alone):\n"
+    "  /EXPORT:JSON, /EXPORT:CSV  every record of KORVA.DAT as JSON or CSV\n"
+    "  /CHECK    every way KORVA.DAT breaks its format's rules (status 1 when any)\n"
+    "  /DEAD:N   the board's files nobody fetched for more than N days\n"
     "\n"
     "Switches:\n"
     "  /EVENT    ask nothing (for cron and timers); messages also go to the caller log\n"
@@ -29,12 +33,16 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-std::optional<std::string> programInfo(const std::vector<std::string>& words) {
-  for (const std::string& word : words) {
-    if (word == "--help") return std::string(kHelp);
-    if (word == "--version") return std::string("kvdbm (KORVA) ") + KORVA_VERSION + "\n";
+std::string programInfoText(InfoRequest request) {
+  switch (request) {
+    case InfoRequest::kHelp:
+      return kHelp;
+    case InfoRequest::kVersion:
+      return std::string("kvdbm (KORVA) ") + KORVA_VERSION + "\n";
+    case InfoRequest::kNone:
+      break;
   }
-  return std::nullopt;
+  return "";
 }
 
 }  // namespace korva::manager

@@ -1,22 +1,37 @@
 // /PURGE: drops from KORVA.DAT the records of files that are in none of the
-// board's download locations.
+// board's download locations. It stops before writing when it could not look
+// somewhere, and when it would drop more than its limit (half the records,
+// or KORVA_PURGE_LIMIT percent) unless /FORCE confirms.
 #include <algorithm>
 #include <string_view>
 
 #include "common/database_rewrite.h"
 #include "common/dates.h"
 #include "common/little_endian.h"
+#include "common/program_exit.h"
 #include "common/text_ops.h"
+#include "common/transfer_database.h"
+#include "manager/backup.h"
+#include "manager/board_locations.h"
 #include "manager/commands.h"
+#include "manager/common_exit.h"
+#include "manager/database_open.h"
+#include "manager/event_log.h"
+#include "manager/field_editor.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/message_box.h"
 #include "manager/purge_locations.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {
 
 constexpr size_t kMaxPathListFiles = 1000;
 constexpr size_t kMaxLocations = 3000;
+constexpr const char* kPurgeLimitVariable = "KORVA_PURGE_LIMIT";
+constexpr int kDefaultPurgeLimit = 50;
 
 void clearRows(Manager& m) {
   for (int row = 3; row <= 23; ++row) writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
@@ -27,9 +42,11 @@ void mark(Manager& m, std::initializer_list<int> rows, bool on) {
     writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
 }
 
-void showNumber(Manager& m, int64_t n, int row, int col) {
+// A number blanked to `width`, so no digit of a longer one before it stays;
+// the fields of rows 5 and 9 end before the text at column 35.
+void showNumber(Manager& m, int64_t n, int row, int col, size_t width = 8) {
   std::string text = intToText(n);
-  text.resize(std::max<size_t>(text.size(), 8), ' ');
+  text.resize(std::max(text.size(), width), ' ');
   writeAt(m, text, row, col, m.palette.value);
 }
 
@@ -57,19 +74,25 @@ void addLocation(Manager& m, DistinctList& locations, const std::string& locatio
   if (location.empty() || !locations.add(location)) return;
   if (locations.items().size() > kMaxLocations)
     exitWithMessage(m, "Cannot purge over 3000 physical locations", kExitRefused);
-  showNumber(m, static_cast<int64_t>(locations.items().size()), 9, 28);
+  showNumber(m, static_cast<int64_t>(locations.items().size()), 9, 28, 7);
 }
 
-std::string readWholeFile(FileServices& files, const std::string& path) {
-  int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (handle < 0) return "";
-  std::string text(static_cast<size_t>(std::max<int64_t>(files.fileLength(handle), 0)), '\0');
-  if (!text.empty()) files.readBytes(handle, text);
-  files.closeFile(handle);
-  return text;
+// A purge drops what it did not find, so it may not go on past a place it
+// could not look in: a list, directory or index file that is there but
+// cannot be read (no right to, a drive DRIVES.MAP does not know, a pipe or a
+// device) or is of the newer index layout stops it before anything is
+// written. A place that is not there holds nothing, as ever; under /EVENT
+// the caller log names it, so that an area that went away is seen.
+void checkLocation(Manager& m, const LocationRead& read, const std::string& what,
+                   const std::string& path) {
+  if (read.newerLayout)
+    exitWithMessage(m, "Index file of a newer layout : " + path, kExitRefused);
+  if (read.unreadable()) exitWithFileError(m, read.error, path);
+  if (read.missing() && m.switches.event) logEventLine(m, what + " not found : " + path);
 }
 
-// Every download location of the conferences not skipped, in the order met.
+}  // namespace
+
 std::vector<std::string> collectLocations(Manager& m) {
   FileServices& files = m.files;
   const std::string conferenceFile = m.host.conferenceFilePath + ".@@@";
@@ -84,11 +107,18 @@ std::vector<std::string> collectLocations(Manager& m) {
   std::string record;
   // A file that ends before highestConference ends the list there.
   for (; conference <= m.host.highestConference && recordLength > 0; ++conference) {
-    showNumber(m, conference, 5, 28);
+    showNumber(m, conference, 5, 28, 7);
     showNumber(m, static_cast<int64_t>(pathLists.items().size()), 7, 28);
     record.assign(static_cast<size_t>(recordLength), '\0');
     files.readBytes(handle, record);
     bool last = files.fileError != 0;
+    // A file shorter than its records say is the host's; a read that fails
+    // leaves conferences unread, which a purge may not take for empty.
+    if (last && files.fileError != platform::kReadPastEnd) {
+      const int code = files.fileError;
+      files.closeFile(handle);
+      exitWithFileError(m, code, conferenceFile);
+    }
     if (record.empty()) break;
     ConferencePaths paths = conferencePaths(record);
     bool skipped = !m.config.purgeSkipConferences.empty() &&
@@ -98,8 +128,17 @@ std::vector<std::string> collectLocations(Manager& m) {
         files.closeFile(handle);
         exitWithMessage(m, "Cannot purge - over 1000 different paths.", kExitRefused);
       }
-      for (const std::string& location : pathListLocations(readWholeFile(files, paths.pathListFile)))
-        addLocation(m, locations, location);
+      // A conference without a path list file (an empty field) lists nothing.
+      std::vector<std::string> listed;
+      int overlong = 0;
+      if (!paths.pathListFile.empty()) {
+        const LocationRead read = readPathList(files, paths.pathListFile, listed, overlong);
+        if (read.unreadable()) files.closeFile(handle);
+        checkLocation(m, read, "Path list", paths.pathListFile);
+      }
+      if (overlong > 0 && m.switches.event)
+        logEventLine(m, "Overlong line skipped : " + paths.pathListFile);
+      for (const std::string& location : listed) addLocation(m, locations, location);
       for (const std::string& dir : paths.directories) addLocation(m, locations, dir);
     }
     if (last) {
@@ -108,11 +147,13 @@ std::vector<std::string> collectLocations(Manager& m) {
     }
   }
   files.closeFile(handle);
-  showNumber(m, conference, 5, 28);
+  showNumber(m, conference, 5, 28, 7);
   showNumber(m, static_cast<int64_t>(pathLists.items().size()), 7, 28);
-  showNumber(m, static_cast<int64_t>(locations.items().size()), 9, 28);
+  showNumber(m, static_cast<int64_t>(locations.items().size()), 9, 28, 7);
   return locations.items();
 }
+
+namespace {
 
 FoundNames scanLocations(Manager& m, const std::vector<std::string>& locations) {
   mark(m, {3, 5, 7, 9}, false);
@@ -124,7 +165,8 @@ FoundNames scanLocations(Manager& m, const std::vector<std::string>& locations) 
     if (location[0] == '%') {
       std::string index = location.substr(1);
       if (!index.empty() && index.back() == '\\') index.pop_back();
-      found.addIndexFile(m.files, index);
+      if (index.empty()) continue;  // a "%" that names no file holds nothing
+      checkLocation(m, found.addIndexFile(m.files, index), "Index file", index);
       continue;
     }
     // A native path (the board's files on this machine) takes "/".
@@ -134,6 +176,7 @@ FoundNames scanLocations(Manager& m, const std::vector<std::string>& locations) 
     refreshScreen(m);
     names.clear();
     listFileNames(m.files, dir + "*.*", names, 0);
+    checkLocation(m, {m.files.fileError}, "Location", location);
     for (const std::string& name : names) found.addDirectoryName(name);
   }
   mark(m, {11}, false);
@@ -141,10 +184,20 @@ FoundNames scanLocations(Manager& m, const std::vector<std::string>& locations) 
 }
 
 // Keeps the records whose files were found; the screen follows every 200.
+// A result that drops more than `limitPercent` of the records is not
+// approved: an area that is not mounted looks just like files gone.
 class PurgeRewrite : public DatabaseRewrite {
  public:
-  PurgeRewrite(Manager& m, const FoundNames& found, int64_t records)
-      : m_(m), found_(found), records_(records) {}
+  PurgeRewrite(Manager& m, const FoundNames& found, int64_t records, int limitPercent)
+      : m_(m), found_(found), records_(records), limitPercent_(limitPercent) {}
+
+  bool approve(int64_t stored, int64_t written) override {
+    dropped_ = stored - written;
+    stopped_ = limitPercent_ < 100 && dropped_ * 100 > limitPercent_ * stored;
+    return !stopped_;
+  }
+  bool stopped() const { return stopped_; }
+  int64_t dropped() const { return dropped_; }
 
   // Each block of records is looked up at once, the names a few records
   // ahead being fetched while one is looked up.
@@ -177,10 +230,33 @@ class PurgeRewrite : public DatabaseRewrite {
   Manager& m_;
   const FoundNames& found_;
   int64_t records_;
+  int limitPercent_;
+  bool stopped_ = false;
+  int64_t dropped_ = 0;
   int64_t kept_ = 0;
   std::vector<bool> foundInBlock_;
   size_t next_ = 0;
 };
+
+// The share of the records a purge may drop without /FORCE: half, unless
+// KORVA_PURGE_LIMIT gives a percentage from 0 to 100 (100: no limit).
+int purgeLimitPercent(Manager& m) {
+  const std::string text = trim(m.platform.system.getEnv(kPurgeLimitVariable));
+  const bool digits = !text.empty() && text.size() <= 3 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  const int value = digits ? decimalValue(text) : -1;
+  return value >= 0 && value <= 100 ? value : kDefaultPurgeLimit;
+}
+
+[[noreturn]] void safetyStop(Manager& m, int64_t dropped, int64_t records, int limitPercent) {
+  showMessageBox(m, "Stopped: " + intToText(dropped) + " of " + intToText(records) +
+                        " files not found (>" + intToText(limitPercent) + "%)");
+  m.run.failureLines.back() +=
+      "; nothing was purged. Check that every download area is there, then confirm with "
+      "kvdbm /PURGE /FORCE";
+  if (m.switches.event) logEventLine(m, "Nothing purged; kvdbm /PURGE /FORCE confirms");
+  commonExit(m, kExitSafetyStop);
+}
 
 }  // namespace
 
@@ -215,9 +291,11 @@ void runPurge(Manager& m) {
   writeAt(m, "Current File   :", 20, 5, label);
   writeAt(m, "Files Found    :", 22, 5, label);
   mark(m, {18, 20, 22}, true);
-  PurgeRewrite rules(m, found, records);
+  const int limit = m.switches.force ? 100 : purgeLimitPercent(m);
+  PurgeRewrite rules(m, found, records, limit);
   if (FileFailure f = rewriteDatabase(files, dat, header, rules); f.failed())
     exitWithMessage(m, f.message());
+  if (rules.stopped()) safetyStop(m, rules.dropped(), records, limit);
   mark(m, {18, 20, 22}, false);
   finishCommand(m, "KORVA Database (KORVA.DAT) purged at : ", timeText(m.platform.clock.now()));
 }

@@ -6,7 +6,7 @@
 #include "common/file_services.h"
 #include "common/text_ops.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 std::string field(std::string_view record, size_t position, size_t width) {
@@ -15,6 +15,7 @@ std::string field(std::string_view record, size_t position, size_t width) {
 }
 
 constexpr int64_t kIndexHeader = 128;
+constexpr size_t kLayoutMarkOffset = 127;  // 1 in the host's newer layout
 constexpr int64_t kIndexEntry = 13;
 constexpr int64_t kIndexChunkEntries = 600;
 
@@ -24,19 +25,33 @@ ConferencePaths conferencePaths(std::string_view record) {
   return {field(record, 516, 32), {field(record, 186, 25), field(record, 242, 25)}};
 }
 
-std::vector<std::string> pathListLocations(std::string_view text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t cr = text.find('\r', start);
-    std::string line(text.substr(start, cr == std::string_view::npos ? std::string_view::npos : cr - start));
-    if (!line.empty() && line.back() == '\x1a') line.pop_back();
-    out.push_back(trim(line));
-    if (cr == std::string_view::npos) break;
-    start = cr + 1;
-    if (start < text.size() && text[start] == '\n') ++start;
+LocationRead readPathList(FileServices& files, const std::string& path,
+                          std::vector<std::string>& locations, int& overlong) {
+  const int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
+  if (handle < 0) return {files.fileError};
+  LocationRead result;
+  for (;;) {
+    std::string line = files.readLine(handle, kLocationLineLimit + 1);
+    if (files.fileError == platform::kReadPastEnd) break;  // the end of the list
+    if (files.fileError == platform::kZeroLengthTransfer) {
+      // No line end within the limit: read past the rest of the line.
+      while (files.fileError == platform::kZeroLengthTransfer) files.readLine(handle, 1 << 20);
+      if (files.fileError == platform::kReadPastEnd) files.fileError = 0;
+      if (files.fileError != 0) {
+        result.error = files.fileError;
+        break;
+      }
+      ++overlong;
+      continue;
+    }
+    if (files.fileError != 0) {
+      result.error = files.fileError;
+      break;
+    }
+    locations.push_back(trim(line));
   }
-  return out;
+  files.closeFile(handle);
+  return result;
 }
 
 bool DistinctList::add(const std::string& text) {
@@ -47,24 +62,37 @@ bool DistinctList::add(const std::string& text) {
 
 void FoundNames::addDirectoryName(const std::string& name) { names_.add(upperCase(trim(name))); }
 
-void FoundNames::addIndexFile(FileServices& files, const std::string& path) {
+LocationRead FoundNames::addIndexFile(FileServices& files, const std::string& path) {
   int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (handle < 0) return;
+  if (handle < 0) return {files.fileError};
   std::string header(kIndexHeader, '\0');
   files.readBytes(handle, header);
-  int64_t entries = files.fileError == 0
-                        ? static_cast<uint8_t>(header[0]) | (static_cast<uint8_t>(header[1]) << 8)
-                        : 0;
+  if (files.fileError != 0) {
+    const int error = files.fileError;
+    files.closeFile(handle);
+    return {error};
+  }
+  if (header[kLayoutMarkOffset] == 1) {
+    files.closeFile(handle);
+    return {0, true};
+  }
+  int64_t entries = static_cast<uint8_t>(header[0]) | (static_cast<uint8_t>(header[1]) << 8);
+  LocationRead result;
   std::string chunk;
   for (int64_t done = 0; done < entries;) {
     chunk.resize(static_cast<size_t>(std::min(entries - done, kIndexChunkEntries) * kIndexEntry));
     files.readBytes(handle, chunk);  // a short read keeps the whole entries it got
     for (size_t at = 0; at + kIndexEntry <= chunk.size(); at += kIndexEntry)
       indexKeys_.add(upperCase(chunk.substr(at, 11)));
-    if (files.fileError != 0) break;
+    if (files.fileError != 0) {
+      // A count beyond the file's end is the host's; a failing read is not.
+      if (files.fileError != platform::kReadPastEnd) result.error = files.fileError;
+      break;
+    }
     done += static_cast<int64_t>(chunk.size()) / kIndexEntry;
   }
   files.closeFile(handle);
+  return result;
 }
 
 bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* key,
@@ -113,4 +141,4 @@ void FoundNames::prefetch(std::string_view name) const {
   if (hasKey) indexKeys_.prefetch(std::string_view(key, 11));
 }
 
-}  // namespace korva
+}  // namespace korva::manager

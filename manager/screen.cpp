@@ -1,3 +1,7 @@
+#include "manager/screen.h"
+
+#include "common/text_ops.h"
+#include "manager/common_exit.h"
 #include "manager/manager.h"
 
 namespace korva::manager {

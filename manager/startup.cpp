@@ -1,8 +1,17 @@
 #include "manager/startup.h"
 
+#include <algorithm>
+
 #include "common/config_record.h"
 #include "common/program_exit.h"
+#include "common/transfer_database.h"
+#include "manager/common_exit.h"
+#include "manager/keys.h"
+#include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/message_box.h"
+#include "manager/palette.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {
@@ -30,11 +39,17 @@ const UsageLine kUsage[] = {
     {20, true, "/NOBAK"},
 };
 
-// Reads a whole file opened read-only, deny-none; false with fileError set.
+// KORVA.CNF is 1125 bytes and the host's main configuration a few
+// kilobytes; no more than this of either is read, so no line of them can
+// grow without end.
+constexpr int64_t kSettingsFileLimit = 1 << 20;
+
+// Reads a whole file opened read-only, deny-none, up to kSettingsFileLimit
+// bytes; false with fileError set.
 bool readWholeFile(FileServices& files, const std::string& path, int& handle, std::string& bytes) {
   handle = files.openFile(path, platform::kRead, platform::kDenyNone);
   if (handle < 0) return false;
-  const int64_t length = files.fileLength(handle);
+  const int64_t length = std::min(files.fileLength(handle), kSettingsFileLimit);
   bool ok = length >= 0;
   if (ok && length > 0) {
     bytes.assign(static_cast<size_t>(length), '\0');
@@ -118,67 +133,15 @@ void runCommand(Manager& m, void (*command)(Manager&), int64_t minimumMemory,
 
 }  // namespace
 
-Switches parseSwitches(const std::string& tail) {
-  auto has = [&](const char* s) { return tail.find(s) != std::string::npos; };
-  Switches s;
-  s.update = has("/UPDATE");
-  s.purge = has("/PURGE");
-  s.top = has("/TOP");
-  s.newDate = has("/NEWDATE");
-  s.event = has("/EVENT");
-  s.noBackup = has("/NOBAK");
-  s.noTest = has("/NOTEST");
-  return s;
-}
-
-HostValues parseHostConfig(const std::string& bytes) {
-  std::string line30, line31, line91, line94, line108;
-  size_t start = 0;
-  for (int number = 1; number <= 108 && start < bytes.size(); ++number) {
-    size_t end = bytes.find('\r', start);
-    if (end == std::string::npos) end = bytes.size();
-    const std::string line = bytes.substr(start, end - start);
-    if (number == 30) line30 = line;
-    if (number == 31) line31 = line;
-    if (number == 91) line91 = line;
-    if (number == 94) line94 = line;
-    if (number == 108) line108 = line;
-    start = end + 2;
-  }
-  HostValues host;
-  host.hostNodeNumber = decimalValue(line91);
-  host.callerLogPath = trim(line30);
-  if (host.hostNodeNumber > 0) host.callerLogPath += intToText(host.hostNodeNumber);
-  host.conferenceFilePath = trim(line31);
-  host.hostBoardName = trim(line94);
-  host.highestConference = decimalValue(line108);
-  return host;
-}
-
-Palette paletteFor(int adapterClass) {
-  switch (adapterClass) {
-    case 3:
-    case 5:
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-      return kColourPalette;
-    default:
-      return kMonoPalette;
-  }
-}
-
-void runManager(Manager& m, const std::string& commandTail, const CommandTable& commands) {
-  const std::string tail = trim(upperCase(commandTail));
+void runManager(Manager& m, const CommandTable& commands) {
   drainKeys(m);
   m.palette = paletteFor(m.platform.display.adapterClass());
-  m.switches = parseSwitches(tail);
+  if (m.switches.plain.runsFirst()) commands.plain(m);
   m.run.backupOff = m.switches.noBackup;
   readManagerConfig(m);
   drainKeys(m);
   readHostConfig(m);
-  m.tokens.setTokenDelimiter(',');
+  if (m.switches.plain.command == PlainCommand::kDead) commands.plain(m);
   takeRunLock(m);
   // The marker tells doors to leave the database alone while this run lasts.
   m.files.createFile(kUpdateMarker);

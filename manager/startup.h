@@ -1,14 +1,11 @@
-// The manager's start-up: switches, KORVA.CNF, the host's main
-// configuration, the update marker, the screen, the memory test and the
-// choice of the one command the run carries out.
+// The manager's start-up: KORVA.CNF, the host's main configuration, the run
+// lock, the update marker, the screen, the memory test and the choice of the
+// one command the run carries out, as the run's switches ask.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "manager/manager.h"
-
 namespace korva::manager {
+
+struct Manager;
 
 // The commands a run can choose from (main passes the real ones).
 struct CommandTable {
@@ -16,18 +13,11 @@ struct CommandTable {
   void (*purge)(Manager&);
   void (*top)(Manager&);
   void (*newDate)(Manager&);
+  void (*plain)(Manager&);  // the commands that only read
 };
 
-// Runs the manager for the command tail; always ends in commonExit (throws
+// Runs the manager for the switches of m; always ends in commonExit (throws
 // ProgramExit).
-[[noreturn]] void runManager(Manager& m, const std::string& commandTail,
-                             const CommandTable& commands);
-
-// The switches found anywhere in an upper-cased, trimmed command tail.
-Switches parseSwitches(const std::string& tail);
-// Reads the host values from the main configuration file's bytes.
-HostValues parseHostConfig(const std::string& bytes);
-// Colour for adapter classes 3, 5, 7, 9, 10 and 11, else monochrome.
-Palette paletteFor(int adapterClass);
+[[noreturn]] void runManager(Manager& m, const CommandTable& commands);
 
 }  // namespace korva::manager

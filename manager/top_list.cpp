@@ -5,8 +5,15 @@
 
 #include "common/dates.h"
 #include "common/file_replacement.h"
+#include "common/text_ops.h"
+#include "common/transfer_database.h"
 #include "manager/commands.h"
+#include "manager/common_exit.h"
+#include "manager/database_open.h"
+#include "manager/field_editor.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
+#include "manager/screen.h"
 #include "manager/top_list_table.h"
 
 namespace korva::manager {

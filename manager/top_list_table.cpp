@@ -9,7 +9,7 @@
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 struct Macro {
@@ -107,4 +107,4 @@ std::string expandTopLine(std::string line, const TopTable& table,
   return line;
 }
 
-}  // namespace korva
+}  // namespace korva::manager

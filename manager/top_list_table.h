@@ -17,7 +17,7 @@
 
 #include "common/blocked_names.h"
 
-namespace korva {
+namespace korva::manager {
 
 constexpr int kTopPlaces = 50;
 
@@ -53,4 +53,4 @@ class TopTable {
 std::string expandTopLine(std::string line, const TopTable& table,
                           const std::string& unknownUploaderText);
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -23,6 +23,9 @@ class Link {
   // The descriptor a waiter polls for the caller's input; -1 when there is
   // none (no link open, or a link that is not a descriptor).
   virtual int pollDescriptor() const { return -1; }
+  // True when opening `port` puts the caller on the program's standard
+  // input and output.
+  virtual bool onStandardIo(int port) const = 0;
 };
 
 }  // namespace korva::platform

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
+
+#include "platform/stop_signals.h"
 
 namespace korva::platform {
 
@@ -15,31 +16,20 @@ constexpr size_t kBufferLimit = 64 * 1024;
 constexpr size_t kWriteChunk = 1024;
 constexpr int kWriteWaitMs = 1000;
 
-volatile std::sig_atomic_t hangupSeen = 0;
-
-void onHangup(int) { hangupSeen = 1; }
-
-// No SA_RESTART: a hang-up must cut a blocked poll or write short. A host
-// that ends the door with SIGTERM is taken as the caller gone too, so the
-// session still ends through its shutdown (terminal restored, PCBSTUFF.KBD
-// written) instead of dying with the caller's terminal left raw.
-void installSignals() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, nullptr);
-  struct sigaction hangup {};
-  hangup.sa_handler = onHangup;
-  sigemptyset(&hangup.sa_mask);
-  sigaction(SIGHUP, &hangup, nullptr);
-  sigaction(SIGTERM, &hangup, nullptr);
-}
+// A signal that ends the run (a hang-up, the host ending the door) is the
+// caller gone: the session ends through its shutdown (terminal restored,
+// PCBSTUFF.KBD written) instead of dying with the caller's terminal raw.
+bool stopped() { return PosixStopSignals::noted() != 0; }
 
 }  // namespace
 
+bool PosixLink::onStandardIo(int port) const {
+  return selection_.transport == LinkSelection::Transport::kStdio ||
+         (selection_.transport == LinkSelection::Transport::kComPort && port == 0);
+}
+
 bool PosixLink::openPort(int port, int& irq, int flowControl, bool fossil) {
   closePort();
-  installSignals();
-  hangupSeen = 0;
   switch (selection_.transport) {
     case LinkSelection::Transport::kSocket:
       transport_ = openSocketTransport(selection_.socketDescriptor);
@@ -76,7 +66,7 @@ void PosixLink::writeRaw(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size() && !lost_) {
     // Checked before every chunk, so a carrier drop stops a long text.
-    if (hangupSeen || !transport_->carrierPresent()) {
+    if (stopped() || !transport_->carrierPresent()) {
       lost_ = true;
       break;
     }
@@ -128,7 +118,7 @@ void PosixLink::take(const char* bytes, size_t size) {
 // Reads what the line has now, never waiting for more.
 void PosixLink::pump() {
   if (!transport_ || lost_) return;
-  if (hangupSeen || !transport_->carrierPresent()) {
+  if (stopped() || !transport_->carrierPresent()) {
     lost_ = true;
     return;
   }

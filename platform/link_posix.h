@@ -2,9 +2,9 @@
 // socket or a serial device), optionally telnet-aware and UTF-8 speaking.
 //
 // Carrier loss is end of file, a read or write error (EIO, EPIPE,
-// ECONNRESET, ...), a hang-up signal (SIGHUP) or, on a serial line, DCD
-// low. Once lost, it stays lost. SIGPIPE is ignored from the first open on,
-// so a caller who hangs up mid-line never kills the door.
+// ECONNRESET, ...), a signal that ends the run (noted by the
+// PosixStopSignals that lives, platform/stop_signals.h) or, on a serial
+// line, DCD low. Once lost, it stays lost.
 //
 // Received bytes are read whenever the door asks for them (dataWaiting,
 // carrierLost) without blocking, and kept in a buffer of up to 64 KiB not
@@ -35,6 +35,7 @@ class PosixLink : public Link {
   // standard I/O. `irq` gets 1954h after a successful FOSSIL-style open (0
   // after a failed one). A failed open counts as a lost carrier.
   bool openPort(int port, int& irq, int flowControl, bool fossil) override;
+  bool onStandardIo(int port) const override;
   void closePort() override;
   void sendText(const std::string& bytes) override;
   bool carrierLost() override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -22,6 +23,8 @@ struct Platform {
   Printer& printer;
   System& system;
   Waiter& waiter;
+  // Programs and tests without a caller need not name one.
+  Console& console = Console::none();
 };
 
 }  // namespace korva::platform

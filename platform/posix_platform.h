@@ -1,19 +1,33 @@
 // The real platform on Linux, built once by main() around the caller's link.
 //
-// The sysop's console (screen and keys) is, in this order: the terminal that
-// `consolePath` or the environment's KORVA_CONSOLE names ("none" for no
-// console); else, with `consoleOnStandardOutput`, the terminal standard
-// output is (by its own name, so that it is found in a new session too);
-// else the controlling terminal when standard output is a terminal and
-// standard I/O is not the caller's link; else nothing, and the screen is
-// kept in memory only. The drive map is DRIVES.MAP in the program's
-// directory (the current one with `filesInCurrentDirectory`, unless
-// KORVA_PROGRAM_DIR names one), with KORVA_DRIVE_x overriding it.
+// The local screen and keyboard are, in this order:
+// - the terminal that `consolePath` names, or without it KORVA_CONSOLE
+//   ("none": no local screen). Only a terminal is taken: the path is opened
+//   without creating, truncating or waiting for it, and anything else leaves
+//   the program without a local screen, which a line on standard error says;
+// - else, with `consoleOnStandardOutput`, the terminal standard output is,
+//   for the screen and the keys: the one the program was given, by its own
+//   name, so that it is found in a new session without a controlling
+//   terminal too, until callerOnStandardIo() gives it up;
+// - else nothing: the screen is kept in memory only.
+//
+// Failure lines for standard error are held while the local screen is on
+// the terminal standard error writes to, and written when the screen leaves
+// it or the platform goes (after the terminal's settings are back); they are
+// dropped when standard error turns out to be the caller's link: the same
+// socket as `callerSocket`, or the terminal or stream of standard I/O once
+// the caller is known to be there.
+//
+// The drive map is DRIVES.MAP in the program's directory (the current one
+// with `filesInCurrentDirectory`, unless KORVA_PROGRAM_DIR names one), with
+// KORVA_DRIVE_x overriding it.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/console.h"
+#include "platform/console_switch.h"
 #include "platform/platform.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_files.h"
@@ -26,24 +40,32 @@ namespace korva::platform {
 constexpr const char* kConsoleVariable = "KORVA_CONSOLE";
 
 struct PosixPlatformOptions {
-  std::string consolePath;         // empty: KORVA_CONSOLE, then as above
-  bool stdioIsCallerLink = false;  // the caller talks through stdin/stdout
-  bool consoleOnStandardOutput = false;  // the manager: its terminal is its console
+  std::string consolePath;               // empty: KORVA_CONSOLE, then as above
+  bool consoleOnStandardOutput = false;  // the terminal the program was given is its console
   bool filesInCurrentDirectory = false;  // the manager: DRIVES.MAP beside KORVA.CNF
+  int callerSocket = -1;                 // the caller's socket descriptor, when on one
 };
 
-class PosixPlatform {
+class PosixPlatform : public Console {
  public:
   PosixPlatform(Link& link, const PosixPlatformOptions& options);
-  ~PosixPlatform();
+  ~PosixPlatform() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   Platform platform();
   PosixWaiter& waiter() { return waiter_; }
 
+  void callerOnStandardIo() override;
+
  private:
   void openConsole(const PosixPlatformOptions& options);
+  // Opens the terminal a setting names; -1 (and a line on standard error)
+  // when it is no terminal.
+  int openNamedTerminal(const std::string& path, const std::string& setting);
+  // The local screen and its keys on `fd` (owned from now on).
+  void useTerminal(int fd);
+  void dropConsole();
 
   Link& link_;
   PosixSystem system_;
@@ -51,9 +73,14 @@ class PosixPlatform {
   PosixWaiter waiter_;
   std::unique_ptr<PosixFiles> files_;
   std::unique_ptr<PosixPrinter> printer_;
+  std::unique_ptr<Display> headless_;
+  std::unique_ptr<Keyboard> noKeys_;
+  DisplaySwitch display_;
+  KeyboardSwitch keyboard_;
+  std::unique_ptr<Display> terminal_;
+  std::unique_ptr<Keyboard> terminalKeys_;
   int consoleFd_ = -1;
-  std::unique_ptr<Display> display_;
-  std::unique_ptr<Keyboard> keyboard_;
+  bool onStandardIo_ = false;  // the local screen is the terminal on standard output
 };
 
 }  // namespace korva::platform

@@ -132,6 +132,7 @@ int PosixSystem::runProgram(const std::string& program, const std::vector<std::s
     if (null >= 0) {
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
+      if (standardErrorIsCallerLink_) dup2(null, STDERR_FILENO);
       if (null > STDERR_FILENO) close(null);
     }
     execvp(program.c_str(), argv.data());
@@ -147,10 +148,33 @@ int PosixSystem::runProgram(const std::string& program, const std::vector<std::s
 
 void PosixSystem::reportFailure(const std::string& line) {
   if (standardErrorIsCallerLink_) return;
+  if (holding_) {
+    held_.push_back(line);
+  } else {
+    writeLine(line);
+  }
+}
+
+void PosixSystem::writeLine(const std::string& line) {
   const std::string text = line + "\n";
   // One write, so that lines of programs sharing a log do not interleave.
   ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
   (void)ignored;
 }
+
+void PosixSystem::setStandardErrorIsCallerLink(bool isLink) {
+  standardErrorIsCallerLink_ = isLink;
+  if (isLink) held_.clear();
+}
+
+void PosixSystem::releaseFailureLines() {
+  holding_ = false;
+  for (const std::string& line : held_) {
+    if (!standardErrorIsCallerLink_) writeLine(line);
+  }
+  held_.clear();
+}
+
+
 
 }  // namespace korva::platform

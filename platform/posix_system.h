@@ -10,6 +10,8 @@
 // the address-space limit when one is set.
 #pragma once
 
+#include <vector>
+
 #include "platform/system.h"
 
 namespace korva::platform {
@@ -25,19 +27,30 @@ class PosixSystem : public System {
   std::string programPath() override;
   int64_t freeMemory() override;
   int usableProcessors() override;
+  // The program's standard input and output stay out of the caller's
+  // reach: they are /dev/null, and so is its standard error when that is
+  // the caller's link.
   int runProgram(const std::string& program, const std::vector<std::string>& args) override;
   void reportFailure(const std::string& line) override;
 
   // A host may hand the caller's link as standard error too; failure lines
-  // are then kept from the caller.
-  void setStandardErrorIsCallerLink(bool isLink) { standardErrorIsCallerLink_ = isLink; }
+  // are then kept from the caller (held ones too).
+  void setStandardErrorIsCallerLink(bool isLink);
+  // While the local screen is drawn on the terminal standard error writes
+  // to, failure lines wait; release writes them and stops holding.
+  void holdFailureLines() { holding_ = true; }
+  void releaseFailureLines();
 
   // The native directory of the program (no trailing "/").
   std::string programDirectory();
 
  private:
+  void writeLine(const std::string& line);
+
   std::string invoked_;  // native path of the program file as invoked
   bool standardErrorIsCallerLink_ = false;
+  bool holding_ = false;
+  std::vector<std::string> held_;
 };
 
 // The native path of a program invoked as `argv0`: relative to `cwd` when

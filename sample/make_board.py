@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Lays out the sample board in a directory: two conferences over the download
 areas of sample/files (real ZIP, LZH, ARJ and ARC archives, a self-extracting
-program, a text file and an empty one), a transfer log of a few hundred lines
-over two years, BLOCK.DAT, a file-security entry and the sample display files.
+program, text files and an empty one), a transfer log of a few hundred lines
+over two years (HISTORY.TXT's with a user name that holds a comma, lines of
+another kind and an upload again), BLOCK.DAT, a file-security entry and the
+sample display files.
 
     make_board.py DIRECTORY
 
@@ -30,6 +32,25 @@ POPULARITY = {"KORVA22.ZIP": 60, "GAMES.ARJ": 45, "INSTALL.EXE": 30, "DOOM19S.ZI
               "UTILS.LZH": 20, "TEXTS.ARC": 12, "SCREAM.GIF": 25, "QMODEM.ZIP": 18}
 
 
+def history(rng):
+    """The lines of HISTORY.TXT, whose profile is the same with every database
+    type: an upload, downloads, lines of another kind, and an upload again,
+    which restarts the counts, by a user whose name holds a comma."""
+    lines = [(datetime.datetime(2025, 2, 10, 10, 15), "U", "ERKKI VIRTANEN", "HISTORY.TXT")]
+    for month in range(3, 15):
+        when = datetime.datetime(2025 + (month - 1) // 12, (month - 1) % 12 + 1, rng.randrange(1, 28),
+                                 rng.randrange(24), rng.randrange(60))
+        lines.append((when, "D", rng.choice(USERS[1:]), "HISTORY.TXT"))
+        if month % 4 == 0:  # a transfer that did not complete
+            lines.append((when + datetime.timedelta(minutes=3), "(X)", rng.choice(USERS), "HISTORY.TXT"))
+    lines.append((datetime.datetime(2026, 3, 15, 20, 5), "U", "SMITH, JANE", "HISTORY.TXT"))
+    for day in (2, 9, 30, 61, 90, 140, 200):
+        when = datetime.datetime(2026, 3, 15, 21, 0) + datetime.timedelta(days=day,
+                                                                          minutes=rng.randrange(600))
+        lines.append((when, "D", rng.choice(["SMITH, JANE"] + USERS[1:]), "HISTORY.TXT"))
+    return lines
+
+
 def transfers(rng):
     start = datetime.datetime(2025, 1, 4, 9, 0)
     end = datetime.datetime(2026, 12, 1, 23, 0)
@@ -45,6 +66,7 @@ def transfers(rng):
     # A new upload of a file restarts its counts.
     again = start + datetime.timedelta(days=500)
     lines.append((again, "U", "MARY SMITH", "GAMES.ARJ"))
+    lines += history(random.Random(1926))
     lines.sort()
     return [Transfer(kind, user, when.strftime("%m-%d-%y"), when.strftime("%H:%M"), name,
                      protocol=rng.choice("ZZZYX"), cps=rng.choice([1650, 3400, 11200]))

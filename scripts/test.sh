@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: unit tests, end-to-end scenarios, and the unit tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz
-# targets briefly.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, the package
+# through lintian, then the fuzz targets briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,6 +16,9 @@ KORVA_BUILD=build/debug /usr/bin/python3 -m pytest -q tests/e2e
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+# The .deb as shipped, held to Debian's rules.
+scripts/check-package.sh
 
 # Every fuzz target over a fixed set of inputs: its seeds, past findings and
 # 20000 more from a fixed seed.

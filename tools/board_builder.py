@@ -277,7 +277,8 @@ def database_bytes(records, first_day=0, last_day=0, log_offset=0, class_end=Non
 class Transfer:
     """One line of the host's transfer log. `kind` "D" is a download, "U" an
     upload; the direction field is written as "*" + kind (the readers look at
-    its second character)."""
+    its second character). A longer kind is the field as it stands: "(U)",
+    "(D)", or a line of another kind such as "(X)"."""
     kind: str
     user: str
     date: str          # MM-DD-YY (or MM-DD-YYYY, as some hosts write)
@@ -288,9 +289,12 @@ class Transfer:
     cps: int = 3400
 
 
-def transfer_line(t):
-    return ",".join(["*" + t.kind, t.user, t.date, t.time, t.file_name, t.protocol,
-                     str(t.errors), str(t.cps)]).encode("cp437") + b"\r\n"
+def transfer_line(t, end=b"\r\n"):
+    """The log line of a transfer, ended by CR LF as hosts write it (or by
+    `end`: b"\\n" for a log written by a Linux tool)."""
+    direction = t.kind if len(t.kind) > 1 else "*" + t.kind
+    return ",".join([direction, t.user, t.date, t.time, t.file_name, t.protocol,
+                     str(t.errors), str(t.cps)]).encode("cp437") + end
 
 
 # KORVA.CNF values of a working board; paths are filled in by Board.
@@ -460,8 +464,8 @@ class Board:
         text = b"".join(_line(",".join([p, pat, str(lvl), pw])) for p, pat, lvl, pw in lines)
         return self._write(self.pcb_dir / "FSEC", text)
 
-    def write_transfer_log(self, transfers=()):
-        return self._write(self.transfer_log, b"".join(transfer_line(t) for t in transfers))
+    def write_transfer_log(self, transfers=(), end=b"\r\n"):
+        return self._write(self.transfer_log, b"".join(transfer_line(t, end) for t in transfers))
 
     def append_transfers(self, transfers):
         with open(self.transfer_log, "ab") as f:

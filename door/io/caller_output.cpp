@@ -84,7 +84,7 @@ void writeLocal(Door& door) { writeLocalText(door, door.out.outText, door.out.ou
 void printLine(Door& door) {
   Session& session = door.session;
   OutputState& out = door.out;
-  if (!session.localSession && door.platform.link.carrierLost()) abortSession(door);
+  if (callerGone(door)) abortSession(door);
   checkSessionTime(door);
   if (session.colorGraphics) buildColorSequence(door);
   writeLocal(door);

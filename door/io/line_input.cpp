@@ -72,7 +72,7 @@ void inputLine(Door& door) {
   updateClock(door);
   int32_t deadline = console.nowSeconds + session.keyboardTimeoutMinutes * 60;
   for (;;) {
-    if (!session.localSession && door.platform.link.carrierLost()) abortSession(door);
+    if (callerGone(door)) abortSession(door);
     updateClock(door);
     if (rollOverMidnight(door)) deadline -= 86400;
     if (console.nowSeconds > session.sessionEndSeconds && !session.utilityMode) {

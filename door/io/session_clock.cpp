@@ -41,7 +41,15 @@ void checkSessionTime(Door& door) {
   }
 }
 
-void pauseSeconds(Door& door, int seconds) { korva::pauseSeconds(door.platform, seconds); }
+bool nobodyWatching(Door& door) {
+  const bool callerThere = !door.session.localSession && door.session.linkOpen;
+  return !door.platform.display.attached() && !callerThere;
+}
+
+void pauseSeconds(Door& door, int seconds) {
+  if (nobodyWatching(door)) return;
+  korva::pauseSeconds(door.platform, seconds);
+}
 
 void releaseTimeSlice(Door& door) {
   // A carrier loss found while reading is news for the loop's next check at

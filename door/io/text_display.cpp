@@ -1,5 +1,6 @@
 #include "door/io/text_display.h"
 
+#include "common/text_lines.h"
 #include "common/text_ops.h"
 #include "door/io/caller_output.h"
 #include "door/io/color_codes.h"
@@ -140,18 +141,25 @@ bool showLineAndRest(Door& door, DisplayLine line) {
   }
 }
 
-// Shows the lines of one chunk: each runs up to a CR, the next starts two
-// bytes later. `wholeTail` shows what follows the last CR as a line too
-// (a chunk with no line end to go back to).
-bool showChunk(Door& door, const std::string& chunk, bool wholeTail) {
-  size_t pos = 0;
-  for (size_t cr = chunk.find('\r'); cr != std::string::npos; cr = chunk.find('\r', pos)) {
-    if (!showLineAndRest(door, DisplayLine(chunk.substr(pos, cr - pos)))) return false;
-    pos = cr + 2;
-    if (pos >= chunk.size()) break;
+// Shows the lines of one chunk, from `pos` (common/text_lines.h: CR LF, LF,
+// or a CR alone end a line). `wholeTail` shows what follows the last line
+// end as a line too (a chunk with no line end to go back to).
+bool showChunk(Door& door, std::string_view chunk, size_t pos, bool wholeTail) {
+  std::string_view line;
+  while (nextTextLine(chunk, pos, line)) {
+    if (!showLineAndRest(door, DisplayLine(std::string(line)))) return false;
   }
-  if (wholeTail && pos < chunk.size()) return showLineAndRest(door, DisplayLine(chunk.substr(pos)));
+  if (wholeTail && pos < chunk.size()) {
+    return showLineAndRest(door, DisplayLine(std::string(chunk.substr(pos))));
+  }
   return true;
+}
+
+// Where the text after the chunk's last line end begins: one past its last
+// LF or CR; npos when it has none.
+size_t pastLastLineEnd(const std::string& chunk) {
+  const size_t end = chunk.find_last_of("\r\n");
+  return end == std::string::npos ? end : end + 1;
 }
 
 }  // namespace
@@ -197,6 +205,8 @@ void showTextFile(Door& door, const std::string& fileName) {
   int64_t readPosition = 0;
   bool lastChunk = false;
   bool showing = true;
+  // The chunk before ended in a CR: an LF that begins this one is its own.
+  bool afterCr = false;
   std::string chunk;
   while (!lastChunk && showing) {
     bool wholeTail = false;
@@ -204,19 +214,15 @@ void showTextFile(Door& door, const std::string& fileName) {
       chunk.assign(kDisplayChunk, '\0');
       files.readBytes(handle, chunk);
       if (files.fileError != 0) lastChunk = true;
-      readPosition += kDisplayChunk;
-      if (!chunk.empty() && chunk.back() != '\r') {
-        size_t lf = chunk.rfind('\n');
-        if (lf != std::string::npos) {
-          // The cut line is read again, whole, with the next chunk.
-          readPosition -= static_cast<int64_t>(chunk.size() - lf - 1);
-        } else {
-          // Nothing to go back to: the piece is shown as a line of its own
-          // so the display still advances.
-          wholeTail = true;
-        }
-      } else if (readPosition + 1 <= length) {
-        ++readPosition;  // past the LF of the CR that ends the chunk
+      const size_t cut = pastLastLineEnd(chunk);
+      if (cut != std::string::npos) {
+        // The cut line is read again, whole, with the next chunk.
+        readPosition += static_cast<int64_t>(cut);
+      } else {
+        // Nothing to go back to: the piece is shown as a line of its own so
+        // the display still advances.
+        readPosition += kDisplayChunk;
+        wholeTail = true;
       }
       files.seekFile(handle, readPosition);
     } else {
@@ -224,7 +230,10 @@ void showTextFile(Door& door, const std::string& fileName) {
       files.readBytes(handle, chunk);
       lastChunk = true;
     }
-    showing = showChunk(door, chunk, wholeTail);
+    // Only whole lines are shown; the cut one comes again with the next chunk.
+    const size_t start = afterCr && !chunk.empty() && chunk[0] == '\n' ? 1 : 0;
+    afterCr = !chunk.empty() && chunk.back() == '\r';
+    showing = showChunk(door, chunk, start, wholeTail);
   }
 
   files.closeFile(handle);

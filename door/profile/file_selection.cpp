@@ -47,7 +47,7 @@ bool openDatabase(Door& door) {
   s.errorFileName = path;
   reportFileError(door);
   logLine(door);
-  abortSession(door);
+  abortSession(door, kExitFailed);
 }
 
 // Asks for a name; empty when the caller pressed Enter alone.

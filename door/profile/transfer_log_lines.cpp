@@ -6,7 +6,12 @@ namespace {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The line whose bytes run from `begin` to its first line end at or after
+// Where the line after a line end at `end` starts.
+size_t afterLineEnd(std::string_view bytes, size_t end) {
+  return end + (bytes[end] == '\r' ? 2 : 1);
+}
+
+// The line that starts at `begin`, ending at its first line end at or after
 // `from`, when that end lies before the chunk's complete end.
 std::optional<LineSpan> lineEndingAfter(const LogChunk& chunk, size_t begin, size_t from) {
   const std::string_view bytes = chunk.bytes;
@@ -15,9 +20,22 @@ std::optional<LineSpan> lineEndingAfter(const LogChunk& chunk, size_t begin, siz
   // A line that ends in the piece read again with the next chunk is read
   // there; one without an end is still being written.
   if (end >= chunk.completeEnd) return std::nullopt;
-  size_t next = end + 1;
-  if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
-  return LineSpan{begin, end, next};
+  return LineSpan{begin, end, afterLineEnd(bytes, end)};
+}
+
+// Where the line that holds the byte at `at` starts, as a reading of the
+// lines from the chunk's start would find it, or `at` + 1 when that byte is
+// the one passed over after a CR. Only the line ends just before `at` tell:
+// the first of them ends the text before them, which is a line's (or the
+// chunk starts there).
+size_t lineStartOf(std::string_view bytes, size_t at) {
+  size_t text = at;
+  while (text > 0 && !isLineEnd(bytes[text - 1])) --text;
+  size_t ends = text;
+  while (ends > 0 && isLineEnd(bytes[ends - 1])) --ends;
+  size_t start = ends;
+  while (start < text) start = afterLineEnd(bytes, start);
+  return start;
 }
 
 }  // namespace
@@ -33,8 +51,11 @@ void forEachLineHolding(const LogChunk& chunk, const SubstringSearch& text, size
   while (from < bytes.size()) {
     const size_t hit = text.find(bytes, from);
     if (hit == SubstringSearch::npos) return;
-    size_t begin = hit;
-    while (begin > 0 && !isLineEnd(bytes[begin - 1])) --begin;
+    const size_t begin = lineStartOf(bytes, hit);
+    if (begin > hit) {  // the text's first byte is the one passed over
+      from = hit + 1;
+      continue;
+    }
     const std::optional<LineSpan> line = lineEndingAfter(chunk, begin, hit);
     if (!line || !onLine(*line)) return;
     from = line->next;
@@ -44,17 +65,25 @@ void forEachLineHolding(const LogChunk& chunk, const SubstringSearch& text, size
 void forEachLineBackward(const LogChunk& chunk,
                          const std::function<bool(const LineSpan& line)>& onLine) {
   const std::string_view bytes = chunk.bytes;
-  // The last line end of the chunk's own lines.
-  size_t end = std::min(chunk.completeEnd, bytes.size());
-  while (end > 0 && !isLineEnd(bytes[end - 1])) --end;
-  while (end > 0) {
-    // `end` is just past a line end; step over it (CR LF as one).
-    size_t lineEnd = end - 1;
-    if (bytes[lineEnd] == '\n' && lineEnd > 0 && bytes[lineEnd - 1] == '\r') --lineEnd;
-    size_t begin = lineEnd;
-    while (begin > 0 && !isLineEnd(bytes[begin - 1])) --begin;
-    if (!onLine(LineSpan{begin, lineEnd, end})) return;
-    end = begin;
+  // The chunk's own lines end before its complete end.
+  size_t limit = std::min(chunk.completeEnd, bytes.size());
+  for (;;) {
+    // The run of line ends that holds the last one before the limit.
+    size_t runEnd = limit;
+    while (runEnd > 0 && !isLineEnd(bytes[runEnd - 1])) --runEnd;
+    if (runEnd == 0) return;
+    size_t run = runEnd - 1;
+    while (run > 0 && isLineEnd(bytes[run - 1])) --run;
+    // Its first byte ends a line (or the chunk starts there); the rest are
+    // passed over or end empty lines. The last of them ends the line sought.
+    size_t end = run, next = run;
+    while (next < runEnd) {
+      end = next;
+      next = afterLineEnd(bytes, next);
+    }
+    const size_t begin = end > run ? end : run == 0 ? 0 : lineStartOf(bytes, run - 1);
+    if (!onLine(LineSpan{begin, end, next})) return;
+    limit = begin;
   }
 }
 

@@ -1,8 +1,9 @@
-// The lines of a chunk of the host's transfer log. A line ends at its first
-// CR or LF, and a CR with the LF after it is one line end, so that a log
-// written with LF alone reads as its CR LF twin. A line belongs to the chunk
-// in which it ends; a line whose end was not written yet is no line.
-// Nothing here parses or prints.
+// The lines of a chunk of the host's transfer log, as the database update
+// cuts them: a line ends at its first CR or LF; after an LF the next line
+// starts at once, after a CR two bytes on (past the LF of the host's CR LF).
+// So a log written with LF alone reads as its CR LF twin. A line belongs to
+// the chunk in which it ends; a line whose end was not written yet is no
+// line. Nothing here parses or prints.
 #pragma once
 
 #include <cstddef>
@@ -27,17 +28,18 @@ struct LineSpan {
   }
 };
 
-// The line that starts at `from`, when it ends in this chunk.
+// The line that starts at `from` (the chunk's start, or where a line before
+// it said the next one starts), when it ends in this chunk.
 std::optional<LineSpan> lineFrom(const LogChunk& chunk, size_t from);
 
-// Calls `onLine` for each line of the chunk from offset `from` on that holds
-// `text`, once per line even when the text occurs in it twice; `onLine`
-// returns false to leave the chunk.
+// Calls `onLine` for each line of the chunk from offset `from` (a line
+// start) on that holds `text`, once per line even when the text occurs in it
+// twice; `onLine` returns false to leave the chunk.
 void forEachLineHolding(const LogChunk& chunk, const SubstringSearch& text, size_t from,
                         const std::function<bool(const LineSpan& line)>& onLine);
 
-// Calls `onLine` for the lines of the chunk from the last back to the first,
-// until it returns false.
+// Calls `onLine` for the last line of the chunk, then for the lines before
+// it, until it returns false.
 void forEachLineBackward(const LogChunk& chunk,
                          const std::function<bool(const LineSpan& line)>& onLine);
 

@@ -49,8 +49,8 @@ void takeTransfer(ProfileValues& values, const TransferLine& line);
 
 // The first and last dates of the profile: the database's, or where the
 // database has none yet, the first well-formed line read; and the newer of
-// the database's last transfer and the last well-formed line read. Days of 0
-// are none.
+// the database's last transfer and the newest line read. Days of 0 are
+// none.
 void takeLogDates(ProfileValues& values, const DatabaseHeader& header, int16_t firstLineDay,
                   int16_t lastLineDay);
 

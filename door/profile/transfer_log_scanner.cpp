@@ -80,20 +80,31 @@ class ProfileReading {
         return true;
       });
     }
-    if (consumer_.lastLine) {
-      forEachLineBackward(chunk, [&](const LineSpan& line) {
-        TransferLine transfer;
-        if (!parser_.parse(line.text(chunk), transfer)) return true;
-        consumer_.lastLine(transfer);
-        return false;
-      });
-    }
+    if (consumer_.lastLine) seeLastLines(chunk);
   }
 
  private:
+  // The last transfer line of a chunk, and every one of the log's last
+  // chunk, where a line out of order would be the newest most often.
+  void seeLastLines(const LogChunk& chunk) {
+    TransferLine transfer;
+    if (chunk.last) {
+      for (auto line = lineFrom(chunk, 0); line; line = lineFrom(chunk, line->next)) {
+        if (parser_.parse(line->text(chunk), transfer)) consumer_.lastLine(transfer);
+      }
+      return;
+    }
+    forEachLineBackward(chunk, [&](const LineSpan& line) {
+      if (!parser_.parse(line.text(chunk), transfer)) return true;
+      consumer_.lastLine(transfer);
+      return false;
+    });
+  }
+
   void takeIfTheFiles(std::string_view text) {
     LogEntry entry;
-    if (!readLogEntry(parser_, text, entry) || !namesFile(entry.transfer, name_)) return;
+    if (!readLogEntry(parser_, text, entry)) return;
+    if (!selectsLogEntry(kProfileRequest, name_, entry)) return;
     if (consumer_.fileTransfer) consumer_.fileTransfer(entry.transfer);
   }
 

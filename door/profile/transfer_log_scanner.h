@@ -26,8 +26,9 @@ struct ProfileLogConsumer {
   // A transfer of the file (its file name is the search text as the database
   // keys names) that counts, in log order.
   std::function<void(const TransferLine& line)> fileTransfer;
-  // The first well-formed line read, and the last of every chunk: the last
-  // call is the log's last well-formed line.
+  // The first well-formed line read; and the last of every chunk and every
+  // one of the last chunk, from which the newest transfer read is taken
+  // without reading every line of the log.
   std::function<void(const TransferLine& line)> firstLine;
   std::function<void(const TransferLine& line)> lastLine;
 };

@@ -1,5 +1,6 @@
 #include "door/profile/transfer_profile.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/database_check.h"
@@ -17,6 +18,7 @@
 #include "door/profile/profile_facts.h"
 #include "door/profile/transfer_log_profile.h"
 #include "door/profile/transfer_log_scanner.h"
+#include "door/session/failure_lines.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -36,6 +38,7 @@ bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   FileServices& files = door.files;
   if (!readTrustedHeader(files, s.databaseHandle, header)) {
     showErrorMessage(door, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
+    reportFailureLine(door, s.programDir + kDatabaseFile + " is not a valid KORVA database");
     closeDatabase(door);
     door.profile.selectedFile.clear();
     s.directProfile = false;
@@ -72,7 +75,7 @@ bool readTransferLog(Door& door, const std::string& name, const DatabaseHeader& 
   consumer.firstUncounted = [&](const TransferLine& line) { return counted.isUncounted(line); };
   consumer.fileTransfer = [&](const TransferLine& line) { takeTransfer(p, line); };
   consumer.firstLine = [&](const TransferLine& line) { firstDay = line.day; };
-  consumer.lastLine = [&](const TransferLine& line) { lastDay = line.day; };
+  consumer.lastLine = [&](const TransferLine& line) { lastDay = std::max(lastDay, line.day); };
   if (scanTransferLog(door, start, &consumer) != ScanResult::kDone) return false;
   takeLogDates(p, header, firstDay, lastDay);
   return true;

@@ -15,6 +15,7 @@
 #include "door/profile/progress_dots.h"
 #include "door/profile/transfer_listing.h"
 #include "door/session/command_loop.h"
+#include "door/session/failure_lines.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -110,12 +111,13 @@ bool UploaderReport::openDatabase() {
     s.errorFileName = path_;
     reportFileError(door_);
     logLine(door_);
-    abortSession(door_);
+    abortSession(door_, kExitFailed);
   }
   DatabaseHeader trusted;
   if (!readTrustedHeader(files, handle, trusted)) {
     files.closeFile(handle);
     showErrorMessage(door_, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
+    reportFailureLine(door_, path_ + " is not a valid KORVA database");
     s.pauseBeforeMenu = true;
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include "door/io/local_console.h"
 #include "door/session/config_values.h"
+#include "door/session/failure_lines.h"
 #include "door/session/file_reading.h"
 #include "door/session/local_messages.h"
 #include "door/session/session_end.h"
@@ -19,13 +20,16 @@ void loadConfig(Door& door) {
   if (!readFileBytes(door.files, s.configPath, bytes)) {
     s.errorFileName = s.configPath;
     reportFileError(door);
-    abortSession(door);
+    abortSession(door, kExitFailed);
   }
   if (!takeConfigValues(s, bytes)) {
+    const std::string message =
+        "Config files MUST be upgraded with kvconf 2.2 before running this version!";
     clearLocalScreen(door);
-    showLocalLine(door, "Config files MUST be upgraded with kvconf 2.2 before running this version!");
+    showLocalLine(door, message);
+    reportFailureLine(door, s.configPath + ": " + message);
     pauseSeconds(door, 6);
-    abortSession(door);
+    abortSession(door, kExitRefused);
   }
 }
 

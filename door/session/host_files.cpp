@@ -1,5 +1,6 @@
 #include "door/session/host_files.h"
 
+#include "common/text_lines.h"
 #include "common/text_ops.h"
 #include "door/io/caller_output.h"
 #include "door/session/host_days.h"
@@ -74,11 +75,9 @@ void takeHostSessionImage(Session& s, const std::string& bytes) {
 
 void takeHostConfigLines(Session& s, const std::string& text) {
   size_t start = 0;
-  for (int line = 1; line <= 203; ++line) {
-    const size_t cr = text.find('\r', start);
-    if (cr == std::string::npos) break;
-    const std::string t = text.substr(start, cr - start);
-    start = cr + 2;
+  std::string_view lineText;
+  for (int line = 1; line <= 203 && nextTextLine(text, start, lineText); ++line) {
+    const std::string t(lineText);
     switch (line) {
       case 30: s.callerLogPath = t; break;
       case 31: s.conferenceFilePath = t + ".@@@"; break;
@@ -96,7 +95,6 @@ void takeHostConfigLines(Session& s, const std::string& text) {
       case 203: s.slowDriveList = trim(t); break;
       default: break;
     }
-    if (start > text.size()) break;
   }
 }
 

@@ -26,7 +26,8 @@ namespace korva::door {
 void takeHostSessionImage(Session& s, const std::string& bytes);
 
 // Lines 30, 31, 33, 52, 57, 81, 89, 96, 110, 111, 119, 158, 159 and 203 of
-// the host's main configuration file. A last line without CR is not seen.
+// the host's main configuration file, whose lines end in CR LF or LF
+// (common/text_lines.h). A last line without a line end is not seen.
 void takeHostConfigLines(Session& s, const std::string& text);
 
 // printerOn off without a printer port, the node number on the caller log.

@@ -15,7 +15,7 @@ constexpr size_t kUsersHeaderSize = 40;
 [[noreturn]] void failOn(Door& door, const std::string& path) {
   door.session.errorFileName = path;
   reportFileError(door);
-  abortSession(door);
+  abortSession(door, kExitFailed);
 }
 
 void readConferenceRecord(Door& door) {
@@ -74,6 +74,11 @@ void readHostSession(Door& door) {
   std::string path = s.nodeRoot + "PCBOARD.SYS";
   if (!readFileBytes(door.files, path, bytes)) failOn(door, path);
   takeHostSessionImage(s, bytes);
+  // From here on the door knows whether a remote caller is on standard I/O:
+  // if so, the terminal there is his, no longer the local screen.
+  if (!s.localSession && door.platform.link.onStandardIo(s.comPort)) {
+    door.platform.console.callerOnStandardIo();
+  }
 
   path = s.nodeRoot + "PCBOARD.DAT";
   if (!readFileBytes(door.files, path, bytes)) {

@@ -21,6 +21,7 @@ struct Session {
   bool utilityMode = false;
   bool ppeMode = false;
   bool localSession = true;
+  bool linkOpen = false;         // the caller's link was opened
   bool fossilMode = false;
   int32_t portArgument = 0;
   int32_t irqArgument = 0;

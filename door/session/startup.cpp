@@ -12,6 +12,7 @@
 #include "door/session/command_loop.h"
 #include "door/session/config_loader.h"
 #include "door/session/display_files.h"
+#include "door/session/failure_lines.h"
 #include "door/session/file_reading.h"
 #include "door/session/host_files.h"
 #include "door/session/host_session.h"
@@ -53,9 +54,12 @@ void waitTicksOrKey(Door& door, int ticks) {
   };
   for (const char* line : kLines) showLocalLine(door, line);
   showLocalLine(door, "Pausing for 5 seconds (press any key) ...", 1);
-  waitTicksOrKey(door, kUsageWaitTicks);
+  reportFailureLine(door,
+                    "usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L"
+                    " (korva --help)");
+  if (!nobodyWatching(door)) waitTicksOrKey(door, kUsageWaitTicks);
   unhookBreakKeys(door);
-  throw ProgramExit{};
+  throw ProgramExit{kExitUsage};
 }
 
 void showStartupError(Door& door, const std::string& message, bool& usageDue) {
@@ -63,6 +67,7 @@ void showStartupError(Door& door, const std::string& message, bool& usageDue) {
   showLocalLine(door, "");
   showLocalLine(door, message);
   showLocalLine(door, "");
+  reportFailureLine(door, message);
   usageDue = true;
 }
 
@@ -153,13 +158,22 @@ void openCallerLink(Door& door) {
   if (s.localSession) return;
   platform::Link& link = door.platform.link;
   const bool opened = link.openPort(s.portArgument, s.irqArgument, s.flowControl, s.fossilMode);
+  s.linkOpen = opened;
   if (s.fossilMode && s.irqArgument != kFossilAnswer) {
+    const std::string message = "Error initializing FOSSIL (" + intToText(s.irqArgument) + ")";
     clearLocalScreen(door);
-    showLocalLine(door, "Error initializing FOSSIL (" + intToText(s.irqArgument) + ")");
+    showLocalLine(door, message);
+    reportFailureLine(door, message);
     pauseSeconds(door, 5);
-    abortSession(door);
+    abortSession(door, kExitFailed);
   }
-  if (!opened || link.carrierLost()) abortSession(door);
+  // A line that could not be opened is a failure; a caller who is already
+  // gone ends the session as a hang-up does.
+  if (!opened) {
+    reportFailureLine(door, "the caller's link could not be opened");
+    abortSession(door, kExitFailed);
+  }
+  if (link.carrierLost()) abortSession(door);
 }
 
 void setColorState(Door& door) {
@@ -186,7 +200,7 @@ void openTransferLog(Door& door) {
     s.errorFileName = s.config.transferLogPath;
     reportFileError(door);
     logLine(door);
-    abortSession(door);
+    abortSession(door, kExitFailed);
   }
   s.transferLogHandle = handle;
   s.transferLogOpen = true;

@@ -1,6 +1,7 @@
 """Fixtures for the end-to-end scenarios: the built programs, a session
 starter that always cleans up, and a board made by the board builder."""
 
+import subprocess
 import sys
 from pathlib import Path
 
@@ -54,3 +55,22 @@ def pytest_configure(config):
     config.addinivalue_line(
         "markers", "damaged_database: the test breaks KORVA.DAT on purpose (its databases are "
         "not held to the format's rules afterwards)")
+
+
+@pytest.fixture(autouse=True)
+def databases_left_are_sound(request, tmp_path):
+    """Every KORVA.DAT a test leaves in its directory (what the update, the
+    purge and the door's boards produced) must pass kvdbm /CHECK, unless the
+    test broke it on purpose."""
+    yield
+    if request.node.get_closest_marker("damaged_database"):
+        return
+    kvdbm = harness.program("kvdbm")
+    for database in sorted(tmp_path.rglob("KORVA.DAT")):
+        if not database.is_file() or database.stat().st_size == 0:
+            continue
+        check = subprocess.run([str(kvdbm), "/CHECK"], cwd=database.parent, capture_output=True,
+                               stdin=subprocess.DEVNULL, timeout=120)
+        if check.returncode != 0:
+            pytest.fail(f"{database} is not sound:\n{check.stdout.decode(errors='replace')}"
+                        f"{check.stderr.decode(errors='replace')}")

@@ -1,10 +1,16 @@
 """Runs the built kvdbm on a board made by the board builder, headless, and
-reads KORVA.DAT back."""
+reads KORVA.DAT back; and runs it as sysops start it: from an interactive
+shell on a terminal, from cron, as another user."""
 
+import fcntl
 import os
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
+import termios
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -12,6 +18,7 @@ sys.path.insert(0, str(ROOT / "tools"))
 sys.path.insert(0, str(ROOT / "bench"))
 
 from board_builder import Board  # noqa: E402
+import harness  # noqa: E402
 
 
 def make_board(tmp_path, **write):
@@ -56,3 +63,127 @@ def caller_log_lines(board):
     path = board.caller_log
     text = path.read_bytes().decode("cp437") if path.exists() else ""
     return [line.strip() for line in text.split("\r\n") if line.strip() and "*****" not in line]
+
+
+# The setups sysops have. None of them carries the harness's KORVA_* or PCB*
+# settings: kvdbm finds KORVA.CNF and DRIVES.MAP in its current directory.
+HARNESS_ONLY = ("PCB", "PCBDAT", "PCBDOOR", "PCBDRIVE", "PCBDIR")
+
+
+def shell_env(**extra):
+    """The environment of the sysop's interactive shell: UTF-8, a terminal
+    type, nothing of KORVA's."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("KORVA_") and k not in HARNESS_ONLY}
+    env.update(LC_ALL="C.UTF-8", TERM="xterm")
+    env.update(extra)
+    return env
+
+
+def cron_env():
+    """What cron gives a job: a path, a shell, a home; no terminal type."""
+    return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "SHELL": "/bin/sh",
+            "HOME": tempfile.gettempdir(), "LOGNAME": "root"}
+
+
+def run_from_cron(board, *args, command=None, program=None, timeout=30, preexec_fn=None):
+    """kvdbm (`program`, else the built one) or a shell command line as cron
+    runs it: a new session with no terminal, standard input /dev/null,
+    output and errors captured. Returns the completed process and the
+    seconds it took."""
+    argv = ["/bin/sh", "-c", command] if command else [program or board.kvdbm, *args]
+    started = time.monotonic()
+    done = subprocess.run(argv, cwd=board.door_dir, env=cron_env(), stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=timeout, start_new_session=True,
+                          preexec_fn=preexec_fn)
+    return done, time.monotonic() - started
+
+
+class TerminalRun:
+    """kvdbm started from a shell on a pseudo-terminal: standard input,
+    output and error are the terminal, which is its controlling terminal
+    (`controlling`) or, in a new session, not."""
+
+    def __init__(self, board, args, controlling=True, env=None):
+        from manager_board import Console  # noqa: E402 (the e2e folder is on the path)
+        self.console = Console()
+        self.cooked = termios.tcgetattr(self.console.slave)
+
+        def session():
+            os.setsid()
+            if controlling:
+                fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        self.proc = subprocess.Popen([board.kvdbm, *args], cwd=board.door_dir,
+                                     env=env or shell_env(), stdin=self.console.slave,
+                                     stdout=self.console.slave, stderr=self.console.slave,
+                                     preexec_fn=session)
+
+    def wait_for(self, text, timeout=15):
+        self.console.wait_for(text, self.proc, timeout)
+
+    def type(self, text):
+        self.console.type(text)
+
+    def output(self):
+        """Everything the program sent to the terminal, as text."""
+        return bytes(self.console.term.raw).decode("utf-8", "replace")
+
+    def finish(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while self.proc.poll() is None:
+            self.console.pump(0.05)
+            if time.monotonic() > deadline:
+                self.proc.kill()
+                self.proc.wait()
+                raise AssertionError("kvdbm did not end; screen:\n" + self.console.term.text())
+        self.console.pump(0.2)
+        return self.proc.returncode
+
+    def terminal_restored(self):
+        return termios.tcgetattr(self.console.slave) == self.cooked
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.console.close()
+
+
+class OtherUser:
+    """A place where a board can be used by a user other than root: under
+    /tmp, open to all, and a copy of kvdbm there (an installed program, away
+    from the board). As root, `preexec_fn` runs kvdbm as nobody; as any other
+    user, as that user."""
+
+    NOBODY = 65534
+
+    def __init__(self):
+        self.root = Path(tempfile.mkdtemp(prefix="kv", dir="/tmp"))
+        self.root.chmod(0o755)
+        self.bin = self.root / "bin"
+        self.bin.mkdir()
+        self.kvdbm = str(self.bin / "kvdbm")
+        shutil.copy2(harness.program("kvdbm"), self.kvdbm)
+        self.is_root = os.geteuid() == 0
+
+    def own(self, *paths):
+        """Gives these directories (and what they hold) to the user."""
+        if not self.is_root:
+            return
+        for path in paths:
+            for p in [Path(path), *Path(path).rglob("*")]:
+                os.chown(p, self.NOBODY, self.NOBODY)
+
+    def preexec_fn(self):
+        if not self.is_root:
+            return None
+
+        def drop():
+            os.setgroups([])
+            os.setgid(self.NOBODY)
+            os.setuid(self.NOBODY)
+        return drop
+
+    def close(self):
+        shutil.rmtree(self.root, ignore_errors=True)

@@ -29,7 +29,7 @@ KILLS = 60 if LONG else 10  # per command
 NEW_FIRST_DATE = "06-15-95"
 COMMANDS = {
     "/UPDATE": ["/UPDATE", "/EVENT"],
-    "/PURGE": ["/PURGE", "/EVENT"],
+    "/PURGE": ["/PURGE", "/EVENT", "/FORCE"],  # the area holds a third of the files
     "/NEWDATE": ["/NEWDATE"],
 }
 

@@ -34,6 +34,7 @@ def finish(proc, timeout=10):
             proc.wait()
 
 
+@pytest.mark.damaged_database  # records of any bytes: only the header matters here
 def test_newdate_sets_the_first_date_while_the_marker_stands(kvdbm, tmp_path, console):
     board = Board(tmp_path)
     body = bytes(range(48)) * 3

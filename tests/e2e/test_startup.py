@@ -45,7 +45,7 @@ def test_empty_command_line_shows_usage_for_five_seconds(sessions, korva, board)
     s.wait_for_console("Pausing for 5 seconds")
     started = time.monotonic()
     assert console_lines(s, 1, 9) == USAGE
-    assert s.wait_exit(8) == 0
+    assert s.wait_exit(8) == 2  # the command line asks for nothing
     assert 4.0 < time.monotonic() - started < 6.5
 
 
@@ -55,7 +55,7 @@ def test_a_key_ends_the_usage_wait(sessions, korva, board):
     time.sleep(0.3)
     s.console_keys(" ")
     started = time.monotonic()
-    assert s.wait_exit(3) == 0
+    assert s.wait_exit(3) == 2
     assert time.monotonic() - started < 1.5
 
 
@@ -68,7 +68,7 @@ def test_missing_configuration_and_bad_node_directory(sessions, korva, board):
         "", missing + " not found", "", "", board.host_path("nonode") + " invalid location", ""]
     assert console_lines(s, 7, 9) == USAGE
     s.console_keys("x")
-    assert s.wait_exit(3) == 0
+    assert s.wait_exit(3) == 2
 
 
 def test_bad_node_directory_alone(sessions, korva, board):
@@ -77,7 +77,7 @@ def test_bad_node_directory_alone(sessions, korva, board):
     assert console_lines(s, 1, 3) == ["", "/no/such/node invalid location", ""]
     assert console_lines(s, 4, 9) == USAGE
     s.console_keys("x")
-    assert s.wait_exit(3) == 0
+    assert s.wait_exit(3) == 2
 
 
 def test_old_configuration_asks_for_the_upgrade(sessions, korva, board):
@@ -87,7 +87,7 @@ def test_old_configuration_asks_for_the_upgrade(sessions, korva, board):
     assert s.console.lines()[0] == (
         "Config files MUST be upgraded with kvconf 2.2 before running this version!")
     started = time.monotonic()
-    assert s.wait_exit(9) == 0
+    assert s.wait_exit(9) == 4  # a configuration of a kind refused
     assert time.monotonic() - started > 4.5
 
 
@@ -96,7 +96,7 @@ def test_missing_drop_file_is_a_file_error(sessions, korva, board):
     s = start(sessions, korva, board, board.door_args())
     expected = "Error: " + board.host_path("node", "PCBOARD.SYS") + " (File not found)"
     s.wait_for_console(expected)
-    assert s.wait_exit(7) == 0
+    assert s.wait_exit(7) == 1  # a file could not be read
 
 
 def test_door_start_reaches_the_command_prompt(sessions, korva, board):

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "platform/link_factory.h"
+#include "platform/stop_signals.h"
 
 int main(int argc, char** argv) {
   using namespace korva::platform;
+  PosixStopSignals stops(PosixStopSignals::BreakKeys::kReachNothing);  // as the door
   if (argc < 2) {
     std::fprintf(stderr, "usage: link_echo PORT [SWITCHES...]\n");
     return 2;

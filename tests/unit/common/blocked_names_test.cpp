@@ -27,5 +27,14 @@ TEST(BlockPatterns, LinesUntilTheFirstEmptyOne) {
   EXPECT_EQ(parseBlockPatterns("A\r\n" + std::string(1394, 'y') + "\r\nNEXT\r\n").size(), 2u);
 }
 
+// A list written with Linux tools blocks what its DOS twin blocks.
+TEST(BlockPatterns, LfLinesAsCrLfLines) {
+  using V = std::vector<std::string>;
+  const V expected{"A.ZIP", "*.GIF", "B?.ARJ"};
+  EXPECT_EQ(parseBlockPatterns("a.zip\n  *.gif \nB?.ARJ\n\nAFTER.ZIP\n"), expected);
+  EXPECT_EQ(parseBlockPatterns("a.zip\r\n*.gif\nB?.ARJ\r\n"), expected);
+  EXPECT_EQ(parseBlockPatterns("X.ZIP\nLAST.ZIP"), V{"X.ZIP"});
+}
+
 }  // namespace
 }  // namespace korva

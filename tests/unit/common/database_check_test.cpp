@@ -36,14 +36,16 @@ std::string soundImage() {
   TransferRecord uploaded = record("AXE.ZIP", 0, 0);
   uploaded.uploaderName = "SOME ONE";
   uploaded.uploadDate = kLastTransfer;
-  return databaseImage({record("#1.ZIP", 2, 8000), record("ABC.ZIP", 1, 8500), uploaded,
-                        record("BEE.ZIP", 0, 0), record("ZED.ZIP", 7, kLastTransfer),
-                        record("low.zip", 1, 1)},
-                       header);
+  return databaseImage(
+      {record("#1.ZIP", 2, 8000), record("ABC.ZIP", 1, 8500), uploaded, record("BEE.ZIP", 0, 0),
+       record("ZED.ZIP", 7, kLastTransfer), record("low.zip", 1, 1)},
+      header);
 }
 
 char* recordAt(std::string& image, int k) { return image.data() + kHeaderSize + kRecordSize * k; }
-void setEntry(std::string& image, int k, int32_t value) { writeInt32(image.data() + 2 + 4 * k, value); }
+void setEntry(std::string& image, int k, int32_t value) {
+  writeInt32(image.data() + 2 + 4 * k, value);
+}
 void setName(std::string& image, int k, const std::string& name) {
   std::string padded = name;
   padded.resize(12, ' ');
@@ -68,7 +70,8 @@ CheckRun check(const std::string& image) {
     run.anyGrouping = run.anyGrouping || p.grouping;
   });
   DatabaseHeader header;
-  if (readDatabaseHeader(files, handle, header)) run.fault = findGroupingFault(files, handle, header);
+  if (readDatabaseHeader(files, handle, header))
+    run.fault = findGroupingFault(files, handle, header);
   files.closeFile(handle);
   return run;
 }
@@ -91,27 +94,38 @@ TEST(DatabaseCheck, SoundDatabaseHasNoProblems) {
 
 TEST(DatabaseCheck, EachWayOfBreakingTheFormatIsNamed) {
   const Case cases[] = {
-      {"old version", [](std::string& d) { writeInt16(d.data(), 199); },
-       {"formatVersion 199 is refused (200 or more, not 9889); nothing more is checked"}, false},
-      {"beta version", [](std::string& d) { writeInt16(d.data(), 9889); },
-       {"formatVersion 9889 is refused (200 or more, not 9889); nothing more is checked"}, false},
-      {"shorter than a header", [](std::string& d) { d.resize(100); },
-       {"the file is 100 bytes, shorter than the 144-byte header; nothing more is checked"}, false},
-      {"a torn last record", [](std::string& d) { d += std::string(10, 'X'); },
+      {"old version",
+       [](std::string& d) { writeInt16(d.data(), 199); },
+       {"formatVersion 199 is refused (200 or more, not 9889); nothing more is checked"},
+       false},
+      {"beta version",
+       [](std::string& d) { writeInt16(d.data(), 9889); },
+       {"formatVersion 9889 is refused (200 or more, not 9889); nothing more is checked"},
+       false},
+      {"shorter than a header",
+       [](std::string& d) { d.resize(100); },
+       {"the file is 100 bytes, shorter than the 144-byte header; nothing more is checked"},
+       false},
+      {"a torn last record",
+       [](std::string& d) { d += std::string(10, 'X'); },
        {"the length 442 is not the 144-byte header and whole 48-byte records (10 bytes after the "
         "last whole record)"},
        false},
-      {"an entry below 0", [](std::string& d) { setEntry(d, 0, -1); },
+      {"an entry below 0",
+       [](std::string& d) { setEntry(d, 0, -1); },
        {"classEnd entry 0 ('@') is -1, below 0",
         "classEnd entry 0 ('@') is -1, but the records make it 1"},
        true},
-      {"an entry going back", [](std::string& d) { setEntry(d, 2, 1); },
+      {"an entry going back",
+       [](std::string& d) { setEntry(d, 2, 1); },
        {"classEnd entry 2 ('B') is 1, less than entry 1 (3)",
         "classEnd entry 2 ('B') is 1, but the records make it 4"},
        true},
       // The last class ends with the file, whatever the entry says.
-      {"the last entry short of the count", [](std::string& d) { setEntry(d, 27, 5); },
-       {"classEnd entry 27 ('[') is 5, not the record count 6"}, false},
+      {"the last entry short of the count",
+       [](std::string& d) { setEntry(d, 27, 5); },
+       {"classEnd entry 27 ('[') is 5, not the record count 6"},
+       false},
       {"entries past the records",
        [](std::string& d) {
          setEntry(d, 26, 60);
@@ -122,13 +136,16 @@ TEST(DatabaseCheck, EachWayOfBreakingTheFormatIsNamed) {
         "classEnd entry 26 ('Z') is 60, but the records make it 5"},
        true},
       // A database cut short still finds every record it holds.
-      {"a cut last record", [](std::string& d) { d.resize(d.size() - 20); },
+      {"a cut last record",
+       [](std::string& d) { d.resize(d.size() - 20); },
        {"the length 412 is not the 144-byte header and whole 48-byte records (28 bytes after the "
         "last whole record)",
         "classEnd entry 27 ('[') is 6, not the record count 5"},
        false},
-      {"an entry that does not fit the records", [](std::string& d) { setEntry(d, 1, 2); },
-       {"classEnd entry 1 ('A') is 2, but the records make it 3"}, true},
+      {"an entry that does not fit the records",
+       [](std::string& d) { setEntry(d, 1, 2); },
+       {"classEnd entry 1 ('A') is 2, but the records make it 3"},
+       true},
       {"records out of class order",
        [](std::string& d) {
          std::string bee(recordAt(d, 3), kRecordSize);
@@ -138,21 +155,32 @@ TEST(DatabaseCheck, EachWayOfBreakingTheFormatIsNamed) {
        {"record 3: ZED.ZIP (class 'Z') lies outside that class's records 4 to 4",
         "record 4: BEE.ZIP (class 'B') lies outside that class's records 3 to 3"},
        true},
-      {"a record in a class classEnd leaves empty", [](std::string& d) { setName(d, 1, "CAT.ZIP"); },
-       {"record 1: CAT.ZIP (class 'C') lies outside that class, to which classEnd gives no records"},
+      {"a record in a class classEnd leaves empty",
+       [](std::string& d) { setName(d, 1, "CAT.ZIP"); },
+       {"record 1: CAT.ZIP (class 'C') lies outside that class, to which classEnd gives no "
+        "records"},
        true},
-      {"an empty name", [](std::string& d) { setName(d, 5, ""); },
-       {"record 5: the name is empty"}, false},
-      {"a name with no class", [](std::string& d) { setName(d, 5, " LEAD.ZIP"); },
+      {"an empty name",
+       [](std::string& d) { setName(d, 5, ""); },
+       {"record 5: the name is empty"},
+       false},
+      {"a name with no class",
+       [](std::string& d) { setName(d, 5, " LEAD.ZIP"); },
        {"record 5: name \" LEAD.ZIP\" starts with a blank or control character and so belongs to "
         "no class"},
        false},
-      {"a name stored twice", [](std::string& d) { setName(d, 2, "ABC.ZIP"); },
-       {"record 2: ABC.ZIP is stored twice (first at record 1)"}, false},
-      {"a negative count", [](std::string& d) { writeInt32(recordAt(d, 0) + 39, -4); },
-       {"record 0: #1.ZIP has a negative download count (-4)"}, false},
-      {"downloads without a date", [](std::string& d) { writeInt16(recordAt(d, 1) + 43, 0); },
-       {"record 1: ABC.ZIP counts 1 downloads but has no last download date"}, false},
+      {"a name stored twice",
+       [](std::string& d) { setName(d, 2, "ABC.ZIP"); },
+       {"record 2: ABC.ZIP is stored twice (first at record 1)"},
+       false},
+      {"a negative count",
+       [](std::string& d) { writeInt32(recordAt(d, 0) + 39, -4); },
+       {"record 0: #1.ZIP has a negative download count (-4)"},
+       false},
+      {"downloads without a date",
+       [](std::string& d) { writeInt16(recordAt(d, 1) + 43, 0); },
+       {"record 1: ABC.ZIP counts 1 downloads but has no last download date"},
+       false},
       {"an upload after the last transfer",
        [](std::string& d) { writeInt16(recordAt(d, 2) + 37, kLastTransfer + 1); },
        {"record 2: AXE.ZIP was uploaded on 2004-08-22, after the last transfer date 2004-08-21"},
@@ -202,8 +230,9 @@ TEST(DatabaseCheck, RecordNumbersCountAcrossBlocks) {
   const CheckRun run = check(image);
   const std::string at = intToText(late);
   ASSERT_EQ(run.lines.size(), 2u);
-  EXPECT_EQ(run.lines[0], "record " + at + ": A1.ZIP (class 'A') lies outside that class, to "
-                          "which classEnd gives no records");
+  EXPECT_EQ(run.lines[0], "record " + at +
+                              ": A1.ZIP (class 'A') lies outside that class, to "
+                              "which classEnd gives no records");
   EXPECT_EQ(run.lines[1], "record " + intToText(late + kRecordBlock) +
                               ": B1.ZIP is stored twice (first at record 1)");
   EXPECT_EQ(run.fault->record, late);
@@ -233,7 +262,8 @@ TEST(DatabaseCheck, AReadErrorIsNeitherSoundNorDamage) {
   ASSERT_TRUE(fault);
   EXPECT_EQ(files.fileError, platform::kDeviceIoError);
   int reported = 0;
-  const CheckSummary summary = checkDatabase(files, handle, [&](const DatabaseProblem&) { ++reported; });
+  const CheckSummary summary =
+      checkDatabase(files, handle, [&](const DatabaseProblem&) { ++reported; });
   EXPECT_TRUE(summary.readFailed);
   EXPECT_EQ(reported, 0);
 }

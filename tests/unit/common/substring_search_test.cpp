@@ -27,6 +27,10 @@ std::vector<size_t> expected(std::string_view text, std::string_view buffer) {
   return found;
 }
 
+constexpr SubstringSearch::Scan kScans[] = {SubstringSearch::Scan::kWidest,
+                                            SubstringSearch::Scan::k16,
+                                            SubstringSearch::Scan::k1};
+
 TEST(SubstringSearch, Cases) {
   struct Case {
     std::string text, buffer;
@@ -40,12 +44,37 @@ TEST(SubstringSearch, Cases) {
       {"\xC4\x07", "ab\xC4\x07\xC4\x07"},
       {"john", "JOHN john"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(allFound(SubstringSearch(c.text), c.buffer), expected(c.text, c.buffer)) << c.text;
+  for (const auto scan : kScans) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(allFound(SubstringSearch(c.text, scan), c.buffer), expected(c.text, c.buffer))
+          << c.text;
+    }
+    EXPECT_EQ(SubstringSearch("", scan).find("ABC", 2), 2u);
+    EXPECT_EQ(SubstringSearch("ABC", scan).find("ABC", 1), SubstringSearch::npos);
+    EXPECT_EQ(SubstringSearch("ABC", scan).find("ABC", 7), SubstringSearch::npos);
   }
-  EXPECT_EQ(SubstringSearch("").find("ABC", 2), 2u);
-  EXPECT_EQ(SubstringSearch("ABC").find("ABC", 1), SubstringSearch::npos);
-  EXPECT_EQ(SubstringSearch("ABC").find("ABC", 7), SubstringSearch::npos);
+}
+
+TEST(SubstringSearch, EveryPlaceInBuffersOfEverySize) {
+  // The wide scans step over many positions at once: a text at each place
+  // of buffers around those widths, from each start, is found there.
+  for (const std::string text : {"RARE0001.ZIP", "Q.Z", "AB", "SMITH, JOHN LONGER TEXT!"}) {
+    for (size_t size = text.size(); size < 150; ++size) {
+      for (size_t at = 0; at + text.size() <= size; at += 7) {
+        std::string buffer(size, 'x');
+        buffer.replace(at, text.size(), text);
+        for (const auto scan : kScans) {
+          const SubstringSearch search(text, scan);
+          ASSERT_EQ(search.find(buffer), at) << text << " " << size << " " << at;
+          ASSERT_EQ(search.find(buffer, at), at);
+          ASSERT_EQ(search.find(buffer, at + 1), SubstringSearch::npos);
+          // The buffer ends before the text does.
+          ASSERT_EQ(search.find(std::string_view(buffer).substr(0, at + text.size() - 1)),
+                    SubstringSearch::npos);
+        }
+      }
+    }
+  }
 }
 
 TEST(SubstringSearch, AgreesWithFindOnRandomTexts) {
@@ -55,10 +84,12 @@ TEST(SubstringSearch, AgreesWithFindOnRandomTexts) {
     for (int round = 0; round < 200; ++round) {
       std::string buffer(random() % 3000, ' ');
       for (char& ch : buffer) ch = alphabet[random() % alphabet.size()];
-      std::string text(1 + random() % 6, ' ');
+      std::string text(1 + random() % (round % 4 == 0 ? 25 : 6), ' ');
       for (char& ch : text) ch = alphabet[random() % alphabet.size()];
-      ASSERT_EQ(allFound(SubstringSearch(text), buffer), expected(text, buffer))
-          << alphabet << " " << text;
+      for (const auto scan : kScans) {
+        ASSERT_EQ(allFound(SubstringSearch(text, scan), buffer), expected(text, buffer))
+            << alphabet << " " << text;
+      }
     }
   }
 }

@@ -177,6 +177,23 @@ TEST(HostConfigLines, LastLineWithoutCrIsNotSeen) {
   EXPECT_EQ(empty.callerLogPath, "");
 }
 
+// PCBOARD.DAT saved by a Linux editor reads as its DOS twin.
+TEST(HostConfigLines, LfLinesAsCrLfLines) {
+  const std::map<int, std::string> lines = {
+      {30, "/srv/bbs/CALLER"}, {31, "/srv/bbs/CNAMES"}, {89, "7"}, {96, ".ARJ"}, {203, " C "}};
+  std::string lf = hostConfig(210, lines);
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) lf.erase(at, 1);
+  Session dos, fromLf;
+  takeHostConfigLines(dos, hostConfig(210, lines));
+  takeHostConfigLines(fromLf, lf);
+  EXPECT_EQ(fromLf.callerLogPath, "/srv/bbs/CALLER");
+  EXPECT_EQ(fromLf.conferenceFilePath, dos.conferenceFilePath);
+  EXPECT_EQ(fromLf.keyboardTimeoutMinutes, 7);
+  EXPECT_EQ(fromLf.defaultExtension, ".ARJ");
+  EXPECT_EQ(fromLf.slowDriveList, "C");
+  EXPECT_EQ(fromLf.slowDriveList, dos.slowDriveList);
+}
+
 TEST(HostDerivedValues, NodeNumberOnCallerLogAndPrinter) {
   Session s;
   s.callerLogPath = "C:\\PCB\\CALLER";

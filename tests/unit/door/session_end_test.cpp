@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "door/io/caller_output.h"
 #include "door/io_fixture.h"
+#include "support/fake_stop_signals.h"
+#include "support/forwarding_files.h"
 
 namespace korva::door {
 namespace {
@@ -104,8 +107,8 @@ TEST_F(SessionEndTest, ShutdownClosesFilesAndClearsTheStatusRows) {
   EXPECT_FALSE(door.console.breakKeysHooked);
 }
 
-// The caller's colour goes out before the port closes, and the stuff file
-// is written after it.
+// The stuff file is written and the caller's colour goes out before the
+// port closes; the flag command runs after it.
 TEST_F(SessionEndTest, ShutdownRunsInOrder) {
   struct OrderLink : test::FakeLink {
     std::function<void()> onClose;
@@ -120,16 +123,160 @@ TEST_F(SessionEndTest, ShutdownRunsInOrder) {
   other.session = door.session;
   other.out = door.out;
   link.isOpen = true;
+  tp.system.env[kFlagCommandVariable] = "/usr/local/bin/queue-files";
   std::string sentBeforeClose;
-  bool stuffBeforeClose = true;
+  bool stuffBeforeClose = false;
+  size_t runsBeforeClose = 1;
   link.onClose = [&] {
     sentBeforeClose = link.sent;
     stuffBeforeClose = tp.files.exists(kStuffFile);
+    runsBeforeClose = tp.system.runs.size();
   };
   EXPECT_TRUE(endsRun([&] { abortSession(other); }));
   EXPECT_EQ(sentBeforeClose, ansiEsc("[37;0m"));
-  EXPECT_FALSE(stuffBeforeClose);
-  EXPECT_TRUE(tp.files.exists(kStuffFile));
+  EXPECT_TRUE(stuffBeforeClose);
+  EXPECT_EQ(runsBeforeClose, 0u);
+  EXPECT_EQ(tp.system.runs.size(), 1u);
+}
+
+// The host must never find half a command: the new text is written beside
+// PCBSTUFF.KBD and renamed over it, so until then the old file is whole.
+TEST_F(SessionEndTest, StuffFileIsReplacedWholeByARename) {
+  struct WatchedFiles : test::ForwardingFiles {
+    using ForwardingFiles::ForwardingFiles;
+    int write(int handle, const char* data, size_t size, size_t& done) override {
+      if (onWrite) onWrite();
+      return ForwardingFiles::write(handle, data, size, done);
+    }
+    std::function<void()> onWrite;
+  } files{tp.files};
+  platform::Platform watched{files,   tp.clock,   tp.display, tp.keyboard,
+                             tp.link, tp.printer, tp.system,  tp.waiter};
+  Door other{watched};
+  other.session = door.session;
+  tp.files.addFile(kStuffFile, "FLAG OLD.ZIP \r");
+  std::optional<std::string> whileWriting;
+  files.onWrite = [&] { whileWriting = tp.files.contents(kStuffFile); };
+  EXPECT_TRUE(endsRun([&] { endSession(other); }));
+  EXPECT_EQ(whileWriting, "FLAG OLD.ZIP \r");
+  EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
+  EXPECT_FALSE(tp.files.exists("C:\\PCB\\NODE1\\PCBSTUFF.$$$"));
+}
+
+// A node directory that cannot be written, or a full disk: the flags are
+// lost, so the caller log, standard error, the caller and the exit status
+// all say so.
+TEST_F(SessionEndTest, StuffFileThatCannotBeWrittenIsToldEverywhere) {
+  struct FailingFiles : test::ForwardingFiles {
+    using ForwardingFiles::ForwardingFiles;
+    int create(const std::string& path) override {
+      if (failWith != 0 && path.find("PCBSTUFF") != std::string::npos) return failWith;
+      return ForwardingFiles::create(path);
+    }
+    int write(int handle, const char* data, size_t size, size_t& done) override {
+      if (std::string(data, size).find("FLAG") == 0 && writeFails) {
+        done = 0;
+        return platform::kDiskFull;
+      }
+      return ForwardingFiles::write(handle, data, size, done);
+    }
+    int failWith = 0;
+    bool writeFails = false;
+  } files{tp.files};
+  platform::Platform failing{files,   tp.clock,   tp.display, tp.keyboard,
+                             tp.link, tp.printer, tp.system,  tp.waiter};
+  tp.files.addFile("C:\\PCB\\CALLER1", "");
+  door.session.callerLogPath = "C:\\PCB\\CALLER1";
+  const struct {
+    int createError;
+    bool writeFails;
+    int error;
+  } cases[] = {{platform::kAccessDenied, false, 75}, {0, true, 61}};
+  for (const auto& c : cases) {
+    files.failWith = c.createError;
+    files.writeFails = c.writeFails;
+    tp.files.addFile(kStuffFile, "FLAG OLD.ZIP \r");
+    tp.system.failures.clear();
+    Door other{failing};
+    other.session = door.session;
+    other.out = door.out;
+    tp.link.isOpen = true;
+    int status = -1;
+    try {
+      endSession(other);
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, kExitFailed) << c.error;
+    EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG OLD.ZIP \r") << c.error;
+    EXPECT_FALSE(tp.files.exists("C:\\PCB\\NODE1\\PCBSTUFF.$$$")) << c.error;
+    const std::string logged = "PCBSTUFF.KBD not written (error " + std::to_string(c.error) + ")";
+    EXPECT_NE(tp.files.contents("C:\\PCB\\CALLER1")->find(logged), std::string::npos)
+        << c.error;
+    ASSERT_EQ(tp.system.failures.size(), 1u);
+    EXPECT_NE(tp.system.failures[0].find("C:\\PCB\\NODE1\\PCBSTUFF.KBD could not be written"),
+              std::string::npos);
+    EXPECT_NE(tp.system.failures[0].find("A.ZIP B.ZIP"), std::string::npos);
+    const std::string told = sent();
+    EXPECT_NE(told.find("Your flagged files could not be handed to the board"),
+              std::string::npos);
+    EXPECT_LT(told.find("could not be handed"), told.find(ansiEsc("[37;0m")));
+  }
+}
+
+TEST_F(SessionEndTest, FlagCommandThatCannotBeRunIsLogged) {
+  struct NoPrograms : test::FakeSystem {
+    int runProgram(const std::string&, const std::vector<std::string>&) override { return -1; }
+  } system;
+  platform::Platform p2{tp.files,   tp.clock,   tp.display, tp.keyboard,
+                        tp.link,    tp.printer, system,     tp.waiter};
+  Door other{p2};
+  other.session = door.session;
+  tp.files.addFile("C:\\PCB\\CALLER1", "");
+  other.session.callerLogPath = "C:\\PCB\\CALLER1";
+  system.env[kFlagCommandVariable] = "/srv/bbs/bin/queue-downloads";
+  int status = -1;
+  try {
+    endSession(other);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, kExitDone);  // PCBSTUFF.KBD holds the flags all the same
+  EXPECT_NE(tp.files.contents("C:\\PCB\\CALLER1")->find("Flag command not run: queue-downloads"),
+            std::string::npos);
+  ASSERT_EQ(system.failures.size(), 1u);
+  EXPECT_NE(system.failures[0].find("/srv/bbs/bin/queue-downloads could not be run"),
+            std::string::npos);
+}
+
+TEST_F(SessionEndTest, ExitStatusTellsHowTheRunEnded) {
+  test::FakeStopSignals stops;
+  Door signalled{p, &stops};
+  signalled.session = door.session;
+  signalled.session.stuffText.clear();
+  const struct {
+    int stop;
+    int given;
+    int status;
+  } cases[] = {
+      {0, kExitDone, 0},
+      {0, kExitFailed, 1},
+      {1, kExitDone, 0},      // the caller's line hung up: a session's end
+      {15, kExitDone, 143},   // the host ended the door
+      {2, kExitDone, 130},
+      {15, kExitFailed, 1},   // the failure is the news
+  };
+  for (const auto& c : cases) {
+    stops.signal = c.stop;
+    tp.link.isOpen = true;
+    int status = -1;
+    try {
+      abortSession(signalled, c.given);
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, c.status) << c.stop << " " << c.given;
+  }
 }
 
 TEST_F(SessionEndTest, FileErrorLineNamesTheReason) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "common/program_exit.h"
 #include "door/door.h"
@@ -74,7 +76,8 @@ struct Board {
     door = std::make_unique<Door>(*platform);
     try {
       runDoor(*door, tail);
-    } catch (const ProgramExit&) {
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
       return true;
     }
     return false;
@@ -93,6 +96,7 @@ struct Board {
 
   std::unique_ptr<platform::Platform> platform;
   std::unique_ptr<Door> door;
+  int status = -1;
 };
 
 const char* const kUsage[] = {
@@ -372,6 +376,103 @@ TEST(DoorStartup, NoCarrierAfterOpeningEndsAtOnce) {
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
   EXPECT_EQ(b.t.clock.monotonicMs(), start);
   EXPECT_EQ(b.t.link.closes, 1);
+}
+
+// Whoever started the door (a host's script, cron) learns from the exit
+// status and from one line on standard error per message what went wrong.
+TEST(DoorStartup, FailuresGiveAStatusAndALineOnStandardError) {
+  const std::string usage =
+      "korva: usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L (korva "
+      "--help)";
+  const struct {
+    const char* name;
+    std::function<void(Board&)> setUp;
+    const char* tail;
+    int status;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"no words", [](Board&) {}, "", kExitUsage, {usage}},
+      {"missing configuration and node directory", [](Board&) {}, "none.cnf C:\\PCB\\NODE9\\",
+       kExitUsage,
+       {"korva: C:\\KORVA\\none.cnf not found", "korva: C:\\PCB\\NODE9 invalid location", usage}},
+      {"missing drop file",
+       [](Board& b) { b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS"); }, "korva.cnf C:\\PCB\\NODE1",
+       kExitFailed, {"korva: Error: C:\\PCB\\NODE1\\PCBOARD.SYS (File not found)"}},
+      {"configuration too old",
+       [](Board& b) {
+         put(b.config, 1, int16(19));
+         b.t.files.addFile("C:\\KORVA\\KORVA.CNF", b.config);
+       },
+       "korva.cnf C:\\PCB\\NODE1", kExitRefused,
+       {"korva: C:\\KORVA\\korva.cnf: Config files MUST be upgraded with kvconf 2.2 before running "
+        "this version!"}},
+      {"link that cannot be opened", [](Board& b) { b.t.link.openResult = false; },
+       "korva.cnf C:\\PCB\\NODE1", kExitFailed, {"korva: the caller's link could not be opened"}},
+      {"caller gone at once", [](Board& b) { b.t.link.lost = true; }, "korva.cnf C:\\PCB\\NODE1",
+       kExitDone, {}},
+  };
+  for (const auto& c : cases) {
+    Board b;
+    b.writeAll();
+    c.setUp(b);
+    ASSERT_TRUE(b.run(c.tail)) << c.name;
+    EXPECT_EQ(b.status, c.status) << c.name;
+    EXPECT_EQ(b.t.system.failures, c.lines) << c.name;
+  }
+}
+
+// With no local screen and no caller (cron, a host's script) there is
+// nobody to read a message: the run ends at once.
+TEST(DoorStartup, NobodyWatchingWaitsForNoMessage) {
+  const struct {
+    const char* tail;
+    std::function<void(Board&)> setUp;
+  } cases[] = {
+      {"", [](Board&) {}},
+      {"korva.cnf C:\\PCB\\NODE9", [](Board&) {}},
+      {"korva.cnf C:\\PCB\\NODE1", [](Board& b) { b.t.files.remove("C:\\PCB\\NODE1\\USERS.SYS"); }},
+      {"korva.cnf C:\\PCB\\NODE1",
+       [](Board& b) {
+         put(b.config, 22, std::string(1, '\0'));
+         b.t.files.addFile("C:\\KORVA\\KORVA.CNF", b.config);
+       }},
+  };
+  for (const auto& c : cases) {
+    Board b;
+    b.t.display.isAttached = false;
+    b.writeAll();
+    c.setUp(b);
+    const int64_t start = b.t.clock.monotonicMs();
+    ASSERT_TRUE(b.run(c.tail)) << c.tail;
+    EXPECT_NE(b.status, kExitDone) << c.tail;
+    EXPECT_LT(b.t.clock.monotonicMs() - start, 100) << c.tail;
+  }
+}
+
+// The terminal on standard I/O is the local screen until the drop file says
+// a remote caller is there.
+TEST(DoorStartup, RemoteCallerOnStandardIoTakesTheTerminal) {
+  const struct {
+    const char* speed;
+    char port;
+    const char* tail;
+    int givenUp;
+  } cases[] = {
+      {"9600 ", '0', "korva.cnf C:\\PCB\\NODE1", 1},
+      {"LOCAL", '0', "korva.cnf C:\\PCB\\NODE1", 0},  // the sysop's own session
+      {"9600 ", '1', "korva.cnf C:\\PCB\\NODE1", 0},  // a serial caller
+      {"9600 ", '0', "korva.cnf /L", 0},                // utility mode reads no drop file
+  };
+  for (const auto& c : cases) {
+    Board b;
+    b.t.link.standardIo = true;
+    put(b.drop, 19, c.speed);
+    put(b.drop, 126, std::string(1, c.port));
+    b.writeAll();
+    b.t.keyboard.type("\r");
+    ASSERT_TRUE(b.run(c.tail)) << c.speed << c.port << c.tail;
+    EXPECT_EQ(b.t.console.givenUp, c.givenUp) << c.speed << c.port << c.tail;
+  }
 }
 
 TEST(HostSessionFile, WritesTheImageBackOverTheDropFile) {

@@ -44,6 +44,27 @@ TEST_F(TextDisplay, LinesAcrossChunkBordersAppearOnceAndWhole) {
   EXPECT_EQ(show(content), expected);
 }
 
+// A display file saved by a Linux editor shows what its DOS twin shows,
+// across chunk borders too; a CR LF cut by a border is one line end.
+TEST_F(TextDisplay, LfFilesShowAsTheirCrLfTwins) {
+  std::vector<std::string> expected;
+  std::string crlf, lf;
+  for (int i = 0; crlf.size() < 9000; ++i) {
+    expected.push_back("line " + std::to_string(i) + std::string(i % 70, '-'));
+    crlf += expected.back() + "\r\n";
+    lf += expected.back() + "\n";
+  }
+  EXPECT_EQ(show(lf), expected);
+  EXPECT_EQ(show(crlf), expected);
+  std::string first(1000, 'b'), second(1046, 'c');  // LF is the chunk's last byte
+  EXPECT_EQ(show(first + "\n" + second + "\nend\n"),
+            (std::vector<std::string>{first.substr(0, 79), second.substr(0, 79), "end"}));
+  // A CR as the chunk's last byte with its LF first in the next chunk.
+  std::string cut(2047, 'd');
+  EXPECT_EQ(show(cut + "\r\nnext\r\n"), (std::vector<std::string>{cut.substr(0, 79), "next"}));
+  EXPECT_EQ(show("one\ntwo"), std::vector<std::string>{"one"});
+}
+
 TEST_F(TextDisplay, ChunkOfExactly2048Bytes) {
   std::string line(2046, 'a');
   EXPECT_EQ(show(line + "\r\n"), std::vector<std::string>{line.substr(0, 79)});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ TEST(LogLines, LfAloneEndsALineAsCrLfDoes) {
   struct Case {
     const char* name;
     std::string end;  // between lines; the last line too
-  } cases[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+  } cases[] = {{"CR LF", "\r\n"}, {"LF", "\n"}};
   for (const auto& c : cases) {
     std::string bytes;
     for (const auto& line : lines) bytes += line + c.end;
@@ -94,6 +95,45 @@ TEST(LogLines, OnlyLinesWithTheirEndInTheChunk) {
   bytes = "DD,A,1,2,X\r\nDD,B,1,2,X\r";
   EXPECT_EQ(linesBackward(wholeChunk(bytes)),
             (std::vector<std::string>{"DD,B,1,2,X", "DD,A,1,2,X"}));
+}
+
+// The lines of a chunk as a reading from its start finds them, one after
+// the other: the rule the database update reads the log by.
+std::vector<std::string> linesReadInOrder(const LogChunk& chunk) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = chunk.bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos || end >= chunk.completeEnd) return lines;
+    lines.emplace_back(chunk.bytes.substr(start, end - start));
+    start = end + (chunk.bytes[end] == '\r' ? 2 : 1);
+  }
+}
+
+TEST(LogLines, StrayLineEndsCutLinesAsAReadingInOrderDoes) {
+  // After a CR the next line starts two bytes on, whatever that byte is.
+  EXPECT_EQ(linesHolding("DD,A,X\rDD,B,X\r\n", ","),
+            (std::vector<std::string>{"DD,A,X", "D,B,X"}));
+  std::mt19937 random(5);
+  const std::string alphabet = "AB\r\n,";
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes(random() % 40, ' ');
+    for (char& ch : bytes) ch = alphabet[random() % alphabet.size()];
+    LogChunk chunk = wholeChunk(bytes);
+    chunk.completeEnd = random() % 2 ? bytes.size() : random() % (bytes.size() + 1);
+    const std::vector<std::string> lines = linesReadInOrder(chunk);
+    ASSERT_EQ(linesForward(chunk), lines) << round;
+    ASSERT_EQ(linesBackward(chunk), std::vector<std::string>(lines.rbegin(), lines.rend()))
+        << round;
+    std::vector<std::string> holding, expected;
+    forEachLineHolding(chunk, SubstringSearch("A"), 0, [&](const LineSpan& line) {
+      holding.emplace_back(line.text(chunk));
+      return true;
+    });
+    for (const auto& line : lines)
+      if (line.find('A') != std::string::npos) expected.push_back(line);
+    ASSERT_EQ(holding, expected) << round;
+  }
 }
 
 TEST(LogLines, SearchStartsWhereItIsTold) {

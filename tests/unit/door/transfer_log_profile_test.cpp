@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/dates.h"
-#include "door/profile/profile_facts.h"
 #include "support/memory_files.h"
 
 namespace korva::door {
@@ -29,21 +28,21 @@ class Lines {
   TransferLineParser parser_;
 };
 
-TransferRecord record(int16_t uploadDate, int32_t count, int16_t lastDownload) {
-  TransferRecord r;
-  r.fileName = "FILE.ZIP    ";
-  r.uploaderName = "  JOHN DOE" + std::string(15, ' ');
-  r.uploadDate = uploadDate;
-  r.downloadCount = count;
-  r.lastDownloadDate = lastDownload;
-  return r;
+// What a database record gave a profile: JOHN DOE's upload of 03-01-1994
+// and `count` downloads, the last on 04-02-1994.
+ProfileValues fromDatabase(int32_t count) {
+  ProfileValues p;
+  p.recordFound = p.uploadKnown = true;
+  p.uploaderRaw = "JOHN DOE";
+  p.uploadDateRaw = "03-01-1994";
+  p.downloadTotal = count;
+  p.lastDownloadRaw = "04-02-1994";
+  return p;
 }
 
 TEST(LogProfile, DownloadsAddToTheRecord) {
   Lines line;
-  ProfileValues p;
-  takeDatabaseRecord(p, record(static_cast<int16_t>(dayNumber(1994, 3, 1)), 7,
-                               static_cast<int16_t>(dayNumber(1994, 4, 2))));
+  ProfileValues p = fromDatabase(7);
   takeTransfer(p, line("(D),ANN SMITH,05-06-94,10:00,FILE.ZIP,Z,0,1"));
   takeTransfer(p, line("(D),BOB JONES,05-07-1994,10:00,FILE.ZIP,Z,0,1"));
   EXPECT_EQ(p.uploaderRaw, "JOHN DOE");
@@ -55,9 +54,7 @@ TEST(LogProfile, DownloadsAddToTheRecord) {
 
 TEST(LogProfile, AnUploadNamesTheUploaderAndRestartsTheCounts) {
   Lines line;
-  ProfileValues p;
-  takeDatabaseRecord(p, record(static_cast<int16_t>(dayNumber(1994, 3, 1)), 2,
-                               static_cast<int16_t>(dayNumber(1994, 4, 2))));
+  ProfileValues p = fromDatabase(2);
   takeTransfer(p, line("(U),NEW UPLOADER,06-01-94,10:00,FILE.ZIP,Z,0,1"));
   EXPECT_TRUE(p.uploadKnown);
   EXPECT_EQ(p.uploaderRaw, "NEW UPLOADER");
@@ -93,8 +90,7 @@ TEST(LogProfile, TheUploaderAsARecordHoldsIt) {
 
 TEST(LogProfile, DownloadsStopAtTheLargestCount) {
   Lines line;
-  ProfileValues p;
-  takeDatabaseRecord(p, record(0, std::numeric_limits<int32_t>::max() - 1, 0));
+  ProfileValues p = fromDatabase(std::numeric_limits<int32_t>::max() - 1);
   for (int i = 0; i < 3; ++i) takeTransfer(p, line("(D),ANN,06-02-94,10:00,FILE.ZIP,Z,0,1"));
   EXPECT_EQ(p.downloadTotal, std::numeric_limits<int32_t>::max());
 }

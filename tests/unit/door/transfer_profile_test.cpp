@@ -125,6 +125,16 @@ TEST_F(TransferProfile, OnlyTransfersCountAndACommaNameIsOneName) {
   EXPECT_NE(out.find("Records 01-02-1994 to 01-06-1994"), std::string::npos) << out;
 }
 
+TEST_F(TransferProfile, TheLastDateIsTheNewestTransfer) {
+  // A node whose clock is behind wrote the log's last line.
+  useLog(logLine("(U)", "ANN", "01-02-94", "FILE.ZIP") + logLine("(D)", "BOB", "01-06-94", "X.ZIP") +
+             logLine("(D)", "CID", "01-03-94", "FILE.ZIP"),
+         1);
+  std::string out = profile();
+  EXPECT_NE(out.find("Downloads 1            last 01-03-1994"), std::string::npos) << out;
+  EXPECT_NE(out.find("Records 01-02-1994 to 01-06-1994"), std::string::npos) << out;
+}
+
 TEST_F(TransferProfile, AnLfLogGivesTheProfileOfItsCrLfTwin) {
   std::string crlf;
   for (int i = 1; i <= 300; ++i) {  // more than a chunk
@@ -180,6 +190,8 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
   }
   tp.files.addFile(kDatabase, std::string(100, '\0'));  // shorter than a header
   EXPECT_NE(profile().find("not a valid KORVA database"), std::string::npos);
+  ASSERT_EQ(tp.system.failures.size(), 3u);
+  EXPECT_EQ(tp.system.failures[0], std::string("korva: ") + kDatabase + " is not a valid KORVA database");
 }
 
 // Records given out of class order: classEnd leaves ZED.ZIP outside 'Z',

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "common/database_fixture.h"
+#include "manager/backup.h"
 #include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "manager/field_editor.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_fixture.h"
 
@@ -171,6 +173,16 @@ TEST_F(FieldEditor, WithoutATerminalTheRunEndsAtOnceAskingForEvent) {
   EXPECT_EQ(tp.clock.monotonicMs(), start);
   EXPECT_EQ(tp.system.failures,
             std::vector<std::string>{"kvdbm: No terminal to answer questions: use /EVENT"});
+}
+
+TEST_F(FieldEditor, UnderEventNothingIsAsked) {
+  manager.switches.event = true;
+  tp.keyboard.type("12-31-99\r");
+  const int64_t start = tp.clock.monotonicMs();
+  const FieldResult r = editField(manager, "01-01-94", true, 27, 112, 17, 55);
+  EXPECT_EQ(r.key, kKeyEsc);
+  EXPECT_EQ(r.text, "01-01-94");
+  EXPECT_EQ(tp.clock.monotonicMs(), start);
 }
 
 TEST_F(FieldEditor, CtrlCGivesUpAsEsc) {

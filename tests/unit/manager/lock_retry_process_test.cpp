@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "common/database_fixture.h"
+#include "manager/lock_retry.h"
 #include "manager/manager.h"
 #include "manager/manager_fixture.h"
 #include "platform/posix_files.h"

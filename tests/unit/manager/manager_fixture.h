@@ -11,6 +11,7 @@
 #include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "manager/manager.h"
+#include "support/fake_stop_signals.h"
 #include "support/test_platform.h"
 
 namespace korva::test {
@@ -31,14 +32,6 @@ inline std::string cellsText(const platform::ScreenCells& s, int row, int col, i
   for (int i = 0; i < length; ++i) out += static_cast<char>(s.at(row, col + i).ch);
   return out;
 }
-
-// Stop signals a test sends: `signal` once set, or what `when` says.
-class FakeStopSignals : public platform::StopSignals {
- public:
-  int pending() const override { return when ? when() : signal; }
-  int signal = 0;
-  std::function<int()> when;
-};
 
 class ManagerTest : public ::testing::Test {
  protected:

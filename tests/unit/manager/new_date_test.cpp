@@ -4,6 +4,7 @@
 
 #include "common/database_fixture.h"
 #include "manager/commands.h"
+#include "manager/keys.h"
 #include "manager/manager_fixture.h"
 
 namespace korva::manager {

@@ -2,6 +2,8 @@
 // index files.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/database_fixture.h"
 #include "common/little_endian.h"
 #include "manager/commands.h"
@@ -68,7 +70,8 @@ class PurgeCommand : public test::ManagerTest {
     h.lastTransferDate = 6000;
     h.logOffset = 1234;
     original = test::databaseImage(
-        {test::makeRecord("1ST.ZIP"), test::makeRecord("A1.ZIP", 2, "ANN"), test::makeRecord("B1.ZIP"),
+        {test::makeRecord("1ST.ZIP"), test::makeRecord("A1.ZIP", 2, "ANN"),
+         test::makeRecord("B1.ZIP", INT32_MAX),  // a count at its top stays as it is
          test::makeRecord("GONE.ZIP"), test::makeRecord("IDX1.ZIP"), test::makeRecord("LOWER.ZIP"),
          test::makeRecord("ROOT.ZIP"), test::makeRecord("SHARED.ZIP"), test::makeRecord("SKIP1.ZIP"),
          test::makeRecord("UP.ZIP")},
@@ -81,6 +84,18 @@ class PurgeCommand : public test::ManagerTest {
     return endsProgram([&] { runPurge(manager); });
   }
   std::string database() { return *tp.files.contents("KORVA.DAT"); }
+  // The caller log's lines, trimmed, without the rows of asterisks.
+  std::vector<std::string> logLines() {
+    std::vector<std::string> lines;
+    const std::string log = tp.files.contents("CALLER.LOG").value_or("");
+    for (size_t at = 0; at < log.size();) {
+      const size_t end = log.find("\r\n", at);
+      const std::string line = trim(log.substr(at, end - at));
+      if (!line.empty() && line[0] != '*') lines.push_back(line);
+      at = end == std::string::npos ? log.size() : end + 2;
+    }
+    return lines;
+  }
 
   std::string original;
 };
@@ -100,11 +115,12 @@ TEST_F(PurgeCommand, KeepsTheRecordsOfFilesFoundAnywhere) {
   EXPECT_EQ(h.classEnd[27], 6);
   EXPECT_EQ(h.logOffset, 1234);
   EXPECT_EQ(h.lastTransferDate, 6000);
-  EXPECT_EQ(after.substr(144 + 48, 48), original.substr(144 + 48, 48));  // records unchanged
+  EXPECT_EQ(after.substr(144 + 48, 96), original.substr(144 + 48, 96));  // records unchanged
   EXPECT_TRUE(tp.files.contents("KORVA.BAK") == original);
   EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
-  EXPECT_EQ(tp.files.contents("CALLER.LOG")->substr(0, 50),
-            "      KORVA Database (KORVA.DAT) purged at : 03:04");
+  // The location that is not there is named; it held nothing.
+  EXPECT_EQ(logLines(), (std::vector<std::string>{"Location not found : C:\\NONE",
+                                                  "KORVA Database (KORVA.DAT) purged at : 03:04"}));
 }
 
 TEST_F(PurgeCommand, AsksBeforePurgingAndShowsItsCounts) {
@@ -186,11 +202,124 @@ TEST_F(PurgeCommand, AStopSignalDuringTheRewriteLeavesTheOldDatabase) {
   EXPECT_NE(tp.files.contents("CALLER.LOG")->find("      Ended by signal 15"), std::string::npos);
 }
 
+// A purge may only drop what it could look for: a list, index file or drive
+// it could not read stops it before anything is written, with the path and
+// the error.
+TEST_F(PurgeCommand, APlaceThatCannotBeReadStopsBeforeWriting) {
+  std::string newer = indexFile({"IDX1    ZIP"}, 1);
+  newer[127] = 1;
+  const struct {
+    const char* what;
+    std::function<void()> setup;
+    std::string message;
+    int status;
+  } cases[] = {
+      {"path list is a directory", [&] { tp.files.remove("C:\\PCB\\DLPATH.LST");
+                                         tp.files.addDirectory("C:\\PCB\\DLPATH.LST"); },
+       "Error 75 : C:\\PCB\\DLPATH.LST", kExitFailed},
+      {"path list on an unknown drive",
+       [&] { tp.files.addFile("C:\\PCB\\CNAMES.@@@", conferenceFile({conference("Q:\\DLPATH.LST")})); },
+       "Error 77 : Q:\\DLPATH.LST", kExitFailed},
+      {"location on an unknown drive",
+       [&] { tp.files.addFile("C:\\PCB\\DLPATH.LST", "C:\\FILES\\A\r\nQ:\\FILES\r\n"); },
+       "Error 77 : Q:\\FILES", kExitFailed},
+      {"index of the newer layout", [&] { tp.files.addFile("C:\\PCB\\FILES.IDX", newer); },
+       "Index file of a newer layout : C:\\PCB\\FILES.IDX", kExitRefused},
+      {"index shorter than its header", [&] { tp.files.addFile("C:\\PCB\\FILES.IDX", "short"); },
+       "Error 62 : C:\\PCB\\FILES.IDX", kExitFailed},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tp.files = test::MemoryFiles{&tp.clock};
+    SetUp();
+    c.setup();
+    tp.system.failures.clear();
+    manager.run.failureLines.clear();
+    EXPECT_EQ(exitStatus([&] { runPurge(manager); }), c.status);
+    EXPECT_EQ(lastMessage(), c.message.substr(0, 44));
+    EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + c.message});
+    EXPECT_TRUE(database() == original);
+    EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
+  }
+}
+
+TEST_F(PurgeCommand, WhatIsNotThereHoldsNothingAndIsNamedInTheLog) {
+  tp.files.addFile("C:\\PCB\\CNAMES.@@@",
+                   conferenceFile({conference("C:\\PCB\\DLPATH.LST", "C:\\UP"),
+                                   conference("C:\\PCB\\NOLIST.LST", "C:\\SHARED")}));
+  tp.files.addFile("C:\\PCB\\DLPATH.LST",
+                   "C:\\FILES\\A\n%C:\\PCB\\NOIDX.IDX\nC:\\FILES\\B\n%C:\\PCB\\FILES.IDX\n%\\\n");
+  manager.switches.force = true;
+  EXPECT_EQ(exitStatus([&] { runPurge(manager); }), kExitDone);
+  EXPECT_EQ(test::storedNames(database()),
+            (std::vector<std::string>{"1ST.ZIP", "A1.ZIP", "B1.ZIP", "IDX1.ZIP", "LOWER.ZIP",
+                                      "SHARED.ZIP", "UP.ZIP"}));
+  const std::vector<std::string> lines = logLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Path list not found : C:\\PCB\\NOLIST.LST");
+  EXPECT_EQ(lines[1], "Index file not found : C:\\PCB\\NOIDX.IDX");
+}
+
+// More than the limit of the records dropped (half, or KORVA_PURGE_LIMIT
+// percent): the purge stops before writing, says how many and why, and
+// /FORCE confirms.
+TEST_F(PurgeCommand, TheSafetyLimit) {
+  const struct {
+    const char* what;
+    int gone;           // files removed from disk beyond the fixture's 4 of 10
+    const char* limit;  // KORVA_PURGE_LIMIT, nullptr: unset
+    bool force;
+    bool stops;
+  } cases[] = {
+      {"exactly half", 1, nullptr, false, false},
+      {"more than half", 2, nullptr, false, true},
+      {"more than half, confirmed", 2, nullptr, true, false},
+      {"a lower limit", 0, "30", false, true},
+      {"no limit", 2, "100", false, false},
+      {"a limit that is no number", 2, "70%", false, true},
+      {"a limit of none dropped", 0, "0", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tp.files = test::MemoryFiles{&tp.clock};
+    SetUp();
+    if (c.gone >= 1) tp.files.remove("C:\\UP\\UP.ZIP");
+    if (c.gone >= 2) tp.files.remove("C:\\FILES\\B\\B1.ZIP");
+    tp.system.env.erase("KORVA_PURGE_LIMIT");
+    if (c.limit != nullptr) tp.system.env["KORVA_PURGE_LIMIT"] = c.limit;
+    manager.switches.force = c.force;
+    tp.system.failures.clear();
+    manager.run.failureLines.clear();
+    const int status = exitStatus([&] { runPurge(manager); });
+    if (c.stops) {
+      const int dropped = 4 + c.gone;
+      const std::string limit = c.limit != nullptr && std::string(c.limit) != "70%" ? c.limit : "50";
+      const std::string stopped = "Stopped: " + std::to_string(dropped) +
+                                  " of 10 files not found (>" + limit + "%)";
+      EXPECT_EQ(status, kExitSafetyStop);
+      EXPECT_TRUE(database() == original);
+      EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
+      EXPECT_EQ(lastMessage(), stopped);
+      ASSERT_EQ(tp.system.failures.size(), 1u);
+      EXPECT_EQ(tp.system.failures[0].find("kvdbm: " + stopped + "; nothing was purged."), 0u);
+      EXPECT_NE(tp.system.failures[0].find("kvdbm /PURGE /FORCE"), std::string::npos);
+      const std::vector<std::string> lines = logLines();
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[lines.size() - 2], stopped);
+      EXPECT_EQ(lines.back(), "Nothing purged; kvdbm /PURGE /FORCE confirms");
+    } else {
+      EXPECT_EQ(status, kExitDone);
+      EXPECT_EQ(test::storedNames(database()).size(), 6u - c.gone);
+    }
+  }
+}
+
 TEST_F(PurgeCommand, ShortConferenceFileAndEveryRecordGone) {
   // The record length claims more than the file holds, and no location
   // holds any file of the database.
   tp.files.addFile("C:\\PCB\\CNAMES.@@@", conferenceFile({conference("C:\\PCB\\EMPTY.LST").substr(0, 300)}, 4000));
   manager.host.highestConference = 50;
+  manager.switches.force = true;  // the sysop confirms that every file is gone
   EXPECT_TRUE(run());
   std::string after = database();
   ASSERT_EQ(after.size(), 144u);

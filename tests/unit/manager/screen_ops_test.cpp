@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "manager/common_exit.h"
+#include "manager/event_log.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/message_box.h"
+#include "manager/screen.h"
 
 namespace korva::manager {
 namespace {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 
+#include "manager/host_values.h"
 #include "manager/manager_fixture.h"
+#include "manager/switches.h"
 
 namespace korva::manager {
 namespace {
@@ -20,7 +22,7 @@ void record(Manager& m) {
   markerWhileRunning = m.files.fileExists("KORVA.DBM") != 0;
 }
 
-const CommandTable kRecording{record<'U'>, record<'P'>, record<'T'>, record<'N'>};
+const CommandTable kRecording{record<'U'>, record<'P'>, record<'T'>, record<'N'>, record<'R'>};
 
 std::string put16(std::string s, size_t pos, int v) {
   s[pos - 1] = static_cast<char>(v & 0xFF);
@@ -66,7 +68,8 @@ class Startup : public test::ManagerTest {
     // A run's lock lasts as long as its process; here each run is one call.
     if (manager.run.runLock >= 0) tp.files.close(manager.run.runLock);
     manager.run = {};
-    return exitStatus([&] { runManager(manager, tail, kRecording); });
+    manager.switches = parseCommandLine({tail});
+    return exitStatus([&] { runManager(manager, kRecording); });
   }
 };
 
@@ -96,13 +99,68 @@ TEST_F(Startup, ASecondRunInTheDirectoryIsRefusedAndLeavesTheFirstOnesMarker) {
   tp.files.addFile("KORVA.DBM", "");  // the first run is still at work
   manager.run = {};                   // a second run, the first one's lock still held
   ran.clear();
-  EXPECT_EQ(exitStatus([&] { runManager(manager, "/UPDATE", kRecording); }), kExitBusy);
+  manager.switches = parseCommandLine({"/UPDATE"});
+  EXPECT_EQ(exitStatus([&] { runManager(manager, kRecording); }), kExitBusy);
   EXPECT_EQ(ran, "");
   EXPECT_EQ(lastMessage(), "Another KVDBM is working in this directory");
   EXPECT_TRUE(tp.files.exists("KORVA.DBM"));
   tp.files.close(firstLock);  // the first run has ended
   EXPECT_EQ(status("/UPDATE"), kExitDone);
   EXPECT_EQ(ran, "U");
+}
+
+// The commands that only read run before anything of the manager's start:
+// no KORVA.CNF is needed, no marker is made, nothing is drawn.
+TEST_F(Startup, ReadingCommandsComeFirstAndLeaveNoMarker) {
+  tp.files.remove("KORVA.CNF");
+  for (const char* tail : {"/check", "/EXPORT:JSON /EVENT", "/export:csv", "/EXPORT /TOP"}) {
+    ran.clear();
+    EXPECT_TRUE(run(tail)) << tail;
+    EXPECT_EQ(ran, "R") << tail;
+    EXPECT_FALSE(markerWhileRunning) << tail;
+    EXPECT_FALSE(display.shown.at(1, 1).ch == 0xDA) << tail;  // no frame
+  }
+}
+
+TEST(PlainSwitches, OneReadingCommandAlone) {
+  const struct {
+    const char* tail;
+    PlainCommand command;
+    const char* error;
+  } cases[] = {
+      {"/UPDATE /EVENT", PlainCommand::kNone, ""},
+      {"/CHECK", PlainCommand::kCheck, ""},
+      {"/EXPORT:JSON /EVENT", PlainCommand::kExportJson, ""},
+      {"/EXPORT:CSV", PlainCommand::kExportCsv, ""},
+      {"/EXPORT", PlainCommand::kMistyped, "/EXPORT needs a format: /EXPORT:JSON or /EXPORT:CSV"},
+      {"/EXPORT:XML", PlainCommand::kMistyped,
+       "/EXPORT needs a format: /EXPORT:JSON or /EXPORT:CSV"},
+      {"/CHECK /EXPORT:CSV", PlainCommand::kMistyped,
+       "give one of /EXPORT:JSON, /EXPORT:CSV, /CHECK and /DEAD:N"},
+      {"/DEAD:365", PlainCommand::kDead, ""},
+      {"/DEAD:0/EVENT", PlainCommand::kDead, ""},
+      {"/DEAD", PlainCommand::kMistyped, "/DEAD needs a number of days, as in /DEAD:365"},
+      {"/DEAD:", PlainCommand::kMistyped, "/DEAD needs a number of days, as in /DEAD:365"},
+      {"/DEAD:12X", PlainCommand::kMistyped, "/DEAD needs a number of days, as in /DEAD:365"},
+      {"/DEAD:123456", PlainCommand::kMistyped, "/DEAD needs a number of days, as in /DEAD:365"},
+      {"/CHECK /UPDATE", PlainCommand::kMistyped,
+       "/UPDATE cannot be run together with another command"},
+  };
+  for (const auto& c : cases) {
+    const PlainSwitches p = parsePlainSwitches(c.tail);
+    EXPECT_EQ(p.command, c.command) << c.tail;
+    EXPECT_EQ(p.error, c.error) << c.tail;
+  }
+  EXPECT_EQ(parsePlainSwitches("/DEAD:365").days, 365);
+}
+
+// /DEAD reads the board's configuration first, but makes no marker either.
+TEST_F(Startup, DeadFilesReadTheConfigurationAndLeaveNoMarker) {
+  ran.clear();
+  EXPECT_TRUE(run("/DEAD:30"));
+  EXPECT_EQ(ran, "R");
+  EXPECT_FALSE(markerWhileRunning);
+  EXPECT_EQ(manager.host.hostNodeNumber, 2);  // the host's configuration was read
 }
 
 TEST_F(Startup, TheMarkerExistsWhileACommandRuns) {
@@ -130,6 +188,16 @@ TEST_F(Startup, SwitchesAndHostValues) {
   EXPECT_EQ(host.hostNodeNumber, 7);
   EXPECT_EQ(host.hostBoardName, "Board");
   EXPECT_EQ(host.highestConference, 99999);
+
+  // The same file with LF line ends gives the same values.
+  std::string lf = hostConfigFile({{30, "C:\\PCB\\CALLER "}, {31, "C:\\PCB\\CNAMES"}, {91, "7"},
+                                   {94, " Board "}, {108, "99999"}});
+  for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const HostValues fromLf = parseHostConfig(lf);
+  EXPECT_EQ(fromLf.callerLogPath, host.callerLogPath);
+  EXPECT_EQ(fromLf.conferenceFilePath, host.conferenceFilePath);
+  EXPECT_EQ(fromLf.hostBoardName, host.hostBoardName);
+  EXPECT_EQ(fromLf.highestConference, host.highestConference);
 
   const HostValues node0 = parseHostConfig(hostConfigFile({{30, "C:\\PCB\\CALLER"}, {91, "0"}}));
   EXPECT_EQ(node0.callerLogPath, "C:\\PCB\\CALLER");

@@ -5,7 +5,7 @@
 #include "common/dates.h"
 #include "common/little_endian.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 std::string record(const std::string& name, int32_t count, const std::string& uploader = "",
@@ -106,4 +106,4 @@ TEST(TopList, AValueNeverTurnsIntoAMacro) {
 }
 
 }  // namespace
-}  // namespace korva
+}  // namespace korva::manager

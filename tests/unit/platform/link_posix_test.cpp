@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/link_factory.h"
+#include "platform/stop_signals.h"
 
 namespace korva::platform {
 namespace {
@@ -44,6 +45,8 @@ std::string receiveAll(Link& link) {
   return got;
 }
 
+// The caller's end and the door's; the signals set up as the door sets them
+// first (SIGPIPE ignored: a write to a gone caller is an error, no death).
 struct SocketPair {
   SocketPair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0); }
   ~SocketPair() {
@@ -56,6 +59,7 @@ struct SocketPair {
   }
   int door() const { return fds[0]; }
   int caller() const { return fds[1]; }
+  PosixStopSignals signals;
   int fds[2] = {-1, -1};
 };
 
@@ -174,19 +178,29 @@ TEST(PosixLink, HangUpCountsBeforeWhatWasTypedAhead) {
   EXPECT_FALSE(link->dataWaiting());
 }
 
-TEST(PosixLink, HangUpAndTerminateSignalsAreCarrierLoss) {
-  SocketPair pair;
-  auto link = makeLink(onSocket(pair.door()));
-  int irq = 0;
-  ASSERT_TRUE(link->openPort(0, irq, 0, false));
-  ASSERT_FALSE(link->carrierLost());
-  raise(SIGHUP);  // the door's handler notes it; the test process lives on
-  EXPECT_TRUE(link->carrierLost());
-  link->closePort();
-  ASSERT_TRUE(link->openPort(0, irq, 0, false));  // a new open starts afresh
-  EXPECT_FALSE(link->carrierLost());
-  raise(SIGTERM);  // the host ending the door: the session ends as on a hang-up
-  EXPECT_TRUE(link->carrierLost());
+// A hang-up signal, or the host ending the door, is a lost carrier, also
+// when it came before the link was opened. Each signal in a child, since a
+// noted signal stays noted for the process.
+TEST(PosixLink, SignalsThatEndTheRunAreCarrierLoss) {
+  for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      SocketPair pair;
+      auto link = makeLink(onSocket(pair.door()));
+      int irq = 0;
+      if (!link->openPort(0, irq, 0, false) || link->carrierLost()) _exit(10);
+      kill(getpid(), signal);  // the handler notes it; the child lives on
+      if (!link->carrierLost()) _exit(11);
+      link->closePort();
+      if (!link->openPort(0, irq, 0, false) || !link->carrierLost()) _exit(12);
+      _exit(pair.signals.pending() == signal ? 0 : 13);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << signal;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << signal;
+  }
 }
 
 TEST(PosixLink, LossSeenWhileSendingStopsTheSend) {

@@ -140,7 +140,7 @@ TEST(PosixKeyboard, AClosedInputEndsTheKeysWithoutSpinningTheWaiter) {
 TEST(PosixPlatform, ConsoleOnANamedTerminal) {
   Pty pty;
   test::FakeLink link;
-  PosixPlatform real(link, {pty.slavePath, true});
+  PosixPlatform real(link, {pty.slavePath});
   Platform p = real.platform();
   EXPECT_TRUE(p.display.attached());
   ScreenCells screen;
@@ -160,17 +160,19 @@ TEST(PosixPlatform, ConsoleOnANamedTerminal) {
 
 TEST(PosixPlatform, NoConsoleIsHeadless) {
   test::FakeLink link;
-  PosixPlatform real(link, {"none", false});
+  PosixPlatform real(link, {"none"});
   Platform p = real.platform();
   EXPECT_FALSE(p.display.attached());
   EXPECT_EQ(p.keyboard.readKey(), 0);
-  PosixPlatform unreachable(link, {"/nonexistent/tty", false});
-  EXPECT_FALSE(unreachable.platform().display.attached());
+  PosixPlatform noStandardIo(link, {"", false});
+  EXPECT_FALSE(noStandardIo.platform().display.attached());
 }
 
+// A file as the printer collects the copy: what earlier runs printed stays.
 TEST(PosixPrinter, NamedFileIsAReadyPrinter) {
   test::TempDir dir = test::TempDir::make();
   const std::string file = dir.path + "/lpt1.txt";
+  { std::ofstream(file) << "EARLIER "; }
   PosixPrinter printer([&](const std::string& name) {
     if (name == "KORVA_LPT1") return file;
     if (name == "KORVA_LPT2") return dir.path + "/nodir/lpt2.txt";
@@ -185,7 +187,7 @@ TEST(PosixPrinter, NamedFileIsAReadyPrinter) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "OK");
+  EXPECT_EQ(text.str(), "EARLIER OK");
 }
 
 TEST(PosixSystem, ProgramPathFollowsTheSetting) {

@@ -31,6 +31,7 @@ class FakeLink : public platform::Link {
     if (!lost) sent += bytes;
   }
   bool carrierLost() override { return isOpen && lost; }
+  bool onStandardIo(int port) const override { return standardIo && port == 0; }
   bool dataWaiting() override { return !incoming.empty(); }
   int receiveByte() override {
     if (incoming.empty()) return 0;
@@ -54,6 +55,7 @@ class FakeLink : public platform::Link {
   std::deque<char> incoming;
   std::function<void()> beforeReceive;  // runs as each typed byte is taken
   bool lost = false;
+  bool standardIo = false;  // port 0 is standard I/O, as on a real board
   bool openResult = true;
   int irqAnswer = 4;
   bool isOpen = false;

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "support/fake_clock.h"
+#include "support/fake_console.h"
 #include "support/fake_display.h"
 #include "support/fake_keyboard.h"
 #include "support/fake_link.h"
@@ -23,9 +24,11 @@ struct TestPlatform {
   FakePrinter printer;
   FakeSystem system;
   FakeWaiter waiter{clock};
+  FakeConsole console;
 
   platform::Platform platform() {
-    return platform::Platform{files, clock, display, keyboard, link, printer, system, waiter};
+    return platform::Platform{files,   clock,  display, keyboard, link,
+                              printer, system, waiter,  console};
   }
 };
 

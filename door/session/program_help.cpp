@@ -1,0 +1,23 @@
+#include "door/session/program_help.h"
+
+namespace korva::door {
+
+std::string helpText() {
+  return "Usage: korva CONFIG-FILE NODE-DIRECTORY [switches]   door mode, run by the host\n"
+         "       korva CONFIG-FILE [FILENAME.EXT] /L           local utility mode\n"
+         "       korva CONFIG-FILE FILENAME.EXT /PPE           profile one file and end\n"
+         "\n"
+         "Switches (anywhere after the first two words, any case):\n"
+         "  /NORIP  NOCALLER  NOLPT  NOBEEP\n"
+         "  /STDIO  /SOCKET:n  /TELNET  /UTF8      the caller's link\n"
+         "\n"
+         "Exit status: 0 the session ended as sessions end (also a caller who hung\n"
+         "up), 1 a file could not be read or written, 2 the command line is wrong,\n"
+         "4 the configuration file is too old, 128+n ended by signal n.\n"
+         "\n"
+         "See korva(1).\n";
+}
+
+std::string versionText() { return std::string("korva (KORVA) ") + KORVA_VERSION + "\n"; }
+
+}  // namespace korva::door

@@ -1,0 +1,40 @@
+// /CHECK: every way KORVA.DAT breaks its format's rules, one line each.
+#include <ostream>
+
+#include "common/database_check.h"
+#include "common/program_exit.h"
+#include "common/safe_text.h"
+#include "common/text_ops.h"
+#include "common/transfer_database.h"
+#include "manager/manager.h"
+#include "manager/plain_commands.h"
+#include "platform/link_utf8.h"
+
+namespace korva::manager {
+
+void runCheck(Manager& m, std::ostream& out) {
+  DatabaseHeader header;
+  const int handle = openDatabaseToRead(m, header, false);
+  // Names are another program's bytes: no control code of theirs reaches
+  // the sysop's terminal.
+  const CheckSummary summary = checkDatabase(m.files, handle, [&](const DatabaseProblem& p) {
+    out << platform::cp437ToUtf8(printableText(problemLine(p))) << '\n';
+  });
+  const int readError = m.files.fileError;
+  m.files.closeFile(handle);
+  out.flush();
+  if (summary.readFailed)
+    endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
+  const std::string counted = "KORVA.DAT: " + intToText(summary.records) + " records, ";
+  if (summary.problems == 0) {
+    out << counted << "no problems found\n";
+    out.flush();
+    endPlainCommand(m, out ? kExitDone : kExitFailed,
+                    out ? "" : "the report could not be written to standard output");
+  }
+  endPlainCommand(m, kExitFailed,
+                  counted + intToText(summary.problems) +
+                      (summary.problems == 1 ? " problem found" : " problems found"));
+}
+
+}  // namespace korva::manager

@@ -1,0 +1,36 @@
+// Every way out of a run of the manager's screen commands is commonExit (or
+// a helper that ends in it): it removes the update marker KORVA.DBM and
+// throws korva::ProgramExit with the run's exit status, which only main
+// catches.
+#pragma once
+
+#include <string>
+
+#include "common/program_exit.h"
+
+namespace korva::manager {
+
+struct Manager;
+
+// Ends the run through commonExit, with status 128 + n, once stop signal n
+// has come (SIGHUP, SIGTERM, SIGINT). Every screen write and every wait is
+// such a point, so a run stops within moments wherever it is: at a question,
+// or in a rewrite, whose work file is removed as the end unwinds through it.
+void stopIfAsked(Manager& m);
+
+// Deletes KORVA.DBM when this run made it, clears the screen, shows the
+// cursor, writes the run's failure lines to standard error and ends the
+// program with `status` (throws ProgramExit).
+[[noreturn]] void commonExit(Manager& m, int status = kExitDone);
+// showMessageBox(message), then commonExit(status).
+[[noreturn]] void exitWithMessage(Manager& m, const std::string& message, int status = kExitFailed);
+// "Error " + code + " : " + file, then commonExit: kExitBusy when the code is
+// 86 (the other program holds the file), else kExitFailed.
+[[noreturn]] void exitWithFileError(Manager& m, int code, const std::string& file);
+// The end of a finished command: under /EVENT the caller-log line
+// `eventText` + the hours and minutes of `finishedAt` (HH:MM:SS), else a
+// wait for a key; then commonExit.
+[[noreturn]] void finishCommand(Manager& m, const std::string& eventText,
+                                const std::string& finishedAt);
+
+}  // namespace korva::manager

@@ -1,0 +1,19 @@
+// KORVA.DAT for the commands that change it.
+#pragma once
+
+#include "common/transfer_database.h"
+
+namespace korva::manager {
+
+struct Manager;
+
+// Opens KORVA.DAT read/write in compatibility sharing, through lockRetry when
+// a door holds it. A missing file ends the program with "KORVA.DAT not
+// found.   Create with KVDBM.", any other failure with "Error n : KORVA.DAT".
+int openDatabase(Manager& m);
+// Reads the open database's header. An empty file ends the program as a
+// missing one, a refused version with "KORVA.DAT is from OLD BETA - Contact
+// VESK.", a read error with "Error n : KORVA.DAT".
+DatabaseHeader readCheckedHeader(Manager& m, int handle);
+
+}  // namespace korva::manager

@@ -1,0 +1,16 @@
+// The manager's lines in the host's caller log, the sysop's record of what
+// ran under /EVENT.
+#pragma once
+
+#include <string>
+
+namespace korva::manager {
+
+struct Manager;
+
+// Writes six blanks + text, cut or padded to 62, and a line of 62 asterisks
+// to the caller log, unless eventLogOff is set. The log is opened on first use
+// and kept open; a failed open drops the line and is tried again next time.
+void logEventLine(Manager& m, const std::string& text);
+
+}  // namespace korva::manager

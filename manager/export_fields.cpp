@@ -1,0 +1,72 @@
+#include "manager/export_fields.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/dates.h"
+#include "common/little_endian.h"
+#include "platform/link_utf8.h"
+
+namespace korva::manager {
+namespace {
+
+constexpr uint8_t kHigh = 4;  // a CP437 byte from 128 up, which UTF-8 spells otherwise
+
+// The TextBytes (and kHigh) of every byte value, so a text is scanned once.
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int c = 0; c < 32; ++c) kinds[c] = kJsonEscaped;
+  for (int c = 128; c < 256; ++c) kinds[c] = kHigh;
+  kinds['"'] = kJsonEscaped | kCsvQuoted;
+  kinds['\\'] = kJsonEscaped;
+  kinds[','] = kCsvQuoted;
+  kinds['\r'] |= kCsvQuoted;
+  kinds['\n'] |= kCsvQuoted;
+  return kinds;
+}();
+
+bool isPad(char c) { return c == ' ' || c == '\0'; }
+
+}  // namespace
+
+ExportText ExportFieldReader::text(const char* field, size_t width, std::string& buffer) {
+  size_t begin = 0, end = width;
+  // Padding comes in runs: eight bytes at a time while a whole word is pad.
+  auto padWord = [&](size_t at) {
+    uint64_t word;
+    std::memcpy(&word, field + at, 8);
+    return word == 0 || word == 0x2020202020202020ULL;
+  };
+  while (end >= begin + 8 && padWord(end - 8)) end -= 8;
+  while (end > begin && isPad(field[end - 1])) --end;
+  while (begin < end && isPad(field[begin])) ++begin;
+  ExportText t{std::string_view(field + begin, end - begin), 0};
+  for (char c : t.text) t.bytes |= kByteKinds[static_cast<uint8_t>(c)];
+  if (t.bytes & kHigh) {
+    buffer = platform::cp437ToUtf8(t.text);
+    t.text = buffer;
+    t.bytes &= static_cast<uint8_t>(~kHigh);
+  }
+  return t;
+}
+
+std::string_view ExportFieldReader::isoDate(int16_t day) {
+  std::array<char, 10>& text = dates_[static_cast<uint16_t>(day)];
+  if (text[0] == 0) {
+    const std::string iso = dayToIsoText(day);
+    std::copy_n(iso.begin(), text.size(), text.begin());
+  }
+  return std::string_view(text.data(), text.size());
+}
+
+ExportFields ExportFieldReader::read(const char* record) {
+  ExportFields f;
+  f.name = text(record, 12, name_);
+  f.uploader = text(record + 12, 25, uploader_);
+  f.uploaded = readInt16(record + 37);
+  f.downloads = readInt32(record + 39);
+  f.lastDownload = readInt16(record + 43);
+  return f;
+}
+
+}  // namespace korva::manager

@@ -1,0 +1,47 @@
+// The values of one record as an export shows them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva::manager {
+
+// What a text holds besides plain printable ASCII, as bits.
+enum TextBytes : uint8_t {
+  kJsonEscaped = 1,  // a byte JSON must escape: '"', '\\', a control character
+  kCsvQuoted = 2,    // a byte that makes a CSV cell quoted: ',', '"', CR, LF
+};
+
+struct ExportText {
+  std::string_view text;  // trimmed, UTF-8
+  uint8_t bytes = 0;      // TextBytes found in it
+};
+
+struct ExportFields {
+  ExportText name;
+  ExportText uploader;   // empty when no upload is known
+  int16_t uploaded = 0;  // day numbers, 0 for none
+  int32_t downloads = 0;
+  int16_t lastDownload = 0;
+};
+
+// Reads records into ExportFields. The texts point into the record or into
+// the reader's own buffers, valid until the next read.
+class ExportFieldReader {
+ public:
+  ExportFields read(const char* record);
+  // "YYYY-MM-DD" of a day number; each day is worked out once.
+  std::string_view isoDate(int16_t day);
+
+ private:
+  ExportText text(const char* field, size_t width, std::string& buffer);
+
+  std::string name_, uploader_;
+  // One text a day number; [0] is 0 until it is worked out.
+  std::vector<std::array<char, 10>> dates_ = std::vector<std::array<char, 10>>(65536);
+};
+
+}  // namespace korva::manager

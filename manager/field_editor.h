@@ -1,0 +1,26 @@
+// The one-line field editor of the manager's questions.
+#pragma once
+
+#include <string>
+
+#include "manager/keys.h"
+
+namespace korva::manager {
+
+struct Manager;
+
+struct FieldResult {
+  std::string text;   // trimmed
+  int key = kKeyEsc;  // kKeyEnter or kKeyEsc (also after 180 seconds without a key)
+};
+
+// Edits a field as wide as `text` at (row, col). Ctrl-C ends a field as Esc
+// does. Under /EVENT nothing is asked: the field ends at once as Esc. With no
+// terminal otherwise nobody can answer: the program ends at once with
+// kExitUsage, telling standard error to use /EVENT.
+FieldResult editField(Manager& m, const std::string& text, bool upperCase, int finalAttr,
+                      int editAttr, int row, int col);
+// A yes/no question's one-character field: the trimmed answer, "" on Esc.
+FieldResult askYesNo(Manager& m, int row, int col);
+
+}  // namespace korva::manager

@@ -1,0 +1,14 @@
+// Waiting for the doors to let go of KORVA.DAT.
+#pragma once
+
+namespace korva::manager {
+
+struct Manager;
+
+// Waits for a door to let go of KORVA.DAT: up to 10 attempts, each a 9-second
+// countdown on rows 21-22 (any key gives up) and then an open. Returns the
+// handle (read/write, compatibility sharing) with fileError 0, or -1 with
+// fileError 86 (or the error of an open that failed for another reason).
+int lockRetry(Manager& m);
+
+}  // namespace korva::manager

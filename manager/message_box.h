@@ -1,0 +1,22 @@
+// What the manager tells the sysop between its questions: a message box and
+// the wait for a key.
+#pragma once
+
+#include <string>
+
+namespace korva::manager {
+
+struct Manager;
+
+// The box on rows 10-14 with the text centred on row 12; pauses about six
+// seconds or until a key arrives (the key is kept for the next read), unless
+// nobody can see it (no terminal). Under /EVENT the trimmed text also goes to
+// logEventLine; the whole trimmed text is also the run's failure line for
+// standard error, written when the program ends.
+void showMessageBox(Manager& m, const std::string& text);
+// " Press any key to continue " and a wait for a key (read and discarded);
+// with `timeLimit` the wait ends after 180 seconds. Under /EVENT nobody can
+// answer, so it returns at once.
+void waitForKey(Manager& m, bool timeLimit);
+
+}  // namespace korva::manager

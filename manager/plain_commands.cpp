@@ -1,0 +1,66 @@
+#include "manager/plain_commands.h"
+
+#include <ostream>
+
+#include "common/database_check.h"
+#include "common/program_exit.h"
+#include "common/text_ops.h"
+#include "common/transfer_database.h"
+#include "manager/database_refusal.h"
+#include "manager/manager.h"
+#include "manager/switches.h"
+
+namespace korva::manager {
+
+void endPlainCommand(Manager& m, int status, const std::string& line) {
+  if (!line.empty()) m.platform.system.reportFailure("kvdbm: " + line);
+  throw ProgramExit{status};
+}
+
+int openDatabaseToRead(Manager& m, DatabaseHeader& header, bool trusted) {
+  FileServices& files = m.files;
+  const int handle = files.openFile(kDatabaseFile, platform::kRead, platform::kDenyNone);
+  if (handle < 0) {
+    if (files.fileError == platform::kFileNotFound)
+      endPlainCommand(m, kExitFailed, "KORVA.DAT not found.   Create with KVDBM.");
+    if (files.fileError == platform::kSharingViolation) {
+      endPlainCommand(m, kExitBusy, "The database is being updated.  Try again in a few minutes.");
+    }
+    endPlainCommand(m, kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
+  }
+  auto fail = [&](int status, const std::string& line) {
+    files.closeFile(handle);
+    endPlainCommand(m, status, line);
+  };
+  if (files.fileLength(handle) == 0) fail(kExitFailed, "KORVA.DAT not found.   Create with KVDBM.");
+  if (!readDatabaseHeader(files, handle, header))
+    fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
+  if (!trusted) return handle;
+  if (!header.valid()) fail(kExitRefused, "KORVA.DAT is from OLD BETA - Contact VESK.");
+  if (auto fault = findGroupingFault(files, handle, header)) {
+    if (files.fileError != 0)
+      fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
+    fail(kExitRefused, std::string(kDamagedDatabase) + " (" + problemLine(*fault) + ")");
+  }
+  return handle;
+}
+
+void runPlainCommand(Manager& m, std::ostream& out) {
+  const PlainSwitches& plain = m.switches.plain;
+  switch (plain.command) {
+    case PlainCommand::kExportJson:
+      runExport(m, out, true);
+    case PlainCommand::kExportCsv:
+      runExport(m, out, false);
+    case PlainCommand::kCheck:
+      runCheck(m, out);
+    case PlainCommand::kDead:
+      runDeadFiles(m, out, plain.days);
+    case PlainCommand::kMistyped:
+    case PlainCommand::kNone:
+      break;
+  }
+  endPlainCommand(m, kExitUsage, plain.error);
+}
+
+}  // namespace korva::manager

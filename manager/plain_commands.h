@@ -1,0 +1,40 @@
+// The commands that only read: /EXPORT:JSON, /EXPORT:CSV, /CHECK and /DEAD:N.
+// They are plain Linux commands for the sysop's shell, cron and web pages:
+// they print to standard output, need no terminal and change nothing (no
+// KORVA.DBM, no screen, no caller log), and open KORVA.DAT as the door does,
+// read-only and denying nothing. Each ends the program (throws ProgramExit)
+// with its status; a failure leaves one line through System::reportFailure.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace korva {
+struct DatabaseHeader;
+}
+
+namespace korva::manager {
+
+struct Manager;
+
+// Runs the plain command of m.switches.plain, writing to `out`.
+[[noreturn]] void runPlainCommand(Manager& m, std::ostream& out);
+
+// Ends a plain command: `line` (prefixed "kvdbm: ") to whoever started the
+// program, then ProgramExit with `status`. Nothing of the manager's own end
+// runs: there is no marker or screen to take away.
+[[noreturn]] void endPlainCommand(Manager& m, int status, const std::string& line);
+
+// Opens KORVA.DAT as the door does and reads its header. Ends the command
+// when the file is missing or empty, held by a manager run, unreadable, or
+// (when `trusted`) of a refused version or with records outside their letter
+// classes.
+int openDatabaseToRead(Manager& m, DatabaseHeader& header, bool trusted);
+
+// Each command; they end the program.
+[[noreturn]] void runExport(Manager& m, std::ostream& out, bool json);
+[[noreturn]] void runCheck(Manager& m, std::ostream& out);
+[[noreturn]] void runDeadFiles(Manager& m, std::ostream& out, int32_t days);
+
+}  // namespace korva::manager

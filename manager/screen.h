@@ -1,0 +1,25 @@
+// The manager's screen. Rows and columns are 1-based; the cursor does not
+// move. Every wait calls refreshScreen first, so what a command wrote is
+// shown before it waits, whatever the screen's own refresh policy.
+#pragma once
+
+#include <string>
+
+namespace korva::manager {
+
+struct Manager;
+
+// The progress marker "»" and the horizontal rule character.
+inline constexpr char kMarker = '\xAF';
+inline constexpr char kRuleChar = '\xC4';
+
+void writeAt(Manager& m, const std::string& text, int row, int col, int attr);
+void refreshScreen(Manager& m);
+// Command title on row 1 over the frame, in the frame attribute.
+void showCommandTitle(Manager& m, const std::string& title, int col);
+// The board's name (and " - Node n") centred in 71 columns.
+std::string boardTitleLine(const Manager& m);
+// boardTitleLine on row 3 at column 5 in the board-title attribute.
+void showBoardTitle(Manager& m);
+
+}  // namespace korva::manager

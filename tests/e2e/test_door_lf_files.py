@@ -1,0 +1,70 @@
+"""A board whose text files were written with Linux tools (LF line ends):
+the door shows the caller exactly what it shows on the board's DOS twin,
+with the menu and the profile template, PCBOARD.DAT's settings, BLOCK.DAT's
+refusals and the file-security list's password."""
+
+import sys
+import time
+
+import harness
+
+sys.path.insert(0, str(harness.ROOT / "tools"))
+from board_builder import Board, Transfer  # noqa: E402
+
+PROMPT = "Your command? "
+TEXT_FILES = [("door", "KVMNU"), ("door", "KVHLP"), ("door", "INFO"), ("door", "INFOZ"),
+              ("door", "BLOCK.DAT"), ("node", "PCBOARD.DAT"), ("pcb", "FSEC"),
+              ("pcb", "DLPATH0.LST"), ("pcb", "DOWNLOAD.TXT")]
+
+
+def make_board(root, lf):
+    board = Board(root)
+    board.add_file("GAMES.ZIP", b"g" * 3000)
+    board.add_file("PASS.ZIP", b"p" * 100)
+    board.add_file("PIC.GIF", b"x")
+    board.write(config={"commandPrompt": PROMPT, "databaseType": 1},
+                host={96: ".ZIP", 89: "4"}, blocked=["*.GIF"],
+                security=[("", "PASS.ZIP", 0, "SESAME")],
+                transfers=[Transfer("U", "MARY SMITH", "11-20-25", "21:40", "GAMES.ZIP"),
+                           Transfer("D", "JOHN DOE", "12-01-25", "18:02", "GAMES.ZIP")])
+    if lf:
+        for directory, name in TEXT_FILES:
+            path = board.root / directory / name
+            data = path.read_bytes()
+            assert b"\r\n" in data, path
+            path.write_bytes(data.replace(b"\r\n", b"\n"))
+    return board
+
+
+def transcript(sessions, board):
+    """The caller's screen after each step of a short session."""
+    s = sessions([board.korva, *board.door_args()], transport="pty", env=board.env(),
+                 cwd=board.door_dir)
+    screens = []
+    steps = [("", PROMPT.rstrip()), ("S\r", "(Enter)=none?"),
+             ("pic.gif\r", "Transfer Profile is not permitted on (PIC.GIF)"),
+             ("pass\r", "Enter the password for profiling?"),
+             ("SESAME\r", "Press (Enter) to continue?"), ("\r", PROMPT.rstrip()),
+             ("S\r", "(Enter)=none?"), ("games\r", "Press (Enter) to continue?"),
+             ("\r", PROMPT.rstrip())]
+    for typed, then in steps:
+        mark = len(s.caller.raw)
+        s.keys(typed)
+        deadline = time.monotonic() + 10
+        while then.encode("cp437") not in bytes(s.caller.raw[mark:]):
+            assert time.monotonic() < deadline, f"{then!r} not sent:\n{s.caller.text()}"
+            s.pump(0.05)
+        s.pump(0.2)  # the rest of the screen
+        screens.append([line.replace(str(board.host_root), "ROOT") for line in s.caller.lines()])
+    s.keys("\r")
+    assert s.wait_exit(5) == 0
+    return screens
+
+
+def test_lf_board_shows_what_its_crlf_twin_shows(sessions, tmp_path):
+    dos = transcript(sessions, make_board(tmp_path / "dos", lf=False))
+    linux = transcript(sessions, make_board(tmp_path / "lf", lf=True))
+    assert "Uploaded by    : MARY SMITH" in "\n".join(dos[7])
+    assert any("Transfer Profile of PASS.ZIP" in line for line in dos[4])
+    for step, (a, b) in enumerate(zip(dos, linux)):
+        assert a == b, f"step {step}:\n" + "\n".join(b)
