@@ -38,6 +38,23 @@ void FileServices::closeFile(int handle) {
   fileError = isStandardHandle(handle) ? platform::kBadHandle : files_.close(handle);
 }
 
+size_t FileServices::readBytesAt(int handle, int64_t offset, char* data, size_t size) {
+  fileError = 0;
+  if (size == 0) {
+    fileError = platform::kZeroLengthTransfer;
+    return 0;
+  }
+  size_t got = 0;
+  while (got < size) {
+    size_t done = 0;
+    fileError = files_.readAt(handle, offset + static_cast<int64_t>(got), data + got, size - got, done);
+    if (fileError != 0 || done == 0) break;
+    got += done;
+  }
+  if (fileError == 0 && got < size) fileError = platform::kReadPastEnd;
+  return got;
+}
+
 void FileServices::readBytes(int handle, std::string& buffer) {
   fileError = 0;
   if (buffer.empty()) {

@@ -26,6 +26,11 @@ class FileServices {
   // Fills the whole of `buffer` (callers size it first). A short read keeps
   // the bytes it got, shrinks `buffer` to them and fails with 62.
   void readBytes(int handle, std::string& buffer);
+  // Reads `size` bytes at `offset` into `data`, leaving the position
+  // alone; returns how many arrived (fewer fail with 62). Safe from several
+  // threads at once, each with its own FileServices (fileError is each
+  // one's), while no handle is opened or closed.
+  size_t readBytesAt(int handle, int64_t offset, char* data, size_t size);
   void writeBytes(int handle, const std::string& text);
   void seekFile(int handle, int64_t offset);
   int64_t filePosition(int handle);

@@ -4,7 +4,8 @@
 // Header: int16 formatVersion (210 when created; accepted when >= 200 and
 // not 9889), 28 x int32 classEnd (records in classes 0..k), 4 spare, int16
 // firstTransferDate, int16 lastTransferDate, int32 logOffset, int32
-// lastTransferTime, 14 reserved. Record: 12 fileName, 25 uploaderName, int16
+// lastTransferTime, 14 reserved (the fingerprint of the log counted, see
+// log_fingerprint.h; zero in older files). Record: 12 fileName, 25 uploaderName, int16
 // uploadDate, int32 downloadCount, int16 lastDownloadDate, 3 spare. Texts are
 // blank-padded; integers little-endian.
 #pragma once
@@ -58,6 +59,13 @@ struct TransferRecord {
   static TransferRecord parse(const char* bytes48);
   std::string serialize() const;
 };
+
+// A download count plus `more`: counts stop at the largest value the field
+// holds instead of wrapping.
+inline int32_t addDownloads(int32_t count, int64_t more) {
+  const int64_t sum = static_cast<int64_t>(count) + more;
+  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
 
 // Class index 0..27 of a file name, or -1 when its first byte is 32 or below.
 int classOf(std::string_view fileName);

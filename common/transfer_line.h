@@ -3,14 +3,32 @@
 //   direction,user name,MM-DD-YY,HH:MM,file name,protocol,errors,cps
 // Blanks and tabs before a field are skipped; there is no quoting. The user
 // name may hold one comma, so a line has exactly 7 or 8 commas.
+//
+// A line dated more than a day after the machine's date is no transfer
+// either: a host clock set wrong once must not become the newest transfer
+// and stop every later count.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "common/transfer_line_masks.h"
+#include "platform/clock.h"
+
 namespace korva {
+
+// The last day a transfer line may carry on a machine whose date is `now`:
+// the day after it (a node a few time zones ahead is not wrong).
+int16_t latestTransferDay(const platform::DateTime& now);
+
+enum class LineVerdict : uint8_t {
+  kTransfer,
+  kNotWellFormed,  // not 7 or 8 commas, or a date that reads as no day
+  kDatedAhead,     // dated after the parser's latest day
+};
 
 struct TransferLine {
   char direction = 0;       // second character of the first field, 0 if none
@@ -29,12 +47,64 @@ struct TransferLine {
 // one day, and of one minute, so most lines convert nothing.
 class TransferLineParser {
  public:
-  // False when the line is not well formed: not 7 or 8 commas, or a date
-  // that does not read as a day from 01-01-1980 to the last day an int16
-  // can count. `line` is the text before the CR; the views point into it.
-  bool parse(std::string_view line, TransferLine& out);
+  // Lines dated after `latestDay` are kDatedAhead; by default no date is.
+  explicit TransferLineParser(int16_t latestDay = INT16_MAX) : latestDay_(latestDay) {}
+
+  // False when the line is no transfer: not well formed (not 7 or 8 commas,
+  // or a date that does not read as a day from 01-01-1980 to the last day
+  // an int16 can count), or dated after the latest day. `line` is the text
+  // before its line end; the views point into it.
+  bool parse(std::string_view line, TransferLine& out) {
+    return read(line, out) == LineVerdict::kTransfer;
+  }
+  // The same, telling why a line is no transfer. A line dated ahead has
+  // every field of `out` filled.
+  LineVerdict read(std::string_view line, TransferLine& out);
+
+  // Reads every line of a block of log text by the same rules, finding
+  // line ends and commas 64 bytes at a time. A line ends at LF, or at CR,
+  // after which the next line starts two bytes on (CR LF); text after the
+  // last line end is no line. Calls onLine(verdict, line, lineText) for
+  // each line in order, `lineText` being the line's text before its line
+  // end (a view into `text`) and `line` filled as read() fills it. Returns
+  // where the line after the last one starts (at most text.size()). The
+  // kLineMaskPadding bytes after `text` must be readable; their values do
+  // not matter.
+  template <class OnLine>
+  size_t readLines(std::string_view text, OnLine&& onLine);
 
  private:
+  // The rules of a line [start, end) of `base` whose commas are known:
+  // `comma` holds the offsets in `base` of its first commas, `count` how
+  // many it has (more than 8 need not be held).
+  LineVerdict readFields(const char* base, size_t start, size_t end, const uint32_t* comma,
+                         size_t count, TransferLine& out) {
+    if (count != 7 && count != 8) return LineVerdict::kNotWellFormed;
+    auto field = [&](size_t k) {
+      const char* from = base + (k == 0 ? start : comma[k - 1] + 1);
+      const char* to = base + (k == count ? end : comma[k]);
+      while (from < to && (*from == ' ' || *from == '\t')) ++from;
+      return std::string_view(from, static_cast<size_t>(to - from));
+    };
+    const std::string_view first = field(0);
+    out.direction = first.size() >= 2 ? first[1] : 0;
+    out.user = field(1);
+    out.spansTwoFields = count == 8;
+    out.userRest = out.spansTwoFields ? field(2) : std::string_view();
+    const size_t next = out.spansTwoFields ? 3 : 2;
+    out.dateText = field(next);
+    const std::string_view timeText = field(next + 1);
+    out.fileName = field(next + 2);
+    if (!date_.holds(out.dateText)) convertDate(out.dateText);
+    if (lastDay_ == 0) return LineVerdict::kNotWellFormed;
+    out.day = static_cast<int16_t>(lastDay_);
+    if (!time_.holds(timeText)) convertTime(timeText);
+    out.seconds = lastSeconds_;
+    return out.day > latestDay_ ? LineVerdict::kDatedAhead : LineVerdict::kTransfer;
+  }
+  void convertDate(std::string_view text);
+  void convertTime(std::string_view text);
+
   // The last texts converted, cut to the room here: a longer text is
   // converted every time.
   struct Memo {
@@ -42,19 +112,69 @@ class TransferLineParser {
     size_t size = SIZE_MAX;  // nothing yet
     bool holds(std::string_view t) const {
       if (t.size() != size) return false;
-      // A few bytes: a loop costs less than a call.
+      // A few bytes, compared as two words that may overlap, without a call
+      // and without reading past the text.
+      if (size >= 8) return same<uint64_t>(text, t.data()) && same<uint64_t>(text + size - 8, t.data() + size - 8);
+      if (size >= 4) return same<uint32_t>(text, t.data()) && same<uint32_t>(text + size - 4, t.data() + size - 4);
       for (size_t i = 0; i < size; ++i)
         if (text[i] != t[i]) return false;
       return true;
+    }
+    template <class Word>
+    static bool same(const char* a, const char* b) {
+      Word x, y;
+      std::memcpy(&x, a, sizeof x);
+      std::memcpy(&y, b, sizeof y);
+      return x == y;
     }
     void keep(std::string_view t) {
       size = t.size() <= sizeof text ? t.size() : SIZE_MAX;
       if (size != SIZE_MAX) std::memcpy(text, t.data(), size);
     }
   };
+  int16_t latestDay_;
   Memo date_, time_;
   int32_t lastDay_ = 0;
   int32_t lastSeconds_ = 0;
 };
+
+template <class OnLine>
+size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
+  const char* const base = text.data();
+  const size_t size = text.size();
+  size_t start = 0;  // of the line in hand
+  // The offsets of the line in hand's commas; past the ninth only the
+  // count matters (and the last slot takes the rest).
+  uint32_t comma[10];
+  size_t commas = 0;
+  TransferLine line;
+  for (size_t w = 0; w < size; w += 64) {
+    const LineMasks m = lineMasksAt(base + w, size - w);
+    // Bits below `start` are a CR's second byte, or a line handled already.
+    uint64_t live = start <= w ? ~0ull : start - w >= 64 ? 0 : ~0ull << (start - w);
+    uint64_t ends = m.end & live;
+    uint64_t bits = m.comma & live;
+    for (;;) {
+      // The commas before the next line end (or the window's end) belong to
+      // the line in hand.
+      const uint64_t upTo = ends == 0 ? ~0ull : (ends & (0 - ends)) - 1;
+      for (uint64_t mine = bits & upTo; mine != 0; mine &= mine - 1) {
+        comma[commas < 9 ? commas : 9] = static_cast<uint32_t>(w + static_cast<size_t>(__builtin_ctzll(mine)));
+        ++commas;
+      }
+      if (ends == 0) break;
+      const unsigned e = static_cast<unsigned>(__builtin_ctzll(ends));
+      const size_t end = w + e;
+      onLine(readFields(base, start, end, comma, commas, line),
+             static_cast<const TransferLine&>(line), std::string_view(base + start, end - start));
+      start = end + (base[end] == '\r' ? 2 : 1);
+      commas = 0;
+      live = start - w >= 64 ? 0 : ~0ull << (start - w);
+      ends &= live;
+      bits &= live;
+    }
+  }
+  return start < size ? start : size;
+}
 
 }  // namespace korva

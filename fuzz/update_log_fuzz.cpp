@@ -1,15 +1,17 @@
 // The manager's /UPDATE over a transfer log and a KORVA.DAT of any content:
-// the chunked walk, the line parser, and the rewrite of the database. The
-// input is the database type, the database, then the log.
+// the line reading, the walk chunk by chunk, the reading in stretches by
+// several workers, and the rewrite of the database. The input is a choice
+// byte (bit 0 the database type, bits 1-3 the workers, bits 4-6 the length
+// of a stretch), the database, then the log.
 #include <cstdint>
 #include <string>
 
 #include "common/file_services.h"
-#include "common/little_endian.h"
 #include "common/transfer_database.h"
 #include "fuzz_input.h"
 #include "common/transfer_line.h"
 #include "manager/update_log_reader.h"
+#include "manager/update_read.h"
 #include "manager/update_run.h"
 #include "support/memory_files.h"
 
@@ -24,40 +26,42 @@ struct NoProgress : korva::UpdateProgress {
   void sortingClass(int) override {}
 };
 
-// No line of the log is handled twice (each CR ends one line at most), and
-// lines come in log order. The
-// log is repeated past a few chunks, so that chunk ends fall anywhere.
+// Lines come in order and each is handed once, inside its text; a line
+// read as a transfer has a day. The log is repeated past a few chunks, so
+// that chunk ends fall anywhere.
 void walkLines(const std::string& piece) {
   std::string log = piece;
   while (!piece.empty() && log.size() < 3 * korva::kLogChunk) log += piece;
   korva::TransferLogReader reader(0, static_cast<int64_t>(log.size()));
   korva::TransferLineParser parser;
-  int64_t lastEnd = -1;
+  log.append(korva::kLineMaskPadding, '\0');
+  const char* lastEnd = nullptr;
   while (!reader.done()) {
     const int64_t at = reader.position();
-    const std::string_view chunk =
-        std::string_view(log).substr(static_cast<size_t>(at), reader.nextReadSize());
+    const std::string_view chunk(log.data() + at, static_cast<size_t>(reader.nextReadSize()));
     const std::string_view text = reader.accept(chunk);
     if (reader.position() <= at) __builtin_trap();  // every chunk moves on
-    korva::forEachLogLine(text, [&](std::string_view line) {
-      const int64_t end = at + (line.data() + line.size() - chunk.data());
-      if (end <= lastEnd) __builtin_trap();
+    const size_t next = parser.readLines(text, [&](korva::LineVerdict verdict, const korva::TransferLine& line,
+                                                   std::string_view lineText) {
+      const char* end = lineText.data() + lineText.size();
+      if (end <= lastEnd || lineText.data() < text.data() || end >= text.data() + text.size())
+        __builtin_trap();
       lastEnd = end;
-      korva::TransferLine parsed;
-      if (parser.parse(line, parsed) && parsed.day < 1) __builtin_trap();
+      if (verdict == korva::LineVerdict::kTransfer && line.day < 1) __builtin_trap();
     });
+    if (next > text.size()) __builtin_trap();
   }
 }
 
-}  // namespace
+struct Run {
+  std::string database;
+  int64_t countedEnd;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  korva::fuzz::FuzzInput in(data, size);
-  const int databaseType = 2 + in.byte() % 2;
-  const std::string database = in.part();
-  const std::string log = in.rest();
-  walkLines(log);
-
+// The database an update leaves, read chunk by chunk (workers 0) or in
+// stretches.
+Run update(const std::string& database, const std::string& log, int databaseType, int workers,
+           int64_t stretch) {
   korva::test::MemoryFiles disk;
   disk.addFile(kDat, database);
   disk.addFile(kLog, log);
@@ -68,21 +72,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool existed = korva::readDatabaseHeader(files, dat, header);
   if (!existed) header = korva::DatabaseHeader();
   const int64_t length = static_cast<int64_t>(log.size());
-  const int64_t start =
+  const korva::LogStart start =
       korva::resumePosition(files, logHandle, length, header, existed, databaseType);
-  if (start < 0 || start > length) __builtin_trap();
-  korva::UpdateEngine engine(header);
+  if (start.position < 0 || start.position > length) __builtin_trap();
+  korva::UpdateEngine engine(header, {start.afterCountedLog, 20000}, workers < 1 ? 1 : workers);
   NoProgress progress;
-  if (!korva::readTransferLog(files, logHandle, start, length, engine, progress))
-    __builtin_trap();
+  int64_t countedEnd = -1;
+  const bool read =
+      workers == 0
+          ? korva::foldChunkByChunk(files, logHandle, start.position, length, engine, progress, countedEnd)
+          : korva::readTransferLog(files, logHandle, start.position, length, engine, progress,
+                                   workers, countedEnd, stretch);
+  if (!read) __builtin_trap();
+  if (countedEnd < start.position || countedEnd > length) __builtin_trap();
+  const korva::FileFailure failure = korva::commitUpdate(files, dat, logHandle, kDat, kLog, kTmp,
+                                                         header, engine, countedEnd, progress);
   files.closeFile(logHandle);
-  const korva::FileFailure failure =
-      korva::commitUpdate(files, dat, kDat, kTmp, header, engine, length, progress);
   if (failure.failed() || disk.exists(kTmp)) __builtin_trap();
 
   // A rewritten database is whole records, its classes in order.
+  const std::string out = *disk.contents(kDat);
   if (engine.changesRecords()) {
-    const std::string out = *disk.contents(kDat);
     if (out.size() < korva::kHeaderSize || (out.size() - korva::kHeaderSize) % korva::kRecordSize)
       __builtin_trap();
     const int32_t records = static_cast<int32_t>((out.size() - korva::kHeaderSize) / korva::kRecordSize);
@@ -94,5 +104,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (previous != records) __builtin_trap();
   }
+  return {out, countedEnd};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  korva::fuzz::FuzzInput in(data, size);
+  const uint8_t choice = in.byte();
+  const int databaseType = 2 + (choice & 1);
+  const int workers = 1 + ((choice >> 1) & 7);
+  const int64_t stretch = int64_t{64} << ((choice >> 4) & 7);
+  const std::string database = in.part();
+  const std::string log = in.rest();
+  walkLines(log);
+
+  // Read in stretches, the log must leave what the walk chunk by chunk
+  // leaves.
+  const Run walked = update(database, log, databaseType, 0, 0);
+  const Run stretched = update(database, log, databaseType, workers, stretch);
+  if (walked.database != stretched.database || walked.countedEnd != stretched.countedEnd)
+    __builtin_trap();
   return 0;
 }

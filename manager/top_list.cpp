@@ -24,6 +24,7 @@ constexpr const char* kTemplateFile = "TOPTMP";
 constexpr const char* kListFile = "TOPDL";
 constexpr const char* kListWorkFile = "TOPDL.TMP";
 constexpr const char* kBlockFile = "BLOCK.DAT";
+constexpr int64_t kTopReadRecords = 21845;  // 1 MB
 
 // What BLOCK.DAT holds of it; a file that cannot be read blocks nothing.
 std::vector<std::string> readBlockFile(FileServices& files) {
@@ -110,8 +111,9 @@ void runTop(Manager& m) {
   files.seekFile(dat, kHeaderSize);
   std::string chunk;
   for (int64_t done = 0; done < records;) {
-    chunk.resize(static_cast<size_t>(std::min<int64_t>(records - done, kDatabaseChunk / kRecordSize)) *
-                 kRecordSize);
+    // Read a megabyte of whole records at a time: the records are offered
+    // in file order all the same, at a fraction of the reads.
+    chunk.resize(static_cast<size_t>(std::min<int64_t>(records - done, kTopReadRecords)) * kRecordSize);
     files.readBytes(dat, chunk);
     if (files.fileError != 0) {
       int code = files.fileError;

@@ -1,7 +1,10 @@
 // /UPDATE: the dialogue, the checks before the database is touched, and the
 // screen of the run. The file work is update_run's.
+#include <algorithm>
+
 #include "common/database_rewrite.h"
 #include "common/dates.h"
+#include "common/transfer_line.h"
 #include "manager/commands.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
@@ -11,6 +14,10 @@ namespace korva::manager {
 namespace {
 
 const std::string kRule(72, kRuleChar);
+
+// Workers reading the log at most: more add little, and each holds a
+// stretch of the log and its names.
+constexpr int kMostWorkers = 8;
 
 // A number at its place on the screen, blanked to `width` so no digit of a
 // longer one before it stays.
@@ -108,6 +115,20 @@ void drawScreen(Manager& m, int64_t logLength) {
   writeAt(m, "Finish Time:", 21, 41, label);
 }
 
+// Lines dated more than a day ahead of the machine's date count nowhere;
+// the caller log names them so that the sysop can mend the host's clock.
+void logDatedAhead(Manager& m, const UpdateEngine& engine) {
+  TransferLineParser parser;
+  for (const std::string& text : engine.datedAhead()) {
+    TransferLine line;
+    parser.read(text, line);
+    logEventLine(m, "Not counted, dated ahead: " + std::string(line.dateText) + " " +
+                        std::string(line.fileName));
+  }
+  const int64_t more = engine.datedAheadCount() - static_cast<int64_t>(engine.datedAhead().size());
+  if (more > 0) logEventLine(m, "Not counted, dated ahead: " + intToText(more) + " more lines");
+}
+
 }  // namespace
 
 void runUpdate(Manager& m) {
@@ -133,25 +154,33 @@ void runUpdate(Manager& m) {
   }
   int dat = openDatabase(m);
   DatabaseHeader header = readCheckedHeader(m, dat);
-  int64_t start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
+  LogStart start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
 
   drawScreen(m, logLength);
   mark(m, {5, 7, 9, 11}, true);
   UpdateScreen screen(m);
-  UpdateEngine engine(header);
-  bool read = readTransferLog(files, log, start, logLength, engine, screen);
+  const int workers = std::clamp(m.platform.system.usableProcessors(), 1, kMostWorkers);
+  UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(m.platform.clock.now())},
+                      workers);
+  int64_t countedEnd = 0;
+  bool read =
+      readTransferLog(files, log, start.position, logLength, engine, screen, workers, countedEnd);
   int readError = files.fileError;
-  files.closeFile(log);
   mark(m, {5, 7, 9, 11}, false);
-  if (!read) exitWithFileError(m, readError, logPath);
+  if (!read) {
+    files.closeFile(log);
+    exitWithFileError(m, readError, logPath);
+  }
+  if (m.switches.event) logDatedAhead(m, engine);
 
   mark(m, {15}, true);
-  showNumber(m, static_cast<int64_t>(engine.names()), 15, 22, 5);
-  showNumber(m, static_cast<int64_t>(engine.names()), 15, 32, 5);
+  showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 22, 5);
+  showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 32, 5);
   mark(m, {15}, false);
   mark(m, {17}, true);
-  FileFailure failure =
-      commitUpdate(files, dat, kDatabaseFile, kWorkFile, header, engine, logLength, screen);
+  FileFailure failure = commitUpdate(files, dat, log, kDatabaseFile, logPath, kWorkFile, header,
+                                     engine, countedEnd, screen);
+  files.closeFile(log);
   mark(m, {17}, false);
   if (failure.failed()) exitWithMessage(m, failure.message());
 

@@ -9,43 +9,47 @@
 #include "common/transfer_database.h"
 #include "common/database_rewrite.h"
 #include "manager/update_engine.h"
+#include "manager/update_progress.h"
+#include "manager/update_read.h"
 
 namespace korva {
 
 class FileServices;
 
-// What the screen shows while the run works.
-class UpdateProgress {
- public:
-  virtual ~UpdateProgress() = default;
-  virtual void chunkDone(int64_t readPosition, const UpdateEngine& engine) = 0;
-  virtual void sortingClass(int classIndex) = 0;
+// Where reading starts, and whether every line read counts.
+struct LogStart {
+  int64_t position = 0;
+  bool afterCountedLog = false;  // at the end of the log already counted
 };
 
-// Where reading starts. A database that existed resumes at its logOffset
-// with database type 3 when the log's first line is older than the last
-// transfer counted and the log has not shrunk below that offset; otherwise
-// the log is read from its start and the date and time test skips what was
-// counted. The log is left at the returned position.
-int64_t resumePosition(FileServices& files, int logHandle, int64_t logLength,
-                       const DatabaseHeader& header, bool existed,
-                       int databaseType);
+// A database that existed resumes at its logOffset, with either database
+// type, when its fingerprint shows that the log before it is the log it
+// counted; every line after it is new. A database without a fingerprint
+// (written by an older version) resumes there with database type 3 when the
+// log's first line is older than the last transfer counted and the log has
+// not shrunk below that offset. Otherwise the log is read from its start
+// and the date and time test skips what was counted. The log is left at
+// the returned position.
+LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
+                        const DatabaseHeader& header, bool existed, int databaseType);
 
-// Reads the log from the current position to `logLength` into `engine`.
-// Returns false when a read fails (fileError tells why).
-bool readTransferLog(FileServices& files, int logHandle, int64_t start,
-                     int64_t logLength, UpdateEngine& engine,
-                     UpdateProgress& progress);
+// Reads the log from `start` to `logLength` into `engine`, with up to
+// `workers` threads (update_read.h). Returns false when a read fails
+// (fileError tells why); else `countedEnd` is where the log's last complete
+// line ends.
+bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t logLength,
+                     UpdateEngine& engine, UpdateProgress& progress, int workers,
+                     int64_t& countedEnd, int64_t stretch = kStretch);
 
 // Leaves the run's result in `datName`: with records to change, through a
 // rewrite by way of `tmpName`; with nothing but the header to change, by
-// writing the header in place. The database handle is closed either way
-// (set to -1).
-FileFailure commitUpdate(FileServices& files, int& datHandle,
-                           const std::string& datName,
-                           const std::string& tmpName,
-                           const DatabaseHeader& header,
-                           UpdateEngine& engine, int64_t logLength,
-                           UpdateProgress& progress);
+// writing the header in place. The header's logOffset becomes `countedEnd`
+// with the fingerprint of the open log up to there. The database handle is
+// closed either way (set to -1).
+FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
+                         const std::string& datName, const std::string& logName,
+                         const std::string& tmpName, const DatabaseHeader& header,
+                         UpdateEngine& engine, int64_t countedEnd,
+                         UpdateProgress& progress);
 
 }  // namespace korva

@@ -1,6 +1,5 @@
 #include "platform/dos_path_map.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,31 +16,9 @@ namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
 bool exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of `dir` whose name equals `name` without regard to case, the
-// first in byte order when several do; empty when none.
-std::string findIgnoringCase(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
-  if (d == nullptr) return "";
-  std::string best;
-  while (dirent* e = ::readdir(d)) {
-    std::string candidate = e->d_name;
-    if (sameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
-  }
-  ::closedir(d);
-  return best;
 }
 
 std::vector<std::string> split(const std::string& s, bool backslashes) {
@@ -145,7 +122,7 @@ int DosPathMap::map(const std::string& path, std::string& native) const {
       // README. is README, as on DOS.
       if (part.size() > 1 && part.back() == '.' && part[part.size() - 2] != '.') part.pop_back();
       if (!exists(native + "/" + part)) {
-        std::string onDisk = findIgnoringCase(native, part);
+        std::string onDisk = names_->findIgnoringCase(native, part);
         if (onDisk.empty()) {
           found = false;
         } else {

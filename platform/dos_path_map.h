@@ -15,7 +15,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "platform/directory_names.h"
 
 namespace korva::platform {
 
@@ -36,11 +39,13 @@ class DosPathMap {
 
   // The native path of `path`, with every component that exists in some
   // case given as it is on disk and the rest as written. Returns 0, or 77
-  // for a drive the map does not know.
+  // for a drive the map does not know. Directories are read for the other
+  // case of a name once, not at every lookup (platform/directory_names.h).
   int map(const std::string& path, std::string& native) const;
 
  private:
   std::map<char, std::string> drives_;
+  std::shared_ptr<DirectoryNames> names_ = std::make_shared<DirectoryNames>();
 };
 
 }  // namespace korva::platform

@@ -71,6 +71,10 @@ class Files {
   virtual int close(int handle) = 0;
   // Reads up to `size` bytes; `done` tells how many arrived (0 at the end).
   virtual int read(int handle, char* data, size_t size, size_t& done) = 0;
+  // The same at `offset`, leaving the handle's position alone. Several
+  // threads may call it at once, on one handle or on several, while no
+  // handle is opened or closed.
+  virtual int readAt(int handle, int64_t offset, char* data, size_t size, size_t& done) = 0;
   // Writes `size` bytes; a short write is kDiskFull with `done` < `size`.
   virtual int write(int handle, const char* data, size_t size, size_t& done) = 0;
   virtual int seek(int handle, int64_t offset) = 0;

@@ -146,6 +146,22 @@ int PosixFiles::read(int handle, char* data, size_t size, size_t& done) {
   }
 }
 
+int PosixFiles::readAt(int handle, int64_t offset, char* data, size_t size, size_t& done) {
+  done = 0;
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  if (!file->rights.reads) return kAccessDenied;
+  if (offset < 0) return kOtherError;
+  for (;;) {
+    ssize_t n = ::pread(file->fd, data, size, static_cast<off_t>(offset));
+    if (n >= 0) {
+      done = static_cast<size_t>(n);
+      return kOk;
+    }
+    if (errno != EINTR) return lastError("");
+  }
+}
+
 int PosixFiles::write(int handle, const char* data, size_t size, size_t& done) {
   done = 0;
   Open* file = find(handle);

@@ -23,6 +23,7 @@ class PosixFiles : public Files {
   int create(const std::string& path) override;
   int close(int handle) override;
   int read(int handle, char* data, size_t size, size_t& done) override;
+  int readAt(int handle, int64_t offset, char* data, size_t size, size_t& done) override;
   int write(int handle, const char* data, size_t size, size_t& done) override;
   int seek(int handle, int64_t offset) override;
   int position(int handle, int64_t& offset) override;

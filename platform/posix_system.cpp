@@ -1,10 +1,12 @@
 #include "platform/posix_system.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -104,6 +106,15 @@ int64_t PosixSystem::freeMemory() {
     available = static_cast<int64_t>(limit.rlim_cur);
   }
   return available;
+}
+
+int PosixSystem::usableProcessors() {
+  // The affinity mask, not the machine's count: under `taskset` or a
+  // container's CPU set the program has only those.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
 }
 
 int PosixSystem::runProgram(const std::string& program, const std::vector<std::string>& args) {

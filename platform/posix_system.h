@@ -26,6 +26,7 @@ class PosixSystem : public System {
   std::string getEnv(const std::string& name) override;
   std::string programPath() override;
   int64_t freeMemory() override;
+  int usableProcessors() override;
   // The program's standard input and output stay out of the caller's
   // reach: they are /dev/null, and so is its standard error when that is
   // the caller's link.

@@ -17,6 +17,8 @@ class System {
   virtual std::string programPath() = 0;
   // Largest block of memory the program could still get, in bytes.
   virtual int64_t freeMemory() = 0;
+  // Processors the program may run on (its affinity mask), at least 1.
+  virtual int usableProcessors() = 0;
   // Runs `program` (a path, or a name found through PATH) with `args` as
   // its arguments, directly and never through a shell, and waits for it.
   // Returns its exit status, or -1 when it could not be started.

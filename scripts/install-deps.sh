@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the sample board use.
+# Installs the Debian packages the build, the tests, the benchmarks and the sample
+# board use.
 # Does nothing when they are all there already.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev nlohmann-json3-dev

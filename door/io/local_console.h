@@ -15,7 +15,11 @@ void expireHelpLine(Door& door);
 void logLine(Door& door);
 void updateClock(Door& door);
 void checkSessionTime(Door& door);
+// Waits unless nobody is there to read what the pause is for.
 void pauseSeconds(Door& door, int seconds);
+// No local screen and no caller: a cron job or a host's script is waiting
+// instead, and a pause would only hold it up.
+bool nobodyWatching(Door& door);
 void releaseTimeSlice(Door& door);
 // While hooked, Ctrl-C from the local keyboard is dropped before anything
 // sees it, so the sysop cannot stop the door. (The terminal itself is raw:

@@ -41,11 +41,13 @@ void checkSessionTime(Door& door) {
   }
 }
 
-void pauseSeconds(Door& door, int seconds) {
-  // A pause gives someone time to read: with no local screen and no caller
-  // there is nobody (a cron job, a host's script is waiting instead).
+bool nobodyWatching(Door& door) {
   const bool callerThere = !door.session.localSession && door.session.linkOpen;
-  if (!door.platform.display.attached() && !callerThere) return;
+  return !door.platform.display.attached() && !callerThere;
+}
+
+void pauseSeconds(Door& door, int seconds) {
+  if (nobodyWatching(door)) return;
   korva::pauseSeconds(door.platform, seconds);
 }
 

@@ -11,6 +11,7 @@
 #include "door/profile/flagged_list.h"
 #include "door/profile/path_index_file.h"
 #include "door/profile/profile_texts.h"
+#include "door/session/failure_lines.h"
 
 namespace korva::door {
 namespace {
@@ -26,7 +27,10 @@ bool locateFile(Door& door) {
   const std::string& listPath = door.session.downloadPathListFile;
   int handle = files.openFile(listPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
+    const int error = files.fileError;
     showAndLogErrorMessage(door, "Error: (" + listPath + ")");
+    reportFailureLine(door, "Error: (" + listPath + ") cannot be opened (error " +
+                                std::to_string(error) + ")");
     return false;
   }
   bool found = false;

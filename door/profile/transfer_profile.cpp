@@ -18,6 +18,7 @@
 #include "door/profile/profile_facts.h"
 #include "door/profile/transfer_log_profile.h"
 #include "door/profile/transfer_log_scanner.h"
+#include "door/session/failure_lines.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -37,6 +38,7 @@ bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   FileServices& files = door.files;
   if (!readTrustedHeader(files, s.databaseHandle, header)) {
     showErrorMessage(door, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
+    reportFailureLine(door, s.programDir + kDatabaseFile + " is not a valid KORVA database");
     closeDatabase(door);
     door.profile.selectedFile.clear();
     s.directProfile = false;

@@ -15,6 +15,7 @@
 #include "door/profile/progress_dots.h"
 #include "door/profile/transfer_listing.h"
 #include "door/session/command_loop.h"
+#include "door/session/failure_lines.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -116,6 +117,7 @@ bool UploaderReport::openDatabase() {
   if (!readTrustedHeader(files, handle, trusted)) {
     files.closeFile(handle);
     showErrorMessage(door_, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
+    reportFailureLine(door_, path_ + " is not a valid KORVA database");
     s.pauseBeforeMenu = true;
     return false;
   }

@@ -1,7 +1,5 @@
 #include "door/session/program_help.h"
 
-#include "door/io/program_title.h"
-
 namespace korva::door {
 
 std::string helpText() {
@@ -20,6 +18,6 @@ std::string helpText() {
          "See korva(1).\n";
 }
 
-std::string versionText() { return std::string("korva ") + kProgramVersion + "\n"; }
+std::string versionText() { return std::string("korva (KORVA) ") + KORVA_VERSION + "\n"; }
 
 }  // namespace korva::door

@@ -41,12 +41,6 @@ void waitTicksOrKey(Door& door, int ticks) {
   }
 }
 
-// Nobody sees the local screen and no caller is there: a pause would only
-// hold up whoever started the program (a cron job, a host's script).
-bool nobodyWatching(Door& door) {
-  return !door.platform.display.attached() && (door.session.localSession || !door.session.linkOpen);
-}
-
 [[noreturn]] void showUsage(Door& door) {
   static constexpr const char* kLines[] = {
       "DOOR configuration",

@@ -161,6 +161,17 @@ def test_console_setting_naming_a_file_leaves_it_whole(board):
 
 # A caller on standard I/O whose standard error is the link too -------------
 
+def flag_a_file(s):
+    """From the command prompt: a profile of A.ZIP, and F."""
+    s.wait_for(PROMPT.rstrip())
+    s.keys("S\r")
+    s.wait_for(NAME_PROMPT)
+    s.keys("A.ZIP\r")
+    s.wait_for("Press (Enter) to continue?")
+    s.keys("\rF\r")
+    s.wait_for("will be flagged for download")
+
+
 def caller_with_errors_on_the_link(board):
     """A host that hands the caller's terminal as descriptors 0, 1 and 2."""
     return in_terminal([board.korva, *board.door_args()], board.env(), board.door_dir)
@@ -245,13 +256,7 @@ def test_other_user_whose_node_directory_is_read_only(sessions, shared_board):
     prefix = as_other_user()
     s = sessions([*prefix, board.korva, *board.door_args()], transport="socket",
                  env=board.env(), cwd=board.root)
-    s.wait_for(PROMPT.rstrip())
-    s.keys("S\r")
-    s.wait_for(NAME_PROMPT)
-    s.keys("A.ZIP\r")
-    s.wait_for("Press (Enter) to continue?")
-    s.keys("\rF\r")
-    s.wait_for("will be flagged for download")
+    flag_a_file(s)
     board.node_dir.chmod(0o555)
     try:
         s.keys("\r\r")
@@ -283,14 +288,22 @@ def test_break_keys_before_the_line_is_raw_reach_nothing(sessions, board):
 def test_the_host_ending_the_door_ends_it_as_a_hang_up(sessions, board):
     s = sessions([board.korva, *board.door_args()], transport="pty", env=board.env(),
                  cwd=board.door_dir)
-    s.wait_for(PROMPT.rstrip())
-    s.keys("S\r")
-    s.wait_for(NAME_PROMPT)
-    s.keys("A.ZIP\r")
-    s.wait_for("Press (Enter) to continue?")
-    s.keys("\rF\r")
-    s.wait_for("will be flagged for download")
+    flag_a_file(s)
     s.proc.send_signal(signal.SIGTERM)
     assert s.wait_exit(5) == 128 + signal.SIGTERM
     assert (board.node_dir / "PCBSTUFF.KBD").read_bytes() == b"FLAG A.ZIP \r"
     assert termios.tcgetattr(s.fd)[3] & termios.ICANON  # the caller's terminal set back
+
+
+# --help and --version -----------------------------------------------------
+
+def test_help_and_version_print_and_exit_0(board):
+    for word, expected in [("--help", "Usage: korva CONFIG-FILE NODE-DIRECTORY"),
+                           ("--version", "korva (KORVA) 2.2")]:
+        done, seconds = from_cron([board.korva, word], plain_env(board), board.root)
+        assert done.returncode == 0
+        assert done.stdout.decode().startswith(expected), done.stdout
+        assert done.stderr == b""
+        assert seconds < 3
+    done, _ = from_cron([board.korva, "--help"], plain_env(board), board.root)
+    assert "Exit status:" in done.stdout.decode()

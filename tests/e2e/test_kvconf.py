@@ -89,3 +89,15 @@ def test_board_builder_writes_its_configuration_through_kvconf(kvconf, tmp_path)
     assert shown["commandPrompt"] == "Command (100%25)?"
     assert shown["transferLogPath"] == board.host_path("pcb", "DOWNLOAD.TXT")
     assert len(shown["transferLogPath"]) <= 41
+
+
+def test_help_version_and_failures_the_linux_way(kvconf, tmp_path):
+    for word, expected in [("--help", "usage: kvconf show KORVA.CNF"),
+                           ("--version", "kvconf (KORVA) 2.2")]:
+        result = run(kvconf, word)
+        assert result.returncode == 0
+        assert result.stdout.decode().startswith(expected)
+    assert run(kvconf).returncode == 2
+    result = run(kvconf, "show", tmp_path / "NONE.CNF")
+    assert result.returncode == 1
+    assert result.stderr.decode().splitlines() == [f"kvconf: cannot read {tmp_path / 'NONE.CNF'}"]

@@ -31,7 +31,10 @@ SEED = int(os.environ.get("KORVA_SOAK_SEED", "2026"))
 NODES = 20
 FILES = [f"FILE{i:02d}.TXT" for i in range(12)]
 CALLERS = [f"CALLER {n:02d}" for n in range(1, NODES + 1)]
-UPLOADED = datetime.date(2026, 11, 30)  # every file's upload; downloads follow day by day
+# Every file's upload; downloads follow day by day. Far enough back that the
+# last batch of the long form is not dated after the machine's date (such a
+# line is no transfer).
+UPLOADED = datetime.date.today() - datetime.timedelta(days=3000)
 
 PROMPT = "Your command? "
 LISTING = "List (D)ownloads, (U)ploads, (A)ll? "

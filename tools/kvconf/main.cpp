@@ -1,15 +1,27 @@
 // kvconf: shows KORVA.CNF as text and writes it from text.
 //   kvconf show KORVA.CNF
 //   kvconf write TEXT KORVA.CNF   (TEXT "-" reads standard input)
+//   kvconf --help | --version
+// Every failure is one line on standard error, and an exit status of
+// common/program_exit.h.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "common/program_exit.h"
 #include "tools/kvconf/config_text.h"
 
 namespace {
+
+using korva::kExitDone;
+using korva::kExitFailed;
+using korva::kExitUsage;
+
+constexpr const char* kUsage =
+    "usage: kvconf show KORVA.CNF\n"
+    "       kvconf write TEXT KORVA.CNF   (TEXT - reads standard input)\n";
 
 bool readFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -21,19 +33,18 @@ bool readFile(const std::string& path, std::string& bytes) {
 }
 
 int usage() {
-  std::cerr << "usage: kvconf show KORVA.CNF\n"
-               "       kvconf write TEXT KORVA.CNF   (TEXT - reads standard input)\n";
-  return 2;
+  std::cerr << kUsage;
+  return kExitUsage;
 }
 
 int show(const std::string& path) {
   std::string bytes;
   if (!readFile(path, bytes)) {
     std::cerr << "kvconf: cannot read " << path << "\n";
-    return 1;
+    return kExitFailed;
   }
   std::cout << korva::kvconf::configToText(bytes);
-  return 0;
+  return kExitDone;
 }
 
 int write(const std::string& textPath, const std::string& path) {
@@ -44,7 +55,7 @@ int write(const std::string& textPath, const std::string& path) {
     text = s.str();
   } else if (!readFile(textPath, text)) {
     std::cerr << "kvconf: cannot read " << textPath << "\n";
-    return 1;
+    return kExitFailed;
   }
   // The existing file is the base, so reserved positions keep their bytes.
   std::string base;
@@ -52,7 +63,7 @@ int write(const std::string& textPath, const std::string& path) {
   std::string bytes, error;
   if (!korva::kvconf::textToConfig(text, base, bytes, error)) {
     std::cerr << "kvconf: " << textPath << ": " << error << "\n";
-    return 1;
+    return kExitFailed;
   }
   const std::string temporary = path + ".new";
   {
@@ -61,21 +72,33 @@ int write(const std::string& textPath, const std::string& path) {
     if (!out.flush()) {
       std::cerr << "kvconf: cannot write " << temporary << "\n";
       std::remove(temporary.c_str());
-      return 1;
+      return kExitFailed;
     }
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::cerr << "kvconf: cannot replace " << path << "\n";
     std::remove(temporary.c_str());
-    return 1;
+    return kExitFailed;
   }
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "--help" && argc == 2) {
+    std::cout << kUsage
+              << "Shows KORVA.CNF as commented text, or writes it from such text; the bytes\n"
+                 "no field covers keep what the file held. Exit status: 0 done, 1 a file\n"
+                 "could not be read or written or the text has an error, 2 wrong arguments.\n"
+                 "See kvconf(1).\n";
+    return kExitDone;
+  }
+  if (command == "--version" && argc == 2) {
+    std::cout << "kvconf (KORVA) " << KORVA_VERSION << "\n";
+    return kExitDone;
+  }
   if (command == "show" && argc == 3) return show(argv[2]);
   if (command == "write" && argc == 4) return write(argv[2], argv[3]);
   return usage();

@@ -98,6 +98,10 @@ TEST_F(DiskChecks, MissingPathListIsShownByName) {
   tp.files.remove(kPathList);
   EXPECT_FALSE(check("FILE.ZIP"));
   EXPECT_NE(sent().find(std::string("Error: (") + kPathList + ")"), std::string::npos);
+  // The sysop's board is broken: whoever runs the door hears of it too.
+  EXPECT_EQ(tp.system.failures,
+            std::vector<std::string>{std::string("korva: Error: (") + kPathList +
+                                     ") cannot be opened (error 53)"});
 }
 
 TEST_F(DiskChecks, PathIndexFiles) {

@@ -2,6 +2,7 @@
 
 #include "door/profile_fixture.h"
 #include "platform/files.h"
+#include "support/manager_open.h"
 
 namespace korva::door {
 namespace {
@@ -82,12 +83,7 @@ TEST_F(FileSelection, DatabaseIsClosedWhileTheCallerTypes) {
   int keys = 0, held = 0;
   tp.link.beforeReceive = [&] {
     ++keys;
-    int handle = -1;
-    if (tp.files.open(kDatabase, platform::kReadWrite, platform::kCompatibility, handle) != 0) {
-      ++held;
-    } else {
-      tp.files.close(handle);
-    }
+    if (!test::managerCouldOpen(tp.files, kDatabase)) ++held;
   };
   type("FILE.ZIP");
   type("SESAME");

@@ -190,6 +190,8 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
   }
   tp.files.addFile(kDatabase, std::string(100, '\0'));  // shorter than a header
   EXPECT_NE(profile().find("not a valid KORVA database"), std::string::npos);
+  ASSERT_EQ(tp.system.failures.size(), 3u);
+  EXPECT_EQ(tp.system.failures[0], std::string("korva: ") + kDatabase + " is not a valid KORVA database");
 }
 
 // Records given out of class order: classEnd leaves ZED.ZIP outside 'Z',

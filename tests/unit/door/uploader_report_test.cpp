@@ -9,6 +9,7 @@
 #include "common/dates.h"
 #include "door/profile/profile_commands.h"
 #include "listing_door.h"
+#include "support/manager_open.h"
 
 namespace korva::door {
 namespace {
@@ -193,13 +194,7 @@ TEST(UploaderReport, DatabaseIsClosedWhileTheCallerAnswers) {
   int keys = 0, held = 0;
   t.fakes.link.beforeReceive = [&] {
     ++keys;
-    int handle = -1;
-    if (t.fakes.files.open(kDatabasePath, platform::kReadWrite, platform::kCompatibility,
-                           handle) != 0) {
-      ++held;
-    } else {
-      t.fakes.files.close(handle);
-    }
+    if (!test::managerCouldOpen(t.fakes.files, kDatabasePath)) ++held;
   };
   t.callerTypes("JANE ROE\rF\r" + std::string(10, '\r'));
   uploaderReport(t.door);

@@ -1,6 +1,8 @@
 // /TOP as the sysop runs it: TOPDL from KORVA.DAT, TOPTMP and BLOCK.DAT.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/database_fixture.h"
 #include "manager/commands.h"
 #include "manager/manager_fixture.h"
@@ -97,6 +99,24 @@ TEST_F(TopCommand, AsksForTheMinimum) {
   EXPECT_EQ(list(), "C.ZIP       E.ZIP                   \r\n");
   EXPECT_TRUE(shown(8, 5, "Files Processed: 5         (5 files in KORVA.DAT)"));
   EXPECT_TRUE(shown(12, 3, "\xAF Creating File  : TOPDL"));
+}
+
+TEST_F(TopCommand, ReadsALargeDatabaseInFileOrder) {
+  // Ties across the boundary of the megabyte reads go to the record stored
+  // first; the best record is the last one.
+  std::vector<TransferRecord> records;
+  for (int n = 0; n < 50000; ++n) {
+    char name[13];
+    std::snprintf(name, sizeof name, "F%07d.ZIP", n);
+    const int count = n == 21844 || n == 21845 ? 9 : n == 49999 ? 12 : n % 5;
+    records.push_back(test::makeRecord(name, count));
+  }
+  tp.files.addFile("KORVA.DAT", test::databaseImage(records));
+  tp.files.addFile("TOPTMP", "@FILENAME01@ @FILENAME02@ @FILENAME03@ @FILENAME04@\r\n");
+  manager.switches.event = true;
+  EXPECT_TRUE(run(""));
+  EXPECT_EQ(list(), "F0049999.ZIP F0021844.ZIP F0021845.ZIP F0000004.ZIP\r\n");
+  EXPECT_TRUE(shown(8, 5, "Files Processed: 50000     (50000 files in KORVA.DAT)"));
 }
 
 TEST_F(TopCommand, Refusals) {

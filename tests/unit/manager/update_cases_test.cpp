@@ -145,8 +145,9 @@ TEST(UpdateCases, HeaderKeepsTheLastTransferAndTheLogLength) {
       {{}, "12-22-2026", 14 * 3600 + 5 * 60},  // empty log: dates kept
       {{"(D),BOB,12-22-26,14:05,A.ZIP,Z,0,1"}, "12-22-2026", 14 * 3600 + 5 * 60},
       {{"(D),BOB,12-22-26,14:07,A.ZIP,Z,0,1"}, "12-22-2026", 14 * 3600 + 7 * 60},
+      // The newest line read, whatever the order of the lines.
       {{"(D),BOB,12-24-26,08:30,A.ZIP,Z,0,1", "(D),BOB,12-23-26,09:00,A.ZIP,Z,0,1"},
-       "12-23-2026", 9 * 3600},
+       "12-24-2026", 8 * 3600 + 30 * 60},
   };
   for (const auto& c : cases) {
     std::string text = log(c.lines);

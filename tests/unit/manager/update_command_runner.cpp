@@ -5,12 +5,19 @@
 #include "common/program_exit.h"
 #include "manager/commands.h"
 #include "manager/manager.h"
+#include "common/file_services.h"
+#include "manager/update_run.h"
+#include "support/memory_files.h"
 #include "support/test_platform.h"
 
 namespace korva::update_test {
 
-std::string runCommand(const std::string& database, const std::string& log, int type) {
+std::string runCommand(const std::string& database, const std::string& log, int type,
+                       const std::string& today, int processors) {
   test::TestPlatform tp;
+  tp.system.processors = processors;
+  tp.clock.set({std::stoi(today.substr(6)), std::stoi(today.substr(0, 2)),
+                std::stoi(today.substr(3, 2)), 3, 0, 0});
   tp.files.addFile("C:\\KV\\DOWNLOAD.TXT", log);
   if (!database.empty()) tp.files.addFile("KORVA.DAT", database);
   platform::Platform platform = tp.platform();
@@ -31,6 +38,40 @@ std::string runCommand(const std::string& database, const std::string& log, int 
     EXPECT_TRUE(tp.files.contents("KORVA.BAK") == database);
   }
   return tp.files.contents("KORVA.DAT").value_or("");
+}
+
+namespace {
+
+class NoProgress : public UpdateProgress {
+  void chunkDone(int64_t, const UpdateEngine&) override {}
+  void sortingClass(int) override {}
+};
+
+}  // namespace
+
+std::string runFileWork(const std::string& database, const std::string& log, int type,
+                        int workers, int64_t stretch, const std::string& today) {
+  test::MemoryFiles disk;
+  disk.addFile("KORVA.DAT", database.empty() ? DatabaseHeader{}.serialize() : database);
+  disk.addFile("DOWNLOAD.TXT", log);
+  FileServices files(disk);
+  const int logHandle = files.openFile("DOWNLOAD.TXT", 0, 4);
+  int dat = files.openFile("KORVA.DAT", 2, 0);
+  DatabaseHeader header;
+  EXPECT_TRUE(readDatabaseHeader(files, dat, header));
+  const auto length = static_cast<int64_t>(log.size());
+  const LogStart start = resumePosition(files, logHandle, length, header, !database.empty(), type);
+  const platform::DateTime now{std::stoi(today.substr(6)), std::stoi(today.substr(0, 2)),
+                               std::stoi(today.substr(3, 2)), 3, 0, 0};
+  UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(now)}, workers);
+  NoProgress progress;
+  int64_t countedEnd = -1;
+  EXPECT_TRUE(readTransferLog(files, logHandle, start.position, length, engine, progress, workers,
+                              countedEnd, stretch));
+  const FileFailure failure = commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT",
+                                           "KORVA.TMP", header, engine, countedEnd, progress);
+  EXPECT_FALSE(failure.failed()) << failure.message();
+  return disk.contents("KORVA.DAT").value_or("");
 }
 
 }  // namespace korva::update_test

@@ -20,7 +20,7 @@ class UpdateCommand : public test::ManagerTest {
     manager.host.callerLogPath = "CALLER.LOG";
     tp.files.addFile("CALLER.LOG", "");
     tp.files.addFile("C:\\KV\\DOWNLOAD.TXT", kLog);
-    tp.clock.setTime(14, 5, 30);
+    tp.clock.set({2027, 1, 5, 14, 5, 30});
   }
   void store() {
     original = test::databaseImage({test::makeRecord("B.ZIP", 3, "OLD")});
@@ -99,6 +99,20 @@ TEST_F(UpdateCommand, UnderEventLogsTheEnd) {
   std::string logged = *tp.files.contents("CALLER.LOG");
   EXPECT_EQ(logged.substr(0, 50), "      KORVA Database (KORVA.DAT) updated at: 14:05");
   EXPECT_EQ(names(), (std::vector<std::string>{"A.ZIP", "B.ZIP"}));
+}
+
+TEST_F(UpdateCommand, UnderEventNamesLinesDatedAhead) {
+  manager.switches.event = true;
+  std::string text = kLog + "(D),BOB,01-01-60,10:00,FUTURE.ZIP,Z,0,1\r\n";
+  for (int n = 0; n < 25; ++n) text += "(D),BOB,01-08-27,10:00,AHEAD.ZIP,Z,0,1\r\n";
+  tp.files.addFile("C:\\KV\\DOWNLOAD.TXT", text);
+  EXPECT_TRUE(run(""));
+  std::string logged = *tp.files.contents("CALLER.LOG");
+  EXPECT_NE(logged.find("      Not counted, dated ahead: 01-01-60 FUTURE.ZIP"), std::string::npos);
+  EXPECT_NE(logged.find("      Not counted, dated ahead: 01-08-27 AHEAD.ZIP"), std::string::npos);
+  EXPECT_NE(logged.find("      Not counted, dated ahead: 6 more lines"), std::string::npos);
+  EXPECT_NE(logged.find("      KORVA Database (KORVA.DAT) updated at: 14:05"), std::string::npos);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A.ZIP"}));
 }
 
 TEST_F(UpdateCommand, Refusals) {

@@ -28,12 +28,13 @@ TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
     int logHandle = files.openFile("C:\\KV\\DOWNLOAD.TXT", 0, 4);
     int dat = files.openFile("C:\\KV\\KORVA.DAT", 2, 0);
     DatabaseHeader header = DatabaseHeader::parse(db.substr(0, kHeaderSize));
-    UpdateEngine engine(header);
+    UpdateEngine engine(header, {}, 2);
     NoProgress progress;
     auto length = static_cast<int64_t>(log.size());
-    ASSERT_TRUE(readTransferLog(files, logHandle, 0, length, engine, progress));
-    FileFailure f = commitUpdate(files, dat, "C:\\KV\\KORVA.DAT", "C:\\KV\\KORVA.TMP", header,
-                                 engine, length, progress);
+    int64_t countedEnd = 0;
+    ASSERT_TRUE(readTransferLog(files, logHandle, 0, length, engine, progress, 2, countedEnd));
+    FileFailure f = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
+                                 "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress);
     EXPECT_EQ(f.message(), "Error 61 : C:\\KV\\KORVA.TMP");
     EXPECT_TRUE(disk.contents("C:\\KV\\KORVA.DAT") == db);
     EXPECT_FALSE(disk.exists("C:\\KV\\KORVA.TMP"));

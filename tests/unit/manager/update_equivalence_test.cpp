@@ -1,9 +1,16 @@
-// The update command against the plain pass-by-pass model, on generated logs.
+// The update command against the plain pass-by-pass model, on generated
+// logs, read by any number of workers in stretches of any length: also on
+// logs that break what reading in stretches relies on (lines longer than a
+// chunk, CRs that are no line end, dates that go back, a date test that
+// opens late), which are read chunk by chunk.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "manager/update_command_runner.h"
 #include "manager/update_log_generator.h"
 #include "manager/update_model.h"
-#include "manager/update_command_runner.h"
 
 namespace korva {
 namespace {
@@ -12,61 +19,144 @@ using update_test::generateDatabase;
 using update_test::generateLog;
 using update_test::LogShape;
 using update_test::runCommand;
+using update_test::runFileWork;
+
+// One run to compare: the database before, the log, the database type and
+// the machine's date.
+struct Run {
+  std::string database, log;
+  int type = 3;
+  std::string today = "06-01-2030";
+};
+
+// The ways of reading the log that must all leave the model's bytes.
+struct Reading {
+  int workers;
+  int64_t stretch;
+};
+const Reading kReadings[] = {{2, 1 << 20}, {3, 65536}, {8, 4099}, {5, 777}};
+
+// Compares every way of running the update with the model; returns the
+// model's database.
+std::string compared(const Run& run) {
+  const std::string model = update_model::updateDatabase(run.database, run.log, run.type, run.today);
+  EXPECT_TRUE(runCommand(run.database, run.log, run.type, run.today) == model) << "the command";
+  EXPECT_TRUE(runCommand(run.database, run.log, run.type, run.today, 4) == model) << "4 processors";
+  for (const Reading& r : kReadings) {
+    EXPECT_TRUE(runFileWork(run.database, run.log, run.type, r.workers, r.stretch, run.today) ==
+                model)
+        << r.workers << " workers, stretches of " << r.stretch;
+  }
+  return model;
+}
+
+std::string withLfEnds(std::string log) {
+  std::string out;
+  for (size_t i = 0; i < log.size(); ++i)
+    if (!(log[i] == '\r' && i + 1 < log.size() && log[i + 1] == '\n')) out += log[i];
+  return out;
+}
+
+// A CR that ends no line, every `every` lines.
+std::string withStrayCrs(std::string log, size_t every) {
+  size_t lines = 0;
+  for (size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1))
+    if (++lines % every == 0 && at + 10 < log.size()) log.insert(at + 6, "\r");
+  return log;
+}
+
+// The database with its fingerprint gone, as an older version wrote it.
+std::string withoutFingerprint(std::string db) {
+  db.replace(130, 14, std::string(14, '\0'));
+  return db;
+}
 
 struct Case {
   const char* what;
-  LogShape first;        // the log of a first run (lines 0: no first run)
-  int extraLines;        // lines the host adds before the second run
-  int type;
-  int storedRecords;     // a database generated beforehand
-};
-
-const Case kCases[] = {
-    {"new database, several passes", {1, 3000, 20000}, 0, 3, 0},
-    {"resumed run, type 3", {2, 2500, 12000}, 9000, 3, 0},
-    {"resumed run, type 2", {3, 2500, 12000}, 9000, 2, 0},
-    {"stored records and a log", {4, 1500, 15000}, 0, 3, 4000},
-    {"stored records, resumed", {5, 1200, 6000}, 6000, 3, 3000},
-    {"few names, one pass", {6, 40, 3000}, 2000, 3, 0},
-    {"lines longer than a chunk", {7, 800, 12000, 0, true, true}, 3000, 3, 0},
-    {"text without a CR at the end", {8, 600, 5000, 0, true, false, true, true}, 0, 2, 0},
-    {"an old line last, after passes", {9, 2500, 9000, 0, true, false, false, false, true}, 4000, 3, 0},
+  std::function<void()> check;
 };
 
 TEST(UpdateEquivalence, LeavesTheBytesOfThePassByPassMerge) {
-  for (const Case& c : kCases) {
+  const std::vector<Case> cases = {
+      {"new database, several passes, then more lines and a rotated log",
+       [] {
+         const LogShape shape{1, 3000, 20000};
+         const std::string log = generateLog(shape);
+         const std::string first = compared({"", log});
+         LogShape more = shape;
+         more.seed += 100;
+         more.lines = 9000;
+         more.firstDay += 120;
+         compared({first, log + generateLog(more)});
+         compared({first, generateLog(more)});  // shorter than the stored offset
+         compared({first, generateLog(more), 2});
+       }},
+      {"stored records, resumed with either type",
+       [] {
+         const LogShape shape{5, 1200, 6000};
+         const std::string log = generateLog(shape);
+         const std::string first = compared({generateDatabase(5, 3000), log});
+         LogShape more = shape;
+         more.seed += 7;
+         more.firstDay += 60;
+         compared({first, log + generateLog(more), 3});
+         compared({first, log + generateLog(more), 2});
+       }},
+      {"a database of an older version: the date test, opening late",
+       [] {
+         const LogShape shape{3, 2500, 12000};
+         const std::string log = generateLog(shape);
+         const std::string old = withoutFingerprint(update_model::updateDatabase("", log, 3));
+         LogShape more = shape;
+         more.seed += 11;
+         more.firstDay += 120;
+         const std::string longer = log + generateLog(more);
+         compared({old, longer, 3});
+         compared({old, longer, 2});
+       }},
+      {"the head of the log trimmed",
+       [] {
+         const std::string log = generateLog({4, 1500, 15000});
+         const std::string first = compared({"", log, 3});
+         LogShape more{14, 1500, 15000};
+         more.firstDay += 400;
+         const std::string trimmed = log.substr(log.find('\n', log.size() / 2) + 1) + generateLog(more);
+         compared({first, trimmed, 3});
+       }},
+      {"few names, one pass; LF line ends; a line still being written",
+       [] {
+         LogShape shape{6, 40, 3000};
+         shape.partialLast = true;
+         const std::string log = withLfEnds(generateLog(shape));
+         const std::string first = compared({"", log});
+         compared({first, log + "R.ZIP,Z,0,1\n" + withLfEnds(generateLog({16, 40, 2000, 90}))});
+       }},
+      {"lines longer than a chunk", [] { compared({"", generateLog({7, 800, 12000, 0, true, true})}); }},
+      {"CRs that end no line", [] { compared({"", withStrayCrs(generateLog({17, 800, 9000}), 700)}); }},
+      {"text without a CR at the end, an old line last",
+       [] { compared({"", generateLog({8, 600, 5000, 0, true, false, true, true}), 2}); }},
+      {"lines dated ahead of the machine's date",
+       [] { compared({"", generateLog({9, 2500, 12000}), 3, "03-01-2024"}); }},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string db = c.storedRecords ? generateDatabase(c.first.seed, c.storedRecords) : "";
-    std::string log = generateLog(c.first);
-    std::string model = update_model::updateDatabase(db, log, c.type);
-    std::string real = runCommand(db, log, c.type);
-    ASSERT_EQ(real.size(), model.size());
-    ASSERT_TRUE(real == model);
-    if (c.extraLines == 0) continue;
-    // The host goes on writing; the next run starts from what this one left.
-    LogShape more = c.first;
-    more.seed += 100;
-    more.lines = c.extraLines;
-    more.firstDay += 120;
-    std::string longer = log + generateLog(more);
-    std::string modelNext = update_model::updateDatabase(model, longer, c.type);
-    ASSERT_TRUE(runCommand(real, longer, c.type) == modelNext);
-    // A log started afresh (rotated): shorter than the stored offset.
-    std::string rotated = generateLog(more);
-    ASSERT_TRUE(runCommand(real, rotated, c.type) ==
-                update_model::updateDatabase(model, rotated, c.type));
+    c.check();
   }
 }
 
 TEST(UpdateEquivalence, ModelSeesThePassesAndTheCases) {
   // Guards the generated logs: they must reach what the comparison is about.
-  std::string log = generateLog(kCases[0].first);
+  std::string log = generateLog({1, 3000, 20000});
   std::string db = update_model::updateDatabase("", log, 3);
   int32_t records = static_cast<int32_t>((db.size() - 144) / 48);
   EXPECT_GT(records, 2000);
   EXPECT_NE(log.find(", JOHN"), std::string::npos);
   EXPECT_NE(db.find("VERYLONGNAME"), std::string::npos);
   EXPECT_EQ(log.substr(16383, 2), "\r\n");  // the first chunk ends on a CR
+  // Some of its lines lie after 03-01-2024, some before.
+  std::string early = update_model::updateDatabase("", log, 3, "03-01-2024");
+  EXPECT_LT(early.size(), db.size());
+  EXPECT_GT(early.size(), 144u + 48 * 100);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "manager/update_model.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -46,7 +47,7 @@ struct Line {
 };
 
 // Fields split at commas, blanks and tabs before each skipped.
-bool parseLine(const std::string& text, Line& out) {
+bool parseLine(const std::string& text, Line& out, int latestDay = 32767) {
   std::vector<std::string> fields(1);
   for (char ch : text) {
     if (ch == ',') fields.emplace_back();
@@ -62,17 +63,42 @@ bool parseLine(const std::string& text, Line& out) {
   std::string time = fields[k++];
   out.name = fields[k];
   out.day = textToDay(out.date);
-  if (out.day < 1 || out.day > 32767) return false;
+  if (out.day < 1 || out.day > 32767 || out.day > latestDay) return false;
   out.seconds = timeToSeconds(time + ":00");
   return true;
+}
+
+// The fingerprint of the log up to `offset`: FNV-1a over the offset's
+// eight bytes, the first 4096 bytes and the 4096 before the offset.
+uint64_t fingerprint(const std::string& log, int64_t offset) {
+  std::string bytes(8, '\0');
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>((static_cast<uint64_t>(offset) >> (8 * i)) & 0xFF);
+  bytes += log.substr(0, std::min<int64_t>(offset, 4096));
+  int64_t tail = std::max<int64_t>(0, offset - 4096);
+  bytes += log.substr(tail, offset - tail);
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001B3ull;
+  return h;
+}
+bool hasFingerprint(const std::string& db) { return db.compare(130, 2, "KF") == 0; }
+uint64_t storedFingerprint(const std::string& db) {
+  uint64_t h = 0;
+  for (int i = 7; i >= 0; --i) h = (h << 8) | static_cast<uint8_t>(db[132 + i]);
+  return h;
+}
+void putFingerprint(std::string& db, uint64_t h) {
+  db.replace(130, 14, std::string(14, '\0'));
+  db.replace(130, 2, "KF");
+  for (int i = 0; i < 8; ++i) db[132 + i] = static_cast<char>((h >> (8 * i)) & 0xFF);
 }
 
 struct Run {
   std::string db;
   int storedFirst = 0, storedLast = 0, storedTime = 0;
-  int64_t logLength = 0;
+  int64_t countedEnd = 0;
   bool processing = false;
-  int latestDate = 0, latestTime = 0;
+  int latestDay = 32767;
+  int newestDate = 0, newestTime = 0;
   std::vector<std::string> table;  // 48-byte entries
 
   int64_t find(const std::string& name12) {
@@ -95,12 +121,9 @@ struct Run {
 
   void mergePass() {
     put16(db, 118, static_cast<int16_t>(storedFirst));
-    if (storedLast < latestDate ||
-        (storedLast == latestDate && latestTime > storedTime)) {
-      put16(db, 120, static_cast<int16_t>(latestDate));
-      put32(db, 126, latestTime);
-    }
-    put32(db, 122, static_cast<int32_t>(logLength));
+    put16(db, 120, static_cast<int16_t>(newestDate));
+    put32(db, 126, newestTime);
+    put32(db, 122, static_cast<int32_t>(countedEnd));
     if (table.empty()) return;
     if (db.size() > 144 + 47) {
       for (auto& e : table) {
@@ -110,7 +133,8 @@ struct Run {
         if (e.compare(12, 25, std::string(25, '\0')) == 0) {
           e.replace(12, 25, db.substr(at + 12, 25));
           e.replace(37, 2, db.substr(at + 37, 2));
-          put32(e, 39, get32(e, 39) + get32(db, at + 39));
+          put32(e, 39, static_cast<int32_t>(std::min<int64_t>(
+                           int64_t{get32(e, 39)} + get32(db, at + 39), INT32_MAX)));
         }
         db.replace(at, 48, e);
         e.replace(0, 12, std::string(12, ' '));
@@ -132,18 +156,14 @@ struct Run {
 
   void handle(const std::string& text) {
     Line line;
-    if (!parseLine(text, line)) return;
+    if (!parseLine(text, line, latestDay)) return;
     int d = line.day;
     if (storedFirst < 1) storedFirst = d;
-    if (storedLast < 1) storedLast = d;
-    if (d > storedLast) {
-      processing = true;
-      latestTime = line.seconds;
-    } else if (d == storedLast) {
-      latestTime = line.seconds;
-      if (line.seconds > storedTime) processing = true;
+    if (d > storedLast || (d == storedLast && line.seconds > storedTime)) processing = true;
+    if (d > newestDate || (d == newestDate && line.seconds > newestTime)) {
+      newestDate = d;
+      newestTime = line.seconds;
     }
-    latestDate = d;
     if (!processing) return;
     std::string name = padded(line.name, 12);
     std::string* entry = nullptr;
@@ -161,7 +181,7 @@ struct Run {
       put32(*entry, 39, 0);
       put16(*entry, 43, 0);
     } else {
-      put32(*entry, 39, get32(*entry, 39) + 1);
+      if (get32(*entry, 39) < INT32_MAX) put32(*entry, 39, get32(*entry, 39) + 1);
       put16(*entry, 43, static_cast<int16_t>(d));
     }
     if (table.size() == 1000) {
@@ -173,8 +193,8 @@ struct Run {
 
 }  // namespace
 
-std::string updateDatabase(std::string database, const std::string& log,
-                           int databaseType) {
+std::string updateDatabase(std::string database, const std::string& log, int databaseType,
+                           const std::string& today) {
   Run run;
   bool existed = !database.empty();
   if (!existed) {
@@ -182,25 +202,50 @@ std::string updateDatabase(std::string database, const std::string& log,
     put16(database, 0, 210);
   }
   run.db = database;
-  run.logLength = static_cast<int64_t>(log.size());
+  run.latestDay = textToDay(today) + 1;
+  const int64_t logLength = static_cast<int64_t>(log.size());
   int64_t readPosition = 0;
   if (existed) {
     run.storedFirst = get16(database, 118);
-    run.storedLast = get16(database, 120);
+    run.storedLast = run.newestDate = get16(database, 120);
     int32_t storedOffset = get32(database, 122);
-    run.storedTime = get32(database, 126);
-    std::string first = log.substr(0, 65);
-    first = first.substr(0, first.find('\r'));
-    if (!first.empty() && first.back() == '\x1a') first.pop_back();
-    Line line;
-    int firstDate = parseLine(first, line) ? line.day : 0;
-    if (databaseType == 3 && firstDate < run.storedLast &&
-        run.logLength >= storedOffset)
-      readPosition = storedOffset;
+    run.storedTime = run.newestTime = get32(database, 126);
+    if (hasFingerprint(database)) {
+      // Resumed where the counted log ends: every line after it is new.
+      if (storedOffset >= 0 && storedOffset <= logLength &&
+          fingerprint(log, storedOffset) == storedFingerprint(database)) {
+        readPosition = storedOffset;
+        run.processing = true;
+      }
+    } else {
+      std::string first = log.substr(0, 65);
+      first = first.substr(0, first.find('\r'));
+      first = first.substr(0, first.find('\n'));
+      if (!first.empty() && first.back() == '\x1a') first.pop_back();
+      Line line;
+      int firstDate = parseLine(first, line) ? line.day : 0;
+      if (databaseType == 3 && firstDate < run.storedLast && storedOffset >= 0 &&
+          logLength >= storedOffset)
+        readPosition = storedOffset;
+    }
   }
+  if (run.storedLast < 1) run.processing = true;  // nothing counted yet
+  // Lines end at LF, or at CR with the next line two bytes on; a line is
+  // read only whole.
+  auto handleLines = [&run](const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find_first_of("\r\n", start);
+      if (end == std::string::npos) return start;
+      run.handle(text.substr(start, end - start));
+      start = end + (text[end] == '\r' ? 2 : 1);
+    }
+    return text.size();
+  };
   bool skipping = false;  // inside a line longer than a chunk
-  while (readPosition < run.logLength) {
-    int64_t rest = run.logLength - readPosition;
+  int64_t lineStart = readPosition;
+  while (readPosition < logLength) {
+    int64_t rest = logLength - readPosition;
     std::string chunk = log.substr(readPosition, 16384);
     if (skipping) {
       size_t lf = chunk.find('\n');
@@ -208,31 +253,31 @@ std::string updateDatabase(std::string database, const std::string& log,
         readPosition += chunk.size();
       } else {
         readPosition += lf + 1;
+        lineStart = readPosition;
         skipping = false;
       }
       continue;
     }
     if (rest < 16384) {
-      readPosition = run.logLength;
+      lineStart = readPosition + handleLines(chunk);
+      readPosition = logLength;
+      continue;
+    }
+    readPosition += 16384;
+    if (chunk.back() == '\r') {
+      if (readPosition + 1 <= logLength) readPosition += 1;
+    } else if (chunk.rfind('\n') != std::string::npos) {
+      readPosition = readPosition - 16384 + chunk.rfind('\n') + 1;
+      chunk.resize(chunk.rfind('\n') + 1);
     } else {
-      readPosition += 16384;
-      if (chunk.back() == '\r') {
-        if (readPosition + 1 <= run.logLength) readPosition += 1;
-      } else if (chunk.rfind('\n') != std::string::npos) {
-        readPosition = readPosition - 16384 + chunk.rfind('\n') + 1;
-      } else {
-        skipping = true;
-        continue;
-      }
+      skipping = true;
+      continue;
     }
-    size_t start = 0;
-    while (true) {
-      size_t cr = chunk.find('\r', start);
-      if (cr == std::string::npos) break;
-      run.handle(chunk.substr(start, cr - start));
-      start = cr + 2;
-    }
+    lineStart = readPosition;
+    handleLines(chunk);
   }
+  run.countedEnd = lineStart;
+  putFingerprint(run.db, fingerprint(log, run.countedEnd));
   run.mergePass();
   return run.db;
 }

@@ -10,8 +10,9 @@
 namespace korva::update_model {
 
 // `database` is KORVA.DAT's bytes ("" when it does not exist yet), `log` the
-// transfer log's; returns the database the run leaves.
-std::string updateDatabase(std::string database, const std::string& log,
-                           int databaseType);
+// transfer log's; returns the database the run leaves on a machine whose
+// date is `today` (MM-DD-YYYY).
+std::string updateDatabase(std::string database, const std::string& log, int databaseType,
+                           const std::string& today = "06-01-2030");
 
 }  // namespace korva::update_model

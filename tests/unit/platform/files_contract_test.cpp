@@ -149,6 +149,27 @@ TEST_P(FilesContract, ReadWriteSeekLength) {
   EXPECT_EQ(get("DATA.BIN"), std::string("01AB456789\0\0Z", 13));
 }
 
+TEST_P(FilesContract, ReadAtLeavesThePositionAlone) {
+  put("DATA.BIN", "0123456789");
+  int h = -1, writer = -1;
+  ASSERT_EQ(files().open(path("DATA.BIN"), kRead, kDenyNone, h), kOk);
+  char buffer[8];
+  size_t done = 0;
+  ASSERT_EQ(files().seek(h, 1), kOk);
+  ASSERT_EQ(files().readAt(h, 6, buffer, sizeof buffer, done), kOk);
+  EXPECT_EQ(std::string(buffer, done), "6789");
+  ASSERT_EQ(files().readAt(h, 10, buffer, sizeof buffer, done), kOk);
+  EXPECT_EQ(done, 0u);  // at the end
+  EXPECT_NE(files().readAt(h, -1, buffer, sizeof buffer, done), kOk);
+  ASSERT_EQ(files().read(h, buffer, 2, done), kOk);
+  EXPECT_EQ(std::string(buffer, done), "12");
+  // A handle that may not read is refused as read() refuses it.
+  ASSERT_EQ(files().open(path("DATA.BIN"), kWrite, kDenyNone, writer), kOk);
+  EXPECT_EQ(files().readAt(writer, 0, buffer, sizeof buffer, done), kAccessDenied);
+  files().close(writer);
+  files().close(h);
+}
+
 TEST_P(FilesContract, NamesAreFoundWithoutRegardToCase) {
   put("Mixed.Txt", "M");
   put("README", "R");

@@ -143,22 +143,30 @@ TEST(PosixPlatformConsole, TerminalOnStandardIoIsTheLocalScreen) {
   const int status = onTerminal(
       [] {
         ::unsetenv(kConsoleVariable);
-        ::setsid();  // no controlling terminal: /dev/tty would fail
+        // A session of its own, as some hosts start doors: the terminal is
+        // still its output, but /dev/tty would not open.
+        const pid_t inner = ::fork();
+        if (inner > 0) {
+          int innerStatus = 0;
+          ::waitpid(inner, &innerStatus, 0);
+          return WIFEXITED(innerStatus) ? WEXITSTATUS(innerStatus) : 20;
+        }
+        if (::setsid() < 0 || ::open("/dev/tty", O_RDWR) >= 0) _exit(21);
         test::FakeLink link;
         {
           PosixPlatform real(link, onStandardOutput());
           Platform p = real.platform();
-          if (!p.display.attached()) return 10;
+          if (!p.display.attached()) _exit(10);
           p.system.reportFailure("FAILURE LINE");
           p.display.show(screenWith("DRAWN"));
           termios t{};
           ::tcgetattr(STDIN_FILENO, &t);
-          if (t.c_lflag & ICANON) return 12;  // the keys come raw from standard input
+          if (t.c_lflag & ICANON) _exit(12);  // the keys come raw from that terminal
           p.display.restore();
         }
         termios t{};
         ::tcgetattr(STDIN_FILENO, &t);
-        return (t.c_lflag & ICANON) ? 0 : 11;  // the terminal's settings are back
+        _exit((t.c_lflag & ICANON) ? 0 : 11);  // the terminal's settings are back
       },
       shown);
   EXPECT_EQ(status, 0);

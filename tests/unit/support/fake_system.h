@@ -17,6 +17,7 @@ class FakeSystem : public platform::System {
   }
   std::string programPath() override { return program; }
   int64_t freeMemory() override { return memory; }
+  int usableProcessors() override { return processors; }
   int runProgram(const std::string& program, const std::vector<std::string>& args) override {
     runs.push_back({program, args});
     return 0;
@@ -26,6 +27,7 @@ class FakeSystem : public platform::System {
   std::map<std::string, std::string> env;
   std::string program = "C:\\KORVA\\KORVA.EXE";
   int64_t memory = 400'000;
+  int processors = 1;
   struct Run {
     std::string program;
     std::vector<std::string> args;

@@ -18,6 +18,9 @@ class ForwardingFiles : public platform::Files {
   int read(int handle, char* data, size_t size, size_t& done) override {
     return target_.read(handle, data, size, done);
   }
+  int readAt(int handle, int64_t offset, char* data, size_t size, size_t& done) override {
+    return target_.readAt(handle, offset, data, size, done);
+  }
   int write(int handle, const char* data, size_t size, size_t& done) override {
     return target_.write(handle, data, size, done);
   }

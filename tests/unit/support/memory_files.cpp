@@ -190,6 +190,19 @@ int MemoryFiles::read(int h, char* data, size_t size, size_t& done) {
   return kOk;
 }
 
+int MemoryFiles::readAt(int h, int64_t offset, char* data, size_t size, size_t& done) {
+  done = 0;
+  Handle* open = handle(h);
+  if (open == nullptr) return kBadHandle;
+  if (!open->rights.reads) return kAccessDenied;
+  if (offset < 0) return kOtherError;
+  const std::string& bytes = open->content->bytes;
+  if (offset >= static_cast<int64_t>(bytes.size())) return kOk;
+  done = std::min(size, bytes.size() - static_cast<size_t>(offset));
+  bytes.copy(data, done, static_cast<size_t>(offset));
+  return kOk;
+}
+
 int MemoryFiles::write(int h, const char* data, size_t size, size_t& done) {
   done = 0;
   Handle* open = handle(h);

@@ -1,0 +1,212 @@
+#include "manager/update_names.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "common/little_endian.h"
+#include "manager/name_set.h"
+#include "platform/memory_advice.h"
+
+namespace korva {
+namespace {
+
+// Lookups this many entries ahead are fetched while one is handled, so
+// that their cache misses overlap.
+constexpr size_t kAhead = 8;
+
+bool sameName(const char* a, const char* b) {
+  uint64_t a8, b8;
+  uint32_t a4, b4;
+  std::memcpy(&a8, a, 8);
+  std::memcpy(&b8, b, 8);
+  std::memcpy(&a4, a + 8, 4);
+  std::memcpy(&b4, b + 8, 4);
+  return ((a8 ^ b8) | (a4 ^ b4)) == 0;
+}
+
+int classOfRecord(const char* record) {
+  const int c = static_cast<unsigned char>(record[0]);
+  return c <= 64 ? 0 : c <= 90 ? c - 64 : 27;
+}
+
+uint64_t tagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
+
+// The two filter bits of a hash.
+std::pair<uint64_t, uint64_t> filterBits(uint64_t hash, uint64_t mask) {
+  return {hash & mask, (hash * 0x9E3779B97F4A7C15ull >> 20) & mask};
+}
+
+}  // namespace
+
+RunNames::RunNames(int partitions) : parts_(static_cast<size_t>(partitions)) {}
+
+RunEntry* RunNames::Partition::find(const char* name, uint64_t hash) {
+  const size_t mask = index.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint64_t slot = index[i];
+    if (slot == 0) return nullptr;
+    if (tagOf(slot) != tagOf(hash)) continue;
+    RunEntry& e = at((slot & 0xFFFFFFFFull) - 1);
+    if (sameName(e.record, name)) return &e;
+  }
+}
+
+RunEntry& RunNames::Partition::add(const RunEntry& e) {
+  if ((count >> kPageShift) == pages.size()) {
+    const size_t bytes = sizeof(RunEntry) << kPageShift;
+    auto* page = static_cast<RunEntry*>(std::aligned_alloc(platform::kHugePage, bytes));
+    if (page == nullptr) throw std::bad_alloc();
+    // Not the first: a partition of a few names keeps to the small pages it
+    // touches.
+    if (!pages.empty()) platform::adviseHugePages(page, bytes);
+    pages.emplace_back(page);
+  }
+  RunEntry& added = at(count);
+  added = e;
+  ++count;
+  const size_t mask = index.size() - 1;
+  size_t i = e.hash & mask;
+  while (index[i] != 0) i = (i + 1) & mask;
+  index[i] = tagOf(e.hash) | count;
+  if (count * 2 > index.size()) grow();
+  return added;
+}
+
+void RunNames::FreePage::operator()(RunEntry* page) const { std::free(page); }
+
+void RunNames::Partition::grow() {
+  index.assign(index.size() * 2, 0);
+  platform::adviseHugePages(index.data(), index.size() * sizeof index[0]);
+  const size_t mask = index.size() - 1;
+  for (size_t n = 0; n < count; ++n) {
+    const uint64_t hash = at(n).hash;
+    size_t i = hash & mask;
+    while (index[i] != 0) i = (i + 1) & mask;
+    index[i] = tagOf(hash) | (n + 1);
+  }
+}
+
+void RunNames::merge(int k, const BlockFold& fold) {
+  Partition& part = parts_[static_cast<size_t>(k)];
+  const std::vector<uint32_t>& list = fold.partition(k);
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    // Two steps ahead: the index slot of one name, then, once that slot is
+    // likely in the cache, the entry it names.
+    if (i + 2 * kAhead < n) {
+      __builtin_prefetch(&part.index[fold.entry(list[i + 2 * kAhead]).hash & (part.index.size() - 1)]);
+    }
+    if (i + kAhead < n) {
+      const uint64_t hash = fold.entry(list[i + kAhead]).hash;
+      const uint64_t slot = part.index[hash & (part.index.size() - 1)];
+      if (slot != 0 && tagOf(slot) == tagOf(hash)) __builtin_prefetch(&part.at((slot & 0xFFFFFFFFull) - 1));
+    }
+    const RunEntry& later = fold.entry(list[i]);
+    RunEntry* e = part.find(later.record, later.hash);
+    if (e == nullptr) {
+      part.add(later);
+    } else if (later.uploaded()) {
+      // An upload in the later stretch: what it says replaces the rest.
+      std::memcpy(e->record + 12, later.record + 12, kRecordSize - 12);
+    } else {
+      writeInt32(e->record + 39, addDownloads(readInt32(e->record + 39), readInt32(later.record + 39)));
+      writeInt16(e->record + 43, readInt16(later.record + 43));
+    }
+  }
+}
+
+size_t RunNames::size() const {
+  size_t n = 0;
+  for (const Partition& p : parts_) n += p.count;
+  return n;
+}
+
+RunEntry* RunNames::find(const char* name12, uint64_t hash) {
+  return parts_[static_cast<size_t>(partitionOf(hash, partitions()))].find(name12, hash);
+}
+
+bool RunNames::mayHold(uint64_t hash) const {
+  const auto [a, b] = filterBits(hash, filter_.size() * 64 - 1);
+  return ((filter_[a >> 6] >> (a & 63)) & (filter_[b >> 6] >> (b & 63)) & 1) != 0;
+}
+
+void RunNames::prepareWriteOut() {
+  const size_t total = size();
+  // Partitions are each in order of first appearance: merged by it, the
+  // names fall into their classes in that order in one pass.
+  std::vector<size_t> next(parts_.size(), 0);
+  for (auto& list : newByClass_) list.clear();
+  for (size_t n = 0; n < total; ++n) {
+    size_t best = SIZE_MAX;
+    for (size_t p = 0; p < parts_.size(); ++p) {
+      if (next[p] == parts_[p].count) continue;
+      if (best == SIZE_MAX || parts_[p].at(next[p]).firstSeen < parts_[best].at(next[best]).firstSeen)
+        best = p;
+    }
+    RunEntry& e = parts_[best].at(next[best]++);
+    newByClass_[static_cast<size_t>(classOfRecord(e.record))].push_back(&e);
+  }
+  size_t words = 1;
+  while (words * 64 < total * 16) words *= 2;
+  filter_.assign(words, 0);
+  for (Partition& p : parts_) {
+    for (size_t n = 0; n < p.count; ++n) {
+      const auto [a, b] = filterBits(p.at(n).hash, words * 64 - 1);
+      filter_[a >> 6] |= uint64_t{1} << (a & 63);
+      filter_[b >> 6] |= uint64_t{1} << (b & 63);
+    }
+  }
+}
+
+void RunNames::recordsAhead(const char* records, size_t count) {
+  aheadHashes_.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    aheadHashes_[i] = hashName12(records + i * kRecordSize);
+  aheadBase_ = records;
+}
+
+void RunNames::mergeStored(char* record) {
+  if (static_cast<unsigned char>(record[0]) <= 32 || filter_.empty()) return;
+  const auto at = reinterpret_cast<uintptr_t>(record), base = reinterpret_cast<uintptr_t>(aheadBase_);
+  const size_t i = at >= base ? (at - base) / kRecordSize : SIZE_MAX;
+  if (i >= aheadHashes_.size()) {  // not among the records announced
+    aheadHashes_.assign(1, hashName12(record));
+    aheadBase_ = record;
+    return mergeStored(record);
+  }
+  if (i + kAhead < aheadHashes_.size()) {
+    const uint64_t ahead = aheadHashes_[i + kAhead];
+    if (mayHold(ahead)) {
+      const Partition& p = parts_[static_cast<size_t>(partitionOf(ahead, partitions()))];
+      __builtin_prefetch(&p.index[ahead & (p.index.size() - 1)]);
+    }
+  }
+  const uint64_t hash = aheadHashes_[i];
+  if (!mayHold(hash)) return;
+  RunEntry* e = find(record, hash);
+  if (e == nullptr || e->record[46] != 0) return;
+  e->record[46] = 1;
+  if (e->uploaded()) {
+    std::memcpy(record + 12, e->record + 12, kRecordSize - 12);
+  } else {
+    // Downloads only: the stored uploader and upload date stay, counts add.
+    writeInt32(record + 39, addDownloads(readInt32(record + 39), readInt32(e->record + 39)));
+    writeInt16(record + 43, readInt16(e->record + 43));
+  }
+  std::memset(record + 45, 0, 3);
+}
+
+void RunNames::appendNew(int classIndex, std::string& out) {
+  const std::vector<RunEntry*>& list = newByClass_[static_cast<size_t>(classIndex)];
+  for (size_t n = 0; n < list.size(); ++n) {
+    if (n + kAhead < list.size()) __builtin_prefetch(list[n + kAhead]);
+    const RunEntry& e = *list[n];
+    if (e.record[46] != 0) continue;
+    const size_t at = out.size();
+    out.append(e.record, kRecordSize);
+    std::memset(out.data() + at + 45, 0, 3);
+  }
+}
+
+}  // namespace korva

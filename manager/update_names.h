@@ -1,0 +1,73 @@
+// The run's entries, one per file name, built by composing the entries of
+// the log's stretches in log order, and handed to the rewrite of KORVA.DAT.
+//
+// The names are split into partitions by hash; each partition is merged on
+// its own (several at once on different threads), so that a name has one
+// owner. Within a partition the entries are kept in order of first
+// appearance, which the new records of a letter class follow.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/transfer_database.h"
+#include "manager/update_fold.h"
+
+namespace korva {
+
+class RunNames {
+ public:
+  explicit RunNames(int partitions);
+
+  int partitions() const { return static_cast<int>(parts_.size()); }
+  // Composes partition k of `fold`'s entries after what the run holds.
+  // Stretches are merged in log order; different partitions may be merged
+  // on different threads at once.
+  void merge(int k, const BlockFold& fold);
+  size_t size() const;
+
+  // Once the log is read: the new names by letter class in order of first
+  // appearance, and a filter that tells most names the run does not hold
+  // without a lookup. Then, in this order:
+  void prepareWriteOut();
+  // The next `count` stored records, before they are offered one by one.
+  void recordsAhead(const char* records, size_t count);
+  // Folds the run's entry of this stored record's name into it (48 bytes,
+  // in place). Each entry folds into the first stored record of its name.
+  void mergeStored(char* record);
+  // Appends the records of class k's names that no stored record took.
+  void appendNew(int classIndex, std::string& out);
+
+ private:
+  // Entries are kept in pages of 2 MB, which past the first the system may
+  // back with huge pages; the first page's memory is taken as its entries
+  // are written.
+  static constexpr size_t kPageShift = 15;  // 32768 entries a page
+  struct FreePage {
+    void operator()(RunEntry* page) const;
+  };
+  struct Partition {
+    std::vector<std::unique_ptr<RunEntry[], FreePage>> pages;  // entries in order of first appearance
+    size_t count = 0;
+    // Open addressing: 0 free, else the hash's high half above 1 + entry.
+    std::vector<uint64_t> index = std::vector<uint64_t>(1024, 0);
+
+    RunEntry& at(size_t i) { return pages[i >> kPageShift][i & ((size_t{1} << kPageShift) - 1)]; }
+    RunEntry* find(const char* name, uint64_t hash);
+    RunEntry& add(const RunEntry& e);
+    void grow();
+  };
+  RunEntry* find(const char* name12, uint64_t hash);
+  bool mayHold(uint64_t hash) const;
+
+  std::vector<Partition> parts_;
+  std::array<std::vector<RunEntry*>, kClassCount> newByClass_;
+  std::vector<uint64_t> filter_;  // two bits per name
+  std::vector<uint64_t> aheadHashes_;  // of the records at aheadBase_
+  const char* aheadBase_ = nullptr;
+};
+
+}  // namespace korva
