@@ -47,6 +47,8 @@ enum HostConfigLine : int {
 class HostConfigLines {
  public:
   explicit HostConfigLines(std::string_view bytes, int lastLine = kSlowDrivesLine);
+  // How many lines were read: the file has lines 1 to count().
+  int count() const { return static_cast<int>(lines_.size()); }
   // Line `number` as the file holds it; "" for a line the file does not have.
   std::string line(int number) const;
 
