@@ -90,7 +90,7 @@ void drawFrame(Manager& m) {
   std::string banner = "  KVDBM - KORVA DataBase Manager";
   banner.resize(80, ' ');
   writeAt(m, banner, 25, 1, m.palette.boardTitle);
-  m.screen.setCursor(25, 1, 0);
+  m.screen.setCursor(25, 1, kCursorHidden);
   refreshScreen(m);
 }
 
