@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korva {
+namespace korva::manager {
 
 // The name's 12 bytes folded and mixed so that every byte reaches the low
 // bits a table is indexed by.
@@ -57,4 +57,4 @@ class NameSet {
   size_t count_ = 0;
 };
 
-}  // namespace korva
+}  // namespace korva::manager

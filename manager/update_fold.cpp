@@ -10,7 +10,7 @@
 #include "manager/name_set.h"
 #include "manager/update_log_reader.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 // A stretch of a megabyte holds some twenty thousand lines; the table
@@ -173,4 +173,4 @@ void BlockFold::grow() {
   }
 }
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -8,7 +8,7 @@
 #include "manager/name_set.h"
 #include "platform/memory_advice.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 // Lookups this many entries ahead are fetched while one is handled, so
@@ -199,4 +199,4 @@ void RunNames::appendNew(int classIndex, std::string& out) {
   }
 }
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -9,6 +9,7 @@
 #include "common/text_ops.h"
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
+#include "door/profile/database_open.h"
 #include "door/profile/enter_pause.h"
 #include "door/profile/error_message.h"
 #include "door/profile/profile_commands.h"
@@ -32,7 +33,6 @@ constexpr const char* kNoDate = "   n/a  ";
 // Chunks read at each opening of the database: the rows of a block are
 // shown with the file closed again, whatever the caller takes to page on.
 constexpr int64_t kChunksPerRead = 32;
-constexpr const char* kBusy = "The database is being updated.  Try again in a few minutes.";
 
 // "MM-DD-YY" of a day number, or the n/a text when the caller may not see it.
 std::string shortDate(int16_t day, bool allowed) {
@@ -67,7 +67,6 @@ class UploaderReport {
   // The bytes at `offset` (as many as `bytes` holds) of the database first
   // opened.
   Read readAt(int64_t offset, std::string& bytes);
-  void tellBusy();
   bool askForName();
   bool askForSort();
   ScanEnd scanDatabase();
@@ -87,32 +86,12 @@ class UploaderReport {
   bool stopped_ = false;
 };
 
-void UploaderReport::tellBusy() {
-  Session& s = door_.session;
-  printBlankLine(door_);
-  setOutput(door_, 4, true, kBusy);
-  door_.out.bellRequest = true;
-  printLine(door_);
-  door_.profile.selectedFile.clear();
-  s.directProfile = false;
-  s.pauseBeforeMenu = true;
-}
-
 bool UploaderReport::openDatabase() {
   Session& s = door_.session;
   FileServices& files = door_.files;
   path_ = s.programDir + kDatabaseFile;
-  const int handle = files.openFile(path_, platform::kRead, platform::kDenyNone);
-  if (handle < 0) {
-    if (files.fileError == platform::kSharingViolation) {
-      tellBusy();
-      return false;
-    }
-    s.errorFileName = path_;
-    reportFileError(door_);
-    logLine(door_);
-    abortSession(door_, kExitFailed);
-  }
+  const int handle = openDatabaseFile(door_);
+  if (handle < 0) return false;
   DatabaseHeader trusted;
   if (!readTrustedHeader(files, handle, trusted)) {
     files.closeFile(handle);
@@ -282,7 +261,7 @@ void UploaderReport::run() {
   eraseLine(door_);
   if (end == ScanEnd::kBusy) {
     door_.out.pagingOn = false;
-    tellBusy();
+    tellDatabaseBusy(door_);
     return;
   }
   if (!c.foundSomething) {

@@ -1,9 +1,9 @@
 #include "door/session/config_loader.h"
 
+#include "common/whole_file.h"
 #include "door/io/local_console.h"
 #include "door/session/config_values.h"
 #include "door/session/failure_lines.h"
-#include "door/session/file_reading.h"
 #include "door/session/local_messages.h"
 #include "door/session/session_end.h"
 
@@ -17,7 +17,7 @@ void loadConfig(Door& door) {
   }
 
   std::string bytes;
-  if (!readFileBytes(door.files, s.configPath, bytes)) {
+  if (!readWholeFile(door.files, s.configPath, bytes)) {
     s.errorFileName = s.configPath;
     reportFileError(door);
     abortSession(door, kExitFailed);

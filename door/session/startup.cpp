@@ -5,6 +5,7 @@
 #include "common/blocked_names.h"
 #include "common/program_exit.h"
 #include "common/text_ops.h"
+#include "common/whole_file.h"
 #include "door/io/caller_output.h"
 #include "door/io/local_console.h"
 #include "door/profile/profile_commands.h"
@@ -13,7 +14,6 @@
 #include "door/session/config_loader.h"
 #include "door/session/display_files.h"
 #include "door/session/failure_lines.h"
-#include "door/session/file_reading.h"
 #include "door/session/host_files.h"
 #include "door/session/host_session.h"
 #include "door/session/local_messages.h"
@@ -141,7 +141,7 @@ void applyCommandSwitches(Door& door, const CommandLine& line) {
 void loadBlockedNames(Door& door) {
   std::string text;
   // A missing or unreadable list blocks nothing.
-  if (readFileBytes(door.files, door.session.programDir + "BLOCK.DAT", text, kBlockFileLimit)) {
+  if (readWholeFile(door.files, door.session.programDir + "BLOCK.DAT", text, kBlockFileLimit)) {
     door.session.blockedNames = parseBlockPatterns(text);
   }
 }

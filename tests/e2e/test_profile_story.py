@@ -15,8 +15,7 @@ import time
 import harness
 import pytest
 
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board  # noqa: E402
+from board_builder import Board
 
 # HISTORY.TXT was uploaded again by a user whose name holds a comma, and its
 # log has lines of another kind; GAMES.ARJ was uploaded again; KORVA22.ZIP
