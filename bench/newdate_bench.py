@@ -27,6 +27,7 @@ import pexpect
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 from manager_board import host_config, korva_cnf  # noqa: E402
 
@@ -52,6 +53,7 @@ def main():
                         str(args.records)], check=True)
         with open(stamp, "w") as f:
             f.write(str(args.records))
+    os.environ.setdefault("KORVA_BUILD", args.build)  # its kvconf writes KORVA.CNF
     with open(os.path.join(args.work, "KORVA.CNF"), "wb") as f:
         f.write(korva_cnf(3))
     with open(os.path.join(args.work, "PCBOARD.DAT"), "wb") as f:

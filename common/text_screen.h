@@ -9,6 +9,9 @@
 
 namespace korva {
 
+// Whether setCursor shows the cursor, hides it, or leaves it as it is.
+enum CursorShow : int { kCursorAsItIs = -1, kCursorHidden = 0, kCursorShown = 1 };
+
 class TextScreen {
  public:
   explicit TextScreen(platform::Display& display) : display_(display) {}
@@ -21,7 +24,7 @@ class TextScreen {
   // Blanks rows 1 to 23 and homes the cursor.
   void clearWindow();
   void clearWholeScreen();
-  // Negative arguments are "omitted".
+  // Negative arguments are "omitted"; `visible` is a CursorShow.
   void setCursor(int row, int col, int visible);
   int cursorColumn() const { return cells_.cursorCol; }
   int cursorRow() const { return cells_.cursorRow; }

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/conference_file.h"
 #include "common/file_services.h"
+#include "common/path_index.h"
 #include "fuzz_input.h"
+#include "manager/board_locations.h"
 #include "manager/purge_locations.h"
 #include "support/memory_files.h"
 
@@ -17,10 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string list = in.part();
   const std::string index = in.rest();
 
-  const korva::manager::ConferencePaths paths = korva::manager::conferencePaths(record);
   // Each field comes out of its slot of the record, trimmed.
-  if (paths.pathListFile.size() > 32 || paths.directories[0].size() > 25 ||
-      paths.directories[1].size() > 25)
+  if (korva::pathListFileOf(record).size() > 32 || korva::downloadDirectoryOf(record, 0).size() > 25 ||
+      korva::downloadDirectoryOf(record, 1).size() > 25)
     __builtin_trap();
 
   korva::test::MemoryFiles disk;
@@ -35,9 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (location.size() > korva::manager::kLocationLineLimit) __builtin_trap();
 
   korva::manager::FoundNames found;
-  const korva::manager::LocationRead read = found.addIndexFile(files, "C:\\PCB\\DLPATH.IDX");
+  int error = 0;
+  {
+    korva::PathIndexFile file(files, "C:\\PCB\\DLPATH.IDX");
+    error = file.readable() ? found.addIndexFile(file) : file.error();
+  }
   // A file shorter than its header cannot be read; any other can.
-  if (read.error != 0 && !(read.error == 62 && index.size() < 128)) __builtin_trap();
+  if (error != 0 && !(error == 62 && index.size() < 128)) __builtin_trap();
   found.contains(name);
   if (disk.openHandleCount() != 0) __builtin_trap();
   return 0;

@@ -21,8 +21,8 @@ constexpr const char* kDat = "C:\\KORVA\\KORVA.DAT";
 constexpr const char* kTmp = "C:\\KORVA\\KORVA.TMP";
 constexpr const char* kLog = "C:\\PCB\\DOWNLOAD.TXT";
 
-struct NoProgress : korva::UpdateProgress {
-  void chunkDone(int64_t, const korva::UpdateEngine&) override {}
+struct NoProgress : korva::manager::UpdateProgress {
+  void chunkDone(int64_t, const korva::manager::UpdateEngine&) override {}
   void sortingClass(int) override {}
 };
 
@@ -31,8 +31,8 @@ struct NoProgress : korva::UpdateProgress {
 // that chunk ends fall anywhere.
 void walkLines(const std::string& piece) {
   std::string log = piece;
-  while (!piece.empty() && log.size() < 3 * korva::kLogChunk) log += piece;
-  korva::TransferLogReader reader(0, static_cast<int64_t>(log.size()));
+  while (!piece.empty() && log.size() < 3 * korva::manager::kLogChunk) log += piece;
+  korva::manager::TransferLogReader reader(0, static_cast<int64_t>(log.size()));
   korva::TransferLineParser parser;
   log.append(korva::kLineMaskPadding, '\0');
   const char* lastEnd = nullptr;
@@ -72,20 +72,20 @@ Run update(const std::string& database, const std::string& log, int databaseType
   const bool existed = korva::readDatabaseHeader(files, dat, header);
   if (!existed) header = korva::DatabaseHeader();
   const int64_t length = static_cast<int64_t>(log.size());
-  const korva::LogStart start =
-      korva::resumePosition(files, logHandle, length, header, existed, databaseType);
+  const korva::manager::LogStart start =
+      korva::manager::resumePosition(files, logHandle, length, header, existed, databaseType);
   if (start.position < 0 || start.position > length) __builtin_trap();
-  korva::UpdateEngine engine(header, {start.afterCountedLog, 20000}, workers < 1 ? 1 : workers);
+  korva::manager::UpdateEngine engine(header, {start.afterCountedLog, 20000}, workers < 1 ? 1 : workers);
   NoProgress progress;
   int64_t countedEnd = -1;
   const bool read =
       workers == 0
-          ? korva::foldChunkByChunk(files, logHandle, start.position, length, engine, progress, countedEnd)
-          : korva::readTransferLog(files, logHandle, start.position, length, engine, progress,
+          ? korva::manager::foldChunkByChunk(files, logHandle, start.position, length, engine, progress, countedEnd)
+          : korva::manager::readTransferLog(files, logHandle, start.position, length, engine, progress,
                                    workers, countedEnd, stretch);
   if (!read) __builtin_trap();
   if (countedEnd < start.position || countedEnd > length) __builtin_trap();
-  const korva::FileFailure failure = korva::commitUpdate(files, dat, logHandle, kDat, kLog, kTmp,
+  const korva::FileFailure failure = korva::manager::commitUpdate(files, dat, logHandle, kDat, kLog, kTmp,
                                                          header, engine, countedEnd, progress);
   files.closeFile(logHandle);
   if (failure.failed() || disk.exists(kTmp)) __builtin_trap();

@@ -1,21 +1,78 @@
-// Where the board's files are: the walk /PURGE makes over the host's
-// conferences (0 to highestConference, less those purgeSkipConferences
-// names), their download path lists and their two further directories.
-// /DEAD walks the same way.
+// Where the board's files are: the walk /PURGE and /DEAD make over the
+// host's conferences (0 to highestConference, less those
+// purgeSkipConferences names), their download path lists and their two
+// further directories, and then over the locations those give: directories,
+// and the host's path index files ("%" + the index file's path). What the
+// walk cannot read it judges by one rule (location_read.h) and tells the
+// command, which says what that means for its run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "common/file_services.h"
+#include "common/path_index.h"
+#include "manager/location_read.h"
 
 namespace korva::manager {
 
 struct Manager;
 
-// Every download location of the conferences not skipped, in the order met,
-// each once: directories as the lists write them, and "%" + the path of a
-// host path index file. Shows its counts on the purge's rows 5 to 9. Ends
-// the program (through its message box) when the conference file cannot be
-// opened or a limit of 1000 path lists or 3000 locations is passed.
-std::vector<std::string> collectLocations(Manager& m);
+// What a command does with what the walk meets.
+class LocationVisitor {
+ public:
+  virtual ~LocationVisitor() = default;
+  // The walk cannot go on (the conference file cannot be opened or read, a
+  // limit is passed): ends the program with `line` and `status`.
+  [[noreturn]] virtual void stop(const std::string& line, int status) = 0;
+  // A place that is there but cannot be read; the walk goes on when this
+  // returns.
+  virtual void cannotRead(const std::string& line, int status) = 0;
+  // A place that is not there ("Path list", "Location" or "Index file"); it
+  // holds no files.
+  virtual void notThere(const std::string& what, const std::string& path);
+  // A path list line longer than kLocationLineLimit, skipped.
+  virtual void overlongLine(const std::string& pathList);
+  // The counts while the conference file is read.
+  virtual void conferenceReached(int64_t conference, size_t pathLists);
+  virtual void locationAdded(size_t locations);
+  // A directory location, `directory` its path ending in its separator:
+  // takes its files; returns the error of their listing (0, or 53 when
+  // there are none).
+  virtual int visitDirectory(const std::string& location, const std::string& directory) = 0;
+  // A path index file that is there and of the layout known: takes its
+  // entries; returns the error of a read that failed (0 when read to its
+  // end or to the end of the file).
+  virtual int visitIndex(const std::string& path, PathIndexFile& index) = 0;
+};
+
+struct BoardLocations {
+  // Every download location of the conferences not skipped, in the order
+  // met, each once: directories as the lists write them, and "%" + the path
+  // of a host path index file.
+  std::vector<std::string> locations;
+  int64_t conferences = 0;  // the conferences read
+  size_t pathLists = 0;     // the different path lists among them
+};
+
+// A path list line longer than this is no location (no path is that long).
+constexpr size_t kLocationLineLimit = 4096;
+
+// The locations of a path list file, one per line (ended by CR LF, LF or a
+// lone CR; a last line without an end too), trimmed; a longer line than
+// kLocationLineLimit is read past in pieces and counted in `overlong`, so
+// memory stays bounded whatever the file holds.
+LocationRead readPathList(FileServices& files, const std::string& path,
+                          std::vector<std::string>& locations, int& overlong);
+
+// Reads the conference file and the path lists. Stops past 1000 path lists
+// or 3000 locations.
+BoardLocations collectLocations(Manager& m, LocationVisitor& visitor);
+
+// Visits every location, judging each directory's listing and each index
+// file's reading.
+void visitLocations(Manager& m, const std::vector<std::string>& locations,
+                    LocationVisitor& visitor);
 
 }  // namespace korva::manager

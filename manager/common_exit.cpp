@@ -20,7 +20,7 @@ void commonExit(Manager& m, int status) {
     m.run.eventLogHandle = -1;
   }
   m.screen.clearWholeScreen();
-  m.screen.setCursor(1, 1, 1);
+  m.screen.setCursor(1, 1, kCursorShown);
   refreshScreen(m);
   m.platform.display.restore();
   for (const std::string& line : m.run.failureLines) m.platform.system.reportFailure("kvdbm: " + line);

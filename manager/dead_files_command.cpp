@@ -11,6 +11,7 @@
 #include "common/transfer_database.h"
 #include "manager/board_locations.h"
 #include "manager/dead_files.h"
+#include "manager/location_read.h"
 #include "manager/manager.h"
 #include "manager/path_index_entries.h"
 #include "manager/plain_commands.h"
@@ -18,69 +19,68 @@
 namespace korva::manager {
 namespace {
 
-bool notThere(int error) {
-  return error == platform::kFileNotFound || error == platform::kPathNotFound;
-}
-
-// The plain files of the board's locations, each once. A location that is
-// not there holds nothing, as for /PURGE; one that is there but cannot be
-// read is named on standard error and makes `unreadable` true.
-class BoardFiles {
+// The walk of /DEAD: the plain files of the board's locations, each once. A
+// list has nothing to lose by going on past a place it could not read: the
+// place is named on standard error, the rest is listed, and the run ends
+// with the first such place's status.
+class BoardFiles : public LocationVisitor {
  public:
   explicit BoardFiles(Manager& m) : m_(m) {}
 
-  void addLocation(const std::string& location) {
-    if (location[0] == '%') {
-      std::string index = location.substr(1);
-      if (!index.empty() && index.back() == '\\') index.pop_back();
-      std::vector<IndexedFile> entries;
-      const IndexRead read = readPathIndexEntries(m_.files, index, entries);
-      if (read.newerLayout) return cannotRead("Index file of a newer layout : " + index);
-      if (read.error != 0 && !notThere(read.error)) return cannotRead(fileError(read.error, index));
-      for (const IndexedFile& f : entries) addFiles(directoryOf(f.directory), f.name);
-      return;
+  [[noreturn]] void stop(const std::string& line, int status) override {
+    endPlainCommand(m_, status, line);
+  }
+  void cannotRead(const std::string& line, int status) override {
+    m_.platform.system.reportFailure("kvdbm: " + line);
+    if (status_ == kExitDone) status_ = status;
+  }
+  int visitDirectory(const std::string&, const std::string& directory) override {
+    return addFiles(directory, "*.*");
+  }
+  int visitIndex(const std::string&, PathIndexFile& index) override {
+    std::vector<IndexedFile> entries;
+    const int error = readPathIndexEntries(index, entries);
+    for (const IndexedFile& f : entries) {
+      const std::string directory = directoryOf(f.directory);
+      judge(addFiles(directory, f.name), directory);
     }
-    addFiles(directoryOf(location), "*.*");
+    return error;
   }
 
   std::vector<BoardFile>& files() { return files_; }
-  bool unreadable() const { return unreadable_; }
+  int status() const { return status_; }
 
  private:
   // A native path (the board's files on this machine) takes "/".
   static std::string directoryOf(std::string location) {
-    if (location.empty()) return location;
     if (location.back() != '\\' && location.back() != '/')
       location += location[0] == '/' ? "/" : "\\";
     return location;
   }
 
-  static std::string fileError(int code, const std::string& path) {
-    return "Error " + intToText(code) + " : " + path;
+  // A directory an index file names is judged as the walk judges its own.
+  void judge(int error, const std::string& directory) {
+    const LocationRead read{error};
+    if (read.unreadable()) cannotRead(read.failureLine(directory), read.failureStatus());
   }
 
-  void cannotRead(const std::string& line) {
-    m_.platform.system.reportFailure("kvdbm: " + line);
-    unreadable_ = true;
-  }
-
-  void addFiles(const std::string& directory, const std::string& pattern) {
-    if (directory.empty()) return;
+  int addFiles(const std::string& directory, const std::string& pattern) {
     std::vector<platform::DirEntry> found;
     const int error = m_.files.files().list(directory + pattern, found);
-    if (error != 0 && !notThere(error)) return cannotRead(fileError(error, directory));
+    if (error != 0) return error;
     std::string native = m_.files.files().nativePath(directory);
     if (native.empty() || native.back() != '/') native += '/';
     for (const platform::DirEntry& e : found) {
       if (e.directory || !seen_.insert(native + e.name).second) continue;
       files_.push_back({e.name, native, e.size, 0});
     }
+    return 0;
   }
 
   Manager& m_;
   std::vector<BoardFile> files_;
   std::unordered_set<std::string> seen_;
-  bool unreadable_ = false;
+  int status_ = kExitDone;
 };
 
 std::string trimmedUpper(const char* field, size_t width) {
@@ -91,7 +91,7 @@ std::string trimmedUpper(const char* field, size_t width) {
 
 void runDeadFiles(Manager& m, std::ostream& out, int32_t days) {
   BoardFiles board(m);
-  for (const std::string& location : collectLocations(m)) board.addLocation(location);
+  visitLocations(m, collectLocations(m, board).locations, board);
   std::vector<BoardFile>& files = board.files();
 
   // Names are looked up as DOS does, without regard to case.
@@ -119,7 +119,7 @@ void runDeadFiles(Manager& m, std::ostream& out, int32_t days) {
   out << deadFilesText(deadFiles(std::move(files), dayNumber(now.year, now.month, now.day), days));
   out.flush();
   if (!out) endPlainCommand(m, kExitFailed, "the list could not be written to standard output");
-  endPlainCommand(m, board.unreadable() ? kExitFailed : kExitDone, "");
+  endPlainCommand(m, board.status(), "");
 }
 
 }  // namespace korva::manager

@@ -30,7 +30,7 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
     exitWithMessage(m, "No terminal to answer questions: use /EVENT", kExitUsage);
   for (;;) {
     writeAt(m, field, row, col, editAttr);
-    m.screen.setCursor(row, col + cursor, 1);
+    m.screen.setCursor(row, col + cursor, kCursorShown);
     key = waitKey(m, kFieldTimeoutMs);
     // The sysop's Ctrl-C (a plain key on the raw terminal) gives up as Esc.
     if (key == 0 || key == kKeyCtrlC) key = kKeyEsc;
@@ -85,7 +85,7 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
     }
   }
   writeAt(m, field, row, col, finalAttr);
-  m.screen.setCursor(-1, -1, 0);
+  m.screen.setCursor(-1, -1, kCursorHidden);
   refreshScreen(m);
   return {trim(field), key};
 }

@@ -14,8 +14,8 @@ struct HostValues {
   int32_t highestConference = 0;   // line 108
 };
 
-// Reads the host values from the main configuration file's bytes (lines
-// ended by CR LF or by LF).
+// Reads the host values from the main configuration file's bytes
+// (common/host_config.h), trimmed of blanks.
 HostValues parseHostConfig(const std::string& bytes);
 
 }  // namespace korva::manager

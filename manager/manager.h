@@ -15,16 +15,6 @@
 #include "manager/switches.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
-// The operations on a run, for the command that still takes them from here.
-#include "manager/backup.h"
-#include "manager/common_exit.h"
-#include "manager/database_open.h"
-#include "manager/event_log.h"
-#include "manager/field_editor.h"
-#include "manager/keys.h"
-#include "manager/lock_retry.h"
-#include "manager/message_box.h"
-#include "manager/screen.h"
 
 namespace korva::manager {
 

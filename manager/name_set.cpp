@@ -1,6 +1,6 @@
 #include "manager/name_set.h"
 
-namespace korva {
+namespace korva::manager {
 
 bool NameSet::keyOf(std::string_view text, char* key12) {
   if (text.size() > 12) return false;
@@ -40,4 +40,4 @@ bool NameSet::contains(std::string_view text) const {
   return keyOf(text, key) && table_[slotOf(key)].used;
 }
 
-}  // namespace korva
+}  // namespace korva::manager

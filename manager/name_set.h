@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korva {
+namespace korva::manager {
 
 // The name's 12 bytes folded and mixed so that every byte reaches the low
 // bits a table is indexed by.
@@ -21,6 +21,17 @@ inline uint64_t hashName12(const char* name12) {
   h ^= h >> 33;
   h *= 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 33);
+}
+
+// Whether two 12-byte keys are the same, in two compares and no call.
+inline bool sameName12(const char* a, const char* b) {
+  uint64_t a8, b8;
+  uint32_t a4, b4;
+  std::memcpy(&a8, a, 8);
+  std::memcpy(&b8, b, 8);
+  std::memcpy(&a4, a + 8, 4);
+  std::memcpy(&b4, b + 8, 4);
+  return ((a8 ^ b8) | (a4 ^ b4)) == 0;
 }
 
 // A set of 12-byte keys in one flat table, half empty at most.
@@ -46,4 +57,4 @@ class NameSet {
   size_t count_ = 0;
 };
 
-}  // namespace korva
+}  // namespace korva::manager

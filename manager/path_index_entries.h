@@ -1,13 +1,11 @@
 // Every file a host path index file names, with the download path it gives
-// the file (the layout: door/profile/path_index_file.h).
+// the file (the layout: common/path_index.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace korva {
-class FileServices;
-}
+#include "common/path_index.h"
 
 namespace korva::manager {
 
@@ -16,14 +14,9 @@ struct IndexedFile {
   std::string directory;  // the path the index gives, trimmed
 };
 
-struct IndexRead {
-  int error = 0;             // the file's error number; 53 or 76 when it is not there
-  bool newerLayout = false;  // the host's newer layout, which is not read
-};
-
-// Appends the index file's entries to `files`. A file that is not there adds
-// nothing; entries past the file's end are not there either.
-IndexRead readPathIndexEntries(FileServices& files, const std::string& path,
-                               std::vector<IndexedFile>& out);
+// Appends the index file's entries to `out`; entries past the file's end,
+// and those whose path lies past it, are not there. Returns the error of a
+// read that failed (0 when read to its end or to the end of the file).
+int readPathIndexEntries(PathIndexFile& index, std::vector<IndexedFile>& out);
 
 }  // namespace korva::manager

@@ -1,5 +1,7 @@
 #include "manager/program_info.h"
 
+#include "common/version.h"
+
 namespace korva::manager {
 namespace {
 
@@ -38,7 +40,7 @@ std::string programInfoText(InfoRequest request) {
     case InfoRequest::kHelp:
       return kHelp;
     case InfoRequest::kVersion:
-      return std::string("kvdbm (KORVA) ") + KORVA_VERSION + "\n";
+      return std::string("kvdbm (KORVA) ") + kVersion + "\n";
     case InfoRequest::kNone:
       break;
   }

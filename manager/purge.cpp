@@ -28,8 +28,6 @@
 namespace korva::manager {
 namespace {
 
-constexpr size_t kMaxPathListFiles = 1000;
-constexpr size_t kMaxLocations = 3000;
 constexpr const char* kPurgeLimitVariable = "KORVA_PURGE_LIMIT";
 constexpr int kDefaultPurgeLimit = 50;
 
@@ -68,119 +66,65 @@ void askToPurge(Manager& m) {
   }
 }
 
-// Adds a location; an empty one is left out, since read as "\" it would be
-// the root of the whole machine.
-void addLocation(Manager& m, DistinctList& locations, const std::string& location) {
-  if (location.empty() || !locations.add(location)) return;
-  if (locations.items().size() > kMaxLocations)
-    exitWithMessage(m, "Cannot purge over 3000 physical locations", kExitRefused);
-  showNumber(m, static_cast<int64_t>(locations.items().size()), 9, 28, 7);
-}
-
-// A purge drops what it did not find, so it may not go on past a place it
+// The walk of a purge: the counts on rows 5 to 11, and the names found. A
+// purge drops what it did not find, so it may not go on past a place it
 // could not look in: a list, directory or index file that is there but
 // cannot be read (no right to, a drive DRIVES.MAP does not know, a pipe or a
 // device) or is of the newer index layout stops it before anything is
 // written. A place that is not there holds nothing, as ever; under /EVENT
 // the caller log names it, so that an area that went away is seen.
-void checkLocation(Manager& m, const LocationRead& read, const std::string& what,
-                   const std::string& path) {
-  if (read.newerLayout)
-    exitWithMessage(m, "Index file of a newer layout : " + path, kExitRefused);
-  if (read.unreadable()) exitWithFileError(m, read.error, path);
-  if (read.missing() && m.switches.event) logEventLine(m, what + " not found : " + path);
-}
+class PurgeWalk : public LocationVisitor {
+ public:
+  explicit PurgeWalk(Manager& m) : m_(m) {}
 
-}  // namespace
-
-std::vector<std::string> collectLocations(Manager& m) {
-  FileServices& files = m.files;
-  const std::string conferenceFile = m.host.conferenceFilePath + ".@@@";
-  int handle = files.openFile(conferenceFile, platform::kRead, platform::kDenyNone);
-  if (handle < 0) exitWithMessage(m, "Error: " + conferenceFile);
-  std::string lengthBytes(2, '\0');
-  files.readBytes(handle, lengthBytes);
-  int recordLength = files.fileError == 0 ? readInt16(lengthBytes.data()) : 0;
-
-  DistinctList pathLists, locations;
-  int64_t conference = 0;
-  std::string record;
-  // A file that ends before highestConference ends the list there.
-  for (; conference <= m.host.highestConference && recordLength > 0; ++conference) {
-    showNumber(m, conference, 5, 28, 7);
-    showNumber(m, static_cast<int64_t>(pathLists.items().size()), 7, 28);
-    record.assign(static_cast<size_t>(recordLength), '\0');
-    files.readBytes(handle, record);
-    bool last = files.fileError != 0;
-    // A file shorter than its records say is the host's; a read that fails
-    // leaves conferences unread, which a purge may not take for empty.
-    if (last && files.fileError != platform::kReadPastEnd) {
-      const int code = files.fileError;
-      files.closeFile(handle);
-      exitWithFileError(m, code, conferenceFile);
-    }
-    if (record.empty()) break;
-    ConferencePaths paths = conferencePaths(record);
-    bool skipped = !m.config.purgeSkipConferences.empty() &&
-                   inConferenceList(m.config.purgeSkipConferences, conference) != 0;
-    if (!skipped && pathLists.add(paths.pathListFile)) {
-      if (pathLists.items().size() > kMaxPathListFiles) {
-        files.closeFile(handle);
-        exitWithMessage(m, "Cannot purge - over 1000 different paths.", kExitRefused);
-      }
-      // A conference without a path list file (an empty field) lists nothing.
-      std::vector<std::string> listed;
-      int overlong = 0;
-      if (!paths.pathListFile.empty()) {
-        const LocationRead read = readPathList(files, paths.pathListFile, listed, overlong);
-        if (read.unreadable()) files.closeFile(handle);
-        checkLocation(m, read, "Path list", paths.pathListFile);
-      }
-      if (overlong > 0 && m.switches.event)
-        logEventLine(m, "Overlong line skipped : " + paths.pathListFile);
-      for (const std::string& location : listed) addLocation(m, locations, location);
-      for (const std::string& dir : paths.directories) addLocation(m, locations, dir);
-    }
-    if (last) {
-      ++conference;
-      break;
-    }
+  [[noreturn]] void stop(const std::string& line, int status) override {
+    exitWithMessage(m_, line, status);
   }
-  files.closeFile(handle);
-  showNumber(m, conference, 5, 28, 7);
-  showNumber(m, static_cast<int64_t>(pathLists.items().size()), 7, 28);
-  showNumber(m, static_cast<int64_t>(locations.items().size()), 9, 28, 7);
-  return locations.items();
-}
+  void cannotRead(const std::string& line, int status) override { stop(line, status); }
+  void notThere(const std::string& what, const std::string& path) override {
+    if (m_.switches.event) logEventLine(m_, what + " not found : " + path);
+  }
+  void overlongLine(const std::string& pathList) override {
+    if (m_.switches.event) logEventLine(m_, "Overlong line skipped : " + pathList);
+  }
+  void conferenceReached(int64_t conference, size_t pathLists) override {
+    showNumber(m_, conference, 5, 28, 7);
+    showNumber(m_, static_cast<int64_t>(pathLists), 7, 28);
+  }
+  void locationAdded(size_t locations) override {
+    showNumber(m_, static_cast<int64_t>(locations), 9, 28, 7);
+  }
+  int visitDirectory(const std::string&, const std::string& directory) override {
+    writeAt(m_, (directory + std::string(44, ' ')).substr(0, 44), 11, 28, m_.palette.value);
+    refreshScreen(m_);
+    names_.clear();
+    listFileNames(m_.files, directory + "*.*", names_, 0);
+    for (const std::string& name : names_) found.addDirectoryName(name);
+    return m_.files.fileError;
+  }
+  int visitIndex(const std::string&, PathIndexFile& index) override {
+    return found.addIndexFile(index);
+  }
 
-namespace {
+  FoundNames found;
 
-FoundNames scanLocations(Manager& m, const std::vector<std::string>& locations) {
+ private:
+  Manager& m_;
+  std::vector<std::string> names_;
+};
+
+FoundNames findBoardFiles(Manager& m) {
+  PurgeWalk walk(m);
+  const BoardLocations board = collectLocations(m, walk);
+  showNumber(m, board.conferences, 5, 28, 7);
+  showNumber(m, static_cast<int64_t>(board.pathLists), 7, 28);
+  showNumber(m, static_cast<int64_t>(board.locations.size()), 9, 28, 7);
   mark(m, {3, 5, 7, 9}, false);
   mark(m, {11}, true);
   writeAt(m, "Non-IDX path scan   :", 11, 5, m.palette.label);
-  FoundNames found;
-  std::vector<std::string> names;
-  for (const std::string& location : locations) {
-    if (location[0] == '%') {
-      std::string index = location.substr(1);
-      if (!index.empty() && index.back() == '\\') index.pop_back();
-      if (index.empty()) continue;  // a "%" that names no file holds nothing
-      checkLocation(m, found.addIndexFile(m.files, index), "Index file", index);
-      continue;
-    }
-    // A native path (the board's files on this machine) takes "/".
-    std::string dir = location;
-    if (dir.back() != '\\' && dir.back() != '/') dir += dir[0] == '/' ? "/" : "\\";
-    writeAt(m, (dir + std::string(44, ' ')).substr(0, 44), 11, 28, m.palette.value);
-    refreshScreen(m);
-    names.clear();
-    listFileNames(m.files, dir + "*.*", names, 0);
-    checkLocation(m, {m.files.fileError}, "Location", location);
-    for (const std::string& name : names) found.addDirectoryName(name);
-  }
+  visitLocations(m, board.locations, walk);
   mark(m, {11}, false);
-  return found;
+  return std::move(walk.found);
 }
 
 // Keeps the records whose files were found; the screen follows every 200.
@@ -280,7 +224,7 @@ void runPurge(Manager& m) {
   writeAt(m, std::string(72, kRuleChar), 14, 5, label);
   mark(m, {3, 5, 7, 9}, true);
   refreshScreen(m);
-  FoundNames found = scanLocations(m, collectLocations(m));
+  FoundNames found = findBoardFiles(m);
 
   int dat = openDatabase(m);
   DatabaseHeader header = readCheckedHeader(m, dat);

@@ -1,9 +1,8 @@
 #include "manager/startup.h"
 
-#include <algorithm>
-
 #include "common/config_record.h"
 #include "common/program_exit.h"
+#include "common/whole_file.h"
 #include "common/transfer_database.h"
 #include "manager/common_exit.h"
 #include "manager/keys.h"
@@ -42,51 +41,31 @@ const UsageLine kUsage[] = {
 // KORVA.CNF is 1125 bytes and the host's main configuration a few
 // kilobytes; no more than this of either is read, so no line of them can
 // grow without end.
-constexpr int64_t kSettingsFileLimit = 1 << 20;
-
-// Reads a whole file opened read-only, deny-none, up to kSettingsFileLimit
-// bytes; false with fileError set.
-bool readWholeFile(FileServices& files, const std::string& path, int& handle, std::string& bytes) {
-  handle = files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (handle < 0) return false;
-  const int64_t length = std::min(files.fileLength(handle), kSettingsFileLimit);
-  bool ok = length >= 0;
-  if (ok && length > 0) {
-    bytes.assign(static_cast<size_t>(length), '\0');
-    files.readBytes(handle, bytes);
-    ok = files.fileError == 0;
-  }
-  const int error = files.fileError;
-  files.closeFile(handle);
-  files.fileError = error;
-  return ok;
-}
+constexpr size_t kSettingsFileLimit = 1 << 20;
 
 void readManagerConfig(Manager& m) {
-  int handle = -1;
   std::string bytes;
-  if (!readWholeFile(m.files, "KORVA.CNF", handle, bytes)) {
+  if (!readWholeFile(m.files, "KORVA.CNF", bytes, kSettingsFileLimit)) {
     exitWithFileError(m, m.files.fileError, "KORVA.CNF");
   }
   m.config = parseConfigRecord(bytes);
   if (m.config.configFormat < 20 || m.config.databaseType < 1) {
-    exitWithMessage(m, "KORVA.CNF must be updated with KVSETUP 2.2!!", kExitRefused);
+    exitWithMessage(m, "KORVA.CNF must be updated with kvconf 2.2!!", kExitRefused);
   }
   if (m.config.databaseType == 1)
-    exitWithMessage(m, "KVSETUP 'Database type' may be 2 or 3, not 1", kExitRefused);
+    exitWithMessage(m, "kvconf 'Database type' may be 2 or 3, not 1", kExitRefused);
 }
 
 void readHostConfig(Manager& m) {
   std::string path = m.platform.system.getEnv("PCBDAT");
-  int handle = -1;
   std::string bytes;
-  bool ok = !path.empty() && readWholeFile(m.files, path, handle, bytes);
+  bool ok = !path.empty() && readWholeFile(m.files, path, bytes, kSettingsFileLimit);
   if (!ok) {
     const std::string& fallback = m.config.hostConfigPath;
     // With PCBDAT unset an empty fallback is opened too, so its error shows.
     if (path.empty() || (!fallback.empty() && fallback != path)) {
       path = fallback;
-      ok = readWholeFile(m.files, path, handle, bytes);
+      ok = readWholeFile(m.files, path, bytes, kSettingsFileLimit);
     }
   }
   if (!ok) exitWithFileError(m, m.files.fileError, path);
@@ -111,7 +90,7 @@ void drawFrame(Manager& m) {
   std::string banner = "  KVDBM - KORVA DataBase Manager";
   banner.resize(80, ' ');
   writeAt(m, banner, 25, 1, m.palette.boardTitle);
-  m.screen.setCursor(25, 1, 0);
+  m.screen.setCursor(25, 1, kCursorHidden);
   refreshScreen(m);
 }
 

@@ -7,6 +7,7 @@
 #include "common/file_replacement.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
+#include "common/whole_file.h"
 #include "manager/commands.h"
 #include "manager/common_exit.h"
 #include "manager/database_open.h"
@@ -25,12 +26,10 @@ constexpr const char* kListWorkFile = "TOPDL.TMP";
 constexpr const char* kBlockFile = "BLOCK.DAT";
 constexpr int64_t kTopReadRecords = 21845;  // 1 MB
 
+// What BLOCK.DAT holds of it; a file that cannot be read blocks nothing.
 std::vector<std::string> readBlockFile(FileServices& files) {
-  int handle = files.openFile(kBlockFile, platform::kRead, platform::kDenyNone);
-  if (handle < 0) return {};
-  std::string text(static_cast<size_t>(std::clamp<int64_t>(files.fileLength(handle), 0, kBlockFileLimit)), ' ');
-  if (!text.empty()) files.readBytes(handle, text);
-  files.closeFile(handle);
+  std::string text;
+  readWholeFile(files, kBlockFile, text, kBlockFileLimit);
   return parseBlockPatterns(text);
 }
 

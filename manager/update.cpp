@@ -4,10 +4,19 @@
 
 #include "common/database_rewrite.h"
 #include "common/dates.h"
+#include "common/text_ops.h"
+#include "common/transfer_database.h"
 #include "common/transfer_line.h"
+#include "manager/backup.h"
 #include "manager/commands.h"
+#include "manager/common_exit.h"
+#include "manager/database_open.h"
+#include "manager/event_log.h"
+#include "manager/field_editor.h"
+#include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/screen.h"
 #include "manager/update_run.h"
 
 namespace korva::manager {

@@ -1,6 +1,6 @@
 #include "manager/update_engine.h"
 
-namespace korva {
+namespace korva::manager {
 
 UpdateEngine::UpdateEngine(const DatabaseHeader& header, const CountingRule& rule, int partitions)
     : stored_(header), rule_(rule), names_(partitions) {
@@ -45,4 +45,4 @@ DatabaseHeader UpdateEngine::finalHeader(int64_t countedEnd) const {
   return h;
 }
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -22,7 +22,7 @@
 #include "manager/update_fold.h"
 #include "manager/update_names.h"
 
-namespace korva {
+namespace korva::manager {
 
 constexpr int kPassEntries = 1000;
 
@@ -91,4 +91,4 @@ class UpdateEngine {
   int64_t datedAheadCount_ = 0;
 };
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -10,7 +10,7 @@
 #include "manager/name_set.h"
 #include "manager/update_log_reader.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 // A stretch of a megabyte holds some twenty thousand lines; the table
@@ -39,16 +39,6 @@ void nameKey(std::string_view name, char* key) {
   std::memcpy(key, name.data(), n);
   std::memset(key + n, ' ', 16 - n);
 #endif
-}
-
-bool sameName(const char* a, const char* b) {
-  uint64_t a8, b8;
-  uint32_t a4, b4;
-  std::memcpy(&a8, a, 8);
-  std::memcpy(&b8, b, 8);
-  std::memcpy(&a4, a + 8, 4);
-  std::memcpy(&b4, b + 8, 4);
-  return ((a8 ^ b8) | (a4 ^ b4)) == 0;
 }
 
 // Cut to `width` and padded with blanks.
@@ -169,7 +159,7 @@ RunEntry& BlockFold::findOrAdd(const char* key, uint64_t hash, int64_t position)
       }
       return e;
     }
-    if (sameName(entries_[slot - 1].record, key)) return entries_[slot - 1];
+    if (sameName12(entries_[slot - 1].record, key)) return entries_[slot - 1];
   }
 }
 
@@ -183,4 +173,4 @@ void BlockFold::grow() {
   }
 }
 
-}  // namespace korva
+}  // namespace korva::manager

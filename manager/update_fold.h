@@ -17,7 +17,7 @@
 #include "common/transfer_database.h"
 #include "common/transfer_line.h"
 
-namespace korva {
+namespace korva::manager {
 
 // An entry: the 48 bytes of its KORVA.DAT record (spare byte 45 set when
 // the entry holds an upload, 46 once a stored record took it; both zero in
@@ -111,4 +111,4 @@ class BlockFold {
   std::vector<std::vector<uint32_t>> byPartition_;
 };
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace korva {
+namespace korva::manager {
 
 int64_t TransferLogReader::nextReadSize() const {
   return std::min(kLogChunk, length_ - position_);
@@ -50,4 +50,4 @@ int64_t TransferLogReader::wholeLinesEnd(size_t lastTextLinesEnd) const {
   return lastTextStart_ >= 0 ? lastTextStart_ + static_cast<int64_t>(lastTextLinesEnd) : lineStart_;
 }
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace korva {
+namespace korva::manager {
 
 constexpr int64_t kLogChunk = 16384;
 
@@ -38,4 +38,4 @@ class TransferLogReader {
   bool skipping_ = false;
 };
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -8,22 +8,12 @@
 #include "manager/name_set.h"
 #include "platform/memory_advice.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 // Lookups this many entries ahead are fetched while one is handled, so
 // that their cache misses overlap.
 constexpr size_t kAhead = 8;
-
-bool sameName(const char* a, const char* b) {
-  uint64_t a8, b8;
-  uint32_t a4, b4;
-  std::memcpy(&a8, a, 8);
-  std::memcpy(&b8, b, 8);
-  std::memcpy(&a4, a + 8, 4);
-  std::memcpy(&b4, b + 8, 4);
-  return ((a8 ^ b8) | (a4 ^ b4)) == 0;
-}
 
 int classOfRecord(const char* record) {
   const int c = static_cast<unsigned char>(record[0]);
@@ -48,7 +38,7 @@ RunEntry* RunNames::Partition::find(const char* name, uint64_t hash) {
     if (slot == 0) return nullptr;
     if (tagOf(slot) != tagOf(hash)) continue;
     RunEntry& e = at((slot & 0xFFFFFFFFull) - 1);
-    if (sameName(e.record, name)) return &e;
+    if (sameName12(e.record, name)) return &e;
   }
 }
 
@@ -209,4 +199,4 @@ void RunNames::appendNew(int classIndex, std::string& out) {
   }
 }
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -16,7 +16,7 @@
 #include "common/transfer_database.h"
 #include "manager/update_fold.h"
 
-namespace korva {
+namespace korva::manager {
 
 class RunNames {
  public:
@@ -70,4 +70,4 @@ class RunNames {
   const char* aheadBase_ = nullptr;
 };
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace korva {
+namespace korva::manager {
 
 class UpdateEngine;
 
@@ -16,4 +16,4 @@ class UpdateProgress {
   virtual void sortingClass(int classIndex) = 0;
 };
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -16,6 +16,10 @@
 #include <cstdint>
 
 namespace korva {
+class FileServices;
+}  // namespace korva
+
+namespace korva::manager {
 
 // A stretch: a megabyte, some twenty thousand lines. Small enough that a
 // worker's table of the stretch's names stays in its cache and the run's
@@ -23,7 +27,6 @@ namespace korva {
 // the workers cost nothing beside its work.
 constexpr int64_t kStretch = int64_t{1} << 20;
 
-class FileServices;
 class UpdateEngine;
 class UpdateProgress;
 
@@ -42,4 +45,4 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
 bool foldChunkByChunk(FileServices& files, int logHandle, int64_t start, int64_t logLength,
                       UpdateEngine& engine, UpdateProgress& progress, int64_t& countedEnd);
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -9,7 +9,7 @@
 #include "manager/update_progress.h"
 #include "manager/update_read.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 // The log is read a few megabytes at a time and the chunks are cut from
@@ -49,4 +49,4 @@ bool foldChunkByChunk(FileServices& files, int logHandle, int64_t start, int64_t
   return true;
 }
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -19,7 +19,7 @@
 #include "manager/update_progress.h"
 #include "manager/update_read.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 // A stretch reads on past its end to the end of its last line, which is
@@ -224,4 +224,4 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
   return StretchRead::kDone;
 }
 
-}  // namespace korva
+}  // namespace korva::manager

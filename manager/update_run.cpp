@@ -5,7 +5,7 @@
 #include "common/transfer_line.h"
 #include "manager/update_read.h"
 
-namespace korva {
+namespace korva::manager {
 
 LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
                         const DatabaseHeader& header, bool existed, int databaseType) {
@@ -94,4 +94,4 @@ FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
   return rewriteDatabase(files, datHandle, result, rules, {datName, tmpName});
 }
 
-}  // namespace korva
+}  // namespace korva::manager

@@ -13,8 +13,10 @@
 #include "manager/update_read.h"
 
 namespace korva {
-
 class FileServices;
+}  // namespace korva
+
+namespace korva::manager {
 
 // Where reading starts, and whether every line read counts.
 struct LogStart {
@@ -52,4 +54,4 @@ FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
                          UpdateEngine& engine, int64_t countedEnd,
                          UpdateProgress& progress);
 
-}  // namespace korva
+}  // namespace korva::manager

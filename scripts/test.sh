@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # The whole test suite: unit tests, end-to-end scenarios, and the unit tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the package
-# through lintian, then the fuzz targets briefly.
+# through lintian, then the fuzz targets briefly. The debug and sanitizer
+# builds treat every compiler warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake --preset debug >/dev/null
+cmake --preset debug -DKORVA_WERROR=ON >/dev/null
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
 
 KORVA_BUILD=build/debug /usr/bin/python3 -m pytest -q tests/e2e
 
-cmake --preset sanitize >/dev/null
+cmake --preset sanitize -DKORVA_WERROR=ON >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 

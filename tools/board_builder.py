@@ -39,7 +39,8 @@ write_transfer_log, write_block_list), and each layout its own pure encoder
 path_index_bytes, flagged_bytes, transfer_line, host_day, database_bytes,
 database_day) for tests that want the bytes. KORVA.CNF is written with the
 kvconf tool from the build ($KORVA_BUILD, default build/debug of the
-repository), so its layout has one table only, the programs' own.
+repository), so its layout has one table only, the programs' own
+(write_config_file writes one anywhere).
 
 Drop file fields (PCBOARD.SYS; the names of the door's Session):
     displayOn, printerOn, pageBell, callerAlarm, errorCorrected (bool),
@@ -318,6 +319,26 @@ def config_text(fields):
     return "".join(f"{name} = {value(v)}\n" for name, v in fields.items())
 
 
+def build_dir(build=None):
+    """The build whose programs write and read the boards: `build`, else
+    $KORVA_BUILD, else build/debug of the repository."""
+    path = Path(build or os.environ.get("KORVA_BUILD", REPO / "build" / "debug"))
+    return path if path.is_absolute() else REPO / path
+
+
+def write_config_file(target, fields, build=None):
+    """KORVA.CNF at `target` with `fields` (names of the configuration
+    table), written by the build's kvconf; an existing file is the base and
+    fields not named keep their values (zero in a new file)."""
+    kvconf = build_dir(build) / "kvconf"
+    if not kvconf.exists():
+        raise FileNotFoundError(f"{kvconf} is not built (set KORVA_BUILD)")
+    subprocess.run([str(kvconf), "write", "-", str(target)],
+                   input=config_text(fields).encode("cp437"), check=True,
+                   capture_output=True)
+    return Path(target)
+
+
 class Board:
     """A board under `root`. Attributes name its directories as Paths
     (door_dir, node_dir, pcb_dir, files_dir) and, as the host files name them,
@@ -325,9 +346,7 @@ class Board:
 
     def __init__(self, root, build=None):
         self.root = Path(root).resolve()
-        self.build = Path(build or os.environ.get("KORVA_BUILD", REPO / "build" / "debug"))
-        if not self.build.is_absolute():
-            self.build = REPO / self.build
+        self.build = build_dir(build)
         for d in ("door", "node", "pcb", "files"):
             (self.root / d).mkdir(parents=True, exist_ok=True)
         self.door_dir = self.root / "door"
@@ -404,13 +423,7 @@ class Board:
                   "hostConfigPath": self.host_path("node", "PCBOARD.DAT"),
                   "managerLogPath": self.host_path("pcb", "DOWNLOAD.TXT"),
                   **fields}
-        if not Path(self.kvconf).exists():
-            raise FileNotFoundError(f"{self.kvconf} is not built (set KORVA_BUILD)")
-        target = Path(path or self.config_path)
-        subprocess.run([self.kvconf, "write", "-", str(target)],
-                       input=config_text(values).encode("cp437"), check=True,
-                       capture_output=True)
-        return target
+        return write_config_file(path or self.config_path, values, self.build)
 
     def write_drop_file(self, **fields):
         fields.setdefault("nodeNumber", self.node_number)

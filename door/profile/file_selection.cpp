@@ -4,6 +4,7 @@
 
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
+#include "door/profile/database_open.h"
 #include "door/profile/disk_checks.h"
 #include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
@@ -15,35 +16,20 @@
 namespace korva::door {
 namespace {
 
-// The manager is updating the database (its marker exists, or it holds the
-// file): the caller comes back later.
-void databaseBusy(Door& door) {
-  showErrorMessage(door, "The database is being updated.  Try again in a few minutes.");
-  door.profile.selectedFile.clear();
-  door.session.directProfile = false;
-  door.session.pauseBeforeMenu = true;
-}
-
-// Opens KORVA.DAT when the database is used. False when the manager holds
-// it; any other failure ends the run. The file is opened for one read and
-// closed before the door waits for the caller again, so a caller sitting at
-// a prompt never holds up the manager.
+// Opens KORVA.DAT when the database is used. False when the manager is
+// updating it (its marker exists, or it holds the file): the caller comes
+// back later. The file is opened for one read and closed before the door
+// waits for the caller again, so a caller sitting at a prompt never holds up
+// the manager.
 bool openDatabase(Door& door) {
   Session& s = door.session;
   if (!s.usesDatabase) return true;
   if (door.files.fileExists(s.programDir + kUpdateMarker) != 0) {
-    databaseBusy(door);
+    tellDatabaseBusy(door);
     return false;
   }
-  std::string path = s.programDir + kDatabaseFile;
-  s.databaseHandle = door.files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (s.databaseHandle >= 0) return true;
-  if (door.files.fileError == platform::kSharingViolation) {
-    databaseBusy(door);
-    return false;
-  }
-  door.terminal.log(door.terminal.reportFileError(path, door.files.fileError));
-  abortSession(door, kExitFailed);
+  s.databaseHandle = openDatabaseFile(door);
+  return s.databaseHandle >= 0;
 }
 
 // Asks for a name; empty when the caller pressed Enter alone.

@@ -7,6 +7,7 @@
 #include "common/safe_text.h"
 #include "common/substring_search.h"
 #include "common/text_ops.h"
+#include "door/profile/database_open.h"
 #include "door/profile/error_message.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/transfer_listing.h"
@@ -27,7 +28,6 @@ constexpr const char* kNoDate = "   n/a  ";
 // Chunks read at each opening of the database: the rows of a block are
 // shown with the file closed again, whatever the caller takes to page on.
 constexpr int64_t kChunksPerRead = 32;
-constexpr const char* kBusy = "The database is being updated.  Try again in a few minutes.";
 
 // "MM-DD-YY" of a day number, or the n/a text when the caller may not see it.
 std::string shortDate(int16_t day, bool allowed) {
@@ -61,7 +61,6 @@ class UploaderReport {
   // The bytes at `offset` (as many as `bytes` holds) of the database first
   // opened.
   Read readAt(int64_t offset, std::string& bytes);
-  void tellBusy();
   bool askForName();
   bool askForSort();
   ScanEnd scanDatabase();
@@ -81,28 +80,12 @@ class UploaderReport {
   bool stopped_ = false;
 };
 
-void UploaderReport::tellBusy() {
-  Session& s = door_.session;
-  door_.terminal.printBlank();
-  door_.terminal.alert(kErrorStyle, kBusy);
-  door_.profile.selectedFile.clear();
-  s.directProfile = false;
-  s.pauseBeforeMenu = true;
-}
-
 bool UploaderReport::openDatabase() {
   Session& s = door_.session;
   FileServices& files = door_.files;
   path_ = s.programDir + kDatabaseFile;
-  const int handle = files.openFile(path_, platform::kRead, platform::kDenyNone);
-  if (handle < 0) {
-    if (files.fileError == platform::kSharingViolation) {
-      tellBusy();
-      return false;
-    }
-    door_.terminal.log(door_.terminal.reportFileError(path_, files.fileError));
-    abortSession(door_, kExitFailed);
-  }
+  const int handle = openDatabaseFile(door_);
+  if (handle < 0) return false;
   DatabaseHeader trusted;
   if (!readTrustedHeader(files, handle, trusted)) {
     files.closeFile(handle);
@@ -262,7 +245,7 @@ void UploaderReport::run() {
   door_.terminal.eraseLine();
   if (end == ScanEnd::kBusy) {
     door_.terminal.stopPaging();
-    tellBusy();
+    tellDatabaseBusy(door_);
     return;
   }
   if (!c.foundSomething) {

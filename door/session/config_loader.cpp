@@ -1,7 +1,7 @@
 #include "door/session/config_loader.h"
 
+#include "common/whole_file.h"
 #include "door/session/config_values.h"
-#include "door/session/file_reading.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -14,7 +14,7 @@ void loadConfig(Door& door) {
   }
 
   std::string bytes;
-  if (!readFileBytes(door.files, s.configPath, bytes)) {
+  if (!readWholeFile(door.files, s.configPath, bytes)) {
     door.terminal.reportFileError(s.configPath, door.files.fileError);
     abortSession(door, kExitFailed);
   }

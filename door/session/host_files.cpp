@@ -1,6 +1,6 @@
 #include "door/session/host_files.h"
 
-#include "common/text_lines.h"
+#include "common/host_config.h"
 #include "common/text_ops.h"
 #include "door/io/styles.h"
 #include "door/session/host_days.h"
@@ -74,25 +74,25 @@ void takeHostSessionImage(Session& s, const std::string& bytes) {
 }
 
 void takeHostConfigLines(Session& s, const std::string& text) {
-  size_t start = 0;
-  std::string_view lineText;
-  for (int line = 1; line <= 203 && nextTextLine(text, start, lineText); ++line) {
-    const std::string t(lineText);
+  const HostConfigLines lines(text);
+  // A line the file does not have leaves its value as it was.
+  for (int line = 1; line <= lines.count(); ++line) {
+    const std::string t = lines.line(line);
     switch (line) {
-      case 30: s.callerLogPath = t; break;
-      case 31: s.conferenceFilePath = t + ".@@@"; break;
-      case 33: s.fileSecurityListPath = t; break;
-      case 52: s.hostPortText = upperCase(t); break;
-      case 57: s.hostNoFlowControl = decimalValue(t); break;
-      case 81: s.subscriptionMode = decimalValue(t); break;
-      case 89: s.keyboardTimeoutMinutes = decimalValue(t); break;
-      case 96: s.defaultExtension = t; break;
-      case 110: s.hostColorCode = decimalValue(t); break;
-      case 111: s.hostColorBright = decimalValue(t); break;
-      case 119: s.printerPort = decimalValue(t); break;
-      case 158: s.hostIrq = decimalValue(t); break;
-      case 159: s.hostBaseText = t; break;
-      case 203: s.slowDriveList = trim(t); break;
+      case kCallerLogLine: s.callerLogPath = t; break;
+      case kConferenceFileLine: s.conferenceFilePath = t + ".@@@"; break;
+      case kFileSecurityLine: s.fileSecurityListPath = t; break;
+      case kPortLine: s.hostPortText = upperCase(t); break;
+      case kNoFlowControlLine: s.hostNoFlowControl = decimalValue(t); break;
+      case kSubscriptionLine: s.subscriptionMode = decimalValue(t); break;
+      case kKeyboardTimeoutLine: s.keyboardTimeoutMinutes = decimalValue(t); break;
+      case kDefaultExtensionLine: s.defaultExtension = t; break;
+      case kInputColorLine: s.hostColorCode = decimalValue(t); break;
+      case kInputBrightLine: s.hostColorBright = decimalValue(t); break;
+      case kPrinterPortLine: s.printerPort = decimalValue(t); break;
+      case kHighPortIrqLine: s.hostIrq = decimalValue(t); break;
+      case kHighPortBaseLine: s.hostBaseText = t; break;
+      case kSlowDrivesLine: s.slowDriveList = trim(t); break;
       default: break;
     }
   }
@@ -101,13 +101,6 @@ void takeHostConfigLines(Session& s, const std::string& text) {
 void applyHostDerivedValues(Session& s) {
   if (s.printerPort == 0) s.printerOn = 0;
   if (s.nodeNumber >= 1) s.callerLogPath += s.nodeNumberText;
-}
-
-std::string downloadPathListOf(const std::string& record) {
-  const std::string bytes = field(record, 516, 33);
-  const size_t nul = bytes.find('\0');
-  // Without a NUL inside the 33 bytes (a cut record too) there is no path.
-  return nul == std::string::npos ? std::string() : bytes.substr(0, nul);
 }
 
 void takeUserBlock(Session& s, const std::string& block) {

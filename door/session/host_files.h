@@ -1,9 +1,9 @@
 // The host's session files read into Session: the drop file PCBOARD.SYS, the
-// host's main configuration file (CR LF lines), the conference file record
-// and the USERS.SYS user block. These take the files' bytes; reading them from
-// disk is readHostSession's. Short files read their missing positions as zero
-// or empty, as real hosts write 144 or 148 bytes of PCBOARD.SYS and user
-// blocks of any length.
+// host's main configuration file and the USERS.SYS user block (the
+// conference record's path list: common/conference_file.h). These take the
+// files' bytes; reading them from disk is readHostSession's. Short files
+// read their missing positions as zero or empty, as real hosts write 144 or
+// 148 bytes of PCBOARD.SYS and user blocks of any length.
 #pragma once
 
 #include <cstdint>
@@ -25,17 +25,15 @@ namespace korva::door {
 // noRipOption).
 void takeHostSessionImage(Session& s, const std::string& bytes);
 
-// Lines 30, 31, 33, 52, 57, 81, 89, 96, 110, 111, 119, 158, 159 and 203 of
-// the host's main configuration file, whose lines end in CR LF or LF
-// (common/text_lines.h). A last line without a line end is not seen.
+// The door's lines of the host's main configuration file (the layout:
+// common/host_config.h): the caller log, the conference file, the
+// file-security list, the port and flow control, subscriptions, the
+// keyboard time-out, the default extension, the input colour, the printer
+// port, the IRQ and base of COM3 and up, and the slow drives.
 void takeHostConfigLines(Session& s, const std::string& text);
 
 // printerOn off without a printer port, the node number on the caller log.
 void applyHostDerivedValues(Session& s);
-
-// The download path list named by positions 516-548 of a conference record:
-// the text before the first NUL; empty when those bytes hold no NUL.
-std::string downloadPathListOf(const std::string& record);
 
 // USERS.SYS block positions: 93-94 userRecordDate, 106-107 securityLevel,
 // 108-109 timesOn, 110 pageLength, 115-118 bytesDownloaded, 183-184

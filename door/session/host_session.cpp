@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "door/session/file_reading.h"
+#include "common/conference_file.h"
+#include "common/whole_file.h"
 #include "door/session/host_days.h"
 #include "door/session/host_files.h"
 #include "door/session/session_end.h"
@@ -19,25 +20,13 @@ constexpr size_t kUsersHeaderSize = 40;
 
 void readConferenceRecord(Door& door) {
   Session& s = door.session;
-  FileServices& files = door.files;
-  const int handle = files.openFile(s.conferenceFilePath, platform::kRead, platform::kDenyNone);
-  if (handle < 0) failOn(door, s.conferenceFilePath);
-  std::string lengthBytes(2, '\0');
-  files.readBytes(handle, lengthBytes);
+  ConferenceFile conferences(door.files, s.conferenceFilePath);
+  if (!conferences.opened()) failOn(door, s.conferenceFilePath);
   std::string record;
-  const int64_t length = lengthBytes.size() == 2
-                             ? static_cast<int16_t>(static_cast<uint8_t>(lengthBytes[0]) |
-                                                    (static_cast<uint8_t>(lengthBytes[1]) << 8))
-                             : 0;
-  if (length > 0) {
-    files.seekFile(handle, 2 + length * s.conferenceNumber);
-    // A record past the end of the file reads short or empty: no path then.
-    record.resize(static_cast<size_t>(length));
-    if (files.fileError == 0) files.readBytes(handle, record);
-    if (files.fileError != 0 && files.fileError != platform::kReadPastEnd) record.clear();
-  }
-  files.closeFile(handle);
-  s.downloadPathListFile = downloadPathListOf(record);
+  // A record past the end of the file reads short or empty: no path then.
+  const int error = conferences.readRecord(s.conferenceNumber, record);
+  if (error != 0 && error != platform::kReadPastEnd) record.clear();
+  s.downloadPathListFile = pathListFileOf(record);
 }
 
 void readUsers(Door& door) {
@@ -71,7 +60,7 @@ void readHostSession(Door& door) {
   std::string bytes;
 
   std::string path = s.nodeRoot + "PCBOARD.SYS";
-  if (!readFileBytes(door.files, path, bytes)) failOn(door, path);
+  if (!readWholeFile(door.files, path, bytes)) failOn(door, path);
   takeHostSessionImage(s, bytes);
   door.setUpTerminal();
   // From here on the door knows whether a remote caller is on standard I/O:
@@ -81,10 +70,10 @@ void readHostSession(Door& door) {
   }
 
   path = s.nodeRoot + "PCBOARD.DAT";
-  if (!readFileBytes(door.files, path, bytes)) {
+  if (!readWholeFile(door.files, path, bytes)) {
     if (s.pcbdatPath.empty() || s.pcbdatPath == path) failOn(door, path);
     path = s.pcbdatPath;
-    if (!readFileBytes(door.files, path, bytes)) failOn(door, path);
+    if (!readWholeFile(door.files, path, bytes)) failOn(door, path);
   }
   takeHostConfigLines(s, bytes);
   applyHostDerivedValues(s);

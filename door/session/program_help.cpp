@@ -1,5 +1,7 @@
 #include "door/session/program_help.h"
 
+#include "common/version.h"
+
 namespace korva::door {
 
 std::string helpText() {
@@ -18,6 +20,6 @@ std::string helpText() {
          "See korva(1).\n";
 }
 
-std::string versionText() { return std::string("korva (KORVA) ") + KORVA_VERSION + "\n"; }
+std::string versionText() { return std::string("korva (KORVA) ") + kVersion + "\n"; }
 
 }  // namespace korva::door

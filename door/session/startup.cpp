@@ -5,12 +5,12 @@
 #include "common/blocked_names.h"
 #include "common/program_exit.h"
 #include "common/text_ops.h"
+#include "common/whole_file.h"
 #include "door/profile/profile_commands.h"
 #include "door/session/command_line.h"
 #include "door/session/command_loop.h"
 #include "door/session/config_loader.h"
 #include "door/session/display_files.h"
-#include "door/session/file_reading.h"
 #include "door/session/host_files.h"
 #include "door/session/host_session.h"
 #include "door/session/serial_parameters.h"
@@ -139,7 +139,7 @@ void applyCommandSwitches(Door& door, const CommandLine& line) {
 void loadBlockedNames(Door& door) {
   std::string text;
   // A missing or unreadable list blocks nothing.
-  if (readFileBytes(door.files, door.session.programDir + "BLOCK.DAT", text, kBlockFileLimit)) {
+  if (readWholeFile(door.files, door.session.programDir + "BLOCK.DAT", text, kBlockFileLimit)) {
     door.session.blockedNames = parseBlockPatterns(text);
   }
 }

@@ -7,7 +7,12 @@ from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+# The helpers of the scenarios, imported by name from every test file: this
+# folder's (harness, kvdbm_runs, manager_board) and tools/board_builder.
+HERE = Path(__file__).resolve().parent
+for folder in (HERE, HERE.parents[1] / "tools"):
+    if str(folder) not in sys.path:
+        sys.path.insert(0, str(folder))
 
 import harness  # noqa: E402
 

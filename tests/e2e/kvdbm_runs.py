@@ -7,18 +7,16 @@ import os
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import termios
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-sys.path.insert(0, str(ROOT / "bench"))
+from board_builder import Board
+import harness
+from manager_board import Console
 
-from board_builder import Board  # noqa: E402
-import harness  # noqa: E402
+ROOT = Path(__file__).resolve().parents[2]
 
 
 def make_board(tmp_path, **write):
@@ -105,7 +103,6 @@ class TerminalRun:
     (`controlling`) or, in a new session, not."""
 
     def __init__(self, board, args, controlling=True, env=None):
-        from manager_board import Console  # noqa: E402 (the e2e folder is on the path)
         self.console = Console()
         self.cooked = termios.tcgetattr(self.console.slave)
 

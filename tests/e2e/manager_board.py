@@ -1,44 +1,35 @@
 """A directory the database manager runs in: KORVA.CNF, the host's main
 configuration (through PCBDAT) and, when asked, a KORVA.DAT; and a sysop's
-console (a pseudo-terminal named by KORVA_CONSOLE) read through pyte."""
+console (a pseudo-terminal named by KORVA_CONSOLE) read through pyte. The
+files are laid out by tools/board_builder.py."""
 
 import os
 import pty
 import select
-import struct
 import subprocess
+import tempfile
 import time
 from pathlib import Path
 
+from board_builder import database_bytes, host_config_text, write_config_file
 import harness
-
-NEW_HEADER = struct.pack("<h", 210) + bytes(142)
 
 
 def korva_cnf(database_type=3, event_log_off=0, host_config=""):
-    cnf = bytearray(1125)
-    cnf[0:2] = struct.pack("<h", 22)
-    cnf[21] = database_type
-    cnf[1000:1000 + len(host_config)] = host_config.encode()
-    cnf[1124] = event_log_off
-    return bytes(cnf)
+    """KORVA.CNF's bytes with the manager's fields, as kvconf writes them."""
+    with tempfile.TemporaryDirectory() as work:
+        target = write_config_file(Path(work) / "KORVA.CNF",
+                                   {"configFormat": 22, "databaseType": database_type,
+                                    "hostConfigPath": host_config, "eventLogOff": event_log_off})
+        return target.read_bytes()
 
 
 def host_config(caller_log, board="E2E BOARD", node=1):
-    lines = [f"L{n}" for n in range(1, 121)]
-    lines[29] = caller_log
-    lines[90] = str(node)
-    lines[93] = board
-    lines[107] = "10"
-    return ("\r\n".join(lines) + "\r\n").encode()
+    return host_config_text({30: caller_log, 91: str(node), 94: board, 108: "10"}, count=120)
 
 
 def header(first_date=5115, last_date=9000, log_offset=1234):
-    h = bytearray(NEW_HEADER)
-    h[118:120] = struct.pack("<h", first_date)
-    h[120:122] = struct.pack("<h", last_date)
-    h[122:126] = struct.pack("<i", log_offset)
-    return bytes(h)
+    return database_bytes([], first_day=first_date, last_day=last_date, log_offset=log_offset)
 
 
 class Board:

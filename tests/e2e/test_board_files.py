@@ -2,12 +2,7 @@
 found through a path index file, the node's flagged list, the file-security
 list and the conference record of a caller in another conference."""
 
-import sys
-from pathlib import Path
-
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
-
-from board_builder import Board, Conference  # noqa: E402
+from board_builder import Board, Conference
 
 PROMPT = "(H)elp, File Profile Command?"
 

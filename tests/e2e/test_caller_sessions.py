@@ -4,15 +4,12 @@ telnet and UTF-8 callers. The board comes from tools/board_builder.py."""
 
 import random
 import re
-import sys
 import time
 
 import pytest
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer  # noqa: E402
+from board_builder import Board, Transfer
 
 PROMPT = "Your command? "
 ANSI = re.compile(rb"\x1b\[[0-9;]*[A-Za-z]")

@@ -7,14 +7,11 @@ go backwards, nothing is lost, and every node's caller log holds whole lines."""
 import re
 import shutil
 import subprocess
-import sys
 import threading
 import time
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-import board_builder as bb  # noqa: E402
+import board_builder as bb
 
 PROMPT = "Your command? "
 ZIPPY = "Search the log for? "

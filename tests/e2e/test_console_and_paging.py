@@ -4,13 +4,10 @@ the sysop's keys written back to PCBOARD.SYS, the status lines, the keyboard
 time-out and a session over midnight (the clock sped up by faketime)."""
 
 import re
-import sys
 import time
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer  # noqa: E402
+from board_builder import Board, Transfer
 
 PROMPT = "Your command? "
 MORE = "(H)elp, More? "

@@ -3,15 +3,11 @@ program wrote it, or the disk damaged it) is refused by every command of both
 programs, and nothing is written from it: not the database, not the backup,
 not the top list."""
 
-import sys
-from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-from kvdbm_runs import caller_log_lines, kvdbm, make_board  # noqa: E402
-from board_builder import Board, Record, Transfer, database_bytes, database_day  # noqa: E402
+from kvdbm_runs import caller_log_lines, kvdbm, make_board
+from board_builder import Board, Record, Transfer, database_bytes, database_day
 
 pytestmark = pytest.mark.damaged_database
 

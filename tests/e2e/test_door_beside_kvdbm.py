@@ -4,13 +4,10 @@ for the caller at the file-name prompt, a password, the uploader report's
 questions or its "More?"."""
 
 import subprocess
-import sys
 import time
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer  # noqa: E402
+from board_builder import Board, Transfer
 
 PROMPT = "Your command? "
 NAME_PROMPT = "Filename for Transfer Profile (Enter)=none?"

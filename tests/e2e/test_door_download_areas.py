@@ -2,13 +2,10 @@
 in no area costs a caller's request no directory read), and still sees what
 the sysop or the host puts into the area while the caller is on."""
 
-import sys
 import time
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board  # noqa: E402
+from board_builder import Board
 
 PROMPT = "Your command? "
 NAME_PROMPT = "(Enter)=none?"

@@ -3,13 +3,10 @@ the door shows the caller exactly what it shows on the board's DOS twin,
 with the menu and the profile template, PCBOARD.DAT's settings, BLOCK.DAT's
 refusals and the file-security list's password."""
 
-import sys
 import time
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer  # noqa: E402
+from board_builder import Board, Transfer
 
 PROMPT = "Your command? "
 TEXT_FILES = [("door", "KVMNU"), ("door", "KVHLP"), ("door", "INFO"), ("door", "INFOZ"),

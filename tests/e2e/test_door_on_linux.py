@@ -8,7 +8,6 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import termios
 import time
@@ -17,9 +16,7 @@ from pathlib import Path
 import pytest
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer, drop_file_bytes  # noqa: E402
+from board_builder import Board, Transfer, drop_file_bytes
 
 PROMPT = "Your command? "
 NAME_PROMPT = "Filename for Transfer Profile (Enter)=none?"

@@ -3,12 +3,8 @@ screen that leaves the cursor where it was (the xterm family, tmux, the
 Linux console; the harness's emulator does the same), and lines that must
 fit an 80-column screen."""
 
-import sys
-
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer  # noqa: E402
+from board_builder import Board, Transfer
 
 PROMPT = "Your command? "
 LISTING = "List (D)ownloads, (U)ploads, (A)ll? "

@@ -2,16 +2,13 @@
 stays flat while it takes his bytes in order, and it answers the Enter at the
 end of the stream."""
 
-import sys
 import time
 from pathlib import Path
 
 import pytest
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board  # noqa: E402
+from board_builder import Board
 
 PROMPT = "Your command? "
 SECONDS = 3

@@ -5,15 +5,12 @@ with status 0, and hands the flagged file to the host in PCBSTUFF.KBD."""
 
 import random
 import subprocess
-import sys
 import time
 
 import pytest
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer  # noqa: E402
+from board_builder import Board, Transfer
 
 PROMPT = "Your command? "
 LISTING = "List (D)ownloads, (U)ploads, (A)ll? "

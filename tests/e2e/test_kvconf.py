@@ -1,15 +1,11 @@
 """kvconf: KORVA.CNF to text and back, on the built tool."""
 
 import subprocess
-import sys
-from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
-
-import board_builder  # noqa: E402
-import harness  # noqa: E402
+import board_builder
+import harness
 
 
 @pytest.fixture

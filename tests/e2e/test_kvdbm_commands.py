@@ -1,12 +1,7 @@
 """kvdbm's /UPDATE, /TOP and /PURGE run as the host's event runs them."""
 
-import sys
-from pathlib import Path
-
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-from kvdbm_runs import caller_log_lines, header, kvdbm, make_board, records  # noqa: E402
-from board_builder import Conference, Transfer  # noqa: E402
+from kvdbm_runs import caller_log_lines, header, kvdbm, make_board, records
+from board_builder import Conference, Transfer
 
 TRANSFERS = [
     Transfer("U", "ANN LEE", "12-01-26", "10:00", "A.ZIP"),

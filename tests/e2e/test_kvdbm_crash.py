@@ -6,13 +6,10 @@ import signal
 import subprocess
 import sys
 import time
-from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-from kvdbm_runs import ROOT, caller_log_lines, kvdbm, make_board, start_kvdbm  # noqa: E402
+from kvdbm_runs import ROOT, caller_log_lines, kvdbm, make_board, start_kvdbm
 
 RECORDS = 200_000
 

@@ -13,11 +13,8 @@ from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
-
-import harness  # noqa: E402
-from board_builder import Board, Conference, Transfer  # noqa: E402
+import harness
+from board_builder import Board, Conference, Transfer
 
 TODAY = datetime.date.today()
 

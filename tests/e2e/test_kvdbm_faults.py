@@ -17,10 +17,8 @@ from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-from kvdbm_runs import ROOT, make_board  # noqa: E402
-from manager_board import Console  # noqa: E402
+from kvdbm_runs import ROOT, make_board
+from manager_board import Console
 
 LONG = os.environ.get("KORVA_SOAK") == "long"
 SEED = int(os.environ.get("KORVA_SOAK_SEED", "2026"))

@@ -7,13 +7,9 @@ import datetime
 import signal
 import struct
 import subprocess
-import sys
 import time
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-from kvdbm_runs import caller_log_lines, header, kvdbm, make_board, records  # noqa: E402
+from kvdbm_runs import caller_log_lines, header, kvdbm, make_board, records
 
 TODAY = datetime.date.today()
 

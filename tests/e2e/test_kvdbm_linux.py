@@ -15,11 +15,9 @@ from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-from kvdbm_runs import (ROOT, OtherUser, TerminalRun, caller_log_lines, header,  # noqa: E402
+from kvdbm_runs import (ROOT, OtherUser, TerminalRun, caller_log_lines, header,
                         make_board, records, run_from_cron, shell_env)
-from board_builder import Board, Conference, Transfer  # noqa: E402
+from board_builder import Board, Conference, Transfer
 
 TRANSFERS = [
     Transfer("U", "ANN LEE", "12-01-26", "10:00", "A.ZIP"),

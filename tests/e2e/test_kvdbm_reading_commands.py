@@ -11,18 +11,15 @@ import pty
 import select
 import struct
 import subprocess
-import sys
 import time
 from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-import harness  # noqa: E402
-import manager_board  # noqa: E402
-from kvdbm_runs import make_board, records  # noqa: E402
-from board_builder import Record, Transfer, database_bytes, database_day  # noqa: E402
+import harness
+import manager_board
+from kvdbm_runs import make_board, records
+from board_builder import Record, Transfer, database_bytes, database_day
 
 TRANSFERS = [
     Transfer("U", "ANN LEE", "12-01-26", "10:00", "A.ZIP"),

@@ -3,15 +3,12 @@
 them on a board made by tools/board_builder.py."""
 
 import subprocess
-import sys
 import time
 
 import pytest
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer  # noqa: E402
+from board_builder import Board, Transfer
 
 PROMPT = "Your command? "
 LISTING = "List (D)ownloads, (U)ploads, (A)ll? "

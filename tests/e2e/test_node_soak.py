@@ -16,16 +16,13 @@ import os
 import random
 import re
 import subprocess
-import sys
 import threading
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-
-import harness  # noqa: E402
-from kvdbm_runs import header, records  # noqa: E402
-from board_builder import (Board, Transfer, drop_file_bytes, transfer_line,  # noqa: E402
+import harness
+from kvdbm_runs import header, records
+from board_builder import (Board, Transfer, drop_file_bytes, transfer_line,
                            users_bytes)
 
 LONG = os.environ.get("KORVA_SOAK") == "long"

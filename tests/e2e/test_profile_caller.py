@@ -4,13 +4,10 @@ with levels and passwords, the flagged list, the empty-file template, the
 refusals, and the one-file run from a host script (/PPE). The board comes
 from tools/board_builder.py."""
 
-import sys
 import time
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer  # noqa: E402
+from board_builder import Board, Transfer
 
 PROMPT = "Your command? "
 NAME_PROMPT = "Filename for Transfer Profile (Enter)=none? "

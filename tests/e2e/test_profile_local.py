@@ -3,14 +3,12 @@ the database and the part of the transfer log it does not hold yet, the
 profile template with its macros, L to show it again, and the refusals."""
 
 import struct
-import sys
 import time
 
 import harness
 import pytest
 
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board, Transfer, host_day, transfer_line  # noqa: E402
+from board_builder import Board, Transfer, host_day, transfer_line
 
 
 def day(year, month, dom):

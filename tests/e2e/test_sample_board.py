@@ -7,9 +7,7 @@ import subprocess
 import sys
 
 import harness
-
-sys.path.insert(0, str(harness.ROOT / "tools"))
-from board_builder import Board  # noqa: E402
+from board_builder import Board
 
 
 def test_sample_board_profiles_archives_and_shows_the_top_list(tmp_path, sessions):

@@ -3,15 +3,11 @@ text, the messages for a missing configuration file, a bad node directory,
 a missing host file and an old configuration file, and a start that
 reaches the command prompt."""
 
-import sys
 import time
-from pathlib import Path
 
 import pytest
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
-
-import board_builder  # noqa: E402
+import board_builder
 
 USAGE = [
     "DOOR configuration",

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/program_exit.h"
+#include "common/version.h"
 #include "tools/kvconf/config_text.h"
 
 namespace {
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
   if (command == "--version" && argc == 2) {
-    std::cout << "kvconf (KORVA) " << KORVA_VERSION << "\n";
+    std::cout << "kvconf (KORVA) " << korva::kVersion << "\n";
     return kExitDone;
   }
   if (command == "show" && argc == 3) return show(argv[2]);

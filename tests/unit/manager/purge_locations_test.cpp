@@ -1,5 +1,5 @@
 // The path lists /PURGE reads, whatever wrote them.
-#include "manager/purge_locations.h"
+#include "manager/board_locations.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "common/transfer_database.h"
 #include "manager/update_command_runner.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 using update_test::runCommand;
@@ -184,4 +184,4 @@ TEST(UpdateCases, LineLongerThanAChunkIsSkipped) {
 }
 
 }  // namespace
-}  // namespace korva
+}  // namespace korva::manager

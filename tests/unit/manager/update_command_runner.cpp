@@ -42,8 +42,8 @@ std::string runCommand(const std::string& database, const std::string& log, int 
 
 namespace {
 
-class NoProgress : public UpdateProgress {
-  void chunkDone(int64_t, const UpdateEngine&) override {}
+class NoProgress : public manager::UpdateProgress {
+  void chunkDone(int64_t, const manager::UpdateEngine&) override {}
   void sortingClass(int) override {}
 };
 
@@ -60,15 +60,15 @@ std::string runFileWork(const std::string& database, const std::string& log, int
   DatabaseHeader header;
   EXPECT_TRUE(readDatabaseHeader(files, dat, header));
   const auto length = static_cast<int64_t>(log.size());
-  const LogStart start = resumePosition(files, logHandle, length, header, !database.empty(), type);
+  const manager::LogStart start = manager::resumePosition(files, logHandle, length, header, !database.empty(), type);
   const platform::DateTime now{std::stoi(today.substr(6)), std::stoi(today.substr(0, 2)),
                                std::stoi(today.substr(3, 2)), 3, 0, 0};
-  UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(now)}, workers);
+  manager::UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(now)}, workers);
   NoProgress progress;
   int64_t countedEnd = -1;
-  EXPECT_TRUE(readTransferLog(files, logHandle, start.position, length, engine, progress, workers,
+  EXPECT_TRUE(manager::readTransferLog(files, logHandle, start.position, length, engine, progress, workers,
                               countedEnd, stretch));
-  const FileFailure failure = commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT",
+  const FileFailure failure = manager::commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT",
                                            "KORVA.TMP", header, engine, countedEnd, progress);
   EXPECT_FALSE(failure.failed()) << failure.message();
   return disk.contents("KORVA.DAT").value_or("");

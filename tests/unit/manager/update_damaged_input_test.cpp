@@ -9,7 +9,7 @@
 #include "manager/update_run.h"
 #include "support/memory_files.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 TEST(UpdateResume, StartsAtTheStoredOffsetOnlyWhenItLiesInTheLog) {
@@ -59,4 +59,4 @@ TEST(UpdateDamagedLog, StrayCrAtAChunkEndCountsOnce) {
 }
 
 }  // namespace
-}  // namespace korva
+}  // namespace korva::manager

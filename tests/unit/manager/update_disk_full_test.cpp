@@ -6,7 +6,7 @@
 #include "manager/update_run.h"
 #include "support/memory_files.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 class NoProgress : public UpdateProgress {
@@ -42,4 +42,4 @@ TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
 }
 
 }  // namespace
-}  // namespace korva
+}  // namespace korva::manager

@@ -12,7 +12,7 @@
 #include "manager/update_log_generator.h"
 #include "manager/update_model.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 using update_test::generateDatabase;
@@ -160,4 +160,4 @@ TEST(UpdateEquivalence, ModelSeesThePassesAndTheCases) {
 }
 
 }  // namespace
-}  // namespace korva
+}  // namespace korva::manager

@@ -10,7 +10,7 @@
 #include "common/transfer_database.h"
 #include "manager/update_command_runner.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 using update_test::runCommand;
@@ -182,4 +182,4 @@ TEST(UpdateHistory, CountsStopAtTheLargestValue) {
 }
 
 }  // namespace
-}  // namespace korva
+}  // namespace korva::manager

@@ -9,7 +9,7 @@
 #include "manager/update_run.h"
 #include "support/memory_files.h"
 
-namespace korva {
+namespace korva::manager {
 namespace {
 
 class NoProgress : public UpdateProgress {
@@ -107,4 +107,4 @@ TEST(UpdateRead, AnEndOnTheScreenWaitsForTheWorkers) {
 }
 
 }  // namespace
-}  // namespace korva
+}  // namespace korva::manager

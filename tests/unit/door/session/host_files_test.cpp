@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "common/conference_file.h"
 #include "door/session/host_days.h"
 
 namespace korva::door {
@@ -216,11 +217,11 @@ TEST(HostDerivedValues, NodeNumberOnCallerLogAndPrinter) {
 TEST(ConferenceRecord, PathEndsAtTheFirstNul) {
   std::string record(600, 'x');
   record.replace(515, 33, std::string("C:\\PCB\\DLPATH.LST\0junk", 22));
-  EXPECT_EQ(downloadPathListOf(record), "C:\\PCB\\DLPATH.LST");
-  EXPECT_EQ(downloadPathListOf(std::string(600, 'x')), "") << "no NUL in the 33 bytes";
-  EXPECT_EQ(downloadPathListOf(""), "") << "record beyond the end of the file";
-  EXPECT_EQ(downloadPathListOf(record.substr(0, 540)), "C:\\PCB\\DLPATH.LST");
-  EXPECT_EQ(downloadPathListOf(record.substr(0, 530)), "") << "record cut before the NUL";
+  EXPECT_EQ(pathListFileOf(record), "C:\\PCB\\DLPATH.LST");
+  EXPECT_EQ(pathListFileOf(std::string(600, 'x')), "") << "no NUL in the 33 bytes";
+  EXPECT_EQ(pathListFileOf(""), "") << "record beyond the end of the file";
+  EXPECT_EQ(pathListFileOf(record.substr(0, 540)), "C:\\PCB\\DLPATH.LST");
+  EXPECT_EQ(pathListFileOf(record.substr(0, 530)), "") << "record cut before the NUL";
 }
 
 TEST(UserBlock, ReadsFieldsAndShortBlocks) {

@@ -1,11 +1,10 @@
-#include "door/session/file_reading.h"
+#include "common/whole_file.h"
 
 #include <algorithm>
 
-namespace korva::door {
+namespace korva {
 
-bool readFileBytes(FileServices& files, const std::string& path, std::string& bytes,
-                   size_t limit) {
+bool readWholeFile(FileServices& files, const std::string& path, std::string& bytes, size_t limit) {
   bytes.clear();
   const int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
   if (handle < 0) return false;
@@ -21,4 +20,4 @@ bool readFileBytes(FileServices& files, const std::string& path, std::string& by
   return error == 0;
 }
 
-}  // namespace korva::door
+}  // namespace korva

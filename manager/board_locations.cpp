@@ -1,0 +1,151 @@
+#include "manager/board_locations.h"
+
+#include <unordered_set>
+
+#include "common/conference_file.h"
+#include "common/config_record.h"
+#include "common/program_exit.h"
+#include "common/text_ops.h"
+#include "manager/location_read.h"
+#include "manager/manager.h"
+
+namespace korva::manager {
+namespace {
+
+constexpr size_t kMaxPathListFiles = 1000;
+constexpr size_t kMaxLocations = 3000;
+
+// Distinct texts in order of first appearance, found by hashing.
+class DistinctList {
+ public:
+  // False when the text was there already.
+  bool add(const std::string& text) {
+    if (!seen_.insert(text).second) return false;
+    items_.push_back(text);
+    return true;
+  }
+  const std::vector<std::string>& items() const { return items_; }
+
+ private:
+  std::vector<std::string> items_;
+  std::unordered_set<std::string> seen_;
+};
+
+// A place that is not there holds nothing; one that cannot be read is the
+// command's to judge.
+void judge(LocationVisitor& visitor, const LocationRead& read, const std::string& what,
+           const std::string& path) {
+  if (read.unreadable()) {
+    visitor.cannotRead(read.failureLine(path), read.failureStatus());
+  } else if (read.missing()) {
+    visitor.notThere(what, path);
+  }
+}
+
+// Adds a location; an empty one is left out, since read as "\" it would be
+// the root of the whole machine.
+void addLocation(LocationVisitor& visitor, DistinctList& locations, const std::string& location) {
+  if (location.empty() || !locations.add(location)) return;
+  if (locations.items().size() > kMaxLocations)
+    visitor.stop("Cannot purge over 3000 physical locations", kExitRefused);
+  visitor.locationAdded(locations.items().size());
+}
+
+}  // namespace
+
+LocationRead readPathList(FileServices& files, const std::string& path,
+                          std::vector<std::string>& locations, int& overlong) {
+  const int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
+  if (handle < 0) return {files.fileError};
+  LocationRead result;
+  for (;;) {
+    std::string line = files.readLine(handle, kLocationLineLimit + 1);
+    if (files.fileError == platform::kReadPastEnd) break;  // the end of the list
+    if (files.fileError == platform::kZeroLengthTransfer) {
+      // No line end within the limit: read past the rest of the line.
+      while (files.fileError == platform::kZeroLengthTransfer) files.readLine(handle, 1 << 20);
+      if (files.fileError == platform::kReadPastEnd) files.fileError = 0;
+      if (files.fileError != 0) {
+        result.error = files.fileError;
+        break;
+      }
+      ++overlong;
+      continue;
+    }
+    if (files.fileError != 0) {
+      result.error = files.fileError;
+      break;
+    }
+    locations.push_back(trim(line));
+  }
+  files.closeFile(handle);
+  return result;
+}
+
+void LocationVisitor::notThere(const std::string&, const std::string&) {}
+void LocationVisitor::overlongLine(const std::string&) {}
+void LocationVisitor::conferenceReached(int64_t, size_t) {}
+void LocationVisitor::locationAdded(size_t) {}
+
+BoardLocations collectLocations(Manager& m, LocationVisitor& visitor) {
+  const std::string path = m.host.conferenceFilePath + ".@@@";
+  ConferenceFile conferences(m.files, path);
+  if (!conferences.opened()) visitor.stop("Error: " + path, kExitFailed);
+
+  DistinctList pathLists, locations;
+  int64_t conference = 0;
+  std::string record;
+  // A file that ends before highestConference ends the list there.
+  for (; conference <= m.host.highestConference && conferences.recordLength() > 0; ++conference) {
+    visitor.conferenceReached(conference, pathLists.items().size());
+    const int error = conferences.readRecord(conference, record);
+    // A file shorter than its records say is the host's; a read that fails
+    // leaves conferences unread, which a walk may not take for empty.
+    if (error != 0 && error != platform::kReadPastEnd)
+      visitor.stop(LocationRead{error}.failureLine(path), LocationRead{error}.failureStatus());
+    if (record.empty()) break;
+    const std::string pathList = pathListFileOf(record);
+    const bool skipped = !m.config.purgeSkipConferences.empty() &&
+                         inConferenceList(m.config.purgeSkipConferences, conference) != 0;
+    if (!skipped && pathLists.add(pathList)) {
+      if (pathLists.items().size() > kMaxPathListFiles)
+        visitor.stop("Cannot purge - over 1000 different paths.", kExitRefused);
+      // A conference without a path list file (an empty field) lists nothing.
+      std::vector<std::string> listed;
+      int overlong = 0;
+      if (!pathList.empty())
+        judge(visitor, readPathList(m.files, pathList, listed, overlong), "Path list", pathList);
+      if (overlong > 0) visitor.overlongLine(pathList);
+      for (const std::string& location : listed) addLocation(visitor, locations, location);
+      for (int which : {0, 1}) addLocation(visitor, locations, downloadDirectoryOf(record, which));
+    }
+    if (error != 0) {
+      ++conference;
+      break;
+    }
+  }
+  return {locations.items(), conference, pathLists.items().size()};
+}
+
+void visitLocations(Manager& m, const std::vector<std::string>& locations,
+                    LocationVisitor& visitor) {
+  for (const std::string& location : locations) {
+    if (location[0] == '%') {
+      std::string path = location.substr(1);
+      if (!path.empty() && path.back() == '\\') path.pop_back();
+      if (path.empty()) continue;  // a "%" that names no file holds nothing
+      PathIndexFile index(m.files, path);
+      LocationRead read{index.error(), index.newerLayout()};
+      if (index.readable()) read.error = visitor.visitIndex(path, index);
+      judge(visitor, read, "Index file", path);
+      continue;
+    }
+    // A native path (the board's files on this machine) takes "/".
+    std::string directory = location;
+    if (directory.back() != '\\' && directory.back() != '/')
+      directory += directory[0] == '/' ? "/" : "\\";
+    judge(visitor, {visitor.visitDirectory(location, directory)}, "Location", location);
+  }
+}
+
+}  // namespace korva::manager
