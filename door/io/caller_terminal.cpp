@@ -36,10 +36,9 @@ std::string reasonText(int code) {
 }  // namespace
 
 CallerTerminal::CallerTerminal(platform::Platform& platform, SessionEnds& ends,
-                               DisplayStops& stops, const platform::StopSignals* stopSignals)
+                               const platform::StopSignals* stopSignals)
     : platform_(platform),
       ends_(ends),
-      stops_(stops),
       stopSignals_(stopSignals),
       files_(platform.files),
       screen_(platform.display),

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/dates.h"
-#include "door/profile_fixture.h"
+#include "door/profile/profile_fixture.h"
 
 namespace korva::door {
 namespace {
@@ -20,13 +20,9 @@ class TransferProfile : public ProfileFixture {
 
   void useLog(const std::string& content, int databaseType) {
     tp.files.addFile(kTransferLog, content);
-    Session& s = door.session;
-    s.config.databaseType = static_cast<uint8_t>(databaseType);
-    s.usesDatabase = databaseType >= 2;
-    s.usesTransferLog = databaseType != 2;
-    s.transferLogHandle = door.files.openFile(kTransferLog, 0, 4);
-    s.transferLogOpen = s.transferLogHandle >= 0;
-    s.transferLogLength = static_cast<int64_t>(content.size());
+    door.settings.config.databaseType = static_cast<uint8_t>(databaseType);
+    door.settings.usesDatabase = databaseType >= 2;
+    door.openLog();
   }
   // Profiles FILE.ZIP from the S prompt.
   std::string profile(const std::string& name = "FILE.ZIP") {
@@ -62,7 +58,7 @@ TEST_F(TransferProfile, DatabaseCountPlusTheLogsNewLines) {
   EXPECT_NE(out.find("Downloads 9            last 04-05-1994"), std::string::npos) << out;
   EXPECT_NE(out.find("Records 01-01-1993 to 04-05-1994"), std::string::npos) << out;
   EXPECT_NE(callerLog().find("Profile executed on file (FILE.ZIP)"), std::string::npos);
-  EXPECT_EQ(door.session.databaseHandle, -1);
+  EXPECT_FALSE(door.database.isOpen());
 }
 
 TEST_F(TransferProfile, AnUploadLineReplacesTheUploaderAndRestartsTheCounts) {
@@ -186,8 +182,8 @@ TEST_F(TransferProfile, LogOnlyAndNothingFound) {
 TEST_F(TransferProfile, LevelsHideWhatTheCallerMayNotSee) {
   writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 0, 0)},
                 header(1, 1, 0));
-  door.session.config.uploaderSecurity = 51;
-  door.session.config.downloadCountSecurity = 51;
+  door.settings.config.uploaderSecurity = 51;
+  door.settings.config.downloadCountSecurity = 51;
   std::string out = profile();
   EXPECT_NE(out.find("by Unavailable"), std::string::npos) << out;
   EXPECT_NE(out.find("Downloads Unavailable"), std::string::npos);
@@ -202,7 +198,7 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
     EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."),
               std::string::npos);
     EXPECT_EQ(out.find("Name "), std::string::npos);
-    EXPECT_EQ(door.session.databaseHandle, -1);
+    EXPECT_FALSE(door.database.isOpen());
   }
   tp.files.addFile(kDatabase, std::string(100, '\0'));  // shorter than a header
   EXPECT_NE(profile().find("not a valid KORVA database"), std::string::npos);
@@ -220,7 +216,7 @@ TEST_F(TransferProfile, DatabaseWhoseClassEndMisleadsIsRefused) {
   EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."), std::string::npos)
       << out;
   EXPECT_EQ(out.find("Name "), std::string::npos);
-  EXPECT_EQ(door.session.databaseHandle, -1);
+  EXPECT_FALSE(door.database.isOpen());
 }
 
 TEST_F(TransferProfile, TruncatedDatabaseFindsWhatItHolds) {
@@ -246,7 +242,7 @@ TEST_F(TransferProfile, TrailingDotIsDroppedForTheLookup) {
   tp.files.addFile("C:\\FILES\\README", "r");
   writeDatabase({record("README", "ANN", static_cast<int16_t>(kMar1), 3, 0)}, header(1, 1, 0));
   EXPECT_NE(profile("README.").find("Name README by ANN"), std::string::npos);
-  EXPECT_EQ(door.profile.selectedFileName, "README");
+  EXPECT_EQ(lastProfile.selectedFileName, "README");
 }
 
 TEST_F(TransferProfile, AShorterNameIsNoPrefixOfAnother) {
@@ -258,7 +254,7 @@ TEST_F(TransferProfile, AShorterNameIsNoPrefixOfAnother) {
 }
 
 TEST_F(TransferProfile, PpeRunEndsAfterTheProfile) {
-  door.session.ppeMode = true;
+  door.settings.ppeMode = true;
   type("");
   EXPECT_TRUE(select("FILE.ZIP"));
   std::string out = sent();
@@ -268,13 +264,14 @@ TEST_F(TransferProfile, PpeRunEndsAfterTheProfile) {
 }
 
 TEST_F(TransferProfile, UtilityModeWithoutMatchesAsksAgain) {
-  door.session.utilityMode = true;
-  door.session.localSession = true;
-  setUp();
+  door.settings.utilityMode = true;
+  door.caller.line.utilityMode = true;
+  door.caller.line.remote = false;
+  door.takeCaller();
   tp.keyboard.type("GONE.ZIP\r\r");
   EXPECT_FALSE(select());
-  EXPECT_EQ(door.profile.selectedFileName, "");
-  EXPECT_TRUE(door.session.pauseBeforeMenu);
+  EXPECT_EQ(lastProfile.selectedFileName, "");
+  EXPECT_TRUE(door.terminal.held());
 }
 
 }  // namespace

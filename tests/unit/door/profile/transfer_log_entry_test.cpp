@@ -94,31 +94,31 @@ TEST(LogEntry, SelectionByRequest) {
   const LogEntry down = entry(downText), up = entry(upText), other = entry(otherText),
                  comma = entry(commaText);
   struct Case {
-    int kind;
+    RequestKind kind;
     std::string text;
     const LogEntry* line;
     bool selected;
   } cases[] = {
-      {kProfileRequest, "FILE.ZIP", &down, true},
-      {kProfileRequest, "FILE.ZI", &down, false},
-      {kProfileRequest, "JOHN DOE", &down, false},
-      {kProfileRequest, "FILE.ZIP", &comma, true},
-      {kZippyRequest, "anything", &other, true},
-      {kAllTransfersRequest, "JOHN DOE", &down, true},
-      {kAllTransfersRequest, "JOHN DOE", &up, true},
-      {kAllTransfersRequest, "JOHN DOE", &other, false},
-      {kAllTransfersRequest, "JOHN", &down, false},
-      {kAllTransfersRequest, "DOE, JOHN", &comma, true},
-      {kAllTransfersRequest, "DOE", &comma, false},
-      {kDownloadsRequest, "JOHN DOE", &down, true},
-      {kDownloadsRequest, "JOHN DOE", &up, false},
-      {kUploadsRequest, "JOHN DOE", &up, true},
-      {kUploadsRequest, "JOHN DOE", &down, false},
-      {kUploadsRequest, "JOHN DOE", &other, false},
+      {RequestKind::kProfile, "FILE.ZIP", &down, true},
+      {RequestKind::kProfile, "FILE.ZI", &down, false},
+      {RequestKind::kProfile, "JOHN DOE", &down, false},
+      {RequestKind::kProfile, "FILE.ZIP", &comma, true},
+      {RequestKind::kZippy, "anything", &other, true},
+      {RequestKind::kAllTransfers, "JOHN DOE", &down, true},
+      {RequestKind::kAllTransfers, "JOHN DOE", &up, true},
+      {RequestKind::kAllTransfers, "JOHN DOE", &other, false},
+      {RequestKind::kAllTransfers, "JOHN", &down, false},
+      {RequestKind::kAllTransfers, "DOE, JOHN", &comma, true},
+      {RequestKind::kAllTransfers, "DOE", &comma, false},
+      {RequestKind::kDownloads, "JOHN DOE", &down, true},
+      {RequestKind::kDownloads, "JOHN DOE", &up, false},
+      {RequestKind::kUploads, "JOHN DOE", &up, true},
+      {RequestKind::kUploads, "JOHN DOE", &down, false},
+      {RequestKind::kUploads, "JOHN DOE", &other, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(selectsLogEntry(c.kind, c.text, *c.line), c.selected)
-        << "kind " << c.kind << " text " << c.text << " line " << c.line->caller;
+        << "kind " << static_cast<int>(c.kind) << " text " << c.text << " line " << c.line->caller;
   }
 }
 

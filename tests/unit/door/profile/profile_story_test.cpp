@@ -13,7 +13,7 @@
 
 #include "common/little_endian.h"
 #include "common/transfer_line.h"
-#include "door/profile_fixture.h"
+#include "door/profile/profile_fixture.h"
 #include "manager/update_command_runner.h"
 #include "manager/update_log_generator.h"
 
@@ -34,28 +34,20 @@ class ProfileStory : public ProfileFixture {
  protected:
   ProfileStory() {
     tp.clock.set({2030, 6, 1, 12, 0, 0});  // the update's date too
-    door.session.config.unknownUploaderText = "NOBODY";
-    tp.files.addFile(door.session.infoFile,
+    door.settings.config.unknownUploaderText = "NOBODY";
+    tp.files.addFile(door.settings.infoFile,
                      "UP[@UPLOADNAME@|@UPLOADDATE@]\r\nDL[@NUMBERDOWN@|@LASTDLDATE@]\r\n");
   }
 
   // The board with database type `type`, `log` and (types 2 and 3) the
   // database `database`.
   void useBoard(int type, const std::string& log, const std::string& database) {
-    Session& s = door.session;
-    if (s.transferLogHandle >= 0) door.files.closeFile(s.transferLogHandle);
+    door.transferLog.close();
     tp.files.addFile(kTransferLog, log);
     if (type >= 2) tp.files.addFile(kDatabase, database);
-    s.config.databaseType = static_cast<uint8_t>(type);
-    s.usesDatabase = type >= 2;
-    s.usesTransferLog = type != 2;
-    s.transferLogOpen = false;
-    s.transferLogHandle = -1;
-    if (s.usesTransferLog) {
-      s.transferLogHandle = door.files.openFile(kTransferLog, 0, 4);
-      s.transferLogOpen = s.transferLogHandle >= 0;
-      s.transferLogLength = static_cast<int64_t>(log.size());
-    }
+    door.settings.config.databaseType = static_cast<uint8_t>(type);
+    door.settings.usesDatabase = type >= 2;
+    if (type != 2) door.openLog();
   }
 
   Figures profile(const std::string& name) {

@@ -8,7 +8,7 @@
 #include "common/database_fixture.h"
 #include "common/dates.h"
 #include "door/profile/profile_commands.h"
-#include "listing_door.h"
+#include "door/profile/listing_door.h"
 #include "support/manager_open.h"
 
 namespace korva::door {
@@ -34,17 +34,20 @@ std::string database(const std::vector<TransferRecord>& records) {
 
 struct ReportDoor : ListingDoor {
   explicit ReportDoor(const std::vector<TransferRecord>& records, int16_t level = 10) {
-    Session& s = door.session;
+    ProfileSettings& s = door.settings;
     s.usesDatabase = true;
     s.callerName = "JOHN DOE                 ";
     s.securityLevel = level;
     s.config.uploaderReportSecurity = 10;
     s.config.privilegedSecurity = 100;
-    s.commandInput = "U";
-    s.pageLength = 1000;
-    setUp();
+    pageLength(1000);
     fakes.files.addFile(kDatabasePath, database(records));
   }
+  void pageLength(int lines) {
+    door.caller.line.pageLength = lines;
+    door.takeCaller();
+  }
+  Refusal report() { return uploaderReport(door.context); }
 };
 
 std::vector<std::string> fileNamesIn(const std::string& sent,
@@ -90,7 +93,7 @@ TEST(UploaderReport, OwnUploadsSortedWithTheirRow) {
   ReportDoor t({upload("C.ZIP", "JOHN DOE", day1, 7, day2), upload("B.ZIP", "JANE ROE", day1),
                 upload("A.ZIP", "JOHN DOE", day2), upload("JOHN DOE", "", 0)});
   t.callerTypes("F\r\r");
-  uploaderReport(t.door);
+  t.report();
   const std::string sent = t.sent();
   EXPECT_EQ(sent.find("Uploader Name"), std::string::npos);
   EXPECT_NE(sent.find("(D)ate Uploaded, (Q)uit? "), std::string::npos);
@@ -100,17 +103,16 @@ TEST(UploaderReport, OwnUploadsSortedWithTheirRow) {
   EXPECT_EQ(fileNamesIn(sent, {"A.ZIP", "B.ZIP", "C.ZIP"}),
             (std::vector<std::string>{"A.ZIP", "C.ZIP"}));
   EXPECT_NE(sent.rfind("Press (Enter) to continue? "), std::string::npos);
-  EXPECT_EQ(t.door.session.databaseHandle, -1);
   EXPECT_EQ(t.fakes.files.openHandleCount(), 0);
 }
 
 TEST(UploaderReport, WithheldValuesAndNoSortForLittleMemory) {
   ReportDoor t({upload("A.ZIP", "JOHN DOE", 5000, 12, 5001), upload("B.ZIP", "JOHN DOE", 4000)});
-  t.door.session.config.uploadDateSecurity = 20;
-  t.door.session.config.downloadCountSecurity = 20;
+  t.door.settings.config.uploadDateSecurity = 20;
+  t.door.settings.config.downloadCountSecurity = 20;
   t.fakes.system.memory = 19199;
   t.callerTypes("\r");
-  uploaderReport(t.door);
+  t.report();
   const std::string sent = t.sent();
   EXPECT_EQ(sent.find("Select output sort"), std::string::npos);
   EXPECT_NE(sent.find("(Sort By: Not sorted)"), std::string::npos);
@@ -132,7 +134,7 @@ TEST(UploaderReport, CapacityReachedPrintsInDatabaseOrder) {
     ReportDoor t(records);
     t.fakes.system.memory = 20000;  // room for 200
     t.callerTypes("F\r\r\r");
-    uploaderReport(t.door);
+    t.report();
     const std::string sent = t.sent();
     const size_t message =
         sent.find("Number of user's uploads exceeds sort capacity.  Report will not be sorted.");
@@ -145,42 +147,39 @@ TEST(UploaderReport, CapacityReachedPrintsInDatabaseOrder) {
 TEST(UploaderReport, PrivilegedCallerNamesTheUploader) {
   ReportDoor t({upload("A.ZIP", "JOHN DOE", 5), upload("B.ZIP", "JANE ROE", 5)}, 100);
   t.callerTypes("jane roe\rD\r\r");
-  uploaderReport(t.door);
+  t.report();
   const std::string sent = t.sent();
   EXPECT_NE(sent.find("Uploader Name (Enter=JOHN DOE)? "), std::string::npos);
   EXPECT_EQ(fileNamesIn(sent, {"A.ZIP", "B.ZIP"}), std::vector<std::string>{"B.ZIP"});
 
   ReportDoor none({upload("A.ZIP", "JOHN DOE", 5)}, 100);
   none.callerTypes("NOBODY\rQ\r");
-  uploaderReport(none.door);
+  none.report();
   EXPECT_EQ(none.sent().find("(Sort By:"), std::string::npos);
 
   ReportDoor missing({upload("A.ZIP", "JOHN DOE", 5)}, 100);
   missing.callerTypes("NOBODY\rD\r\r");
-  uploaderReport(missing.door);
+  missing.report();
   EXPECT_NE(missing.sent().find("\r\nNo uploads by NOBODY were found...\r\n\r\n"),
             std::string::npos);
 
   ReportDoor local({upload("A.ZIP", "JOHN DOE", 5)}, 100);
-  local.door.session.utilityMode = true;
-  local.setUp();
+  local.door.settings.utilityMode = true;
   local.callerTypes("\r");
-  uploaderReport(local.door);
+  local.report();
   const std::string quit = local.sent();
   EXPECT_NE(quit.find("Uploader Name (Enter=quit)? "), std::string::npos);
   EXPECT_EQ(quit.find("Select output sort"), std::string::npos);
-  EXPECT_EQ(local.door.session.databaseHandle, -1);
 }
 
 TEST(UploaderReport, StopAtMoreSkipsTheClosingPause) {
   std::vector<TransferRecord> records;
   for (int i = 0; i < 40; ++i) records.push_back(upload("F" + std::to_string(i), "JOHN DOE", 1));
   ReportDoor t(records);
-  t.door.session.pageLength = 23;
-  t.setUp();
+  t.pageLength(23);
   t.fakes.system.memory = 0;
   t.callerTypes("N\r");
-  uploaderReport(t.door);
+  t.report();
   const std::string sent = t.sent();
   EXPECT_EQ(sent.find("Press (Enter)"), std::string::npos);
   EXPECT_EQ(sent.find("F20 "), std::string::npos);
@@ -193,15 +192,14 @@ TEST(UploaderReport, DatabaseIsClosedWhileTheCallerAnswers) {
   std::vector<TransferRecord> records;
   for (int i = 0; i < 60; ++i) records.push_back(upload("F" + std::to_string(i), "JANE ROE", 1));
   ReportDoor t(records, 100);
-  t.door.session.pageLength = 23;
-  t.setUp();
+  t.pageLength(23);
   int keys = 0, held = 0;
   t.fakes.link.beforeReceive = [&] {
     ++keys;
     if (!test::managerCouldOpen(t.fakes.files, kDatabasePath)) ++held;
   };
   t.callerTypes("JANE ROE\rF\r" + std::string(10, '\r'));
-  uploaderReport(t.door);
+  t.report();
   const std::string sent = t.sent();
   EXPECT_NE(sent.find("More?"), std::string::npos);
   EXPECT_NE(sent.find("F59 "), std::string::npos);
@@ -217,8 +215,7 @@ TEST(UploaderReport, DatabaseReplacedDuringAPageEndsTheReport) {
   std::vector<TransferRecord> records;
   for (int i = 0; i < 7000; ++i) records.push_back(upload("F" + std::to_string(i), "JOHN DOE", 1));
   ReportDoor t(records);
-  t.door.session.pageLength = 23;
-  t.setUp();
+  t.pageLength(23);
   t.fakes.system.memory = 0;
   bool replaced = false;
   t.fakes.link.beforeReceive = [&] {
@@ -229,7 +226,7 @@ TEST(UploaderReport, DatabaseReplacedDuringAPageEndsTheReport) {
     replaced = true;
   };
   t.callerTypes("NS\r");
-  uploaderReport(t.door);
+  t.report();
   const std::string sent = t.sent();
   ASSERT_TRUE(replaced);
   EXPECT_NE(sent.find("F6399 "), std::string::npos);
@@ -237,31 +234,31 @@ TEST(UploaderReport, DatabaseReplacedDuringAPageEndsTheReport) {
   EXPECT_NE(sent.find("The database is being updated.  Try again in a few minutes."),
             std::string::npos);
   EXPECT_EQ(sent.find("No uploads by"), std::string::npos);
-  EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+  EXPECT_TRUE(t.door.terminal.held());
   EXPECT_EQ(t.fakes.files.openHandleCount(), 0);
 }
 
 TEST(UploaderReport, RefusalsAndLockedDatabase) {
+  // The command loop tells the caller why.
   ReportDoor noDatabase({});
-  noDatabase.door.session.usesDatabase = false;
-  uploaderReport(noDatabase.door);
-  EXPECT_NE(noDatabase.sent().find("(U) Menu Selection is not available on this system."),
-            std::string::npos);
+  noDatabase.door.settings.usesDatabase = false;
+  EXPECT_EQ(noDatabase.report(), Refusal::kNotOnThisSystem);
+  EXPECT_EQ(noDatabase.sent(), "");
 
   ReportDoor low({}, 9);
-  uploaderReport(low.door);
-  EXPECT_NE(low.sent().find("(U) Menu Selection is not available.\r\n"), std::string::npos);
+  EXPECT_EQ(low.report(), Refusal::kNotAvailable);
+  EXPECT_EQ(low.sent(), "");
 
   ReportDoor locked({upload("A.ZIP", "JOHN DOE", 5)});
   int holder = -1;
   ASSERT_EQ(locked.fakes.files.open(kDatabasePath, platform::kReadWrite, platform::kCompatibility,
                                     holder),
             0);
-  uploaderReport(locked.door);
+  locked.report();
   EXPECT_NE(
       locked.sent().find("\r\n\x07The database is being updated.  Try again in a few minutes.\r\n"),
       std::string::npos);
-  EXPECT_TRUE(locked.door.session.pauseBeforeMenu);
+  EXPECT_TRUE(locked.door.terminal.held());
 }
 
 TEST(UploaderReport, DatabaseWhoseClassEndMisleadsIsRefused) {
@@ -270,12 +267,12 @@ TEST(UploaderReport, DatabaseWhoseClassEndMisleadsIsRefused) {
   bytes.replace(kHeaderSize, 1, "C");  // record 0 is now C.ZIP, stored where 'A' ends
   t.fakes.files.addFile(kDatabasePath, bytes);
   t.callerTypes("F\r\r");
-  uploaderReport(t.door);
+  t.report();
   const std::string sent = t.sent();
   EXPECT_NE(sent.find("\x07KORVA.DAT is not a valid KORVA database! Contact VESK."),
             std::string::npos);
   EXPECT_EQ(sent.find("Select output sort"), std::string::npos);
-  EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+  EXPECT_TRUE(t.door.terminal.held());
   EXPECT_EQ(t.fakes.files.openHandleCount(), 0);
 }
 
@@ -286,7 +283,7 @@ TEST(UploaderReport, DatabaseOfOddLength) {
     ReportDoor t({});
     t.fakes.files.addFile(kDatabasePath, bytes);
     t.callerTypes("F\r\r");
-    uploaderReport(t.door);
+    t.report();
     const std::string sent = t.sent();
     EXPECT_EQ(fileNamesIn(sent, {"A.ZIP", "B.ZIP"}).size(), cut > 144 ? 1u : 0u) << cut;
   }
