@@ -155,7 +155,8 @@ def peak_memory_kb(pid):
 def run_door_headless(build, board, log_size):
     """Processor seconds until the door waits for input, and its peak memory
     in KB; the door is stopped then, as nobody is there to type."""
-    door = subprocess.Popen([os.path.join(build, "korva"), "KORVA.CNF", RARE, "/L"], cwd=board,
+    door = subprocess.Popen([*one_core(), os.path.join(build, "korva"), "KORVA.CNF", RARE, "/L"],
+                            cwd=board,
                             env=dict(os.environ, KORVA_PROGRAM_DIR=board, KORVA_CONSOLE="none"),
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     used, still = -1.0, 0
@@ -187,9 +188,10 @@ def grep_count(log_path, command=("grep", "-F", "-c")):
 
 
 def one_core():
-    """taskset for the first processor this process may use: ripgrep on one
-    core, as the door is one thread."""
-    return ("taskset", "-c", str(min(os.sched_getaffinity(0))))
+    """taskset for one processor this process may use (the last: other work
+    on a shared machine is often pinned to the first ones). The door without
+    a console and ripgrep run on it alike."""
+    return ("taskset", "-c", str(max(os.sched_getaffinity(0))))
 
 
 def ripgrep_baselines(log_path, repeat, search=grep_count):

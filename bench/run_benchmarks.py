@@ -16,47 +16,21 @@ Uses the release build ($KORVA_BUILD, default build/release).
 usage: bench/run_benchmarks.py [--work DIR] [--repeat N] [--scale F]
 """
 import argparse
-import datetime
 import os
 import shutil
-import struct
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent
 sys.path.insert(0, str(REPO / "tools"))
+sys.path.insert(0, str(HERE))
 
 from board_builder import Board  # noqa: E402
+from bench_runs import ManagerBoard, best, incremental_inputs, timed  # noqa: E402
 
 PY = sys.executable
-
-
-def timed(cmd, cwd=None, env=None):
-    """Seconds and peak resident memory (MB, by /usr/bin/time) of one run."""
-    shell = isinstance(cmd, str)
-    rss_file = Path("/tmp/kvbench.rss")
-    wrapped = cmd if shell else ["/usr/bin/time", "-f", "%M", "-o", str(rss_file), *cmd]
-    start = time.perf_counter()
-    done = subprocess.run(wrapped, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd,
-                          env=env, shell=shell)
-    elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        raise RuntimeError(f"{cmd} failed with {done.returncode}")
-    rss = 0.0 if shell else int(rss_file.read_text().split()[-1]) / 1024
-    return elapsed, rss
-
-
-def best(repeat, prepare, cmd, **kw):
-    """The fastest of `repeat` runs, each after `prepare()`; with the peak
-    memory of that run."""
-    runs = []
-    for _ in range(repeat):
-        prepare()
-        runs.append(timed(cmd, **kw))
-    return min(runs)
 
 
 def generate(work, scale):
@@ -78,21 +52,7 @@ def generate(work, scale):
     if not update_db.exists():
         # Lines counted before (2023), then 100,000 new ones: most name
         # stored files, some new files.
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", "20000", "--files", "5000",
-                        "--start", "2023-01-01", "--days", "300", "--names-from", names,
-                        "--out", update_log], check=True)
-        counted = update_log.stat().st_size
-        new = int(100_000 * scale)
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", str(new * 9 // 10), "--files",
-                        str(new // 4), "--start", "2024-01-01", "--days", "30", "--names-from",
-                        names, "--seed", "3", "--out", update_log, "--append"], check=True)
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", str(new // 10), "--files",
-                        str(new // 40), "--start", "2024-02-01", "--days", "10", "--seed", "4",
-                        "--out", update_log, "--append"], check=True)
-        data = bytearray(db.read_bytes())
-        last_day = (datetime.date(2023, 12, 31) - datetime.date(1979, 12, 31)).days
-        struct.pack_into("<hhii", data, 118, 5115, last_day, counted, 0)
-        update_db.write_bytes(bytes(data))
+        incremental_inputs(db, names, update_log, update_db, int(100_000 * scale))
     area = work / "area.done"
     return big, db, names, update_log, update_db, area
 
@@ -122,23 +82,8 @@ def main():
         area_done.touch()
     shutil.copy(REPO / "sample" / "display" / "TOPTMP", door / "TOPTMP")
 
-    def kvdbm(*switches):
-        return [board.kvdbm, *switches]
-
-    def use_log(path):
-        board.transfer_log.unlink(missing_ok=True)
-        board.transfer_log.symlink_to(path)
-
-    def clean():
-        for name in ("KORVA.DAT", "KORVA.BAK", "KORVA.TMP"):
-            (door / name).unlink(missing_ok=True)
-
-    def stored(source):
-        def put():
-            clean()
-            shutil.copy(source, dat)
-            os.sync()  # the copy's writes are not the measured run's
-        return put
+    runs = ManagerBoard(board)
+    kvdbm, use_log, clean, stored = runs.kvdbm, runs.use_log, runs.clean, runs.stored
 
     results = []
 

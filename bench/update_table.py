@@ -25,23 +25,22 @@ usage: bench/update_table.py [--lines 1M,5M,20M] [--names 10k,200k,2M] [--repeat
                              [--rows update,incremental,door,top]
 """
 import argparse
-import datetime
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent
 DATA = HERE / "data"
 sys.path.insert(0, str(REPO / "tools"))
+sys.path.insert(0, str(HERE))
 
 from board_builder import Board  # noqa: E402
+from bench_runs import ManagerBoard, best, incremental_inputs  # noqa: E402
 
 PY = "/usr/bin/python3"
 UPDATE_GOALS = {10_000: 3, 200_000: 3, 2_000_000: 6}
@@ -65,26 +64,6 @@ class Cores:
 
     def wrap(self, cmd):
         return ["taskset", "-c", self.cpus, *cmd] if self.cpus else list(cmd)
-
-
-def timed(cmd, cwd=None, env=None):
-    """Wall seconds and peak resident MB of one run (the peak by /usr/bin/time)."""
-    rss = DATA / "rss.txt"
-    start = time.perf_counter()
-    done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(rss), *cmd], cwd=cwd, env=env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        raise RuntimeError(f"{cmd} failed with {done.returncode}: {done.stderr.decode()[-300:]}")
-    return elapsed, int(rss.read_text().split()[-1]) / 1024
-
-
-def best(repeat, prepare, cmd, **kw):
-    runs = []
-    for _ in range(repeat):
-        prepare()
-        runs.append(timed(cmd, **kw))
-    return min(runs)
 
 
 def warm(*paths):
@@ -125,22 +104,7 @@ def make_incremental(records, new_lines):
     stored = DATA / f"incremental_{short(records)}_{short(new_lines)}.dat"
     if not stored.exists():
         print(f"(writing {log.name})", flush=True)
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", "20000", "--files", "5000", "--start",
-                        "2023-01-01", "--days", "300", "--names-from", names, "--out", log], check=True)
-        counted = log.stat().st_size
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", str(new_lines * 9 // 10), "--files",
-                        str(new_lines // 4), "--start", "2024-01-01", "--days", "30", "--names-from",
-                        names, "--seed", "3", "--out", log, "--append"], check=True)
-        subprocess.run([PY, HERE / "gen_log.py", "--lines", str(new_lines // 10), "--files",
-                        str(new_lines // 40), "--start", "2024-02-01", "--days", "10", "--seed", "4",
-                        "--out", log, "--append"], check=True)
-        data = bytearray(db.read_bytes())
-        last_day = (datetime.date(2023, 12, 31) - datetime.date(1979, 12, 31)).days
-        # Counted up to the first part; no fingerprint, as an older version
-        # left it, so the run goes on from the offset by the date test.
-        struct.pack_into("<hhii", data, 118, 5115, last_day, counted, 0)
-        data[130:144] = bytes(14)
-        stored.write_bytes(bytes(data))
+        incremental_inputs(db, names, log, stored, new_lines)
     return stored, log
 
 
@@ -201,23 +165,11 @@ def main():
     settings = [Cores("2 cores", "0,1"), Cores(f"{all_cores} cores", "")]
     table = Table()
 
+    runs = ManagerBoard(board)
+    use_log, clean, stored = runs.use_log, runs.clean, runs.stored
+
     def kvdbm(cores, *switches):
-        return cores.wrap([board.kvdbm, *switches])
-
-    def use_log(path):
-        board.transfer_log.unlink(missing_ok=True)
-        board.transfer_log.symlink_to(path)
-
-    def clean():
-        for name in ("KORVA.DAT", "KORVA.BAK", "KORVA.TMP"):
-            (door / name).unlink(missing_ok=True)
-
-    def stored(source):
-        def put():
-            clean()
-            shutil.copy(source, dat)
-            os.sync()  # the copy's writes are not the measured run's
-        return put
+        return cores.wrap(runs.kvdbm(*switches))
 
     nothing = lambda: None  # noqa: E731
 
@@ -268,7 +220,6 @@ def main():
             table.add("/TOP, 5M records", cores, top[0], "cat KORVA.DAT", cat[0], 2, top[1])
 
     if "door" in rows:
-        sys.path.insert(0, str(HERE))
         import profile_bench  # noqa: E402  (for the rare name both benchmarks search)
         work = DATA / "door"
         work.mkdir(exist_ok=True)

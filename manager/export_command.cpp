@@ -46,7 +46,9 @@ void runExport(Manager& m, std::ostream& out, bool json) {
 
   const std::string opening = format.opening(header);
   out.write(opening.data(), static_cast<std::streamsize>(opening.size()));
-  std::vector<Slot> slots(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads));
+  // As many slots as processors the run may use (its affinity mask).
+  std::vector<Slot> slots(static_cast<size_t>(
+      std::clamp(m.platform.system.usableProcessors(), 1, static_cast<int>(kMostThreads))));
   size_t started = 0, written = 0;
   auto writeOldest = [&] {
     Slot& slot = slots[written++ % slots.size()];

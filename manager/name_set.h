@@ -23,6 +23,17 @@ inline uint64_t hashName12(const char* name12) {
   return h ^ (h >> 33);
 }
 
+// Whether two 12-byte keys are the same, in two compares and no call.
+inline bool sameName12(const char* a, const char* b) {
+  uint64_t a8, b8;
+  uint32_t a4, b4;
+  std::memcpy(&a8, a, 8);
+  std::memcpy(&b8, b, 8);
+  std::memcpy(&a4, a + 8, 4);
+  std::memcpy(&b4, b + 8, 4);
+  return ((a8 ^ b8) | (a4 ^ b4)) == 0;
+}
+
 // A set of 12-byte keys in one flat table, half empty at most.
 class NameSet {
  public:

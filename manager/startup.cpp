@@ -50,10 +50,10 @@ void readManagerConfig(Manager& m) {
   }
   m.config = parseConfigRecord(bytes);
   if (m.config.configFormat < 20 || m.config.databaseType < 1) {
-    exitWithMessage(m, "KORVA.CNF must be updated with KVSETUP 2.2!!", kExitRefused);
+    exitWithMessage(m, "KORVA.CNF must be updated with kvconf 2.2!!", kExitRefused);
   }
   if (m.config.databaseType == 1)
-    exitWithMessage(m, "KVSETUP 'Database type' may be 2 or 3, not 1", kExitRefused);
+    exitWithMessage(m, "kvconf 'Database type' may be 2 or 3, not 1", kExitRefused);
 }
 
 void readHostConfig(Manager& m) {

@@ -41,16 +41,6 @@ void nameKey(std::string_view name, char* key) {
 #endif
 }
 
-bool sameName(const char* a, const char* b) {
-  uint64_t a8, b8;
-  uint32_t a4, b4;
-  std::memcpy(&a8, a, 8);
-  std::memcpy(&b8, b, 8);
-  std::memcpy(&a4, a + 8, 4);
-  std::memcpy(&b4, b + 8, 4);
-  return ((a8 ^ b8) | (a4 ^ b4)) == 0;
-}
-
 // Cut to `width` and padded with blanks.
 void putPadded(char* at, std::string_view text, size_t width) {
   const size_t n = std::min(text.size(), width);
@@ -169,7 +159,7 @@ RunEntry& BlockFold::findOrAdd(const char* key, uint64_t hash, int64_t position)
       }
       return e;
     }
-    if (sameName(entries_[slot - 1].record, key)) return entries_[slot - 1];
+    if (sameName12(entries_[slot - 1].record, key)) return entries_[slot - 1];
   }
 }
 

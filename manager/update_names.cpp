@@ -15,16 +15,6 @@ namespace {
 // that their cache misses overlap.
 constexpr size_t kAhead = 8;
 
-bool sameName(const char* a, const char* b) {
-  uint64_t a8, b8;
-  uint32_t a4, b4;
-  std::memcpy(&a8, a, 8);
-  std::memcpy(&b8, b, 8);
-  std::memcpy(&a4, a + 8, 4);
-  std::memcpy(&b4, b + 8, 4);
-  return ((a8 ^ b8) | (a4 ^ b4)) == 0;
-}
-
 int classOfRecord(const char* record) {
   const int c = static_cast<unsigned char>(record[0]);
   return c <= 64 ? 0 : c <= 90 ? c - 64 : 27;
@@ -48,7 +38,7 @@ RunEntry* RunNames::Partition::find(const char* name, uint64_t hash) {
     if (slot == 0) return nullptr;
     if (tagOf(slot) != tagOf(hash)) continue;
     RunEntry& e = at((slot & 0xFFFFFFFFull) - 1);
-    if (sameName(e.record, name)) return &e;
+    if (sameName12(e.record, name)) return &e;
   }
 }
 

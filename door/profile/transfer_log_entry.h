@@ -1,8 +1,8 @@
 // A line of the host's transfer log as the door reads it: the one reading of
 // a transfer line that the database update counts by (common/transfer_line.h:
-// well formed, with a date; the user name whole even when it holds a comma),
-// taken only when it is an upload or a download, and the fields a listing row
-// shows.
+// well formed, with a date no later than the parser's latest day; the user
+// name whole even when it holds a comma), taken only when it is an upload or
+// a download, and the fields a listing row shows.
 #pragma once
 
 #include <string_view>

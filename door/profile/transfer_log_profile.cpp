@@ -1,9 +1,9 @@
 #include "door/profile/transfer_log_profile.h"
 
-#include <limits>
 #include <string>
 
 #include "common/dates.h"
+#include "common/log_fingerprint.h"
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 
@@ -29,19 +29,28 @@ std::string recordUploader(const TransferLine& line) {
 
 }  // namespace
 
-int64_t profileLogStart(FileServices& files, int logHandle, int64_t logLength,
-                        int databaseType, const DatabaseHeader& header) {
-  if (databaseType != 3) return 0;
+ProfileLogStart profileLogStart(FileServices& files, int logHandle, int64_t logLength,
+                                int databaseType, const DatabaseHeader& header) {
+  if (databaseType != 3) return {};
+  switch (checkCountedLog(files, logHandle, logLength, header)) {
+    case CountedLog::kSame:
+      return {header.logOffset, true};
+    case CountedLog::kChanged:
+      return {};
+    case CountedLog::kUnknown:
+      break;
+  }
   files.seekFile(logHandle, 0);
-  const std::string first = files.fileError == 0 ? files.readLine(logHandle, kFirstLineBytes) : "";
+  std::string first = files.fileError == 0 ? files.readLine(logHandle, kFirstLineBytes) : "";
+  first = first.substr(0, first.find('\n'));
   TransferLineParser parser;
   TransferLine line;
   const int16_t firstDay = parser.parse(first, line) ? line.day : 0;
   if (firstDay < header.lastTransferDate && header.logOffset >= 0 &&
       logLength >= header.logOffset) {
-    return header.logOffset;
+    return {header.logOffset, false};
   }
-  return 0;
+  return {};
 }
 
 void takeTransfer(ProfileValues& values, const TransferLine& line) {
@@ -54,7 +63,7 @@ void takeTransfer(ProfileValues& values, const TransferLine& line) {
     values.lastDownloadRaw.clear();
     return;
   }
-  if (values.downloadTotal < std::numeric_limits<int32_t>::max()) ++values.downloadTotal;
+  values.downloadTotal = addDownloads(values.downloadTotal, 1);
   values.lastDownloadRaw = dayToText(line.day);
 }
 

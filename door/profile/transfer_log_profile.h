@@ -15,13 +15,22 @@
 
 namespace korva::door {
 
-// Where a profile starts reading a log of `logLength` bytes: where the next
-// update would. With the log-and-database type that is the database's
-// offset when the log's first line is older than the newest transfer the
-// database counts and the log still reaches the offset; otherwise, and with
-// the log alone, the start of the log. Leaves the log's position anywhere.
-int64_t profileLogStart(FileServices& files, int logHandle, int64_t logLength,
-                        int databaseType, const DatabaseHeader& header);
+// Where a profile starts reading a log of `logLength` bytes, and whether
+// every line from there counts: where the next update would start, and what
+// it would count. With the log-and-database type: at the database's offset,
+// every line after it new, when the header's fingerprint shows that the log
+// before it is the log counted; without a fingerprint (a database of an
+// older version), at the offset when the log's first line is older than the
+// newest transfer the database counts and the log still reaches the offset,
+// the date test passing over what was counted. Otherwise (a log started
+// afresh, or trimmed at its head), and with the log alone, at the start.
+// Leaves the log's position anywhere.
+struct ProfileLogStart {
+  int64_t position = 0;
+  bool everyLine = false;
+};
+ProfileLogStart profileLogStart(FileServices& files, int logHandle, int64_t logLength,
+                                int databaseType, const DatabaseHeader& header);
 
 // The newest transfer the database counts (from `header`; a header of zeros
 // without a database). The lines read from the start position count from the

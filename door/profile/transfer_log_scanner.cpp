@@ -55,8 +55,8 @@ void showLineTooLong(Door& door) {
 // count, then only the lines that hold the file's name.
 class ProfileReading {
  public:
-  ProfileReading(const ProfileLogConsumer& consumer, const std::string& name)
-      : consumer_(consumer), name_(name), search_(name),
+  ProfileReading(const ProfileLogConsumer& consumer, const std::string& name, int16_t latestDay)
+      : consumer_(consumer), name_(name), search_(name), parser_(latestDay),
         counting_(!consumer.firstUncounted) {}
 
   void read(const LogChunk& chunk) {
@@ -127,9 +127,11 @@ ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogCo
   s.pauseBeforeMenu = true;
   const std::string searchText = c.searchText;
   const SubstringSearch search(searchText);
-  TransferLineParser parser;
+  // A line dated more than a day after today is no transfer.
+  const int16_t latestDay = latestTransferDay(door.platform.clock.now());
+  TransferLineParser parser(latestDay);
   const ProfileLogConsumer noConsumer;
-  ProfileReading profileReading(profile != nullptr ? *profile : noConsumer, searchText);
+  ProfileReading profileReading(profile != nullptr ? *profile : noConsumer, searchText, latestDay);
   const bool profileMode = s.requestKind == kProfileRequest;
 
   auto read = [&door](int64_t offset, std::string& block) {

@@ -65,18 +65,20 @@ bool readTransferLog(Door& door, const std::string& name, const DatabaseHeader& 
     p.firstDateText.clear();
     p.lastDateText.clear();
   }
-  const int64_t start = profileLogStart(door.files, s.transferLogHandle, s.transferLogLength,
-                                        s.config.databaseType, header);
+  const ProfileLogStart start = profileLogStart(door.files, s.transferLogHandle,
+                                                s.transferLogLength, s.config.databaseType, header);
   s.requestKind = kProfileRequest;
   door.commands.searchText = name;
   const CountedHistory counted(header);
   int16_t firstDay = 0, lastDay = 0;
   ProfileLogConsumer consumer;
-  consumer.firstUncounted = [&](const TransferLine& line) { return counted.isUncounted(line); };
+  if (!start.everyLine) {
+    consumer.firstUncounted = [&](const TransferLine& line) { return counted.isUncounted(line); };
+  }
   consumer.fileTransfer = [&](const TransferLine& line) { takeTransfer(p, line); };
   consumer.firstLine = [&](const TransferLine& line) { firstDay = line.day; };
   consumer.lastLine = [&](const TransferLine& line) { lastDay = std::max(lastDay, line.day); };
-  if (scanTransferLog(door, start, &consumer) != ScanResult::kDone) return false;
+  if (scanTransferLog(door, start.position, &consumer) != ScanResult::kDone) return false;
   takeLogDates(p, header, firstDay, lastDay);
   return true;
 }

@@ -73,7 +73,7 @@ def test_usage_page_until_a_key(kvdbm, tmp_path, console):
 def test_a_refused_configuration_leaves_no_marker(kvdbm, tmp_path, console):
     board = Board(tmp_path, database_type=1)
     proc = start(board, ["/NEWDATE"], console)
-    console.wait_for("KVSETUP 'Database type' may be 2 or 3, not 1", proc)
+    console.wait_for("kvconf 'Database type' may be 2 or 3, not 1", proc)
     assert finish(proc) == 4
     assert not board.path("KORVA.DBM").exists()
 

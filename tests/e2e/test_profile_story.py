@@ -3,9 +3,10 @@ the sample board's files, profiled by a caller, show the
 same uploader, upload date, download count and last download with the log
 alone (type 1), with the database after kvdbm /UPDATE of the whole log
 (type 2), and with the database after /UPDATE of a first part of the log
-and the rest of it (type 3, several cut points). The sample log holds lines
-of another kind, uploads again and user names with a comma; an LF twin of
-the log tells the same as the CR LF original."""
+and the rest of it (type 3, several cut points), and after the sysop trimmed
+the log's head. The sample log holds lines of another kind, uploads again
+and user names with a comma; an LF twin of the log tells the same as the CR
+LF original."""
 
 import subprocess
 import sys
@@ -71,17 +72,21 @@ def figures(sessions, board, database_type, log):
 
 def cut_points(log, shares):
     """Line ends at these shares of the log's lines."""
-    ends = [i + 2 for i in range(len(log) - 1) if log[i:i + 2] == b"\r\n"]
+    ends = [i + 1 for i in range(len(log)) if log[i:i + 1] == b"\n"]
     return [ends[int(share * (len(ends) - 1))] for share in shares]
 
 
-def test_every_database_type_tells_the_same(sessions, sample):
-    board, log = sample
+@pytest.mark.parametrize("line_end", [b"\r\n", b"\n"], ids=["CR LF", "LF"])
+def test_every_database_type_tells_the_same(sessions, sample, line_end):
+    board, original = sample
+    log = original.replace(b"\r\n", line_end)
     alone = figures(sessions, board, 1, log)
     # The log's rules, seen in the sample's figures.
     assert alone["HISTORY.TXT"] == ("SMITH,JANE", "03-15-2026", "7", "10-02-2026")
     assert alone["GAMES.ARJ"][0] == "MARY SMITH"
     assert alone["KORVA22.ZIP"][2] == "60"
+    if line_end != b"\r\n":
+        assert alone == figures(sessions, board, 1, original)
 
     update(board, 2, log)
     assert figures(sessions, board, 2, log) == alone
@@ -91,7 +96,12 @@ def test_every_database_type_tells_the_same(sessions, sample):
         assert figures(sessions, board, 3, log) == alone, cut
 
 
-def test_an_lf_log_tells_what_its_cr_lf_twin_does(sessions, sample):
+def test_a_log_trimmed_at_its_head_is_read_from_its_start(sessions, sample):
+    # KORVA.DAT counted the log's first 60%; then the sysop kept only the
+    # newer 70% of DOWNLOAD.TXT. The profile does not go on at the counted
+    # offset, which now lies among lines never counted.
     board, log = sample
-    twin = log.replace(b"\r\n", b"\n")
-    assert figures(sessions, board, 1, twin) == figures(sessions, board, 1, log)
+    alone = figures(sessions, board, 1, log)
+    update(board, 3, log[:cut_points(log, [0.6])[0]])
+    trimmed = log[cut_points(log, [0.3])[0]:]
+    assert figures(sessions, board, 3, trimmed) == alone

@@ -33,6 +33,7 @@ std::ostream& operator<<(std::ostream& out, const Figures& f) {
 class ProfileStory : public ProfileFixture {
  protected:
   ProfileStory() {
+    tp.clock.set({2030, 6, 1, 12, 0, 0});  // the update's date too
     door.session.config.unknownUploaderText = "NOBODY";
     tp.files.addFile(door.session.infoFile,
                      "UP[@UPLOADNAME@|@UPLOADDATE@]\r\nDL[@NUMBERDOWN@|@LASTDLDATE@]\r\n");
@@ -83,69 +84,88 @@ class ProfileStory : public ProfileFixture {
   }
 };
 
-// Names of the log a caller can ask for (the selection's rules), most of
-// them with several lines, a few with one.
-std::vector<std::string> profiledNames(const std::string& log, size_t count) {
-  std::map<std::string, int> lines;
+// Whether a caller can ask for the name (the selection's rules).
+bool askable(const std::string& name) {
+  return !name.empty() && name.size() <= 12 &&
+         name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.") == std::string::npos &&
+         name.find('.') != std::string::npos && name.find('.') <= 8;
+}
+
+// The well-formed lines of a log: where each ends, when it was, its file.
+struct Line {
+  size_t next;  // where the line after it starts
+  std::pair<int, int> when;
+  std::string fileName;
+  bool transfer;  // an upload or a download
+};
+
+std::vector<Line> wellFormedLines(const std::string& log) {
+  std::vector<Line> lines;
   TransferLineParser parser;
   for (size_t at = 0; at < log.size();) {
     const size_t end = log.find('\r', at);
     if (end == std::string::npos) break;
     TransferLine line;
     if (parser.parse(std::string_view(log).substr(at, end - at), line)) {
-      const std::string name(line.fileName);
-      const bool plain = !name.empty() && name.size() <= 12 &&
-                         name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.") ==
-                             std::string::npos &&
-                         name.find('.') != std::string::npos && name.find('.') <= 8;
-      if (plain) ++lines[name];
+      lines.push_back({end + 2, {line.day, line.seconds}, std::string(line.fileName),
+                       line.direction == 'U' || line.direction == 'D'});
     }
     at = end + 2;
   }
+  return lines;
+}
+
+// Names of the log a caller can ask for, most of them with several lines, a
+// few with one.
+std::vector<std::string> profiledNames(const std::string& log, size_t count) {
+  std::map<std::string, int> lines;
+  for (const Line& line : wellFormedLines(log))
+    if (askable(line.fileName)) ++lines[line.fileName];
   std::vector<std::string> names;
   for (const auto& [name, n] : lines)
     if (names.size() < count && (n > 1 || names.size() % 5 == 0)) names.push_back(name);
   return names;
 }
 
-// Where the log can be cut for a first update: at line ends after which the
-// next well-formed line is newer, to the minute, than the last one before.
-std::vector<size_t> cutPoints(const std::string& log, const std::vector<double>& shares) {
-  std::vector<std::pair<size_t, std::pair<int, int>>> ends;  // line end, (day, seconds)
-  TransferLineParser parser;
-  for (size_t at = 0; at < log.size();) {
-    const size_t end = log.find('\r', at);
-    if (end == std::string::npos) break;
-    TransferLine line;
-    if (parser.parse(std::string_view(log).substr(at, end - at), line))
-      ends.push_back({end + 2, {line.day, line.seconds}});
-    at = end + 2;
-  }
+// Where the log can be cut for a first update: at these shares of its lines,
+// where the next well-formed line is newer, to the minute, than the last one
+// before (`sameMinute` false); or of that same minute, and a transfer of a
+// file a caller can ask for, whose name goes into `names` (true).
+std::vector<size_t> cutPoints(const std::string& log, const std::vector<double>& shares,
+                              bool sameMinute, std::vector<std::string>* names = nullptr) {
+  const std::vector<Line> lines = wellFormedLines(log);
   std::vector<size_t> cuts;
   for (double share : shares) {
-    for (size_t i = static_cast<size_t>(share * ends.size()); i + 1 < ends.size(); ++i) {
-      if (ends[i + 1].second > ends[i].second) {
-        cuts.push_back(ends[i].first);
-        break;
-      }
+    for (size_t i = static_cast<size_t>(share * lines.size()); i + 1 < lines.size(); ++i) {
+      const Line& after = lines[i + 1];
+      const bool fits = sameMinute ? after.when == lines[i].when && after.transfer &&
+                                         askable(after.fileName)
+                                   : after.when > lines[i].when;
+      if (!fits) continue;
+      cuts.push_back(lines[i].next);
+      if (sameMinute && names != nullptr) names->push_back(after.fileName);
+      break;
     }
   }
   return cuts;
 }
 
+std::string storyLog(uint32_t seed, bool datesGoBack) {
+  update_test::LogShape shape;
+  shape.seed = seed;
+  shape.files = 400;
+  shape.lines = 6000;
+  shape.oldLines = datesGoBack;
+  return update_test::generateLog(shape);
+}
+
 TEST_F(ProfileStory, TheSameFiguresWithEveryDatabaseType) {
   for (uint32_t seed : {3u, 11u}) {
-    update_test::LogShape shape;
-    shape.seed = seed;
-    shape.files = 400;
-    shape.lines = 6000;
-    shape.oldLines = false;
-    // A first line one minute into the first day: the update counts a new
-    // database's lines from there.
-    const std::string log = "(D),SYSOP,01-01-24,00:01,FIRST.TXT,Z,0,1\r\n" +
-                            update_test::generateLog(shape);
-    const std::vector<std::string> names = profiledNames(log, 30);
+    const std::string log = storyLog(seed, false);
+    std::vector<std::string> names = profiledNames(log, 30);
     ASSERT_GE(names.size(), 20u);
+    // Cuts within a minute, and the files of the lines right after them.
+    const std::vector<size_t> sameMinute = cutPoints(log, {0.3, 0.6}, true, &names);
 
     std::map<std::string, Figures> logAlone;
     useBoard(1, log, "");
@@ -159,22 +179,68 @@ TEST_F(ProfileStory, TheSameFiguresWithEveryDatabaseType) {
     for (const auto& name : names)
       EXPECT_EQ(profile(name), logAlone[name]) << "seed " << seed << " type 2 " << name;
 
-    const std::vector<size_t> cuts = cutPoints(log, {0.1, 0.45, 0.8, 0.99});
-    ASSERT_EQ(cuts.size(), 4u);
-    for (size_t cut : cuts) {
+    // The update leaves the fingerprint of the log it counted: the door goes
+    // on after it, wherever the cut fell, within a minute too.
+    const std::vector<size_t> newer = cutPoints(log, {0.1, 0.45, 0.8, 0.99}, false);
+    ASSERT_EQ(newer.size() + sameMinute.size(), 6u);
+    for (const std::vector<size_t>* cuts : {&newer, &sameMinute}) {
+      for (size_t cut : *cuts) {
+        useBoard(3, log, update_test::runCommand("", log.substr(0, cut), 3));
+        for (const auto& name : names)
+          EXPECT_EQ(profile(name), logAlone[name]) << "seed " << seed << " cut " << cut << " " << name;
+      }
+    }
+    // An offset past the log's end is no place to resume: the log is read
+    // from its start and what the database counts is passed over by date.
+    for (size_t cut : {newer[0], newer[3]}) {
       std::string database = update_test::runCommand("", log.substr(0, cut), 3);
-      useBoard(3, log, database);
-      for (const auto& name : names)
-        EXPECT_EQ(profile(name), logAlone[name]) << "seed " << seed << " cut " << cut << " " << name;
-      // An offset past the log's end is no place to resume: the log is read
-      // from its start and what the database counts is passed over by date.
-      if (cut != cuts[0] && cut != cuts[3]) continue;
       writeInt32(database.data() + 122, static_cast<int32_t>(log.size() + 1));
       useBoard(3, log, database);
       for (const auto& name : names)
         EXPECT_EQ(profile(name), logAlone[name]) << "seed " << seed << " cut " << cut << " " << name;
     }
   }
+}
+
+TEST_F(ProfileStory, LinesOutOfOrderAfterTheCountedLogCountToo) {
+  // Now and then a line dated days back (a node with its clock behind): the
+  // lines after the counted log count whatever their dates.
+  const std::string log = storyLog(7, true);
+  const std::vector<std::string> names = profiledNames(log, 20);
+  std::map<std::string, Figures> logAlone;
+  useBoard(1, log, "");
+  for (const auto& name : names) logAlone[name] = profile(name);
+  for (double share : {0.2, 0.5, 0.7, 0.9}) {
+    const size_t cut = log.find("\r\n", static_cast<size_t>(share * log.size())) + 2;
+    useBoard(3, log, update_test::runCommand("", log.substr(0, cut), 3));
+    for (const auto& name : names)
+      EXPECT_EQ(profile(name), logAlone[name]) << "cut " << cut << " " << name;
+  }
+}
+
+TEST_F(ProfileStory, ALogTrimmedAtItsHeadIsReadFromItsStart) {
+  // The database counted the log's first 60%; then the sysop kept only the
+  // newer 70% of DOWNLOAD.TXT, which is still longer than the offset: going
+  // on at the offset would count lines in the middle of the uncounted part.
+  // The door reads the trimmed log from its start and passes over by date
+  // what the database counts, as the next update does.
+  const std::string log = storyLog(5, false);
+  const std::vector<std::string> names = profiledNames(log, 20);
+  std::map<std::string, Figures> logAlone;
+  useBoard(1, log, "");
+  for (const auto& name : names) logAlone[name] = profile(name);
+  const size_t counted = cutPoints(log, {0.6}, false).at(0);
+  const std::string database = update_test::runCommand("", log.substr(0, counted), 3);
+  const std::string trimmed = log.substr(log.find("\r\n", log.size() * 3 / 10) + 2);
+  ASSERT_GT(trimmed.size(), counted);
+  useBoard(3, trimmed, database);
+  std::map<std::string, Figures> door;
+  for (const auto& name : names) {
+    door[name] = profile(name);
+    EXPECT_EQ(door[name], logAlone[name]) << name;
+  }
+  useBoard(2, trimmed, update_test::runCommand(database, trimmed, 3));
+  for (const auto& name : names) EXPECT_EQ(profile(name), door[name]) << name;
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <list>
 #include <string>
 
 #include "common/dates.h"
+#include "common/log_fingerprint.h"
 #include "support/memory_files.h"
 
 namespace korva::door {
@@ -123,32 +125,52 @@ TEST(LogProfile, StartWhereTheNextUpdateWould) {
   const int16_t apr2 = static_cast<int16_t>(dayNumber(1994, 4, 2));
   const int16_t mar1 = static_cast<int16_t>(dayNumber(1994, 3, 1));
   const int32_t offset = static_cast<int32_t>(first.size());
+  enum Stamp { kNone, kOfThisLog, kOfAnotherLog };
   struct Case {
     int type;
     int16_t lastDay;
     int32_t logOffset;
     std::string log;
+    Stamp stamp;
     int64_t start;
+    bool everyLine;
   } cases[] = {
-      {3, apr2, offset, log, offset},
-      {3, apr2, static_cast<int32_t>(length), log, length},  // nothing new since
-      {3, apr2, 5000, log, 0},        // the log is shorter: restarted since
-      {3, mar1, offset, log, 0},      // the log starts after the database's last transfer
-      {3, apr2, -1, log, 0},          // a damaged header
-      {3, apr2, offset, "\r\n" + log.substr(2), offset},  // a first line that does not read
-      {1, apr2, offset, log, 0},
+      // A database that holds the fingerprint of the log it counted goes on
+      // after it, and every line there counts; a log that is not the one
+      // counted (its head trimmed, or started afresh) is read from its start.
+      {3, apr2, offset, log, kOfThisLog, offset, true},
+      {3, mar1, offset, log, kOfThisLog, offset, true},
+      {3, apr2, offset, log, kOfAnotherLog, 0, false},
+      {3, apr2, 5000, log, kOfThisLog, 0, false},  // the log is shorter than the offset
+      // Older databases: the first line and the length decide.
+      {3, apr2, offset, log, kNone, offset, false},
+      {3, apr2, static_cast<int32_t>(length), log, kNone, length, false},  // nothing new since
+      {3, apr2, 5000, log, kNone, 0, false},  // the log is shorter: restarted since
+      {3, mar1, offset, log, kNone, 0, false},  // it starts after the database's last transfer
+      {3, apr2, -1, log, kNone, 0, false},      // a damaged header
+      {3, apr2, offset, "\r\n" + log.substr(2), kNone, offset, false},  // a first line that does not read
+      {1, apr2, offset, log, kOfThisLog, 0, false},
   };
   for (const auto& c : cases) {
     test::MemoryFiles disk;
     disk.addFile("DOWNLOAD.TXT", c.log);
+    disk.addFile("OTHER.TXT", "(D),CID,01-01-94,10:00,G.ZIP,Z,0,1\r\n" + c.log);
     FileServices files(disk);
     const int handle = files.openFile("DOWNLOAD.TXT", 0, 4);
     DatabaseHeader h;
     h.lastTransferDate = c.lastDay;
     h.logOffset = c.logOffset;
-    EXPECT_EQ(profileLogStart(files, handle, static_cast<int64_t>(c.log.size()), c.type, h),
-              c.start)
-        << c.type << " " << c.lastDay << " " << c.logOffset;
+    if (c.stamp != kNone) {
+      const int stamped = files.openFile(c.stamp == kOfThisLog ? "DOWNLOAD.TXT" : "OTHER.TXT", 0, 4);
+      DatabaseHeader counted = h;
+      counted.logOffset = std::min<int32_t>(c.logOffset, static_cast<int32_t>(c.log.size()));
+      ASSERT_TRUE(stampCountedLog(files, stamped, counted));
+      h.reservedBytes = counted.reservedBytes;
+    }
+    const ProfileLogStart start =
+        profileLogStart(files, handle, static_cast<int64_t>(c.log.size()), c.type, h);
+    EXPECT_EQ(start.position, c.start) << c.type << " " << c.lastDay << " " << c.logOffset;
+    EXPECT_EQ(start.everyLine, c.everyLine) << c.type << " " << c.lastDay << " " << c.logOffset;
   }
 }
 

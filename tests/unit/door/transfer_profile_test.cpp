@@ -15,6 +15,9 @@ std::string logLine(const std::string& kind, const std::string& who, const std::
 
 class TransferProfile : public ProfileFixture {
  protected:
+  // Today is after every line of the tests' logs.
+  TransferProfile() { tp.clock.set({1994, 12, 1, 12, 0, 0}); }
+
   void useLog(const std::string& content, int databaseType) {
     tp.files.addFile(kTransferLog, content);
     Session& s = door.session;
@@ -133,6 +136,19 @@ TEST_F(TransferProfile, TheLastDateIsTheNewestTransfer) {
   std::string out = profile();
   EXPECT_NE(out.find("Downloads 1            last 01-03-1994"), std::string::npos) << out;
   EXPECT_NE(out.find("Records 01-02-1994 to 01-06-1994"), std::string::npos) << out;
+}
+
+TEST_F(TransferProfile, ALineDatedAheadOfTomorrowCountsNowhere) {
+  // Today is 12-01-1994: a node a day ahead is not wrong, a clock set to
+  // 2060 is.
+  useLog(logLine("(U)", "ANN", "11-02-94", "FILE.ZIP") + logLine("(D)", "BOB", "12-02-94", "FILE.ZIP") +
+             logLine("(D)", "CID", "12-03-94", "FILE.ZIP") +
+             logLine("(U)", "DAN", "01-01-60", "FILE.ZIP"),
+         1);
+  std::string out = profile();
+  EXPECT_NE(out.find("by ANN "), std::string::npos) << out;
+  EXPECT_NE(out.find("Downloads 1            last 12-02-1994"), std::string::npos) << out;
+  EXPECT_NE(out.find("Records 11-02-1994 to 12-02-1994"), std::string::npos) << out;
 }
 
 TEST_F(TransferProfile, AnLfLogGivesTheProfileOfItsCrLfTwin) {

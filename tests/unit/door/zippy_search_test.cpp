@@ -31,6 +31,16 @@ TEST(ZippySearch, CountLineCentred) {
   EXPECT_EQ(t.door.commands.matchCount, 4);
 }
 
+TEST(ZippySearch, ALineDatedAheadOfTomorrowIsNoTransfer) {
+  ListingDoor t;  // today is 01-01-1994
+  t.openLog("DD,A,01-02-94,12:30,X.ZIP,Z,0,1\r\nDD,B,01-03-94,12:30,X.ZIP,Z,0,1\r\n"
+            "DD,C,01-01-60,12:30,X.ZIP,Z,0,1\r\n");
+  zippySearch(t.door, "X.ZIP");
+  const std::string sent = t.sent();
+  EXPECT_NE(sent.find("(1 matches for X.ZIP found)"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("01-03-94"), std::string::npos);
+}
+
 TEST(ZippySearch, TrailingDotAndCallerLog) {
   struct Case {
     std::string typed;

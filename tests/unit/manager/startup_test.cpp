@@ -213,10 +213,10 @@ TEST_F(Startup, ConfigurationRefusals) {
     int status;
   } cases[] = {
       {"missing", "", "Error 53 : KORVA.CNF", kExitFailed},
-      {"old format", configFile(19, 3), "KORVA.CNF must be updated with KVSETUP 2.2!!", kExitRefused},
-      {"no database type", configFile(20, 0), "KORVA.CNF must be updated with KVSETUP 2.2!!",
+      {"old format", configFile(19, 3), "KORVA.CNF must be updated with kvconf 2.2!!", kExitRefused},
+      {"no database type", configFile(20, 0), "KORVA.CNF must be updated with kvconf 2.2!!",
        kExitRefused},
-      {"transfer log only", configFile(22, 1), "KVSETUP 'Database type' may be 2 or 3, not 1",
+      {"transfer log only", configFile(22, 1), "kvconf 'Database type' may be 2 or 3, not 1",
        kExitRefused},
   };
   for (const auto& c : cases) {
