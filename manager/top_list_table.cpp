@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/dates.h"
+#include "common/display_codes.h"
 #include "common/file_spec_match.h"
 #include "common/little_endian.h"
 #include "common/safe_text.h"
@@ -102,6 +103,14 @@ std::string expandTopLine(std::string line, const TopTable& table,
       line.replace(at, width, value);
       fromValue.replace(at, width, std::string(value.size(), 'v'));
       from = at + std::max<size_t>(1, value.size());
+    }
+  }
+  // The door shows TOPDL as a display file: a value's "@" that would start
+  // one of its codes becomes "?", so that a caller named "@CLS@ NASTY" or a
+  // file named "@X4F.ZIP" clears, pauses or recolours nobody's screen.
+  for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + 1)) {
+    if (fromValue[at] == 'v' && startsDisplayCode(std::string_view(line).substr(at))) {
+      line[at] = '?';
     }
   }
   return line;

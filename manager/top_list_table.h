@@ -49,7 +49,9 @@ class TopTable {
 // loses the macro name. A value put in is plain text: no later macro is
 // looked for in it, so a file named "@DL.ZIP" shows as "@DL.ZIP" and an
 // uploader named like a token changes nothing. Names and uploaders come from
-// the log: control bytes in them are shown as "?".
+// the log: control bytes in them are shown as "?", and so is the "@" of a
+// value that would start a code of the door's display files ("@X", "@CLS@",
+// "@MORE@", its value macros), since the door shows TOPDL as one.
 std::string expandTopLine(std::string line, const TopTable& table,
                           const std::string& unknownUploaderText);
 

@@ -3,6 +3,8 @@ screen that leaves the cursor where it was (the xterm family, tmux, the
 Linux console; the harness's emulator does the same), and lines that must
 fit an 80-column screen."""
 
+import subprocess
+
 import harness
 from board_builder import Board, Transfer
 
@@ -56,5 +58,31 @@ def test_a_name_that_looks_like_markup_is_shown_as_typed(sessions, tmp_path):
     assert b"\x1b[2J" not in sent and b"More?" not in sent
     # The code in the name is no colour: bright white on red never comes.
     assert b"\x1b[1;37;41m" not in sent
+    s.keys("\r\r")
+    assert s.wait_exit(5) == 0
+
+
+def test_a_name_in_the_top_list_is_shown_not_obeyed(sessions, tmp_path):
+    # kvdbm writes the uploader's name into TOPDL; the door shows TOPDL to
+    # every caller who asks for the list.
+    board = Board(tmp_path / "board")
+    board.add_file("GAMES.ZIP", b"g" * 100)
+    board.write(config={"commandPrompt": PROMPT, "databaseType": 2}, transfers=[
+        Transfer("U", "@CLS@ NASTY", "11-20-25", "21:40", "GAMES.ZIP"),
+        Transfer("D", "JOHN DOE", "12-01-25", "18:02", "GAMES.ZIP")])
+    board.copy_display_files()
+    for switches in (["/UPDATE", "/EVENT"], ["/TOP", "/EVENT"]):
+        done = subprocess.run([board.kvdbm, *switches], cwd=board.door_dir, env=board.env(),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        assert done.returncode == 0, done
+    s = sessions([board.korva, *board.door_args()], transport="pty", env=board.env(),
+                 cwd=board.door_dir)
+    s.wait_for(PROMPT.rstrip())
+    mark = len(s.caller.raw)
+    s.keys("T\r")
+    s.wait_for("Press (Enter) to continue?")
+    sent = bytes(s.caller.raw[mark:])
+    assert "GAMES.ZIP" in s.caller.text() and "?CLS@ NASTY" in s.caller.text()
+    assert b"\x1b[2J" not in sent
     s.keys("\r\r")
     assert s.wait_exit(5) == 0

@@ -105,5 +105,25 @@ TEST(TopList, AValueNeverTurnsIntoAMacro) {
   for (const auto& c : cases) EXPECT_EQ(expandTopLine(c.line, t, ""), c.expected) << c.line;
 }
 
+// TOPDL is shown by the door as a display file: names that callers chose
+// must not act on the screens of those who read the list.
+TEST(TopList, AValueNeverStartsACodeOfTheDoorsDisplay) {
+  TopTable t;
+  t.offer(record("@X4F.ZIP", 9, "@CLS@ NASTY").data(), 1, {});
+  t.offer(record("@DL.ZIP", 8, "@MORE@ @FILENAME@ X").data(), 1, {});
+  t.offer(record("A.ZIP", 7, "ABCDEFGHIJKLMNOPQRSTUVWX@").data(), 1, {});
+  const struct {
+    std::string line, expected;
+  } cases[] = {
+      {"@FILENAME01@ @WHOUP01@", "?X4F.ZIP     ?CLS@ NASTY              "},
+      {"@FILENAME02@ @WHOUP02@", "@DL.ZIP      ?MORE@ ?FILENAME@ X      "},
+      // A value's "@" that the template's text after it would make a code.
+      {"@WHOUP03@X41", "ABCDEFGHIJKLMNOPQRSTUVWX?X41"},
+      // The template's own codes stay codes.
+      {"@X1F@FILENAME03@ @CLS@", "@X1FA.ZIP        @CLS@"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(expandTopLine(c.line, t, ""), c.expected) << c.line;
+}
+
 }  // namespace
 }  // namespace korva::manager
