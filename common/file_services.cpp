@@ -144,13 +144,13 @@ std::string FileServices::readLine(int handle, size_t bufferSize) {
   return line;
 }
 
-int FileServices::fileExists(const std::string& spec) {
+bool FileServices::fileExists(const std::string& spec) {
   std::vector<platform::DirEntry> found;
-  if (files_.list(spec, found) != 0) return 0;
+  if (files_.list(spec, found) != 0) return false;
   for (const auto& entry : found) {
-    if (!entry.directory) return -1;
+    if (!entry.directory) return true;
   }
-  return 0;
+  return false;
 }
 
 int64_t FileServices::fileSizeByName(const std::string& spec) {

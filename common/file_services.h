@@ -42,9 +42,9 @@ class FileServices {
   // fails with 62; a full buffer without a line end fails with 83 and
   // returns it whole.
   std::string readLine(int handle, size_t bufferSize);
-  // -1 when at least one plain file matches (wildcards allowed in the last
-  // part), else 0. Leaves fileError alone.
-  int fileExists(const std::string& spec);
+  // True when at least one plain file matches (wildcards allowed in the
+  // last part). Leaves fileError alone.
+  bool fileExists(const std::string& spec);
   // Size of the first match; -1 with fileError 53 when nothing matches.
   int64_t fileSizeByName(const std::string& spec);
   bool isDirectory(const std::string& path);
@@ -53,7 +53,7 @@ class FileServices {
   void renameFile(const std::string& from, const std::string& to);
   void flushFile(int handle);
 
-  int fileFailed() const { return fileError != 0 ? -1 : 0; }
+  bool fileFailed() const { return fileError != 0; }
   int fileErrorCode() const { return fileError; }
 
   int fileError = 0;

@@ -104,11 +104,11 @@ void CallerTerminal::writeLocal(std::string_view text, LineEnd end) {
     } else {
       ++localRow_;
     }
-    screen_.setCursor(localRow_, 1, 0);
+    screen_.setCursor(localRow_, 1, kCursorHidden);
   } else {
     const int column = screen_.cursorColumn();
     screen_.writeScreen(bytes, localRow_, column, localAttr_);
-    screen_.setCursor(localRow_, column + static_cast<int>(bytes.size()), 1);
+    screen_.setCursor(localRow_, column + static_cast<int>(bytes.size()), kCursorShown);
   }
   screen_.refresh();
 }
@@ -164,7 +164,7 @@ void CallerTerminal::eraseLine() {
     send("\r" + std::string(kEraseWidth, ' ') + "\r");
   }
   if (flags_.displayOn) {
-    screen_.setCursor(localRow_, 1, -1);
+    screen_.setCursor(localRow_, 1, kCursorAsItIs);
     screen_.blankColumns(1, kEraseWidth);
     screen_.refresh();
   }
@@ -252,7 +252,7 @@ void CallerTerminal::showLocal(std::string_view text, LineEnd end) { writeLocal(
 
 void CallerTerminal::startScreen() {
   screen_.clearWholeScreen();
-  screen_.setCursor(1, 1, flags_.displayOn ? 1 : 0);
+  screen_.setCursor(1, 1, flags_.displayOn ? kCursorShown : kCursorHidden);
   localRow_ = 1;
   clock_.update();
   drawStatusLines();
@@ -262,7 +262,7 @@ void CallerTerminal::releaseScreen() {
   if (!flags_.displayOn) return;
   screen_.writeScreen(std::string(80, ' '), 24, 1, 7);
   screen_.writeScreen(std::string(80, ' '), 25, 1, 7);
-  screen_.setCursor(-1, -1, 1);
+  screen_.setCursor(-1, -1, kCursorShown);
   screen_.refresh();
 }
 

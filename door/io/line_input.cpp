@@ -32,7 +32,7 @@ void CallerTerminal::showInputField(int maxLength) {
     const int column = screen_.cursorColumn();
     if (line.color) localAttr_ = kFieldAttribute;
     writeLocal(field, LineEnd::kStay);
-    screen_.setCursor(localRow_, column + 1, 1);
+    screen_.setCursor(localRow_, column + 1, kCursorShown);
     screen_.refresh();
   }
   std::string bytes;
@@ -49,7 +49,7 @@ void CallerTerminal::eraseLastChar(std::string& text) {
     const int column = screen_.cursorColumn();
     if (column > 1) {
       screen_.writeScreen(" ", localRow_, column - 1, 7);
-      screen_.setCursor(localRow_, column - 1, -1);
+      screen_.setCursor(localRow_, column - 1, kCursorAsItIs);
       screen_.refresh();
     }
   }

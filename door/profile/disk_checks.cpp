@@ -47,7 +47,7 @@ bool locateFile(const Request& r) {
       if (!indexPath.empty() && indexPath.back() == '\\') indexPath.pop_back();
       line = lookUpPathIndex(files, indexPath, r.name);
     }
-    if (!line.empty() && files.fileExists(line + r.name) != 0) {
+    if (!line.empty() && files.fileExists(line + r.name)) {
       r.p.foundPath = line;
       found = true;
     }

@@ -21,7 +21,7 @@ namespace {
 bool openDatabase(CommandContext& door) {
   const ProfileSettings& s = door.settings;
   if (!s.usesDatabase) return true;
-  if (door.files.fileExists(s.programDir + kUpdateMarker) != 0) {
+  if (door.files.fileExists(s.programDir + kUpdateMarker)) {
     tellDatabaseBusy(door);
     return false;
   }

@@ -5,7 +5,7 @@ namespace korva::door {
 
 Refusal showTopDownloads(CommandContext& door, const MacroValues& values) {
   const std::string list = door.settings.programDir + "TOPDL";
-  if (door.files.fileExists(list) == 0) return Refusal::kNotOnThisSystem;
+  if (!door.files.fileExists(list)) return Refusal::kNotOnThisSystem;
   door.terminal.holdForReading();
   door.terminal.showTextFile(list, values);
   return Refusal::kNone;

@@ -96,11 +96,10 @@ std::string templateFile(CommandContext& door, const ProfileValues& p) {
   const ProfileSettings& s = door.settings;
   if (!p.zeroLengthFile) return s.infoFile;
   std::string name = s.programDir + "INFOZ";
-  if (door.files.fileExists(name) == 0) return s.infoFile;
+  if (!door.files.fileExists(name)) return s.infoFile;
   std::string withLevel = name + intToText(s.securityLevel);
-  if (door.files.fileExists(withLevel) != 0) name = withLevel;
-  if (!s.nameSuffix.empty() && door.files.fileExists(name + s.nameSuffix) != 0)
-    name += s.nameSuffix;
+  if (door.files.fileExists(withLevel)) name = withLevel;
+  if (!s.nameSuffix.empty() && door.files.fileExists(name + s.nameSuffix)) name += s.nameSuffix;
   return name;
 }
 

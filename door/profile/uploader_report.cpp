@@ -28,10 +28,13 @@ constexpr const char* kNoDate = "   n/a  ";
 constexpr int64_t kChunksPerRead = 32;
 
 // "MM-DD-YY" of a day number, or the n/a text when the caller may not see it.
+// A day beyond the dates a profile shows reads as it does there, in "%".
 std::string shortDate(int16_t day, bool allowed) {
   if (!allowed || day < 1) return kNoDate;
   const std::string text = dayToText(day);
-  return text.substr(0, 6) + text.substr(text.size() - 2);
+  if (text[0] == '%') return text.substr(0, 8);
+  const CalendarDate date = calendarDate(day);
+  return shortDateText(date.month, date.day, date.year);
 }
 
 void printPiece(CallerTerminal& terminal, PcColor color, const std::string& text) {

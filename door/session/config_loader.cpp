@@ -8,7 +8,7 @@ void loadConfig(StartupContext& start, SessionValues& v) {
   const std::string& suffix = v.host.drop.nameSuffix;
   if (!suffix.empty()) {
     const std::string variant = suffixVariant(v.configPath, suffix);
-    if (start.files.fileExists(variant) != 0) v.configPath = variant;
+    if (start.files.fileExists(variant)) v.configPath = variant;
   }
 
   std::string bytes;

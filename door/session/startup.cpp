@@ -95,7 +95,7 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
   if (isBareName(v.configPath)) v.configPath = v.programDir + v.configPath;
 
   bool usageDue = false;
-  if (!v.configPath.empty() && start.files.fileExists(v.configPath) == 0) {
+  if (!v.configPath.empty() && !start.files.fileExists(v.configPath)) {
     showStartupError(start.terminal, v.configPath + " not found", usageDue);
   }
   if (v.nodeRoot.empty()) v.nodeRoot = system.getEnv("PCBDRIVE") + system.getEnv("PCBDIR");
@@ -240,7 +240,7 @@ void startSession(StartupContext& start, const DoorArguments& arguments, Session
   if (v.config.usesTransferLog) openTransferLog(start, v, transferLog);
   v.displayFiles = resolveDisplayFiles(
       v.programDir, v.securityLevel, v.host.drop.nameSuffix,
-      [&](const std::string& name) { return start.files.fileExists(name) != 0; });
+      [&](const std::string& name) { return start.files.fileExists(name); });
 
   if (!v.ppeMode()) {
     terminal.sendRip("\r\n!|*");

@@ -33,7 +33,7 @@ TEST_F(FileServicesTest, ReadBytesFillsTheBufferOrKeepsAShortRead) {
   buffer.assign(4, ' ');
   fs.readBytes(h, buffer);
   EXPECT_EQ(fs.fileError, 62);
-  EXPECT_EQ(fs.fileFailed(), -1);
+  EXPECT_TRUE(fs.fileFailed());
   EXPECT_EQ(buffer, "EFG");
   buffer.assign(4, ' ');
   fs.readBytes(h, buffer);
@@ -146,12 +146,12 @@ TEST_F(FileServicesTest, ExistenceAndSizeByName) {
   disk.addFile("C:\\DL\\README", "1");
   disk.addDirectory("C:\\DL\\SUB.ZIP");
   fs.fileError = 99;
-  EXPECT_EQ(fs.fileExists("C:\\DL\\*.ZIP"), -1);
-  EXPECT_EQ(fs.fileExists("c:\\dl\\g?me.zip"), -1);
-  EXPECT_EQ(fs.fileExists("C:\\DL\\SUB.ZIP"), 0);  // directories do not count
-  EXPECT_EQ(fs.fileExists("C:\\DL\\README."), -1);
-  EXPECT_EQ(fs.fileExists("C:\\DL\\NONE.*"), 0);
-  EXPECT_EQ(fs.fileExists("C:\\NODIR\\*.*"), 0);
+  EXPECT_TRUE(fs.fileExists("C:\\DL\\*.ZIP"));
+  EXPECT_TRUE(fs.fileExists("c:\\dl\\g?me.zip"));
+  EXPECT_FALSE(fs.fileExists("C:\\DL\\SUB.ZIP"));  // directories do not count
+  EXPECT_TRUE(fs.fileExists("C:\\DL\\README."));
+  EXPECT_FALSE(fs.fileExists("C:\\DL\\NONE.*"));
+  EXPECT_FALSE(fs.fileExists("C:\\NODIR\\*.*"));
   EXPECT_EQ(fs.fileError, 99);  // untouched
 
   EXPECT_EQ(fs.fileSizeByName("C:\\DL\\GAME.*"), 5);

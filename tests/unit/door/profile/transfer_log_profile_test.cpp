@@ -156,12 +156,13 @@ TEST(LogProfile, StartWhereTheNextUpdateWould) {
     disk.addFile("DOWNLOAD.TXT", c.log);
     disk.addFile("OTHER.TXT", "(D),CID,01-01-94,10:00,G.ZIP,Z,0,1\r\n" + c.log);
     FileServices files(disk);
-    const int handle = files.openFile("DOWNLOAD.TXT", 0, 4);
+    const int handle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
     DatabaseHeader h;
     h.lastTransferDate = c.lastDay;
     h.logOffset = c.logOffset;
     if (c.stamp != kNone) {
-      const int stamped = files.openFile(c.stamp == kOfThisLog ? "DOWNLOAD.TXT" : "OTHER.TXT", 0, 4);
+      const int stamped = files.openFile(c.stamp == kOfThisLog ? "DOWNLOAD.TXT" : "OTHER.TXT",
+                                         platform::kRead, platform::kDenyNone);
       DatabaseHeader counted = h;
       counted.logOffset = std::min<int32_t>(c.logOffset, static_cast<int32_t>(c.log.size()));
       ASSERT_TRUE(stampCountedLog(files, stamped, counted));

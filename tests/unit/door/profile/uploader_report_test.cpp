@@ -87,6 +87,26 @@ TEST(UploaderReport, SortOrders) {
   EXPECT_EQ(names, (std::vector<std::string>{"A1.ZIP", "AB.ZIP", "B.ZIP", "Z.ZIP", "a.ZIP"}));
 }
 
+// A row's dates are short, or "n/a" when the caller's level may not see
+// them; a day beyond the dates a profile can show reads as it does there.
+TEST(UploaderReport, RowDates) {
+  struct Case {
+    int16_t day;
+    int32_t dateSecurity;
+    std::string shown;
+  } cases[] = {{static_cast<int16_t>(dayNumber(1994, 5, 6)), 0, "05-06-94"},
+               {static_cast<int16_t>(dayNumber(2030, 12, 31)), 0, "12-31-30"},
+               {0, 0, "   n/a  "},
+               {static_cast<int16_t>(dayNumber(1994, 5, 6)), 99, "   n/a  "},
+               {32000, 0, "%%%%%%%%"}};
+  for (const auto& c : cases) {
+    ReportDoor t({});
+    t.door.settings.config.uploadDateSecurity = c.dateSecurity;
+    showReportRow(t.door.terminal, t.door.settings, upload("A.ZIP       ", "JOHN DOE", c.day));
+    EXPECT_NE(t.sent().find("A.ZIP          " + c.shown + "    "), std::string::npos) << c.day;
+  }
+}
+
 TEST(UploaderReport, OwnUploadsSortedWithTheirRow) {
   const int16_t day1 = static_cast<int16_t>(dayNumber(1993, 3, 4));
   const int16_t day2 = static_cast<int16_t>(dayNumber(1994, 5, 6));
