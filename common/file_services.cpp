@@ -25,7 +25,7 @@ size_t lineEnd(const std::string& text) {
 
 }  // namespace
 
-int FileServices::openFile(const std::string& name, int access, int share) {
+int FileServices::openFile(const std::string& name, platform::Access access, platform::Share share) {
   int handle = -1;
   fileError = files_.open(name, access, share, handle);
   return fileError == 0 ? handle : -1;

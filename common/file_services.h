@@ -18,7 +18,7 @@ class FileServices {
 
   // access: 0 read, 1 write, 2 both; share: 0 compatibility, 1 deny all,
   // 2 deny write, 3 deny read, 4 deny none. Returns -1 on failure.
-  int openFile(const std::string& name, int access, int share);
+  int openFile(const std::string& name, platform::Access access, platform::Share share);
   // Creates or truncates the file, then closes it.
   void createFile(const std::string& name);
   // Handles 0-4 are the standard devices and are refused with 52.

@@ -66,8 +66,8 @@ Run update(const std::string& database, const std::string& log, int databaseType
   disk.addFile(kDat, database);
   disk.addFile(kLog, log);
   korva::FileServices files(disk);
-  int dat = files.openFile(kDat, 2, 0);
-  const int logHandle = files.openFile(kLog, 0, 4);
+  int dat = files.openFile(kDat, korva::platform::kReadWrite, korva::platform::kCompatibility);
+  const int logHandle = files.openFile(kLog, korva::platform::kRead, korva::platform::kDenyNone);
   korva::DatabaseHeader header;
   const bool existed = korva::readDatabaseHeader(files, dat, header);
   if (!existed) header = korva::DatabaseHeader();

@@ -103,9 +103,9 @@ TEST_F(FileServicesTest, EveryCallClearsTheLastError) {
   EXPECT_EQ(fs.fileError, 76);
   EXPECT_EQ(fs.fileLength(h), 1);
   EXPECT_EQ(fs.fileError, 0);
-  EXPECT_EQ(fs.openFile("C:\\PCB\\F.TXT", 3, kDenyNone), -1);
+  EXPECT_EQ(fs.openFile("C:\\PCB\\F.TXT", static_cast<platform::Access>(3), kDenyNone), -1);
   EXPECT_EQ(fs.fileError, 82);
-  EXPECT_EQ(fs.openFile("C:\\PCB\\F.TXT", kRead, 5), -1);
+  EXPECT_EQ(fs.openFile("C:\\PCB\\F.TXT", kRead, static_cast<platform::Share>(5)), -1);
   EXPECT_EQ(fs.fileError, 82);
 }
 
