@@ -20,11 +20,13 @@ namespace fs = std::filesystem;
 class ArchiveInspection : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path script = fs::path(__FILE__).parent_path().parent_path().parent_path() /
-                            "fixtures" / "make_archives.sh";
+    const fs::path script = fs::path(KORVA_SOURCE_DIR) / "tests" / "fixtures" / "make_archives.sh";
     const fs::path dir = fs::temp_directory_path() / ("korva-archives-" + std::to_string(getpid()));
     const std::string command = script.string() + " " + dir.string();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    if (std::system(command.c_str()) != 0) {
+      makeFailure_ = command;
+      return;
+    }
     for (const auto& entry : fs::directory_iterator(dir)) {
       std::ifstream in(entry.path(), std::ios::binary);
       std::stringstream bytes;
@@ -33,6 +35,9 @@ class ArchiveInspection : public ::testing::Test {
     }
     fs::remove_all(dir);
   }
+
+  // A failed suite set-up would only skip the tests: each test fails instead.
+  void SetUp() override { ASSERT_TRUE(makeFailure_.empty()) << makeFailure_ << " failed"; }
 
   static const std::string& archive(const std::string& name) { return archives_.at(name); }
 
@@ -47,9 +52,11 @@ class ArchiveInspection : public ::testing::Test {
   }
 
   static std::map<std::string, std::string> archives_;
+  static std::string makeFailure_;
 };
 
 std::map<std::string, std::string> ArchiveInspection::archives_;
+std::string ArchiveInspection::makeFailure_;
 
 struct Expected {
   const char* file;
