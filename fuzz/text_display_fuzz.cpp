@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line = file.substr(0, 600);
   const korva::door::ExpandedLine expanded =
       korva::door::expandMacroLine(values, korva::door::DisplayLine(line));
-  if (expanded.line.size() > line.size() * (uploader.size() + 1) + uploader.size()) __builtin_trap();
+  if (expanded.line.size() > line.size() * (uploader.size() + 1) + uploader.size())
+    __builtin_trap();
   if (korva::door::splitColorCodes(korva::door::DisplayLine(line)).plainText().size() >
       line.size()) {
     __builtin_trap();

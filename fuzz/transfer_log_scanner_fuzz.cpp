@@ -1,15 +1,15 @@
 // The door's scan of the host's transfer log for each kind of request. The
 // input is the request kind, where a profile resumes, the search text, what
 // the caller types at the "More?" prompts, then the log.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "door/profile/transfer_log_lines.h"
 #include "door/profile/transfer_log_scanner.h"
+#include "fuzz_input.h"
 #include "support/door_builder.h"
 #include "support/test_platform.h"
-#include "fuzz_input.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ void walkLines(const std::string& piece, const std::string& search) {
     return true;
   };
   auto handle = [&](const korva::door::LogChunk& chunk) {
-    if (chunk.offset < next) __builtin_trap();  // a chunk never starts before the last one's lines end
+    if (chunk.offset < next)
+      __builtin_trap();  // a chunk never starts before the last one's lines end
     if (chunk.bytes != std::string_view(log).substr(chunk.offset, chunk.bytes.size()))
       __builtin_trap();  // a chunk cut from a block holds the bytes read alone
     next = chunk.offset + static_cast<int64_t>(chunk.completeEnd);
@@ -60,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::test::TestPlatform fakes;
   korva::platform::Platform platform = fakes.platform();
   fakes.link.isOpen = true;
-  korva::door::CommandDoor door(platform, korva::door::plainCaller(),
-                                korva::door::boardSettings());
+  korva::door::CommandDoor door(platform, korva::door::plainCaller(), korva::door::boardSettings());
   fakes.files.addFile(door.caller.log.path, "");
   fakes.files.addFile(door.settings.config.transferLogPath, log);
   door.openLog();

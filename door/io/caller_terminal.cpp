@@ -174,8 +174,7 @@ void CallerTerminal::clear() {
   // Terminals of the xterm family, tmux and the Linux console leave the
   // cursor where it was on ESC[2J; the move home puts what follows at the
   // top on every terminal.
-  send(setup_.line.ansi ? std::string(1, kEsc) + "[2J" + kEsc + "[H"
-                        : std::string(1, kFormFeed));
+  send(setup_.line.ansi ? std::string(1, kEsc) + "[2J" + kEsc + "[H" : std::string(1, kFormFeed));
   if (flags_.displayOn) {
     screen_.clearWindow();
     screen_.refresh();

@@ -25,8 +25,8 @@
 #include "door/io/drop_file_image.h"
 #include "door/io/macro_expansion.h"
 #include "door/io/session_clock.h"
-#include "door/io/styles.h"
 #include "door/io/session_ends.h"
+#include "door/io/styles.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 

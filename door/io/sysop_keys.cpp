@@ -106,8 +106,8 @@ bool CallerTerminal::handleLocalKey(int key) {
 
 void CallerTerminal::expireHelpLine() {
   // A clock below the time the line was shown has passed midnight.
-  const bool expired = clock_.now() > helpLineExpiry_ ||
-                       clock_.now() < helpLineExpiry_ - kHelpLineSeconds;
+  const bool expired =
+      clock_.now() > helpLineExpiry_ || clock_.now() < helpLineExpiry_ - kHelpLineSeconds;
   if (helpLineShown_ && expired) {
     helpLineShown_ = false;
     drawStatusLines();

@@ -285,11 +285,21 @@ ArchiveMembers inspectArchive(platform::Files& files, const std::string& path, i
     ++walk.count;
     Member m;
     switch (kind) {
-      case Kind::kZip: m = zipMember(file, pos, fileSize); break;
-      case Kind::kLzh: m = lzhMember(file, pos, fileSize); break;
-      case Kind::kPak: m = arcMember(file, pos, fileSize, true, walk); break;
-      case Kind::kArc: m = arcMember(file, pos, fileSize, false, walk); break;
-      default: m = arjMember(file, pos, fileSize); break;
+      case Kind::kZip:
+        m = zipMember(file, pos, fileSize);
+        break;
+      case Kind::kLzh:
+        m = lzhMember(file, pos, fileSize);
+        break;
+      case Kind::kPak:
+        m = arcMember(file, pos, fileSize, true, walk);
+        break;
+      case Kind::kArc:
+        m = arcMember(file, pos, fileSize, false, walk);
+        break;
+      default:
+        m = arjMember(file, pos, fileSize);
+        break;
     }
     if (m.what == Member::kFailed && walk.count == 1) return result;
     if (m.what != Member::kMember) {

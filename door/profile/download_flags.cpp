@@ -27,8 +27,7 @@ std::vector<std::string> DownloadFlags::names() const {
   size_t at = stuffText_.find(' ');
   while (at != std::string::npos) {
     const size_t next = stuffText_.find(' ', at + 1);
-    std::string name =
-        stuffText_.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+    std::string name = stuffText_.substr(at + 1, next == std::string::npos ? next : next - at - 1);
     if (!name.empty()) names.push_back(name);
     at = next;
   }

@@ -14,10 +14,10 @@ namespace korva::door {
 
 // Which heading a listing screen has.
 enum class ListingForm {
-  kTransfers,         // the log's lines: the Y and Z commands
-  kUploadsUnsorted,   // the uploader report, in database order
-  kUploadsByName,     // sorted by file name ("F")
-  kUploadsByDate,     // sorted by upload date ("D")
+  kTransfers,        // the log's lines: the Y and Z commands
+  kUploadsUnsorted,  // the uploader report, in database order
+  kUploadsByName,    // sorted by file name ("F")
+  kUploadsByDate,    // sorted by upload date ("D")
 };
 
 // The heading. After an answered "More?" prompt on an ANSI terminal only the

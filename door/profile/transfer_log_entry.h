@@ -24,8 +24,8 @@ enum class RequestKind {
 // tabs before it skipped, trailing blanks kept.
 struct LogEntry {
   TransferLine transfer;
-  bool download = false;       // else an upload
-  std::string_view caller;     // the user name as the line writes it, comma and all
+  bool download = false;    // else an upload
+  std::string_view caller;  // the user name as the line writes it, comma and all
   std::string_view date;
   std::string_view time;
   std::string_view fileName;

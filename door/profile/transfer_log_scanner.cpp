@@ -17,8 +17,7 @@ bool readLogBlock(FileServices& files, int handle, int64_t offset, std::string& 
 }
 
 void showLineTooLong(CommandContext& door) {
-  const std::string message =
-      "Error: (" + door.settings.config.transferLogPath + ") file read!";
+  const std::string message = "Error: (" + door.settings.config.transferLogPath + ") file read!";
   door.terminal.printBlank();
   door.terminal.alert(kErrorStyle, message);
   door.terminal.log(message);
@@ -30,7 +29,10 @@ void showLineTooLong(CommandContext& door) {
 class ProfileReading {
  public:
   ProfileReading(const ProfileLogConsumer& consumer, const std::string& name, int16_t latestDay)
-      : consumer_(consumer), name_(name), search_(name), parser_(latestDay),
+      : consumer_(consumer),
+        name_(name),
+        search_(name),
+        parser_(latestDay),
         counting_(!consumer.firstUncounted) {}
 
   void read(const LogChunk& chunk) {
@@ -92,8 +94,8 @@ class ProfileReading {
 
 }  // namespace
 
-ScanSummary scanTransferLog(CommandContext& door, const LogQuery& query,
-                            const LogRowConsumer& rows, const ProfileLogConsumer* profile) {
+ScanSummary scanTransferLog(CommandContext& door, const LogQuery& query, const LogRowConsumer& rows,
+                            const ProfileLogConsumer* profile) {
   CallerTerminal& terminal = door.terminal;
   TransferLog& log = door.transferLog;
   terminal.restartProgress();

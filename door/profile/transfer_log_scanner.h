@@ -51,8 +51,7 @@ struct ScanSummary {
 // read failure it shows the error (and, for the overlong line, writes it to
 // the caller log); in PPE mode the session then ends. `rows` takes the lines
 // of a listing request, `profile` those of a profile request.
-ScanSummary scanTransferLog(CommandContext& door, const LogQuery& query,
-                            const LogRowConsumer& rows,
+ScanSummary scanTransferLog(CommandContext& door, const LogQuery& query, const LogRowConsumer& rows,
                             const ProfileLogConsumer* profile = nullptr);
 
 }  // namespace korva::door

@@ -77,8 +77,8 @@ class UploaderReport {
   std::vector<TransferRecord> sortTable_;
   bool sortingOn_ = false;
   bool stopped_ = false;
-  bool found_ = false;         // a row was shown
-  std::string sortChoice_;     // "F", "D" or empty
+  bool found_ = false;      // a row was shown
+  std::string sortChoice_;  // "F", "D" or empty
   std::string readBuffer_;
 };
 
@@ -186,8 +186,8 @@ bool UploaderReport::take(const TransferRecord& record) {
   // follows unsorted.
   door_.terminal.eraseLine();
   door_.terminal.printBlank();
-  door_.terminal.print(kMessageStyle,
-                       "Number of user's uploads exceeds sort capacity.  Report will not be sorted.");
+  door_.terminal.print(
+      kMessageStyle, "Number of user's uploads exceeds sort capacity.  Report will not be sorted.");
   door_.terminal.printBlank();
   door_.terminal.pressEnterToContinue();
   sortChoice_.clear();

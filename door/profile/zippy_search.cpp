@@ -25,8 +25,7 @@ void showMatchCount(CallerTerminal& terminal, int64_t matches, const std::string
   }
   terminal.setLinesOnPage(0);
   terminal.printBlank();
-  const std::string count =
-      "(" + std::to_string(matches) + " matches for " + text + " found)";
+  const std::string count = "(" + std::to_string(matches) + " matches for " + text + " found)";
   const int indent = 39 - static_cast<int>(count.size() / 2);
   terminal.print(kPromptStyle, std::string(std::max(indent, 0), ' ') + count);
 }

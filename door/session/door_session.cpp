@@ -11,8 +11,8 @@ DoorSession::DoorSession(platform::Platform& platform, const platform::StopSigna
       terminal_(platform, *this, stopSignals),
       transferLog_(files_),
       database_(files_),
-      commands_{terminal_, files_, settings_, transferLog_, database_, *this,
-                platform.clock,  platform.system} {}
+      commands_{terminal_, files_, settings_,      transferLog_,
+                database_, *this,  platform.clock, platform.system} {}
 
 void DoorSession::run(const DoorArguments& arguments) {
   StartupContext start{platform_, files_, terminal_, *this};

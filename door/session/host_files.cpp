@@ -83,29 +83,57 @@ HostConfig readHostConfig(const std::string& text) {
   for (int line = 1; line <= lines.count(); ++line) {
     const std::string t = lines.line(line);
     switch (line) {
-      case kCallerLogLine: c.callerLogPath = t; break;
-      case kConferenceFileLine: c.conferenceFilePath = t + ".@@@"; break;
-      case kFileSecurityLine: c.fileSecurityListPath = t; break;
-      case kPortLine: c.portText = upperCase(t); break;
-      case kNoFlowControlLine: c.noFlowControl = decimalValue(t); break;
-      case kSubscriptionLine: c.subscriptionMode = decimalValue(t); break;
-      case kKeyboardTimeoutLine: c.keyboardTimeoutMinutes = decimalValue(t); break;
-      case kDefaultExtensionLine: c.defaultExtension = t; break;
-      case kInputColorLine: c.inputColorCode = decimalValue(t); break;
-      case kInputBrightLine: c.inputColorBright = decimalValue(t); break;
-      case kPrinterPortLine: c.printerPort = decimalValue(t); break;
-      case kHighPortIrqLine: c.highPortIrq = decimalValue(t); break;
-      case kHighPortBaseLine: c.highPortBaseText = t; break;
-      case kSlowDrivesLine: c.slowDriveList = trim(t); break;
-      default: break;
+      case kCallerLogLine:
+        c.callerLogPath = t;
+        break;
+      case kConferenceFileLine:
+        c.conferenceFilePath = t + ".@@@";
+        break;
+      case kFileSecurityLine:
+        c.fileSecurityListPath = t;
+        break;
+      case kPortLine:
+        c.portText = upperCase(t);
+        break;
+      case kNoFlowControlLine:
+        c.noFlowControl = decimalValue(t);
+        break;
+      case kSubscriptionLine:
+        c.subscriptionMode = decimalValue(t);
+        break;
+      case kKeyboardTimeoutLine:
+        c.keyboardTimeoutMinutes = decimalValue(t);
+        break;
+      case kDefaultExtensionLine:
+        c.defaultExtension = t;
+        break;
+      case kInputColorLine:
+        c.inputColorCode = decimalValue(t);
+        break;
+      case kInputBrightLine:
+        c.inputColorBright = decimalValue(t);
+        break;
+      case kPrinterPortLine:
+        c.printerPort = decimalValue(t);
+        break;
+      case kHighPortIrqLine:
+        c.highPortIrq = decimalValue(t);
+        break;
+      case kHighPortBaseLine:
+        c.highPortBaseText = t;
+        break;
+      case kSlowDrivesLine:
+        c.slowDriveList = trim(t);
+        break;
+      default:
+        break;
     }
   }
   return c;
 }
 
 std::string nodeCallerLog(const HostConfig& config, const DropFile& drop) {
-  return drop.nodeNumber >= 1 ? config.callerLogPath + drop.nodeNumberText
-                              : config.callerLogPath;
+  return drop.nodeNumber >= 1 ? config.callerLogPath + drop.nodeNumberText : config.callerLogPath;
 }
 
 UserRecord readUserBlock(const std::string& block) {
@@ -123,8 +151,7 @@ UserRecord readUserBlock(const std::string& block) {
 
 int blockLengthOf(const std::string& header) { return int16At(header, 7); }
 
-int32_t securityAfterSubscription(const UserRecord& user, int32_t subscriptionMode,
-                                  int32_t today) {
+int32_t securityAfterSubscription(const UserRecord& user, int32_t subscriptionMode, int32_t today) {
   if (subscriptionMode != 0 && user.expirationDate != 0 && today > user.expirationDate) {
     return user.expiredSecurity;
   }
@@ -135,17 +162,28 @@ int32_t estimatedCps(const std::string& connectSpeedText, bool errorCorrected) {
   // Texts such as "LOCAL", "Telne" or "SSH" read as 0 and get the default.
   const int32_t speed = decimalValue(connectSpeedText);
   switch (speed) {
-    case 300: return 25;
-    case 1200: return 110;
-    case 2400: return errorCorrected ? 260 : 218;
-    case 4800: return 470;
-    case 7200: return 720;
-    case 9600: return 998;
-    case 12000: return 1200;
-    case 14400: return 1432;
-    case 16800: return 1610;
-    case 19200: return 1688;
-    default: return speed > 19200 ? speed / 10 : 960;
+    case 300:
+      return 25;
+    case 1200:
+      return 110;
+    case 2400:
+      return errorCorrected ? 260 : 218;
+    case 4800:
+      return 470;
+    case 7200:
+      return 720;
+    case 9600:
+      return 998;
+    case 12000:
+      return 1200;
+    case 14400:
+      return 1432;
+    case 16800:
+      return 1610;
+    case 19200:
+      return 1688;
+    default:
+      return speed > 19200 ? speed / 10 : 960;
   }
 }
 

@@ -55,10 +55,10 @@ DropFile readDropFile(const std::string& bytes, bool noRip);
 // common/host_config.h). A line the file does not have leaves its value as
 // below; a last line without a line end is not seen.
 struct HostConfig {
-  std::string callerLogPath;        // line 30, without the node number
-  std::string conferenceFilePath;   // line 31 + ".@@@"
+  std::string callerLogPath;       // line 30, without the node number
+  std::string conferenceFilePath;  // line 31 + ".@@@"
   std::string fileSecurityListPath;
-  std::string portText;             // line 52, upper-cased
+  std::string portText;  // line 52, upper-cased
   int32_t noFlowControl = 0;
   int32_t subscriptionMode = 0;
   int32_t keyboardTimeoutMinutes = 0;
@@ -98,8 +98,7 @@ int blockLengthOf(const std::string& header);
 // The caller's level: a subscription that ended before `today` (a host day
 // number) drops it to the expired level when the host applies
 // subscriptions.
-int32_t securityAfterSubscription(const UserRecord& user, int32_t subscriptionMode,
-                                  int32_t today);
+int32_t securityAfterSubscription(const UserRecord& user, int32_t subscriptionMode, int32_t today);
 
 // Transfer speed in characters per second for a connect speed text.
 int32_t estimatedCps(const std::string& connectSpeedText, bool errorCorrected);

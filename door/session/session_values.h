@@ -21,11 +21,11 @@ namespace korva::door {
 struct SessionValues {
   // The command line and the environment.
   CommandLine commandLine;
-  std::string configPath;  // as read: the program directory's for a bare name, or its variant
-  std::string nodeRoot;    // empty or ending in a separator
-  std::string programDir;  // ending in a separator
-  std::string pcbdatPath;  // PCBDAT: the host configuration's other place
-  std::string pcbValue;    // PCB: the serial switches
+  std::string configPath;      // as read: the program directory's for a bare name, or its variant
+  std::string nodeRoot;        // empty or ending in a separator
+  std::string programDir;      // ending in a separator
+  std::string pcbdatPath;      // PCBDAT: the host configuration's other place
+  std::string pcbValue;        // PCB: the serial switches
   std::string directFileName;  // the file to profile at once, or ""
 
   // The host's files; in utility mode none are read.

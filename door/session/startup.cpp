@@ -145,8 +145,7 @@ bool isColorAdapter(int adapterClass) {
 
 void openCallerLink(StartupContext& start, SessionValues& v) {
   CallerTerminal& terminal = start.terminal;
-  v.serial = selectSerialParameters(v.host.config, v.host.drop.comPort, v.localSession,
-                                    v.pcbValue);
+  v.serial = selectSerialParameters(v.host.config, v.host.drop.comPort, v.localSession, v.pcbValue);
   SerialParameters& serial = *v.serial;
   platform::Link& link = start.platform.link;
   if (!v.localSession) {
@@ -238,9 +237,9 @@ void startSession(StartupContext& start, const DoorArguments& arguments, Session
   }
 
   if (v.config.usesTransferLog) openTransferLog(start, v, transferLog);
-  v.displayFiles = resolveDisplayFiles(
-      v.programDir, v.securityLevel, v.host.drop.nameSuffix,
-      [&](const std::string& name) { return start.files.fileExists(name); });
+  v.displayFiles =
+      resolveDisplayFiles(v.programDir, v.securityLevel, v.host.drop.nameSuffix,
+                          [&](const std::string& name) { return start.files.fileExists(name); });
 
   if (!v.ppeMode()) {
     terminal.sendRip("\r\n!|*");

@@ -55,8 +55,8 @@ TEST_F(PagingTest, EachAnswerDecidesHowTheDisplayGoesOn) {
     bool answered;
   };
   const Case cases[] = {
-      {"\r", false, true, true},    {"Y\r", false, true, true},  {"ys\r", false, true, true},
-      {"N\r", true, true, true},    {"NS\r", false, false, false}, {"ns\r", false, false, false},
+      {"\r", false, true, true},  {"Y\r", false, true, true},    {"ys\r", false, true, true},
+      {"N\r", true, true, true},  {"NS\r", false, false, false}, {"ns\r", false, false, false},
       {"NY\r", true, true, true},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "support/door_builder.h"
 #include "door/io/caller_terminal.h"
+#include "support/door_builder.h"
 #include "support/test_platform.h"
 
 namespace korva::door {

@@ -114,8 +114,9 @@ TEST_F(TextDisplay, OneHugeLineStillAdvances) {
 }
 
 TEST_F(TextDisplay, MacrosAndColourCodesWithColourOff) {
-  const MacroValues values = valuesOf(
-      {{"@FILENAMEKV@", "FILE.ZIP    "}, {"@FILENAME@", "FILE.ZIP"}, {"@UPLOADNAME@", "@UPLOADNAME@"}});
+  const MacroValues values = valuesOf({{"@FILENAMEKV@", "FILE.ZIP    "},
+                                       {"@FILENAME@", "FILE.ZIP"},
+                                       {"@UPLOADNAME@", "@UPLOADNAME@"}});
   EXPECT_EQ(show("@X0E[@FILENAME@] @FILENAMEKV@|\r\nby @UPLOADNAME@ @UPLOADNAME@\r\n", values),
             (std::vector<std::string>{"[FILE.ZIP] FILE.ZIP    |", "by @UPLOADNAME@ @UPLOADNAME@"}));
 }

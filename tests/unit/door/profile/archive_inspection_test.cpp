@@ -74,7 +74,7 @@ TEST_F(ArchiveInspection, RealArchives) {
       {"threel0.lzh", "12-24-93", "03-01-94", "3       "},
       {"threel1.lzh", "12-24-93", "03-01-94", "3       "},
       {"three.lha", "12-24-93", "03-01-94", "3       "},
-      {"three.arj", "12-24-93", "03-01-94", "3       "},  // made on Unix
+      {"three.arj", "12-24-93", "03-01-94", "3       "},     // made on Unix
       {"threeown.arj", "12-24-93", "03-01-94", "3       "},  // with extended headers
       {"three.arc", "12-24-93", "03-01-94", "3       "},
       {"three.pak", "12-24-93", "03-01-94", "3       "},
@@ -151,8 +151,7 @@ bool wellFormed(const ArchiveMembers& m) {
   auto dateOk = [](const std::string& t) {
     return t == kNa || (t.size() == 8 && t[2] == '-' && t[5] == '-');
   };
-  return dateOk(m.oldestMemberText) && dateOk(m.newestMemberText) &&
-         m.memberCountText.size() == 8;
+  return dateOk(m.oldestMemberText) && dateOk(m.newestMemberText) && m.memberCountText.size() == 8;
 }
 
 int countOf(const ArchiveMembers& m) {
@@ -162,12 +161,13 @@ int countOf(const ArchiveMembers& m) {
 // Truncated copies, with the size the directory showed or the shorter one,
 // never give more members than the whole archive, and never fail.
 TEST_F(ArchiveInspection, TruncatedArchivesEndTheWalk) {
-  for (const char* name : {"three.zip", "three.lzh", "threel0.lzh", "threel1.lzh", "three.arj",
-                           "threeown.arj", "three.arc", "three.pak", "zipsfx.exe", "lzhsfx.exe",
-                           "arjsfx.exe"}) {
+  for (const char* name :
+       {"three.zip", "three.lzh", "threel0.lzh", "threel1.lzh", "three.arj", "threeown.arj",
+        "three.arc", "three.pak", "zipsfx.exe", "lzhsfx.exe", "arjsfx.exe"}) {
     const std::string& whole = archive(name);
     // Every cut near the headers at either end, and a spread in between.
-    for (size_t cut = 0; cut < whole.size(); cut += (cut < 300 || cut + 300 > whole.size()) ? 1 : 7) {
+    for (size_t cut = 0; cut < whole.size();
+         cut += (cut < 300 || cut + 300 > whole.size()) ? 1 : 7) {
       const std::string part = whole.substr(0, cut);
       for (int64_t size : {static_cast<int64_t>(cut), static_cast<int64_t>(whole.size())}) {
         const ArchiveMembers m = inspect(name, part, size);

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "door/profile/path_index_file.h"
-#include "door/profile/profile_texts.h"
 #include "door/profile/profile_fixture.h"
+#include "door/profile/profile_texts.h"
 
 namespace korva::door {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "door/profile/profile_commands.h"
 #include "door/profile/listing_door.h"
+#include "door/profile/profile_commands.h"
 
 namespace korva::door {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "support/door_builder.h"
 #include "door/profile/download_flags.h"
 #include "door/profile/profile_values.h"
+#include "support/door_builder.h"
 #include "support/forwarding_files.h"
 #include "support/test_platform.h"
 

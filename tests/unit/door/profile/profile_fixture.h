@@ -10,8 +10,8 @@
 
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
-#include "support/door_builder.h"
 #include "door/profile/profile_commands.h"
+#include "support/door_builder.h"
 #include "support/test_platform.h"
 
 namespace korva::door {

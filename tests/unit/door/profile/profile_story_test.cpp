@@ -99,7 +99,9 @@ std::vector<Line> wellFormedLines(const std::string& log) {
     if (end == std::string::npos) break;
     TransferLine line;
     if (parser.parse(std::string_view(log).substr(at, end - at), line)) {
-      lines.push_back({end + 2, {line.day, line.seconds}, std::string(line.fileName),
+      lines.push_back({end + 2,
+                       {line.day, line.seconds},
+                       std::string(line.fileName),
                        line.direction == 'U' || line.direction == 'D'});
     }
     at = end + 2;
@@ -130,9 +132,9 @@ std::vector<size_t> cutPoints(const std::string& log, const std::vector<double>&
   for (double share : shares) {
     for (size_t i = static_cast<size_t>(share * lines.size()); i + 1 < lines.size(); ++i) {
       const Line& after = lines[i + 1];
-      const bool fits = sameMinute ? after.when == lines[i].when && after.transfer &&
-                                         askable(after.fileName)
-                                   : after.when > lines[i].when;
+      const bool fits =
+          sameMinute ? after.when == lines[i].when && after.transfer && askable(after.fileName)
+                     : after.when > lines[i].when;
       if (!fits) continue;
       cuts.push_back(lines[i].next);
       if (sameMinute && names != nullptr) names->push_back(after.fileName);
@@ -179,7 +181,8 @@ TEST_F(ProfileStory, TheSameFiguresWithEveryDatabaseType) {
       for (size_t cut : *cuts) {
         useBoard(3, log, update_test::runCommand("", log.substr(0, cut), 3));
         for (const auto& name : names)
-          EXPECT_EQ(profile(name), logAlone[name]) << "seed " << seed << " cut " << cut << " " << name;
+          EXPECT_EQ(profile(name), logAlone[name])
+              << "seed " << seed << " cut " << cut << " " << name;
       }
     }
     // An offset past the log's end is no place to resume: the log is read
@@ -189,7 +192,8 @@ TEST_F(ProfileStory, TheSameFiguresWithEveryDatabaseType) {
       writeInt32(database.data() + 122, static_cast<int32_t>(log.size() + 1));
       useBoard(3, log, database);
       for (const auto& name : names)
-        EXPECT_EQ(profile(name), logAlone[name]) << "seed " << seed << " cut " << cut << " " << name;
+        EXPECT_EQ(profile(name), logAlone[name])
+            << "seed " << seed << " cut " << cut << " " << name;
     }
   }
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/program_exit.h"
+#include "door/profile/listing_door.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/transfer_log_scanner.h"
-#include "door/profile/listing_door.h"
 
 namespace korva::door {
 namespace {
@@ -30,7 +30,8 @@ TEST(TransferListing, PlainRowsInTheirColumns) {
   ListingDoor t;
   t.openLog(logLine("DD", "JOHN DOE", "FILE.ZIP") + logLine("UU", "JOHN DOE", "UP.ARJ", "12345") +
             logLine("DD", "JOHN DOE", "S.TXT", "96") + logLine("DD", "JANE \x1b[2JROE", "JOHN"));
-  const ListingSummary listing = listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN DOE");
+  const ListingSummary listing =
+      listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN DOE");
   const std::string sent = t.sent();
   EXPECT_NE(
       sent.find("JOHN DOE                   Dnld  FILE.ZIP      03-04-93  12:30  Z   0   2400\r\n"),
@@ -52,8 +53,8 @@ TEST(TransferListing, HeadingAndColourPieces) {
   const std::string sent = t.sent();
   const std::string title =
       "Caller Name                Xfer  File Name     Date        Time   P  Err  CPS\r\n";
-  EXPECT_EQ(sent.find("\x1b[2J\x1b[H\n\x1b[1;37;40m" + title + "\x1b[1;32;40m" + std::string(79, '\xC4') +
-                      "\r\n\x1b[1;32;40mSearching"),
+  EXPECT_EQ(sent.find("\x1b[2J\x1b[H\n\x1b[1;37;40m" + title + "\x1b[1;32;40m" +
+                      std::string(79, '\xC4') + "\r\n\x1b[1;32;40mSearching"),
             0u);
   const std::string row = "\x1b[1;36;40mJOHN" + std::string(23, ' ') + "\x1b[1;31;40mDnld  " +
                           "\x1b[1;37;40mA.ZIP         \x1b[1;33;40m03-04-93  12:30  " +
@@ -83,7 +84,8 @@ TEST(TransferListing, DownloadsAndUploadsOnly) {
     const ListingSummary listing = listOwnTransfers(t.door.context, c.kind, "JOHN");
     const std::string sent = t.sent();
     EXPECT_EQ(listing.rows, static_cast<int64_t>(c.shown.size())) << static_cast<int>(c.kind);
-    for (const auto& file : c.shown) EXPECT_NE(sent.find(file), std::string::npos) << static_cast<int>(c.kind);
+    for (const auto& file : c.shown)
+      EXPECT_NE(sent.find(file), std::string::npos) << static_cast<int>(c.kind);
     EXPECT_EQ(sent.find("C.ZIP"), std::string::npos) << static_cast<int>(c.kind);
     EXPECT_EQ(sent.find("E.ZIP"), std::string::npos) << static_cast<int>(c.kind);
   }
@@ -93,7 +95,8 @@ TEST(TransferListing, ANameWithACommaIsOneName) {
   ListingDoor t;
   t.openLog(logLine("DD", "DOE, JOHN", "A.ZIP") + logLine("DD", "DOE", "B.ZIP") +
             logLine("DD", "DOE,JOHN", "C.ZIP"));
-  const ListingSummary listing = listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "DOE, JOHN");
+  const ListingSummary listing =
+      listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "DOE, JOHN");
   const std::string sent = t.sent();
   // The row shows the name as the log writes it and every field in its column.
   EXPECT_NE(
@@ -108,7 +111,8 @@ TEST(TransferListing, AnLfLogListsAsItsCrLfTwin) {
   for (int i = 0; i < 400; ++i)  // more than one chunk
     crlf += logLine(i % 3 ? "DD" : "UU", i % 2 ? "JOHN" : "JANE", "F" + std::to_string(i) + ".ZIP");
   std::string lf = crlf;
-  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) lf.erase(at, 1);
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+    lf.erase(at, 1);
   std::vector<std::string> shown[2];  // the rows; progress dots fall by chunk
   int64_t matches[2];
   const std::string* logs[] = {&crlf, &lf};
@@ -141,8 +145,7 @@ TEST(TransferListing, NoMatchesMessage) {
   ppe.door.settings.ppeMode = true;
   ppe.openLog(logLine("DD", "JANE", "JOHN.ZIP"));
   ppe.callerTypes("\r");
-  EXPECT_THROW(listOwnTransfers(ppe.door.context, RequestKind::kAllTransfers, "JOHN"),
-               ProgramExit);
+  EXPECT_THROW(listOwnTransfers(ppe.door.context, RequestKind::kAllTransfers, "JOHN"), ProgramExit);
   EXPECT_NE(ppe.sent().find("were found...\r\n\r\nPress (Enter) to continue? "), std::string::npos);
 }
 
@@ -157,7 +160,8 @@ TEST(TransferListing, StopAtMoreEndsTheScan) {
   // Enough lines for more than one chunk; the page fills after 20 rows.
   t.openLog(manyLines(400, "JOHN"));
   t.callerTypes("N\r");
-  const ListingSummary listing = listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN");
+  const ListingSummary listing =
+      listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN");
   const std::string sent = t.sent();
   EXPECT_EQ(listing.rows, 20);
   EXPECT_TRUE(listing.stopped);
@@ -224,8 +228,9 @@ TEST(TransferLogScanner, ProgressDotsGrowAndShrink) {
     ListingDoor t;
     t.openLog(log);
     t.clock.msPerLook = c.msPerChunk;
-    const ScanSummary scan = scanTransferLog(t.door.context, LogQuery{RequestKind::kZippy, "NOPE", 0},
-                                             [](const LogEntry&) { return true; });
+    const ScanSummary scan =
+        scanTransferLog(t.door.context, LogQuery{RequestKind::kZippy, "NOPE", 0},
+                        [](const LogEntry&) { return true; });
     ASSERT_FALSE(scan.failed);
     EXPECT_EQ(t.sent(), c.dots) << c.msPerChunk;
     EXPECT_TRUE(t.door.terminal.held());
@@ -239,9 +244,8 @@ TEST(TransferLogScanner, ReadErrors) {
   // A line longer than a chunk.
   ListingDoor tooLong;
   tooLong.openLog(std::string(13000, 'A') + "\r\n");
-  EXPECT_TRUE(scanTransferLog(tooLong.door.context, LogQuery{RequestKind::kZippy, "A", 0},
-                              anyRow)
-                  .failed);
+  EXPECT_TRUE(
+      scanTransferLog(tooLong.door.context, LogQuery{RequestKind::kZippy, "A", 0}, anyRow).failed);
   EXPECT_NE(tooLong.sent().find("\r\n\x07"
                                 "Error: (C:\\PCB\\DOWNLOAD.TXT) file read!\r\n"),
             std::string::npos);
@@ -251,9 +255,9 @@ TEST(TransferLogScanner, ReadErrors) {
   // The log became shorter than it was at start-up: a full chunk fails.
   ListingDoor shorter;
   shorter.openLog(manyLines(10, "JOHN"), 20000);
-  EXPECT_TRUE(scanTransferLog(shorter.door.context, LogQuery{RequestKind::kZippy, "JOHN", 0},
-                              anyRow)
-                  .failed);
+  EXPECT_TRUE(
+      scanTransferLog(shorter.door.context, LogQuery{RequestKind::kZippy, "JOHN", 0}, anyRow)
+          .failed);
   EXPECT_NE(shorter.sent().find("Error: C:\\PCB\\DOWNLOAD.TXT (Error reading file) (62)"),
             std::string::npos);
 
@@ -266,14 +270,15 @@ TEST(TransferLogScanner, ReadErrors) {
 }
 
 TEST(TransferLogScanner, ProfileConsumer) {
-  const std::string log = "(D),A,03-04-93,12:30,X.ZIP,Z,0,1\r\n"
-                          "(U),B,03-04-93,12:31,FILE.ZIP,Z,0,1\r\n"
-                          "(D),FILE.ZIP,03-04-93,12:32,Y.ZIP,Z,0,1\r\n"
-                          "(X),E,03-04-93,12:33,FILE.ZIP,Z,0,1\r\n"
-                          "(D),C,03-05-93,12:34,FILE.ZIP,Z,0,1\r\n"
-                          "(D),D,03-05-93,1,FILE.ZIP\r\n"  // no transfer line
-                          "(D),F,03-06-93,12:36,Z.ZIP,Z,0,1\r\n"
-                          "(D),G,03-07-93,12:37,FILE.ZIP";  // still being written
+  const std::string log =
+      "(D),A,03-04-93,12:30,X.ZIP,Z,0,1\r\n"
+      "(U),B,03-04-93,12:31,FILE.ZIP,Z,0,1\r\n"
+      "(D),FILE.ZIP,03-04-93,12:32,Y.ZIP,Z,0,1\r\n"
+      "(X),E,03-04-93,12:33,FILE.ZIP,Z,0,1\r\n"
+      "(D),C,03-05-93,12:34,FILE.ZIP,Z,0,1\r\n"
+      "(D),D,03-05-93,1,FILE.ZIP\r\n"  // no transfer line
+      "(D),F,03-06-93,12:36,Z.ZIP,Z,0,1\r\n"
+      "(D),G,03-07-93,12:37,FILE.ZIP";  // still being written
   struct Seen {
     std::string firstUser, lastUser;
     std::vector<std::string> asked, counted;
@@ -292,9 +297,9 @@ TEST(TransferLogScanner, ProfileConsumer) {
     consumer.firstLine = [&](const TransferLine& line) { seen.firstUser = line.user; };
     consumer.lastLine = [&](const TransferLine& line) { seen.lastUser = line.user; };
     int rows = 0;
-    const ScanSummary summary =
-        scanTransferLog(t.door.context, LogQuery{RequestKind::kProfile, "FILE.ZIP", start},
-                        [&](const LogEntry&) { return ++rows, true; }, &consumer);
+    const ScanSummary summary = scanTransferLog(
+        t.door.context, LogQuery{RequestKind::kProfile, "FILE.ZIP", start},
+        [&](const LogEntry&) { return ++rows, true; }, &consumer);
     EXPECT_FALSE(summary.failed);
     EXPECT_EQ(rows, 0);
   };

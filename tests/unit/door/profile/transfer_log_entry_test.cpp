@@ -32,8 +32,8 @@ TEST(LogEntry, TheFieldsOfATransfer) {
   for (const auto& c : cases) {
     LogEntry e;
     ASSERT_TRUE(readLogEntry(parser, c.line, e)) << c.line;
-    const std::vector<std::string> fields = {std::string(e.caller), std::string(e.date),
-                                             std::string(e.time),   std::string(e.fileName),
+    const std::vector<std::string> fields = {std::string(e.caller),   std::string(e.date),
+                                             std::string(e.time),     std::string(e.fileName),
                                              std::string(e.protocol), std::string(e.errors),
                                              std::string(e.speed)};
     EXPECT_EQ(fields, c.fields) << c.line;
@@ -43,14 +43,12 @@ TEST(LogEntry, TheFieldsOfATransfer) {
 
 TEST(LogEntry, LinesThatAreNoTransfer) {
   const char* lines[] = {
-      "(X),JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0,2400",      // another kind of line
-      "D,JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0,2400",        // no second character
-      "(D),JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0",           // 6 commas
-      "(D),A,B,C,03-04-93,12:30,FILE.ZIP,Z,0,2400",         // 9 commas
-      "(D),JOHN DOE,13-45-93,12:30,FILE.ZIP,Z,0,2400",      // no date
-      "(D),JOHN DOE,,12:30,FILE.ZIP,Z,0,2400",
-      "DD,JOHN ABC,1,2,ABC.ABC",
-      "",
+      "(X),JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0,2400",  // another kind of line
+      "D,JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0,2400",    // no second character
+      "(D),JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0",       // 6 commas
+      "(D),A,B,C,03-04-93,12:30,FILE.ZIP,Z,0,2400",     // 9 commas
+      "(D),JOHN DOE,13-45-93,12:30,FILE.ZIP,Z,0,2400",  // no date
+      "(D),JOHN DOE,,12:30,FILE.ZIP,Z,0,2400",         "DD,JOHN ABC,1,2,ABC.ABC", "",
   };
   TransferLineParser parser;
   for (const char* line : lines) {
@@ -65,9 +63,12 @@ TEST(LogEntry, NamesTheFileAsTheDatabaseKeysIt) {
     std::string name;
     bool names;
   } cases[] = {
-      {"FILE.ZIP", "FILE.ZIP", true},     {"FILE.ZIP  ", "FILE.ZIP", true},
-      {"FILE.ZIP", "FILE.ZI", false},     {"FILE.ZIPX", "FILE.ZIP", false},
-      {"FILE.ZI", "FILE.ZIP", false},     {"file.zip", "FILE.ZIP", false},
+      {"FILE.ZIP", "FILE.ZIP", true},
+      {"FILE.ZIP  ", "FILE.ZIP", true},
+      {"FILE.ZIP", "FILE.ZI", false},
+      {"FILE.ZIPX", "FILE.ZIP", false},
+      {"FILE.ZI", "FILE.ZIP", false},
+      {"file.zip", "FILE.ZIP", false},
       {"VERYLONGNAME17", "VERYLONGNAME", true},  // a record keeps 12 bytes
       {"", "", false},
   };

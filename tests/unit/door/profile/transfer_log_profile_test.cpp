@@ -145,10 +145,11 @@ TEST(LogProfile, StartWhereTheNextUpdateWould) {
       // Older databases: the first line and the length decide.
       {3, apr2, offset, log, kNone, offset, false},
       {3, apr2, static_cast<int32_t>(length), log, kNone, length, false},  // nothing new since
-      {3, apr2, 5000, log, kNone, 0, false},  // the log is shorter: restarted since
+      {3, apr2, 5000, log, kNone, 0, false},    // the log is shorter: restarted since
       {3, mar1, offset, log, kNone, 0, false},  // it starts after the database's last transfer
       {3, apr2, -1, log, kNone, 0, false},      // a damaged header
-      {3, apr2, offset, "\r\n" + log.substr(2), kNone, offset, false},  // a first line that does not read
+      {3, apr2, offset, "\r\n" + log.substr(2), kNone, offset,
+       false},  // a first line that does not read
       {1, apr2, offset, log, kOfThisLog, 0, false},
   };
   for (const auto& c : cases) {

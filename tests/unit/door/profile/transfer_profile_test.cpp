@@ -112,9 +112,9 @@ TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
 
 TEST_F(TransferProfile, OnlyTransfersCountAndACommaNameIsOneName) {
   useLog(logLine("(U)", "SMITH, JANE", "01-02-94", "FILE.ZIP") +
-             logLine("(X)", "ANN", "01-03-94", "FILE.ZIP") +     // no upload: another kind
+             logLine("(X)", "ANN", "01-03-94", "FILE.ZIP") +  // no upload: another kind
              logLine("(D)", "DOE, JOHN", "01-04-94", "FILE.ZIP") +
-             "(D),BOB,01-05-94,FILE.ZIP,Z,0,1\r\n" +         // not well formed
+             "(D),BOB,01-05-94,FILE.ZIP,Z,0,1\r\n" +  // not well formed
              logLine("(D)", "DOE, JOHN", "01-06-94", "OTHER.ZIP"),
          1);
   std::string out = profile();
@@ -126,7 +126,8 @@ TEST_F(TransferProfile, OnlyTransfersCountAndACommaNameIsOneName) {
 
 TEST_F(TransferProfile, TheLastDateIsTheNewestTransfer) {
   // A node whose clock is behind wrote the log's last line.
-  useLog(logLine("(U)", "ANN", "01-02-94", "FILE.ZIP") + logLine("(D)", "BOB", "01-06-94", "X.ZIP") +
+  useLog(logLine("(U)", "ANN", "01-02-94", "FILE.ZIP") +
+             logLine("(D)", "BOB", "01-06-94", "X.ZIP") +
              logLine("(D)", "CID", "01-03-94", "FILE.ZIP"),
          1);
   std::string out = profile();
@@ -137,7 +138,8 @@ TEST_F(TransferProfile, TheLastDateIsTheNewestTransfer) {
 TEST_F(TransferProfile, ALineDatedAheadOfTomorrowCountsNowhere) {
   // Today is 12-01-1994: a node a day ahead is not wrong, a clock set to
   // 2060 is.
-  useLog(logLine("(U)", "ANN", "11-02-94", "FILE.ZIP") + logLine("(D)", "BOB", "12-02-94", "FILE.ZIP") +
+  useLog(logLine("(U)", "ANN", "11-02-94", "FILE.ZIP") +
+             logLine("(D)", "BOB", "12-02-94", "FILE.ZIP") +
              logLine("(D)", "CID", "12-03-94", "FILE.ZIP") +
              logLine("(U)", "DAN", "01-01-60", "FILE.ZIP"),
          1);
@@ -150,12 +152,14 @@ TEST_F(TransferProfile, ALineDatedAheadOfTomorrowCountsNowhere) {
 TEST_F(TransferProfile, AnLfLogGivesTheProfileOfItsCrLfTwin) {
   std::string crlf;
   for (int i = 1; i <= 300; ++i) {  // more than a chunk
-    const std::string date = "01-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "-94";
+    const std::string date =
+        "01-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "-94";
     crlf += logLine(i % 50 == 0 ? "(U)" : "(D)", "CALLER " + std::to_string(i), date,
                     i % 3 ? "FILE.ZIP" : "OTHER.ZIP");
   }
   std::string lf = crlf;
-  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) lf.erase(at, 1);
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+    lf.erase(at, 1);
   useLog(crlf, 1);
   const std::string fromCrLf = profile();
   useLog(lf, 1);
@@ -203,7 +207,8 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
   tp.files.addFile(kDatabase, std::string(100, '\0'));  // shorter than a header
   EXPECT_NE(profile().find("not a valid KORVA database"), std::string::npos);
   ASSERT_EQ(tp.system.failures.size(), 3u);
-  EXPECT_EQ(tp.system.failures[0], std::string("korva: ") + kDatabase + " is not a valid KORVA database");
+  EXPECT_EQ(tp.system.failures[0],
+            std::string("korva: ") + kDatabase + " is not a valid KORVA database");
 }
 
 // Records given out of class order: classEnd leaves ZED.ZIP outside 'Z',

@@ -7,8 +7,8 @@
 
 #include "common/database_fixture.h"
 #include "common/dates.h"
-#include "door/profile/profile_commands.h"
 #include "door/profile/listing_door.h"
+#include "door/profile/profile_commands.h"
 #include "support/manager_open.h"
 
 namespace korva::door {

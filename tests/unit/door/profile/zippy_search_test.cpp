@@ -3,8 +3,8 @@
 #include <string>
 
 #include "common/program_exit.h"
-#include "door/profile/profile_commands.h"
 #include "door/profile/listing_door.h"
+#include "door/profile/profile_commands.h"
 
 namespace korva::door {
 namespace {
@@ -33,8 +33,9 @@ TEST(ZippySearch, CountLineCentred) {
 
 TEST(ZippySearch, ALineDatedAheadOfTomorrowIsNoTransfer) {
   ListingDoor t;  // today is 01-01-1994
-  t.openLog("DD,A,01-02-94,12:30,X.ZIP,Z,0,1\r\nDD,B,01-03-94,12:30,X.ZIP,Z,0,1\r\n"
-            "DD,C,01-01-60,12:30,X.ZIP,Z,0,1\r\n");
+  t.openLog(
+      "DD,A,01-02-94,12:30,X.ZIP,Z,0,1\r\nDD,B,01-03-94,12:30,X.ZIP,Z,0,1\r\n"
+      "DD,C,01-01-60,12:30,X.ZIP,Z,0,1\r\n");
   zippySearch(t.door.context, "X.ZIP");
   const std::string sent = t.sent();
   EXPECT_NE(sent.find("(1 matches for X.ZIP found)"), std::string::npos) << sent;

@@ -63,8 +63,11 @@ TEST(HostSessionImage, LocalSpeedTexts) {
     const char* speed;
     bool local, localCaller;
   };
-  const Case cases[] = {{"LOCAL", true, true}, {"Local", true, false}, {"Telne", false, false},
-                        {"SSH  ", false, false}, {"38400", false, false}};
+  const Case cases[] = {{"LOCAL", true, true},
+                        {"Local", true, false},
+                        {"Telne", false, false},
+                        {"SSH  ", false, false},
+                        {"38400", false, false}};
   for (const Case& c : cases) {
     const DropFile s = read(DropImage().set(19, c.speed));
     EXPECT_EQ(s.localSession, c.local) << c.speed;
@@ -131,19 +134,19 @@ std::string hostConfig(int lines, const std::map<int, std::string>& text, bool l
 
 TEST(HostConfigLines, KeepsTheLinesTheDoorUses) {
   const HostConfig s = readHostConfig(hostConfig(210, {{30, "C:\\PCB\\CALLER"},
-                                          {31, "C:\\PCB\\CNAMES"},
-                                          {33, "C:\\PCB\\FSEC "},
-                                          {52, "Port"},
-                                          {57, "  1"},
-                                          {81, "-1"},
-                                          {89, "abc"},
-                                          {96, ".ZIP"},
-                                          {110, "33"},
-                                          {111, "1"},
-                                          {119, "0"},
-                                          {158, "5"},
-                                          {159, "3E8"},
-                                          {203, "  D-F  "}}));
+                                                       {31, "C:\\PCB\\CNAMES"},
+                                                       {33, "C:\\PCB\\FSEC "},
+                                                       {52, "Port"},
+                                                       {57, "  1"},
+                                                       {81, "-1"},
+                                                       {89, "abc"},
+                                                       {96, ".ZIP"},
+                                                       {110, "33"},
+                                                       {111, "1"},
+                                                       {119, "0"},
+                                                       {158, "5"},
+                                                       {159, "3E8"},
+                                                       {203, "  D-F  "}}));
   EXPECT_EQ(s.callerLogPath, "C:\\PCB\\CALLER");
   EXPECT_EQ(s.conferenceFilePath, "C:\\PCB\\CNAMES.@@@");
   EXPECT_EQ(s.fileSecurityListPath, "C:\\PCB\\FSEC ");
@@ -173,7 +176,8 @@ TEST(HostConfigLines, LfLinesAsCrLfLines) {
   const std::map<int, std::string> lines = {
       {30, "/srv/bbs/CALLER"}, {31, "/srv/bbs/CNAMES"}, {89, "7"}, {96, ".ARJ"}, {203, " C "}};
   std::string lf = hostConfig(210, lines);
-  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) lf.erase(at, 1);
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+    lf.erase(at, 1);
   const HostConfig dos = readHostConfig(hostConfig(210, lines));
   const HostConfig fromLf = readHostConfig(lf);
   EXPECT_EQ(fromLf.callerLogPath, "/srv/bbs/CALLER");
@@ -248,8 +252,11 @@ TEST(SubscriptionRule, OnlyAnEndedSubscriptionLowersTheLevel) {
     int32_t today;
     int16_t expected;
   };
-  const Case cases[] = {{1, 34406, 34407, 10}, {1, 34407, 34407, 100}, {1, 0, 34407, 100},
-                        {0, 34406, 34407, 100}, {-1, 34000, 34407, 10}};
+  const Case cases[] = {{1, 34406, 34407, 10},
+                        {1, 34407, 34407, 100},
+                        {1, 0, 34407, 100},
+                        {0, 34406, 34407, 100},
+                        {-1, 34000, 34407, 10}};
   for (const Case& c : cases) {
     UserRecord user;
     user.expirationDate = c.expires;
@@ -266,12 +273,12 @@ TEST(EstimatedCps, ByConnectSpeed) {
     bool corrected;
     int32_t cps;
   };
-  const Case cases[] = {{"300", false, 25},    {"1200", false, 110},  {"2400", true, 260},
-                        {"2400", false, 218},  {"4800", false, 470},  {"7200", false, 720},
-                        {"9600", true, 998},   {"12000", false, 1200}, {"14400", false, 1432},
+  const Case cases[] = {{"300", false, 25},     {"1200", false, 110},   {"2400", true, 260},
+                        {"2400", false, 218},   {"4800", false, 470},   {"7200", false, 720},
+                        {"9600", true, 998},    {"12000", false, 1200}, {"14400", false, 1432},
                         {"16800", false, 1610}, {"19200", false, 1688}, {"38400", false, 3840},
-                        {"LOCAL", false, 960}, {"Telne", false, 960}, {"SSH  ", false, 960},
-                        {"3000", false, 960},  {" 2400", false, 218}};
+                        {"LOCAL", false, 960},  {"Telne", false, 960},  {"SSH  ", false, 960},
+                        {"3000", false, 960},   {" 2400", false, 218}};
   for (const Case& c : cases) {
     EXPECT_EQ(estimatedCps(c.speed, c.corrected), c.cps) << c.speed;
   }

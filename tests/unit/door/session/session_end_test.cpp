@@ -218,15 +218,13 @@ TEST_F(SessionEndTest, StuffFileThatCannotBeWrittenIsToldEverywhere) {
     EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG OLD.ZIP \r") << c.error;
     EXPECT_FALSE(tp.files.exists("C:\\PCB\\NODE1\\PCBSTUFF.$$$")) << c.error;
     const std::string logged = "PCBSTUFF.KBD not written (error " + std::to_string(c.error) + ")";
-    EXPECT_NE(tp.files.contents("C:\\PCB\\CALLER1")->find(logged), std::string::npos)
-        << c.error;
+    EXPECT_NE(tp.files.contents("C:\\PCB\\CALLER1")->find(logged), std::string::npos) << c.error;
     ASSERT_EQ(tp.system.failures.size(), 1u);
     EXPECT_NE(tp.system.failures[0].find("C:\\PCB\\NODE1\\PCBSTUFF.KBD could not be written"),
               std::string::npos);
     EXPECT_NE(tp.system.failures[0].find("A.ZIP B.ZIP"), std::string::npos);
     const std::string told = sent();
-    EXPECT_NE(told.find("Your flagged files could not be handed to the board"),
-              std::string::npos);
+    EXPECT_NE(told.find("Your flagged files could not be handed to the board"), std::string::npos);
     EXPECT_LT(told.find("could not be handed"), told.find(ansiEsc("[37;0m")));
   }
 }
@@ -235,8 +233,8 @@ TEST_F(SessionEndTest, FlagCommandThatCannotBeRunIsLogged) {
   struct NoPrograms : test::FakeSystem {
     int runProgram(const std::string&, const std::vector<std::string>&) override { return -1; }
   } system;
-  platform::Platform p2{tp.files,   tp.clock,   tp.display, tp.keyboard,
-                        tp.link,    tp.printer, system,     tp.waiter};
+  platform::Platform p2{tp.files, tp.clock,   tp.display, tp.keyboard,
+                        tp.link,  tp.printer, system,     tp.waiter};
   DoorSession other{p2};
   tp.files.addFile("C:\\PCB\\CALLER1", "");
   values.host.callerLogPath = "C:\\PCB\\CALLER1";
@@ -266,12 +264,10 @@ TEST_F(SessionEndTest, ExitStatusTellsHowTheRunEnded) {
     int given;
     int status;
   } cases[] = {
-      {0, kExitDone, 0},
-      {0, kExitFailed, 1},
-      {1, kExitDone, 0},      // the caller's line hung up: a session's end
-      {15, kExitDone, 143},   // the host ended the door
-      {2, kExitDone, 130},
-      {15, kExitFailed, 1},   // the failure is the news
+      {0, kExitDone, 0},    {0, kExitFailed, 1},
+      {1, kExitDone, 0},                           // the caller's line hung up: a session's end
+      {15, kExitDone, 143},                        // the host ended the door
+      {2, kExitDone, 130},  {15, kExitFailed, 1},  // the failure is the news
   };
   for (const auto& c : cases) {
     stops.signal = c.stop;

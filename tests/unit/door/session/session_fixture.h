@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/program_exit.h"
-#include "support/door_builder.h"
 #include "door/session/door_session.h"
+#include "support/door_builder.h"
 #include "support/test_platform.h"
 
 namespace korva::door {

@@ -105,8 +105,8 @@ TEST(ConfigValues, VersionTest) {
     uint8_t type;
     bool ok;
   };
-  const Case cases[] = {{19, 3, false}, {20, 0, false}, {20, 1, true}, {-1, 3, false},
-                        {300, 2, true}};
+  const Case cases[] = {
+      {19, 3, false}, {20, 0, false}, {20, 1, true}, {-1, 3, false}, {300, 2, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(readDoorConfig(configFile(c.format, c.type), 0, false).has_value(), c.ok)
         << c.format << int(c.type);
@@ -141,8 +141,11 @@ TEST(ConfigValues, UploaderTextsAndHiddenConferences) {
     const char* uploader;
     const char* shown;
   };
-  const Case texts[] = {{"none", "Unavailable"}, {"NONE", "Unavailable"},
-                        {"@UpLoadName@", "Unavailable"}, {"Sysop", "Sysop"}, {"", ""}};
+  const Case texts[] = {{"none", "Unavailable"},
+                        {"NONE", "Unavailable"},
+                        {"@UpLoadName@", "Unavailable"},
+                        {"Sysop", "Sysop"},
+                        {"", ""}};
   for (const Case& c : texts) {
     std::string f = configFile(20, 2);
     put(f, 76, c.uploader);

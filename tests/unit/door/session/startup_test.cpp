@@ -15,17 +15,28 @@
 namespace korva::door {
 namespace {
 
-void put(std::string& bytes, size_t pos, const std::string& b) { bytes.replace(pos - 1, b.size(), b); }
+void put(std::string& bytes, size_t pos, const std::string& b) {
+  bytes.replace(pos - 1, b.size(), b);
+}
 
-std::string int16(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string int16(int v) {
+  return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
 
 // A board in memory: the door in C:\KORVA, node 1 in C:\PCB\NODE1.
 struct Board {
   test::TestPlatform t;
   std::string drop = std::string(144, ' ');
-  std::map<int, std::string> hostLines = {
-      {30, "C:\\PCB\\CALLER"}, {31, "C:\\PCB\\CNAMES"}, {33, "C:\\PCB\\FSEC"}, {52, "COM1"},
-      {57, "0"},  {89, "5"},   {96, ".ZIP"},  {110, "33"}, {111, "1"},  {119, "1"}};
+  std::map<int, std::string> hostLines = {{30, "C:\\PCB\\CALLER"},
+                                          {31, "C:\\PCB\\CNAMES"},
+                                          {33, "C:\\PCB\\FSEC"},
+                                          {52, "COM1"},
+                                          {57, "0"},
+                                          {89, "5"},
+                                          {96, ".ZIP"},
+                                          {110, "33"},
+                                          {111, "1"},
+                                          {119, "1"}};
   std::string users = std::string(40, '\0') + std::string(400, '\0');
   std::string config = std::string(1125, ' ');
 
@@ -165,7 +176,8 @@ TEST(DoorStartup, DoorModeReadsTheHostAndOpensTheLink) {
   // USERS.SYS held deny-write by the host: a read-only open still works.
   int hostHandle = -1;
   ASSERT_EQ(b.t.files.open("C:\\PCB\\NODE1\\USERS.SYS", platform::kRead, platform::kDenyWrite,
-                           hostHandle), 0);
+                           hostHandle),
+            0);
   b.t.clock.setTime(10, 0, 0);
   ASSERT_TRUE(b.run("korva.cnf c:\\pcb\\node1\\ NOBEEP"));
   const SessionValues& s = b.session->values();
@@ -293,8 +305,7 @@ TEST(DoorStartup, HostFileErrorsNameThePath) {
     b.t.files.addFile("C:\\KORVA\\KORVA.CNF", b.config);
     b.t.files.remove(c.missing);
     ASSERT_TRUE(b.run("C:\\KORVA\\KORVA.CNF C:\\PCB\\NODE1"));
-    const std::string expected =
-        *c.line ? c.line : "Error: C:\\PCB\\DOWNLOAD.TXT (File not found)";
+    const std::string expected = *c.line ? c.line : "Error: C:\\PCB\\DOWNLOAD.TXT (File not found)";
     EXPECT_NE(b.screenText().find(expected + "\n"), std::string::npos) << b.screenText();
     EXPECT_EQ(b.t.system.failures.back(), "korva: " + expected);
   }
@@ -397,24 +408,35 @@ TEST(DoorStartup, FailuresGiveAStatusAndALineOnStandardError) {
     std::vector<std::string> lines;
   } cases[] = {
       {"no words", [](Board&) {}, "", kExitUsage, {usage}},
-      {"missing configuration and node directory", [](Board&) {}, "none.cnf C:\\PCB\\NODE9\\",
+      {"missing configuration and node directory",
+       [](Board&) {},
+       "none.cnf C:\\PCB\\NODE9\\",
        kExitUsage,
        {"korva: C:\\KORVA\\none.cnf not found", "korva: C:\\PCB\\NODE9 invalid location", usage}},
       {"missing drop file",
-       [](Board& b) { b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS"); }, "korva.cnf C:\\PCB\\NODE1",
-       kExitFailed, {"korva: Error: C:\\PCB\\NODE1\\PCBOARD.SYS (File not found)"}},
+       [](Board& b) { b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS"); },
+       "korva.cnf C:\\PCB\\NODE1",
+       kExitFailed,
+       {"korva: Error: C:\\PCB\\NODE1\\PCBOARD.SYS (File not found)"}},
       {"configuration too old",
        [](Board& b) {
          put(b.config, 1, int16(19));
          b.t.files.addFile("C:\\KORVA\\KORVA.CNF", b.config);
        },
-       "korva.cnf C:\\PCB\\NODE1", kExitRefused,
+       "korva.cnf C:\\PCB\\NODE1",
+       kExitRefused,
        {"korva: C:\\KORVA\\korva.cnf: Config files MUST be upgraded with kvconf 2.2 before running "
         "this version!"}},
-      {"link that cannot be opened", [](Board& b) { b.t.link.openResult = false; },
-       "korva.cnf C:\\PCB\\NODE1", kExitFailed, {"korva: the caller's link could not be opened"}},
-      {"caller gone at once", [](Board& b) { b.t.link.lost = true; }, "korva.cnf C:\\PCB\\NODE1",
-       kExitDone, {}},
+      {"link that cannot be opened",
+       [](Board& b) { b.t.link.openResult = false; },
+       "korva.cnf C:\\PCB\\NODE1",
+       kExitFailed,
+       {"korva: the caller's link could not be opened"}},
+      {"caller gone at once",
+       [](Board& b) { b.t.link.lost = true; },
+       "korva.cnf C:\\PCB\\NODE1",
+       kExitDone,
+       {}},
   };
   for (const auto& c : cases) {
     Board b;
@@ -466,7 +488,7 @@ TEST(DoorStartup, RemoteCallerOnStandardIoTakesTheTerminal) {
       {"9600 ", '0', "korva.cnf C:\\PCB\\NODE1", 1},
       {"LOCAL", '0', "korva.cnf C:\\PCB\\NODE1", 0},  // the sysop's own session
       {"9600 ", '1', "korva.cnf C:\\PCB\\NODE1", 0},  // a serial caller
-      {"9600 ", '0', "korva.cnf /L", 0},                // utility mode reads no drop file
+      {"9600 ", '0', "korva.cnf /L", 0},              // utility mode reads no drop file
   };
   for (const auto& c : cases) {
     Board b;
