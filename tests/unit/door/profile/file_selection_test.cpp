@@ -129,7 +129,7 @@ TEST_F(FileSelection, UtilityModeSkipsTheDiskChecks) {
   door.caller.flags.displayOn = true;
   door.takeCaller();
   tp.keyboard.type("GONE.ZIP\r");
-  writeDatabase({record("GONE.ZIP", "ANN", 100, 4, 200)});
+  writeDatabase({test::transferRecord("GONE.ZIP", "ANN", 100, 4, 200)});
   EXPECT_FALSE(select());
   EXPECT_EQ(lastProfile.selectedFileName, "GONE.ZIP");
   EXPECT_EQ(lastProfile.downloadsText, "4           ");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/database_fixture.h"
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
 #include "door/profile/profile_commands.h"
@@ -47,17 +48,6 @@ class ProfileFixture : public ::testing::Test {
   void type(const std::string& line) { tp.link.receive(line + "\r"); }
   std::string sent() { return tp.link.takeSent(); }
   std::string callerLog() { return tp.files.contents(kCallerLog).value_or(""); }
-
-  static TransferRecord record(const std::string& name, const std::string& uploader,
-                               int16_t uploadDate, int32_t downloads, int16_t lastDownload) {
-    TransferRecord r;
-    r.fileName = name;
-    r.uploaderName = uploader;
-    r.uploadDate = uploadDate;
-    r.downloadCount = downloads;
-    r.lastDownloadDate = lastDownload;
-    return r;
-  }
 
   // KORVA.DAT with the records (given in class order) and the header's
   // dates and offset.

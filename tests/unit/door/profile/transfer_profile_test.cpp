@@ -43,9 +43,9 @@ const int kMar1 = dayNumber(1994, 3, 1);
 const int kApr2 = dayNumber(1994, 4, 2);
 
 TEST_F(TransferProfile, DatabaseCountPlusTheLogsNewLines) {
-  writeDatabase(
-      {record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 7, static_cast<int16_t>(kApr2))},
-      header(dayNumber(1993, 1, 1), kApr2, 0));
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 7,
+                                      static_cast<int16_t>(kApr2))},
+                header(dayNumber(1993, 1, 1), kApr2, 0));
   useLog(logLine("RD", "ANN", "04-03-94", "FILE.ZIP") +
              logLine("RD", "BOB", "04-03-94", "FILE.ZIPX") +
              logLine("RD", "FILE.ZIP", "04-04-94", "OTHER.ZIP") +
@@ -62,7 +62,7 @@ TEST_F(TransferProfile, DatabaseCountPlusTheLogsNewLines) {
 }
 
 TEST_F(TransferProfile, AnUploadLineReplacesTheUploaderAndRestartsTheCounts) {
-  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 2, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 2, 0)},
                 header(1, kApr2, 0));
   useLog(logLine("LU", "NEW \x1b[2JGUY", "04-03-94", "FILE.ZIP"), 3);
   std::string out = profile();
@@ -74,7 +74,7 @@ TEST_F(TransferProfile, AnUploadLineReplacesTheUploaderAndRestartsTheCounts) {
 TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
   std::string old = logLine("RD", "ANN", "04-01-94", "FILE.ZIP");
   std::string fresh = logLine("RD", "BOB", "04-03-94", "FILE.ZIP");
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
                 header(1, kApr2, static_cast<int32_t>(old.size())));
   useLog(old + fresh, 3);
   EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
@@ -82,7 +82,7 @@ TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
   // A log restarted since the update is shorter than the offset: it is read
   // from its start, and what is newer than the database's last transfer
   // counts.
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
                 header(1, kApr2, 5000));
   useLog(old + fresh, 3);
   std::string out = profile();
@@ -95,7 +95,7 @@ TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
 
   // From the start: the lines the database already counts are passed over,
   // and from the first newer one on every line counts.
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
                 header(1, kApr2, 0));
   useLog(old + fresh, 3);
   EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
@@ -105,7 +105,7 @@ TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
   // The minute of the database's last transfer is counted already.
   DatabaseHeader h = header(1, kApr2, 0);
   h.lastTransferTime = 10 * 3600;
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)}, h);
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)}, h);
   useLog(logLine("RD", "ANN", "04-02-94", "FILE.ZIP") + fresh, 3);
   EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
 }
@@ -184,7 +184,7 @@ TEST_F(TransferProfile, LogOnlyAndNothingFound) {
 }
 
 TEST_F(TransferProfile, LevelsHideWhatTheCallerMayNotSee) {
-  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 0, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 0, 0)},
                 header(1, 1, 0));
   door.settings.config.uploaderSecurity = 51;
   door.settings.config.downloadCountSecurity = 51;
@@ -214,8 +214,8 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
 // Records given out of class order: classEnd leaves ZED.ZIP outside 'Z',
 // where a lookup of FILE.ZIP would stop before it found its record.
 TEST_F(TransferProfile, DatabaseWhoseClassEndMisleadsIsRefused) {
-  writeDatabase({record("ZED.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
-                 record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0)},
+  writeDatabase({test::transferRecord("ZED.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
+                 test::transferRecord("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0)},
                 header(1, 1, 0));
   const std::string out = profile();
   EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."), std::string::npos)
@@ -225,8 +225,8 @@ TEST_F(TransferProfile, DatabaseWhoseClassEndMisleadsIsRefused) {
 }
 
 TEST_F(TransferProfile, TruncatedDatabaseFindsWhatItHolds) {
-  writeDatabase({record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
-                 record("FILE2.ZIP", "BOB", static_cast<int16_t>(kMar1), 6, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
+                 test::transferRecord("FILE2.ZIP", "BOB", static_cast<int16_t>(kMar1), 6, 0)},
                 header(1, 1, 0));
   std::string bytes = tp.files.contents(kDatabase).value();
   tp.files.addFile(kDatabase, bytes.substr(0, bytes.size() - 20));  // the header claims 2 records
@@ -245,14 +245,16 @@ TEST_F(TransferProfile, EmptyFileUsesInfozWhenThereIsOne) {
 
 TEST_F(TransferProfile, TrailingDotIsDroppedForTheLookup) {
   tp.files.addFile("C:\\FILES\\README", "r");
-  writeDatabase({record("README", "ANN", static_cast<int16_t>(kMar1), 3, 0)}, header(1, 1, 0));
+  writeDatabase({test::transferRecord("README", "ANN", static_cast<int16_t>(kMar1), 3, 0)},
+                header(1, 1, 0));
   EXPECT_NE(profile("README.").find("Name README by ANN"), std::string::npos);
   EXPECT_EQ(lastProfile.selectedFileName, "README");
 }
 
 TEST_F(TransferProfile, AShorterNameIsNoPrefixOfAnother) {
   tp.files.addFile("C:\\FILES\\FILE.ZI", "z");
-  writeDatabase({record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 3, 0)}, header(1, 1, 0));
+  writeDatabase({test::transferRecord("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 3, 0)},
+                header(1, 1, 0));
   std::string out = profile("FILE.ZI");
   EXPECT_NE(out.find("Name FILE.ZI by Unavailable"), std::string::npos) << out;
   EXPECT_NE(out.find("Downloads 0 "), std::string::npos);

@@ -16,17 +16,6 @@ namespace {
 
 constexpr const char* kDatabasePath = "C:\\KORVA\\KORVA.DAT";
 
-TransferRecord upload(const std::string& file, const std::string& uploader, int16_t day,
-                      int32_t downloads = 0, int16_t lastDown = 0) {
-  TransferRecord r;
-  r.fileName = file;
-  r.uploaderName = uploader;
-  r.uploadDate = day;
-  r.downloadCount = downloads;
-  r.lastDownloadDate = lastDown;
-  return r;
-}
-
 // A database whose classEnd describes its records (stored class by class).
 std::string database(const std::vector<TransferRecord>& records) {
   return test::databaseImage(records);
@@ -74,9 +63,10 @@ TEST(UploaderReport, SortCapacityByFreeMemory) {
 }
 
 TEST(UploaderReport, SortOrders) {
-  std::vector<TransferRecord> records = {upload("B.ZIP", "X", 5), upload("a.ZIP", "X", 0),
-                                         upload("Z.ZIP", "X", 9), upload("A1.ZIP", "X", -3),
-                                         upload("AB.ZIP", "X", 7)};
+  std::vector<TransferRecord> records = {
+      test::transferRecord("B.ZIP", "X", 5), test::transferRecord("a.ZIP", "X", 0),
+      test::transferRecord("Z.ZIP", "X", 9), test::transferRecord("A1.ZIP", "X", -3),
+      test::transferRecord("AB.ZIP", "X", 7)};
   sortReportRecords(records, "D");
   std::vector<int16_t> days;
   for (const auto& r : records) days.push_back(r.uploadDate);
@@ -102,7 +92,8 @@ TEST(UploaderReport, RowDates) {
   for (const auto& c : cases) {
     ReportDoor t({});
     t.door.settings.config.uploadDateSecurity = c.dateSecurity;
-    showReportRow(t.door.terminal, t.door.settings, upload("A.ZIP       ", "JOHN DOE", c.day));
+    showReportRow(t.door.terminal, t.door.settings,
+                  test::transferRecord("A.ZIP       ", "JOHN DOE", c.day));
     EXPECT_NE(t.sent().find("A.ZIP          " + c.shown + "    "), std::string::npos) << c.day;
   }
 }
@@ -110,8 +101,10 @@ TEST(UploaderReport, RowDates) {
 TEST(UploaderReport, OwnUploadsSortedWithTheirRow) {
   const int16_t day1 = static_cast<int16_t>(dayNumber(1993, 3, 4));
   const int16_t day2 = static_cast<int16_t>(dayNumber(1994, 5, 6));
-  ReportDoor t({upload("C.ZIP", "JOHN DOE", day1, 7, day2), upload("B.ZIP", "JANE ROE", day1),
-                upload("A.ZIP", "JOHN DOE", day2), upload("JOHN DOE", "", 0)});
+  ReportDoor t({test::transferRecord("C.ZIP", "JOHN DOE", day1, 7, day2),
+                test::transferRecord("B.ZIP", "JANE ROE", day1),
+                test::transferRecord("A.ZIP", "JOHN DOE", day2),
+                test::transferRecord("JOHN DOE", "", 0)});
   t.callerTypes("F\r\r");
   t.report();
   const std::string sent = t.sent();
@@ -127,7 +120,8 @@ TEST(UploaderReport, OwnUploadsSortedWithTheirRow) {
 }
 
 TEST(UploaderReport, WithheldValuesAndNoSortForLittleMemory) {
-  ReportDoor t({upload("A.ZIP", "JOHN DOE", 5000, 12, 5001), upload("B.ZIP", "JOHN DOE", 4000)});
+  ReportDoor t({test::transferRecord("A.ZIP", "JOHN DOE", 5000, 12, 5001),
+                test::transferRecord("B.ZIP", "JOHN DOE", 4000)});
   t.door.settings.config.uploadDateSecurity = 20;
   t.door.settings.config.downloadCountSecurity = 20;
   t.fakes.system.memory = 19199;
@@ -148,9 +142,9 @@ TEST(UploaderReport, CapacityReachedPrintsInDatabaseOrder) {
     std::vector<std::string> names;
     for (int i = uploads; i > 0; --i) {
       names.push_back("F" + std::to_string(i) + ".ZIP");
-      records.push_back(upload(names.back(), "JOHN DOE", static_cast<int16_t>(i)));
+      records.push_back(test::transferRecord(names.back(), "JOHN DOE", static_cast<int16_t>(i)));
     }
-    records.push_back(upload("OTHER.ZIP", "JANE", 1));
+    records.push_back(test::transferRecord("OTHER.ZIP", "JANE", 1));
     ReportDoor t(records);
     t.fakes.system.memory = 20000;  // room for 200
     t.callerTypes("F\r\r\r");
@@ -165,25 +159,27 @@ TEST(UploaderReport, CapacityReachedPrintsInDatabaseOrder) {
 }
 
 TEST(UploaderReport, PrivilegedCallerNamesTheUploader) {
-  ReportDoor t({upload("A.ZIP", "JOHN DOE", 5), upload("B.ZIP", "JANE ROE", 5)}, 100);
+  ReportDoor t(
+      {test::transferRecord("A.ZIP", "JOHN DOE", 5), test::transferRecord("B.ZIP", "JANE ROE", 5)},
+      100);
   t.callerTypes("jane roe\rD\r\r");
   t.report();
   const std::string sent = t.sent();
   EXPECT_NE(sent.find("Uploader Name (Enter=JOHN DOE)? "), std::string::npos);
   EXPECT_EQ(fileNamesIn(sent, {"A.ZIP", "B.ZIP"}), std::vector<std::string>{"B.ZIP"});
 
-  ReportDoor none({upload("A.ZIP", "JOHN DOE", 5)}, 100);
+  ReportDoor none({test::transferRecord("A.ZIP", "JOHN DOE", 5)}, 100);
   none.callerTypes("NOBODY\rQ\r");
   none.report();
   EXPECT_EQ(none.sent().find("(Sort By:"), std::string::npos);
 
-  ReportDoor missing({upload("A.ZIP", "JOHN DOE", 5)}, 100);
+  ReportDoor missing({test::transferRecord("A.ZIP", "JOHN DOE", 5)}, 100);
   missing.callerTypes("NOBODY\rD\r\r");
   missing.report();
   EXPECT_NE(missing.sent().find("\r\nNo uploads by NOBODY were found...\r\n\r\n"),
             std::string::npos);
 
-  ReportDoor local({upload("A.ZIP", "JOHN DOE", 5)}, 100);
+  ReportDoor local({test::transferRecord("A.ZIP", "JOHN DOE", 5)}, 100);
   local.door.settings.utilityMode = true;
   local.callerTypes("\r");
   local.report();
@@ -194,7 +190,8 @@ TEST(UploaderReport, PrivilegedCallerNamesTheUploader) {
 
 TEST(UploaderReport, StopAtMoreSkipsTheClosingPause) {
   std::vector<TransferRecord> records;
-  for (int i = 0; i < 40; ++i) records.push_back(upload("F" + std::to_string(i), "JOHN DOE", 1));
+  for (int i = 0; i < 40; ++i)
+    records.push_back(test::transferRecord("F" + std::to_string(i), "JOHN DOE", 1));
   ReportDoor t(records);
   t.pageLength(23);
   t.fakes.system.memory = 0;
@@ -210,7 +207,8 @@ TEST(UploaderReport, StopAtMoreSkipsTheClosingPause) {
 // take KORVA.DAT: the report holds it only while it reads.
 TEST(UploaderReport, DatabaseIsClosedWhileTheCallerAnswers) {
   std::vector<TransferRecord> records;
-  for (int i = 0; i < 60; ++i) records.push_back(upload("F" + std::to_string(i), "JANE ROE", 1));
+  for (int i = 0; i < 60; ++i)
+    records.push_back(test::transferRecord("F" + std::to_string(i), "JANE ROE", 1));
   ReportDoor t(records, 100);
   t.pageLength(23);
   int keys = 0, held = 0;
@@ -233,7 +231,8 @@ TEST(UploaderReport, DatabaseReplacedDuringAPageEndsTheReport) {
   // the caller goes on non-stop. Nothing after the first block comes from
   // the new file.
   std::vector<TransferRecord> records;
-  for (int i = 0; i < 7000; ++i) records.push_back(upload("F" + std::to_string(i), "JOHN DOE", 1));
+  for (int i = 0; i < 7000; ++i)
+    records.push_back(test::transferRecord("F" + std::to_string(i), "JOHN DOE", 1));
   ReportDoor t(records);
   t.pageLength(23);
   t.fakes.system.memory = 0;
@@ -241,7 +240,7 @@ TEST(UploaderReport, DatabaseReplacedDuringAPageEndsTheReport) {
   t.fakes.link.beforeReceive = [&] {
     if (replaced) return;
     std::vector<TransferRecord> other = records;
-    other.push_back(upload("NEW.ZIP", "JOHN DOE", 2));
+    other.push_back(test::transferRecord("NEW.ZIP", "JOHN DOE", 2));
     t.fakes.files.addFile(kDatabasePath, database(other));
     replaced = true;
   };
@@ -269,7 +268,7 @@ TEST(UploaderReport, RefusalsAndLockedDatabase) {
   EXPECT_EQ(low.report(), Refusal::kNotAvailable);
   EXPECT_EQ(low.sent(), "");
 
-  ReportDoor locked({upload("A.ZIP", "JOHN DOE", 5)});
+  ReportDoor locked({test::transferRecord("A.ZIP", "JOHN DOE", 5)});
   int holder = -1;
   ASSERT_EQ(locked.fakes.files.open(kDatabasePath, platform::kReadWrite, platform::kCompatibility,
                                     holder),
@@ -283,7 +282,8 @@ TEST(UploaderReport, RefusalsAndLockedDatabase) {
 
 TEST(UploaderReport, DatabaseWhoseClassEndMisleadsIsRefused) {
   ReportDoor t({});
-  std::string bytes = database({upload("A.ZIP", "JOHN DOE", 5), upload("B.ZIP", "JOHN DOE", 5)});
+  std::string bytes = database(
+      {test::transferRecord("A.ZIP", "JOHN DOE", 5), test::transferRecord("B.ZIP", "JOHN DOE", 5)});
   bytes.replace(kHeaderSize, 1, "C");  // record 0 is now C.ZIP, stored where 'A' ends
   t.fakes.files.addFile(kDatabasePath, bytes);
   t.callerTypes("F\r\r");
@@ -298,7 +298,8 @@ TEST(UploaderReport, DatabaseWhoseClassEndMisleadsIsRefused) {
 
 TEST(UploaderReport, DatabaseOfOddLength) {
   for (size_t cut : {0u, 100u, 144u + 48u + 20u}) {
-    std::string bytes = database({upload("A.ZIP", "JOHN DOE", 5), upload("B.ZIP", "JOHN DOE", 5)});
+    std::string bytes = database({test::transferRecord("A.ZIP", "JOHN DOE", 5),
+                                  test::transferRecord("B.ZIP", "JOHN DOE", 5)});
     bytes.resize(cut);
     ReportDoor t({});
     t.fakes.files.addFile(kDatabasePath, bytes);
