@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "platform/posix_keyboard.h"
-#include "platform/terminal_display.h"
 #include "platform/terminal_settings.h"
 
 namespace korva::platform {
@@ -25,7 +24,8 @@ class NoKeyboard : public Keyboard {
 // Two descriptors on one file: the same terminal or device, or the same
 // socket, pipe or file.
 bool sameFile(int a, int b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
   if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -114,6 +114,8 @@ void PosixPlatform::useTerminal(int fd) {
   terminal_ =
       std::make_unique<TerminalDisplay>(consoleFd_, RenderOptions{utf8, adapter != 1}, adapter);
   display_.use(*terminal_);
+  // A resized window is drawn again while the program waits for a key too.
+  waiter_.afterEachWait([this] { terminal_->followResize(); });
   terminalKeys_ = std::make_unique<PosixKeyboard>(consoleFd_, utf8, clock_, waiter_);
   keyboard_.use(*terminalKeys_);
   // The screen is drawn where failure lines would land: they wait for it.
@@ -123,6 +125,7 @@ void PosixPlatform::useTerminal(int fd) {
 void PosixPlatform::dropConsole() {
   keyboard_.use(*noKeys_);
   display_.use(*headless_);
+  waiter_.afterEachWait(nullptr);
   terminalKeys_.reset();
   terminal_.reset();
   if (consoleFd_ >= 0) ::close(consoleFd_);

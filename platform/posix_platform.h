@@ -34,6 +34,7 @@
 #include "platform/posix_printer.h"
 #include "platform/posix_system.h"
 #include "platform/posix_waiter.h"
+#include "platform/terminal_display.h"
 
 namespace korva::platform {
 
@@ -77,7 +78,7 @@ class PosixPlatform : public Console {
   std::unique_ptr<Keyboard> noKeys_;
   DisplaySwitch display_;
   KeyboardSwitch keyboard_;
-  std::unique_ptr<Display> terminal_;
+  std::unique_ptr<TerminalDisplay> terminal_;
   std::unique_ptr<Keyboard> terminalKeys_;
   int consoleFd_ = -1;
   bool onStandardIo_ = false;  // the local screen is the terminal on standard output

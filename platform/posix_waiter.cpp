@@ -65,6 +65,7 @@ void PosixWaiter::waitForInput(int timeoutMs) {
   // A signal (EINTR) ends the wait like input does: the caller looks again.
   ::poll(polled.data(), polled.size(), std::max(timeoutMs, 0));
   drainWakeups();
+  if (afterWait_) afterWait_();
 }
 
 void PosixWaiter::sleepMs(int ms) {

@@ -3,6 +3,7 @@
 // wait at once instead of at its timeout.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/link.h"
@@ -23,6 +24,9 @@ class PosixWaiter : public Waiter {
   // The link's pollDescriptor() is asked afresh at each wait, since the link
   // opens and closes during the run.
   void watchLink(const Link& link) { link_ = &link; }
+  // Runs `task` (when set) each time a wait ends, outside any signal
+  // handler.
+  void afterEachWait(std::function<void()> task) { afterWait_ = std::move(task); }
 
   // Ends the wait in progress, or the next one. Async-signal-safe: signal
   // handlers call it.
@@ -36,6 +40,7 @@ class PosixWaiter : public Waiter {
 
   std::vector<int> fds_;
   const Link* link_ = nullptr;
+  std::function<void()> afterWait_;
   int wakeRead_ = -1;
 };
 

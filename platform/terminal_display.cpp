@@ -7,7 +7,37 @@
 
 namespace korva::platform {
 
+namespace {
+
+// What a terminal that reports no size is taken to have.
+RenderOptions sizedFor(RenderOptions options, TerminalSize size) {
+  options.rows = size.rows > 0 ? size.rows : kScreenRows;
+  options.cols = size.cols > 0 ? size.cols : kScreenCols;
+  return options;
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(int fd, RenderOptions options, int adapterClass)
+    : fd_(fd), options_(sizedFor(options, terminalSize(fd))), adapterClass_(adapterClass) {}
+
+bool TerminalDisplay::takeResize() {
+  if (!ResizeSignal::taken()) return false;
+  options_ = sizedFor(options_, terminalSize(fd_));
+  // A terminal rewraps or drops its lines on a resize; whatever it made of
+  // them goes. The clear alone does not home the cursor on every terminal,
+  // which the repaint's first position does not need.
+  send("\x1b[0m\x1b[2J");
+  repaint_ = true;
+  return true;
+}
+
+void TerminalDisplay::followResize() {
+  if (takeResize()) show(shown_);
+}
+
 void TerminalDisplay::show(const ScreenCells& screen) {
+  takeResize();
   send(render(shown_, screen, repaint_, options_));
   shown_ = screen;
   repaint_ = false;

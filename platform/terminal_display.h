@@ -3,16 +3,22 @@
 
 #include "platform/display.h"
 #include "platform/terminal_render.h"
+#include "platform/terminal_size.h"
 
 namespace korva::platform {
 
+// Drawn within the terminal's size as it reports it (80 x 25 when it reports
+// none). When its window is resized the terminal is cleared and the screen
+// drawn again, at the next show() or followResize(), whichever comes first.
 class TerminalDisplay : public Display {
  public:
   // `fd` stays the caller's.
-  TerminalDisplay(int fd, RenderOptions options, int adapterClass)
-      : fd_(fd), options_(options), adapterClass_(adapterClass) {}
+  TerminalDisplay(int fd, RenderOptions options, int adapterClass);
 
   void show(const ScreenCells& screen) override;
+  // Draws the screen again if the window was resized since it was drawn;
+  // for the waits, where no show() may come for a long time.
+  void followResize();
   void invalidate() override { repaint_ = true; }
   void restore() override;
   bool attached() const override { return true; }
@@ -21,12 +27,16 @@ class TerminalDisplay : public Display {
 
  private:
   void send(const std::string& bytes);
+  // True when the window was resized: the size is taken afresh and the
+  // terminal cleared, to be drawn whole.
+  bool takeResize();
 
   int fd_;
   RenderOptions options_;
   int adapterClass_;
   ScreenCells shown_;
   bool repaint_ = true;  // what the terminal showed before us is unknown
+  ResizeSignal resizes_;
 };
 
 // No one watches: the screen is kept by its owner only.

@@ -1,5 +1,6 @@
 #include "platform/terminal_render.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/link_utf8.h"
@@ -73,8 +74,10 @@ std::string render(const ScreenCells& last, const ScreenCells& next, bool fullRe
   std::string out;
   int atRow = 0, atCol = 0;  // where the terminal's cursor is; 0 = unknown
   int attr = -1;             // the terminal's attribute; -1 = unknown
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
+  const int rows = std::min(options.rows, kScreenRows);
+  const int cols = std::min(options.cols, kScreenCols);
+  for (int row = 1; row <= rows; ++row) {
+    for (int col = 1; col <= cols; ++col) {
       const Cell& cell = next.at(row, col);
       if (!fullRepaint && cell == last.at(row, col)) continue;
       if (row != atRow || col != atCol) out += moveTo(row, col);
@@ -85,13 +88,14 @@ std::string render(const ScreenCells& last, const ScreenCells& next, bool fullRe
       out += glyph(cell.ch, options.utf8);
       atRow = row;
       // After the last column terminals differ on where the cursor is.
-      atCol = col < kScreenCols ? col + 1 : 0;
+      atCol = col < cols ? col + 1 : 0;
     }
   }
   const bool moved = next.cursorRow != last.cursorRow || next.cursorCol != last.cursorCol;
   if (!out.empty() || moved || fullRepaint) {
-    if (next.cursorRow != atRow || next.cursorCol != atCol)
-      out += moveTo(next.cursorRow, next.cursorCol);
+    const int cursorRow = std::min(next.cursorRow, rows);
+    const int cursorCol = std::min(next.cursorCol, cols);
+    if (cursorRow != atRow || cursorCol != atCol) out += moveTo(cursorRow, cursorCol);
   }
   if (fullRepaint || next.cursorVisible != last.cursorVisible) {
     out += next.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";

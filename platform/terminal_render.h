@@ -10,6 +10,11 @@ namespace korva::platform {
 struct RenderOptions {
   bool utf8 = true;    // characters as UTF-8, else as CP437 bytes
   bool colour = true;  // PC colours as ANSI colours, else bold/reverse/blink
+  // The terminal's size: a row or column past it is not drawn (a position
+  // there would land on its last row or column and overwrite that), and the
+  // cursor stays inside it.
+  int rows = kScreenRows;
+  int cols = kScreenCols;
 };
 
 // The bytes that turn a terminal showing `last` into one showing `next`:

@@ -81,6 +81,28 @@ TEST(TerminalRender, CursorAfterTheLastColumnIsPlacedAgain) {
   EXPECT_EQ(render(hidden, next, false, kUtf8Colour), "\x1b[?25h");
 }
 
+TEST(TerminalRender, WithinASmallerTerminal) {
+  // A cell past the terminal's last row or column is not drawn: a position
+  // there would land on the last one and overwrite it. The cursor stays in.
+  ScreenCells last, next;
+  next.at(24, 1) = Cell{'A', 0x07};
+  next.at(25, 1) = Cell{'B', 0x07};
+  next.at(3, 72) = Cell{'C', 0x07};
+  next.at(3, 73) = Cell{'D', 0x07};
+  next.cursorRow = 25;
+  next.cursorCol = 80;
+  RenderOptions small = kUtf8Colour;
+  small.rows = 24;
+  small.cols = 72;
+  EXPECT_EQ(render(last, next, false, small), "\x1b[3;72H\x1b[0;37;40mC\x1b[24;1HA\x1b[24;72H");
+  const std::string whole = render(last, next, true, small);
+  EXPECT_EQ(count(whole, "H"), 25u);  // each row it has, then the cursor
+  EXPECT_EQ(whole.find("\x1b[25;"), std::string::npos);
+  EXPECT_EQ(whole.find(";73H"), std::string::npos);
+  EXPECT_EQ(whole.find('B'), std::string::npos);
+  EXPECT_EQ(whole.find('D'), std::string::npos);
+}
+
 TEST(TerminalSettings, LocaleAndAdapter) {
   struct Case {
     std::map<std::string, std::string> env;
