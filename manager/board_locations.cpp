@@ -4,8 +4,8 @@
 
 #include "common/conference_file.h"
 #include "common/config_record.h"
+#include "common/path_list_line.h"
 #include "common/program_exit.h"
-#include "common/text_ops.h"
 #include "manager/location_read.h"
 #include "manager/manager.h"
 
@@ -58,7 +58,7 @@ LocationRead readPathList(FileServices& files, const std::string& path,
   const int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
   if (handle < 0) return {files.fileError};
   LocationRead result;
-  for (;;) {
+  for (bool first = true;; first = false) {
     std::string line = files.readLine(handle, kLocationLineLimit + 1);
     if (files.fileError == platform::kReadPastEnd) break;  // the end of the list
     if (files.fileError == platform::kZeroLengthTransfer) {
@@ -76,7 +76,7 @@ LocationRead readPathList(FileServices& files, const std::string& path,
       result.error = files.fileError;
       break;
     }
-    locations.push_back(trim(line));
+    locations.push_back(pathListLocation(line, first));
   }
   files.closeFile(handle);
   return result;

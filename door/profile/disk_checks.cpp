@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/path_list_line.h"
 #include "door/profile/archive_inspection.h"
 #include "door/profile/download_estimate.h"
 #include "door/profile/error_message.h"
@@ -39,8 +40,8 @@ bool locateFile(const Request& r) {
     return false;
   }
   bool found = false;
-  while (!found) {
-    std::string line = files.readLine(handle, kListLineBuffer);
+  for (bool first = true; !found; first = false) {
+    std::string line = pathListLocation(files.readLine(handle, kListLineBuffer), first);
     if (files.fileError != 0) break;
     if (!line.empty() && line[0] == '%') {
       std::string indexPath = line.substr(1);

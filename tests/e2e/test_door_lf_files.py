@@ -65,3 +65,32 @@ def test_lf_board_shows_what_its_crlf_twin_shows(sessions, tmp_path):
     assert any("Transfer Profile of PASS.ZIP" in line for line in dos[4])
     for step, (a, b) in enumerate(zip(dos, linux)):
         assert a == b, f"step {step}:\n" + "\n".join(b)
+
+
+def test_a_path_list_as_an_editor_leaves_it(sessions, tmp_path):
+    # A byte order mark, blanks and a tab after the paths, no line end on the
+    # last line: each area is still where the door looks.
+    board = Board(tmp_path / "b")
+    board.areas = ["A", "B", "C"]
+    for size, area in enumerate(board.areas, 1):
+        board.add_file(f"IN{area}.ZIP", b"z" * 1000 * size, area=area)
+    board.write(config={"commandPrompt": PROMPT, "databaseType": 1},
+                transfers=[Transfer("U", "MARY SMITH", "11-20-25", "21:40", f"IN{a}.ZIP")
+                           for a in board.areas])
+    paths = [board.area_path(a).encode() for a in board.areas]
+    (board.root / "pcb" / "DLPATH0.LST").write_bytes(
+        b"\xef\xbb\xbf" + paths[0] + b"  \n" + paths[1] + b"\t\n" + paths[2] + b" ")
+    s = sessions([board.korva, *board.door_args()], transport="pty", env=board.env(),
+                 cwd=board.door_dir)
+    s.wait_for(PROMPT.rstrip())
+    for size, area in enumerate(board.areas, 1):
+        s.keys("S\r")
+        s.wait_for("(Enter)=none?")
+        s.keys(f"IN{area}.ZIP\r")
+        s.wait_for("Press (Enter) to continue?")
+        assert f"Size           : {1000 * size} " in s.caller.text(), area
+        s.keys("\r")
+        s.wait_for(PROMPT.rstrip())
+        s.caller = harness.Terminal()
+    s.keys("\r")
+    assert s.wait_exit(5) == 0
