@@ -1,9 +1,9 @@
 // korva: the door. Builds the platform around the caller's link and runs
 // one session; every end of the run unwinds to here with its exit status.
-#include <iostream>
 #include <string>
 
 #include "common/program_exit.h"
+#include "common/standard_output.h"
 #include "door/session/command_line.h"
 #include "door/session/door_session.h"
 #include "door/session/program_help.h"
@@ -21,8 +21,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word == "--help" || word == "--version") {
-      std::cout << (word == "--help" ? door::helpText() : door::versionText());
-      return kExitDone;
+      if (printToStandardOutput(word == "--help" ? door::helpText() : door::versionText()))
+        return kExitDone;
+      platform::PosixSystem().reportFailure(
+          "korva: the text could not be written to standard output");
+      return kExitFailed;
     }
     tail += (i > 1 ? " " : "") + word;
   }

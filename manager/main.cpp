@@ -1,12 +1,12 @@
 // kvdbm: reads the command line once, builds the platform, runs one manager
 // command, exits with the status its end gave.
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/program_exit.h"
+#include "common/standard_output.h"
 #include "manager/commands.h"
 #include "manager/manager.h"
 #include "manager/plain_commands.h"
@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
   const manager::Switches switches =
       manager::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (switches.info != manager::InfoRequest::kNone) {
-    std::fputs(manager::programInfoText(switches.info).c_str(), stdout);
-    return kExitDone;
+    if (printToStandardOutput(manager::programInfoText(switches.info))) return kExitDone;
+    platform::PosixSystem().reportFailure(
+        "kvdbm: the text could not be written to standard output");
+    return kExitFailed;
   }
   // From here on SIGHUP, SIGTERM and SIGINT end the run through its common
   // exit (KORVA.DBM removed, KORVA.DAT whole) instead of killing it.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/program_exit.h"
+#include "common/standard_output.h"
 #include "common/version.h"
 #include "tools/kvconf/config_text.h"
 
@@ -33,6 +34,14 @@ bool readFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
+// Standard output that cannot take the text (a full disk) fails the run: a
+// script saving the text must not take a cut-off copy for the whole.
+int printed(const std::string& text) {
+  if (korva::printToStandardOutput(text)) return kExitDone;
+  std::cerr << "kvconf: cannot write to standard output\n";
+  return kExitFailed;
+}
+
 int usage() {
   std::cerr << kUsage;
   return kExitUsage;
@@ -44,8 +53,7 @@ int show(const std::string& path) {
     std::cerr << "kvconf: cannot read " << path << "\n";
     return kExitFailed;
   }
-  std::cout << korva::kvconf::configToText(bytes);
-  return kExitDone;
+  return printed(korva::kvconf::configToText(bytes));
 }
 
 int write(const std::string& textPath, const std::string& path) {
@@ -89,16 +97,14 @@ int write(const std::string& textPath, const std::string& path) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "--help" && argc == 2) {
-    std::cout << kUsage
-              << "Shows KORVA.CNF as commented text, or writes it from such text; the bytes\n"
-                 "no field covers keep what the file held. Exit status: 0 done, 1 a file\n"
-                 "could not be read or written or the text has an error, 2 wrong arguments.\n"
-                 "See kvconf(1).\n";
-    return kExitDone;
+    return printed(std::string(kUsage) +
+                   "Shows KORVA.CNF as commented text, or writes it from such text; the bytes\n"
+                   "no field covers keep what the file held. Exit status: 0 done, 1 a file\n"
+                   "could not be read or written or the text has an error, 2 wrong arguments.\n"
+                   "See kvconf(1).\n");
   }
   if (command == "--version" && argc == 2) {
-    std::cout << "kvconf (KORVA) " << korva::kVersion << "\n";
-    return kExitDone;
+    return printed(std::string("kvconf (KORVA) ") + korva::kVersion + "\n");
   }
   if (command == "show" && argc == 3) return show(argv[2]);
   if (command == "write" && argc == 4) return write(argv[2], argv[3]);
