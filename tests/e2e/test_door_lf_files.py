@@ -67,9 +67,11 @@ def test_lf_board_shows_what_its_crlf_twin_shows(sessions, tmp_path):
         assert a == b, f"step {step}:\n" + "\n".join(b)
 
 
-def test_a_path_list_as_an_editor_leaves_it(sessions, tmp_path):
-    # A byte order mark, blanks and a tab after the paths, no line end on the
-    # last line: each area is still where the door looks.
+def test_lists_as_an_editor_leaves_them(sessions, tmp_path):
+    # A path list with a byte order mark, blanks and a tab after the paths
+    # and no line end on the last line: each area is still where the door
+    # looks. BLOCK.DAT without a line end on its last line: that pattern
+    # still hides its files.
     board = Board(tmp_path / "b")
     board.areas = ["A", "B", "C"]
     for size, area in enumerate(board.areas, 1):
@@ -80,6 +82,8 @@ def test_a_path_list_as_an_editor_leaves_it(sessions, tmp_path):
     paths = [board.area_path(a).encode() for a in board.areas]
     (board.root / "pcb" / "DLPATH0.LST").write_bytes(
         b"\xef\xbb\xbf" + paths[0] + b"  \n" + paths[1] + b"\t\n" + paths[2] + b" ")
+    board.add_file("SECRET.EXE", b"s" * 10)
+    (board.door_dir / "BLOCK.DAT").write_bytes(b"*.GIF\n*.exe")
     s = sessions([board.korva, *board.door_args()], transport="pty", env=board.env(),
                  cwd=board.door_dir)
     s.wait_for(PROMPT.rstrip())
@@ -92,5 +96,11 @@ def test_a_path_list_as_an_editor_leaves_it(sessions, tmp_path):
         s.keys("\r")
         s.wait_for(PROMPT.rstrip())
         s.caller = harness.Terminal()
+    s.keys("S\r")
+    s.wait_for("(Enter)=none?")
+    s.keys("SECRET.EXE\r")
+    s.wait_for("Transfer Profile is not permitted on (SECRET.EXE)")
+    s.keys("\r")
+    s.wait_for(PROMPT.rstrip())
     s.keys("\r")
     assert s.wait_exit(5) == 0

@@ -9,8 +9,13 @@ TEST(BlockPatterns, LinesUntilTheFirstEmptyOne) {
   using V = std::vector<std::string>;
   const std::string text("a.zip\r\n  *.gif \0\r\nB?.ARJ\r\n\r\nAFTER.ZIP\r\n", 39);
   EXPECT_EQ(parseBlockPatterns(text), (V{"A.ZIP", "*.GIF", "B?.ARJ"}));
-  EXPECT_EQ(parseBlockPatterns(std::string(" X.ZIP\0\r\nLAST.ZIP", 17)), (V{"X.ZIP"}))
-      << "text with no CR after it is no line";
+  EXPECT_EQ(parseBlockPatterns(std::string(" X.ZIP\0\r\nLAST.ZIP", 17)), (V{"X.ZIP", "LAST.ZIP"}))
+      << "the file's last line counts without a line end";
+  EXPECT_EQ(parseBlockPatterns("X.ZIP\r\nLAST.ZIP\x1a"), (V{"X.ZIP", "LAST.ZIP"}));
+  EXPECT_EQ(parseBlockPatterns("X.ZIP\r\n\x1a"), (V{"X.ZIP"})) << "a final Ctrl-Z is no pattern";
+  EXPECT_EQ(parseBlockPatterns("A\r\n" + std::string(1397, 'c')), (V{"A"}))
+      << "a line cut at 1400 bytes is half a pattern";
+  EXPECT_EQ(parseBlockPatterns("A\r\n" + std::string(1396, 'c')), (V{"A", std::string(1396, 'C')}));
   EXPECT_EQ(parseBlockPatterns(""), V{});
   EXPECT_EQ(parseBlockPatterns("A\r"), V{"A"});
 
@@ -33,7 +38,7 @@ TEST(BlockPatterns, LfLinesAsCrLfLines) {
   const V expected{"A.ZIP", "*.GIF", "B?.ARJ"};
   EXPECT_EQ(parseBlockPatterns("a.zip\n  *.gif \nB?.ARJ\n\nAFTER.ZIP\n"), expected);
   EXPECT_EQ(parseBlockPatterns("a.zip\r\n*.gif\nB?.ARJ\r\n"), expected);
-  EXPECT_EQ(parseBlockPatterns("X.ZIP\nLAST.ZIP"), V{"X.ZIP"});
+  EXPECT_EQ(parseBlockPatterns("X.ZIP\nLAST.ZIP"), (V{"X.ZIP", "LAST.ZIP"}));
 }
 
 }  // namespace
