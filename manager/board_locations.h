@@ -13,6 +13,7 @@
 
 #include "common/file_services.h"
 #include "common/path_index.h"
+#include "common/path_list_line.h"
 #include "manager/location_read.h"
 
 namespace korva::manager {
@@ -55,9 +56,6 @@ struct BoardLocations {
   int64_t conferences = 0;  // the conferences read
   size_t pathLists = 0;     // the different path lists among them
 };
-
-// A path list line longer than this is no location (no path is that long).
-constexpr size_t kLocationLineLimit = 4096;
 
 // The locations of a path list file, one per line (ended by CR LF, LF or a
 // lone CR; a last line without an end too), trimmed; a longer line than

@@ -15,6 +15,9 @@ namespace korva::door {
 namespace {
 
 constexpr size_t kListLineBuffer = 60;  // lines of at most 59 characters
+// Path list lines are read as kvdbm reads them: a native path on Linux is
+// often longer than the 59 characters a DOS path fitted in.
+constexpr size_t kPathListLineBuffer = kLocationLineLimit + 1;
 
 // The request being checked: the file's name, and the profile its facts go
 // into.
@@ -25,8 +28,8 @@ struct Request {
 };
 
 // Walks the download path list; a "%" line names a path index file whose
-// answer takes the line's place. A line too long for the buffer ends the
-// list as its end would.
+// answer takes the line's place. A line longer than any path ends the list
+// as its end would.
 bool locateFile(const Request& r) {
   FileServices& files = r.door.files;
   CallerTerminal& terminal = r.door.terminal;
@@ -41,7 +44,7 @@ bool locateFile(const Request& r) {
   }
   bool found = false;
   for (bool first = true; !found; first = false) {
-    std::string line = pathListLocation(files.readLine(handle, kListLineBuffer), first);
+    std::string line = pathListLocation(files.readLine(handle, kPathListLineBuffer), first);
     if (files.fileError != 0) break;
     if (!line.empty() && line[0] == '%') {
       std::string indexPath = line.substr(1);

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "common/path_list_line.h"
 #include "door/profile/path_index_file.h"
 #include "door/profile/profile_fixture.h"
 #include "door/profile/profile_texts.h"
@@ -83,8 +84,18 @@ TEST_F(DiskChecks, OddPathListLines) {
   EXPECT_EQ(tp.files.openHandleCount(), 0);
 }
 
+TEST_F(DiskChecks, LongNativePathsAreLocations) {
+  // Linux paths run longer than DOS's: 60 and 300 characters.
+  const std::string sixty = "/srv/" + std::string(54, 'd') + "/";
+  const std::string longer = "/srv/" + std::string(294, 'e') + "/";
+  tp.files.addFile(kPathList, sixty + "\r\n" + longer + "\r\n");
+  tp.files.addFile(longer + "FILE.ZIP", std::string(10, 'x'));
+  EXPECT_TRUE(check("FILE.ZIP"));
+  EXPECT_EQ(lastProfile.foundPath, longer);
+}
+
 TEST_F(DiskChecks, ALineTooLongEndsThePathList) {
-  std::string longLine = "C:\\" + std::string(56, 'D') + "\\";  // 60 characters
+  std::string longLine = "C:\\" + std::string(kLocationLineLimit, 'D') + "\\";
   tp.files.addFile(kPathList, longLine + "\r\nC:\\FILES\\\r\n");
   EXPECT_FALSE(check("FILE.ZIP"));
   EXPECT_NE(sent().find("(FILE.ZIP) not found on disk!"), std::string::npos);
