@@ -14,10 +14,12 @@
 namespace korva::door {
 namespace {
 
-constexpr size_t kListLineBuffer = 60;  // lines of at most 59 characters
-// Path list lines are read as kvdbm reads them: a native path on Linux is
-// often longer than the 59 characters a DOS path fitted in.
-constexpr size_t kPathListLineBuffer = kLocationLineLimit + 1;
+// The path list's and the file-security list's lines name download paths,
+// read as long as kvdbm reads them: a native path on Linux is often longer
+// than the 59 characters a DOS path fitted in, and a file-security line cut
+// short would end the list and leave the files of the lines after it
+// unguarded.
+constexpr size_t kListLineBuffer = kLocationLineLimit + 1;
 
 // The request being checked: the file's name, and the profile its facts go
 // into.
@@ -44,7 +46,7 @@ bool locateFile(const Request& r) {
   }
   bool found = false;
   for (bool first = true; !found; first = false) {
-    std::string line = pathListLocation(files.readLine(handle, kPathListLineBuffer), first);
+    std::string line = pathListLocation(files.readLine(handle, kListLineBuffer), first);
     if (files.fileError != 0) break;
     if (!line.empty() && line[0] == '%') {
       std::string indexPath = line.substr(1);

@@ -193,6 +193,24 @@ TEST_F(DiskChecks, FileSecurityLines) {
   }
 }
 
+TEST_F(DiskChecks, FileSecurityLinesWithLongNativePaths) {
+  // A line naming a long Linux path applies, and the lines after it are
+  // read: none of them is passed over, leaving the file unguarded.
+  const std::string area = "/srv/bbs/" + std::string(60, 'a') + "/";
+  const std::string other = "/srv/bbs/" + std::string(60, 'o') + "/";
+  tp.files.addFile(kPathList, area + "\r\n");
+  tp.files.addFile(area + "FILE.ZIP", std::string(10, 'x'));
+  for (const std::string& list : {area + ",FILE.ZIP,51,\r\n", other + ",*.*,0,\r\n,*.*,51,\r\n"}) {
+    tp.files.addFile(kSecurityList, list);
+    EXPECT_FALSE(check("FILE.ZIP")) << list;
+    EXPECT_NE(sent().find("Insufficient security for Profiling (FILE.ZIP)"), std::string::npos);
+  }
+  tp.files.addFile(kSecurityList, other + ",*.*,0,\r\n" + area + ",FILE.ZIP,0,SESAME\r\n");
+  type("WRONG");
+  EXPECT_FALSE(check("FILE.ZIP"));
+  EXPECT_NE(sent().find("Incorrect Profile Password for File (FILE.ZIP)"), std::string::npos);
+}
+
 TEST_F(DiskChecks, PasswordIsAskedAndEchoedAsDots) {
   tp.files.addFile(kSecurityList, ",FILE.ZIP,0,SESAME\r\n");
   type("sesame");
