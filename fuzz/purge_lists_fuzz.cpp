@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (korva::manager::readPathList(files, "C:\\PCB\\DLPATH.LST", locations, overlong).error != 0)
     __builtin_trap();
   for (const std::string& location : locations)
-    if (location.size() > korva::manager::kLocationLineLimit) __builtin_trap();
+    if (location.size() > korva::kLocationLineLimit) __builtin_trap();
 
   korva::manager::FoundNames found;
   int error = 0;
