@@ -69,17 +69,23 @@ std::vector<DatabaseProblem> entryProblems(const DatabaseHeader& header, int64_t
   return out;
 }
 
+// A record of class k at `record`, while the class's records are [start,
+// end).
+DatabaseProblem outsideRange(int k, int64_t record, std::string_view name, int64_t start,
+                             int64_t end) {
+  std::string text = std::string(name) + " (class " + classLetter(k) + ") lies outside ";
+  if (start == end) {
+    text += "that class, to which classEnd gives no records";
+  } else {
+    text += "that class's records " + intToText(start) + " to " + intToText(end - 1);
+  }
+  return DatabaseProblem{record, text, true};
+}
+
 std::optional<DatabaseProblem> outsideItsClass(const ClassRanges& ranges, int k, int64_t record,
                                                std::string_view name) {
   if (ranges.holds(k, record)) return std::nullopt;
-  std::string text = std::string(name) + " (class " + classLetter(k) + ") lies outside ";
-  if (ranges.start[k] == ranges.end[k]) {
-    text += "that class, to which classEnd gives no records";
-  } else {
-    text += "that class's records " + intToText(ranges.start[k]) + " to " +
-            intToText(ranges.end[k] - 1);
-  }
-  return DatabaseProblem{record, text, true};
+  return outsideRange(k, record, name, ranges.start[k], ranges.end[k]);
 }
 
 std::string_view trimmedField(const char* field, size_t width) {
@@ -154,22 +160,44 @@ std::string problemLine(const DatabaseProblem& problem) {
   return "record " + intToText(problem.record) + ": " + problem.text;
 }
 
+GroupingCheck::GroupingCheck(const DatabaseHeader& header, int64_t records) {
+  end_ = ClassRanges(header, records).end;
+}
+
+std::optional<DatabaseProblem> GroupingCheck::check(std::string_view block,
+                                                    int64_t firstRecord) const {
+  // The ranges cut the records into runs of one class each; in a run only
+  // the first bytes of that class, or of no class (32 and below), belong.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+  const auto count = static_cast<int64_t>(block.size() / kRecordSize);
+  int k = 0;
+  for (int64_t i = 0; i < count;) {
+    while (k < kClassCount - 1 && end_[k] <= firstRecord + i) ++k;
+    const int64_t runEnd = k == kClassCount - 1 ? count : std::min(count, end_[k] - firstRecord);
+    const unsigned low = k == 0 ? 33 : k == kClassCount - 1 ? 91 : static_cast<unsigned>(64 + k);
+    const unsigned high = k == 0 ? 64 : k == kClassCount - 1 ? 255 : low;
+    for (; i < runEnd; ++i) {
+      const unsigned first = bytes[i * kRecordSize];
+      if (first <= 32 || (first >= low && first <= high)) continue;
+      const char* record = block.data() + i * kRecordSize;
+      const int c = recordClass(record);
+      const int64_t start = c == 0 ? 0 : end_[c - 1];
+      return outsideRange(c, firstRecord + i, trimmedField(record, kNameWidth), start, end_[c]);
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle,
                                                  const DatabaseHeader& header) {
   const DatabaseProblem unreadable{-1, "KORVA.DAT cannot be read", true};
   const int64_t length = files.fileLength(handle);
   if (length < 0) return unreadable;
   const int64_t records = wholeRecords(length);
-  const ClassRanges ranges(header, records);
+  const GroupingCheck grouping(header, records);
   RecordBlocks blocks(files, handle, records);
   for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
-    for (size_t at = 0; at < block.size(); at += kRecordSize) {
-      const char* record = block.data() + at;
-      const int k = recordClass(record);
-      const int64_t index = blocks.firstRecord() + static_cast<int64_t>(at / kRecordSize);
-      if (k < 0 || ranges.holds(k, index)) continue;
-      return outsideItsClass(ranges, k, index, trimmedField(record, kNameWidth));
-    }
+    if (auto fault = grouping.check(block, blocks.firstRecord())) return fault;
   }
   if (blocks.failed()) return unreadable;
   return std::nullopt;

@@ -11,8 +11,13 @@ namespace korva::manager {
 void refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header) {
   if (!findGroupingFault(m.files, handle, header)) return;
   const int code = m.files.fileError;
+  if (code == 0) refuseGroupingFault(m, handle);
   m.files.closeFile(handle);
-  if (code != 0) exitWithFileError(m, code, kDatabaseFile);
+  exitWithFileError(m, code, kDatabaseFile);
+}
+
+void refuseGroupingFault(Manager& m, int handle) {
+  m.files.closeFile(handle);
   exitWithMessage(m, kDamagedDatabase, kExitRefused);
 }
 

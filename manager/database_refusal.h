@@ -18,6 +18,10 @@ inline constexpr const char* kDamagedDatabase = "KORVA.DAT is damaged - see kvdb
 // is closed when the program ends.
 void refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header);
 
+// Ends the program with kDamagedDatabase (status kExitRefused), closing the
+// handle: for a command whose own pass found the fault.
+[[noreturn]] void refuseGroupingFault(Manager& m, int handle);
+
 // The same before the command opens KORVA.DAT (the backup is made first):
 // reads the file through a handle of its own that denies nothing, so doors
 // reading the database are no hindrance. A file that cannot be opened, or

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,43 @@ TEST(DatabaseCheck, RecordNumbersCountAcrossBlocks) {
   EXPECT_EQ(run.lines[1], "record " + intToText(late + kRecordBlock) +
                               ": B1.ZIP is stored twice (first at record 1)");
   EXPECT_EQ(run.fault->record, late);
+}
+
+// A command that reads every record anyway tests the grouping block by
+// block: wherever the blocks are cut, it finds the fault the refusal finds.
+TEST(DatabaseCheck, TheCheckInBlocksFindsWhatTheRefusalFinds) {
+  const std::vector<std::function<void(std::string&)>> damage = {
+      [](std::string&) {},                                         // sound
+      [](std::string& d) { setEntry(d, 1, 2); },                   // AXE.ZIP after 'A' ends
+      [](std::string& d) { setEntry(d, 0, 0); },                   // #1.ZIP before '@' starts
+      [](std::string& d) { setName(d, 4, "ACE.ZIP"); },            // an 'A' among the 'Z's
+      [](std::string& d) { setName(d, 3, " BLANK"); },             // no class: no fault
+      [](std::string& d) { setName(d, 5, "AAA.ZIP"); },            // in the last class
+      [](std::string& d) { for (int k = 0; k < kClassCount - 1; ++k) setEntry(d, k, 0); },
+      [](std::string& d) { for (int k = 0; k < kClassCount; ++k) setEntry(d, k, 9); },
+  };
+  for (size_t n = 0; n < damage.size(); ++n) {
+    std::string image = soundImage();
+    damage[n](image);
+    const DatabaseHeader header = DatabaseHeader::parse(image);
+    const CheckRun run = check(image);
+    const int64_t records = static_cast<int64_t>((image.size() - kHeaderSize) / kRecordSize);
+    const GroupingCheck grouping(header, records);
+    for (int64_t size = 1; size <= records; ++size) {
+      std::optional<DatabaseProblem> found;
+      for (int64_t first = 0; first < records && !found; first += size) {
+        const int64_t count = std::min(size, records - first);
+        found = grouping.check(std::string_view(image).substr(kHeaderSize + first * kRecordSize,
+                                                              count * kRecordSize),
+                               first);
+      }
+      ASSERT_EQ(found.has_value(), run.fault.has_value()) << "damage " << n << ", blocks of " << size;
+      if (found) {
+        EXPECT_EQ(problemLine(*found), problemLine(*run.fault)) << "damage " << n;
+        EXPECT_TRUE(found->grouping);
+      }
+    }
+  }
 }
 
 class FailingReads : public test::ForwardingFiles {

@@ -119,6 +119,22 @@ TEST_F(TopCommand, ReadsALargeDatabaseInFileOrder) {
   EXPECT_TRUE(shown(8, 5, "Files Processed: 50000     (50000 files in KORVA.DAT)"));
 }
 
+TEST_F(TopCommand, ADamagedDatabaseIsRefusedBeforeTheQuestion) {
+  // B.GIF stands where classEnd puts class 'A'.
+  DatabaseHeader header;
+  header.classEnd.fill(2);
+  header.classEnd[0] = 0;
+  header.classEnd[1] = 1;
+  tp.files.addFile("KORVA.DAT", header.serialize() + test::makeRecord("B.GIF", 5).serialize() +
+                                    test::makeRecord("A.ZIP", 3).serialize());
+  tp.files.addFile("TOPTMP", "@FILENAME01@\r\n");
+  tp.files.addFile("TOPDL", "old list");
+  EXPECT_EQ(exitStatus([&] { runTop(manager); }), kExitRefused);
+  EXPECT_EQ(lastMessage(), "KORVA.DAT is damaged - see kvdbm /CHECK");
+  EXPECT_FALSE(shown(6, 5, "Enter the minimum"));
+  EXPECT_EQ(list(), "old list");
+}
+
 TEST_F(TopCommand, Refusals) {
   manager.switches.event = true;
   EXPECT_TRUE(run(""));

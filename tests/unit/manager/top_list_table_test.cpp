@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "common/dates.h"
 #include "common/little_endian.h"
 
@@ -45,6 +47,28 @@ TEST(TopTable, KeepsFiftyAndLeavesBlockedNamesOut) {
   for (int i = 1; i <= 60; ++i) t.offer(record("F" + std::to_string(i), i).data(), 1, block);
   EXPECT_EQ(t.at(1).downloadCount, 60);
   EXPECT_EQ(t.at(50).downloadCount, 11);
+}
+
+TEST(TopTable, AMinimumAppliedAfterTheOffersLeavesWhatItLeavesBefore) {
+  // Counts around the minimums tried, ties among them, more than fifty that
+  // qualify for the lowest minimum.
+  std::vector<std::string> records;
+  for (int i = 0; i < 90; ++i) records.push_back(record("F" + std::to_string(i), (i * 37) % 23));
+  const std::vector<std::string> block = {"F1*"};
+  for (int32_t minimum : {1, 2, 5, 11, 22, 23}) {
+    TopTable before, after;
+    for (const std::string& r : records) {
+      before.offer(r.data(), minimum, block);
+      after.offer(r.data(), 1, block);
+    }
+    after.dropBelow(minimum);
+    for (int p = 1; p <= kTopPlaces; ++p) {
+      const TopSlot &a = before.at(p), &b = after.at(p);
+      EXPECT_EQ(std::tie(a.fileName, a.uploaderName, a.uploadDate, a.downloadCount, a.lastDownloadDate),
+                std::tie(b.fileName, b.uploaderName, b.uploadDate, b.downloadCount, b.lastDownloadDate))
+          << "minimum " << minimum << ", place " << p;
+    }
+  }
 }
 
 TEST(TopList, ExpandsTokens) {
