@@ -61,9 +61,13 @@ CheckSummary checkDatabase(FileServices& files, int handle,
 // The first record of the open database that lies outside its class's range
 // by `header`'s classEnd, or nothing when there is none. One pass over the
 // file in blocks; memory does not grow with the file. A read error is a fault
-// too (fileError set, so a caller can tell it from damage).
+// too (fileError set, so a caller can tell it from damage), unless a fault
+// lies before the record it stopped at. With `workers` above 1 the records
+// are cut into that many runs, each read and tested on a thread of its own
+// (positioned reads: the file's position is left alone); the answer is the
+// one a single pass gives.
 std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle,
-                                                 const DatabaseHeader& header);
+                                                 const DatabaseHeader& header, int workers = 1);
 
 // The test of findGroupingFault made on records a command reads anyway, block
 // by block in file order: what findGroupingFault finds first is the first
