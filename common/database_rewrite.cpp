@@ -1,6 +1,13 @@
 #include "common/database_rewrite.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "common/file_services.h"
 #include "common/text_ops.h"
@@ -46,6 +53,93 @@ class RecordReader {
   DatabaseRewrite& rules_;
   std::string block_;
   size_t at_ = 0;
+};
+
+// Writes the blocks of the new database on a thread of its own, in the
+// order they are handed over, so that writing the work file overlaps
+// reading and merging the old one. A block that fails stops the writing:
+// later blocks are dropped and the failure is told at the next hand-over.
+// Where no thread can be had, each block is written when handed over.
+class BlockWriter {
+ public:
+  BlockWriter(platform::Files& files, int handle) : files_(files), handle_(handle) {
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      // written on the caller's thread
+    }
+  }
+  ~BlockWriter() { finish(); }
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Takes `block` (left empty, with room for the next one). False once a
+  // write failed.
+  bool put(std::string& block) {
+    if (!thread_.joinable()) {
+      if (error_ == 0) error_ = write(block);
+      block.clear();
+      return error_ == 0;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.size() < kQueued || error_ != 0; });
+    if (error_ != 0) return false;
+    queue_.push_back(std::move(block));
+    block = spare_.empty() ? std::string() : std::move(spare_.back());
+    if (!spare_.empty()) spare_.pop_back();
+    block.clear();
+    changed_.notify_all();
+    return true;
+  }
+  // Waits until every block handed over is written (or dropped after a
+  // failure); the first failure's error number, or 0.
+  int finish() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+      }
+      changed_.notify_all();
+      thread_.join();
+    }
+    return error_;
+  }
+
+ private:
+  // Blocks waiting at most: the reading stays a block or two ahead.
+  static constexpr size_t kQueued = 2;
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return !queue_.empty() || ending_; });
+      if (queue_.empty()) return;
+      std::string block = std::move(queue_.front());
+      queue_.pop_front();
+      if (error_ == 0) {
+        lock.unlock();
+        const int error = write(block);
+        lock.lock();
+        error_ = error;
+      }
+      spare_.push_back(std::move(block));
+      changed_.notify_all();
+    }
+  }
+  int write(const std::string& block) {
+    files_.writeBytes(handle_, block);
+    return files_.fileError;
+  }
+
+  FileServices files_;  // its own fileError
+  int handle_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> queue_;
+  std::vector<std::string> spare_;
+  bool ending_ = false;
+  int error_ = 0;
 };
 
 // The two files of a rewrite until the new database has its name. However
@@ -107,7 +201,16 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
                             DatabaseRewrite& rules, const DatabaseFiles& names) {
   PendingRewrite rewrite(files, handle, names.work);
   int& work = rewrite.work;
-  auto fail = [&](const std::string& file) {
+  // Ends before the rewrite's files are closed, however the rewrite ends.
+  std::optional<BlockWriter> writer;
+  auto fail = [&](const std::string& failed) {
+    std::string file = failed;
+    // A block that could not be written lies before whatever failed since:
+    // that is the failure.
+    if (const int error = writer ? writer->finish() : 0; error != 0) {
+      files.fileError = error;
+      file = names.work;
+    }
     FileFailure failure{files.fileError != 0 ? files.fileError : platform::kOtherError, file};
     rewrite.abandon();
     files.fileError = failure.code;
@@ -125,11 +228,12 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   // Until the records are written the old grouping stands in the header.
   std::string pending = header.serialize();
   pending.reserve(kBlockBytes + kHeaderSize);
+  writer.emplace(files.files(), work);
   auto writeOut = [&] {
     if (pending.empty()) return true;  // a write of nothing is refused with 83
-    files.writeBytes(work, pending);
-    pending.clear();
-    return files.fileError == 0;
+    const bool written = writer->put(pending);
+    pending.reserve(kBlockBytes + kHeaderSize);
+    return written;
   };
 
   files.seekFile(handle, kHeaderSize);
@@ -158,7 +262,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     newEnd[k] = static_cast<int32_t>(written);
     if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
   }
-  if (!writeOut()) return fail(names.work);
+  if (!writeOut() || writer->finish() != 0) return fail(names.work);
 
   DatabaseHeader final = header;
   final.classEnd = newEnd;

@@ -12,6 +12,10 @@ struct Manager;
 
 inline constexpr const char* kDamagedDatabase = "KORVA.DAT is damaged - see kvdbm /CHECK";
 
+// Threads for the test of a whole database (findGroupingFault): the
+// processors the run may use, 8 at most.
+int groupingCheckWorkers(Manager& m);
+
 // Ends the program with kDamagedDatabase (status kExitRefused) when the
 // grouping of the open database fails the test of findGroupingFault, and
 // with "Error n : KORVA.DAT" when the file cannot be read for it. The handle

@@ -1,6 +1,5 @@
 #include "manager/plain_commands.h"
 
-#include <algorithm>
 #include <ostream>
 
 #include "common/database_check.h"
@@ -38,10 +37,7 @@ int openDatabaseToRead(Manager& m, DatabaseHeader& header, bool trusted) {
     fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
   if (!trusted) return handle;
   if (!header.valid()) fail(kExitRefused, "KORVA.DAT is from OLD BETA - Contact VESK.");
-  // The test reads the whole file: on every processor the run may use, a
-  // few at most.
-  const int workers = std::clamp(m.platform.system.usableProcessors(), 1, 8);
-  if (auto fault = findGroupingFault(files, handle, header, workers)) {
+  if (auto fault = findGroupingFault(files, handle, header, groupingCheckWorkers(m))) {
     if (files.fileError != 0)
       fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
     fail(kExitRefused, std::string(kDamagedDatabase) + " (" + problemLine(*fault) + ")");

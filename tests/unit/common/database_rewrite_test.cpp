@@ -232,6 +232,25 @@ TEST_F(DatabaseRewriteTest, FailuresLeaveTheDatabaseAsItWas) {
   }
 }
 
+// The work file is written while later records are read: a block that
+// could not be written is the failure told, even when a read after it
+// failed too, as it would be if each block were written before the next
+// one is read.
+TEST_F(DatabaseRewriteTest, AWriteFailureIsToldBeforeALaterReadFailure) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 5 * 21845; ++i) records.push_back(makeRecord("F" + std::to_string(i)));
+  store(records);
+  memory.setDiskCapacity(3 * 21845 * 48 / 2);  // a block and a half
+  watched.failReadsAfter = 3;
+  TestRewrite rules;
+  const FileFailure result = rewrite(rules);
+  EXPECT_EQ(result.code, 61);
+  EXPECT_EQ(result.file, "KORVA.TMP");
+  EXPECT_EQ(database(), original);
+  EXPECT_FALSE(memory.exists("KORVA.TMP"));
+  EXPECT_EQ(memory.openHandleCount(), 0);
+}
+
 // The rules can refuse the finished result (the purge's safety limit), and a
 // run stopped in the middle (an exception unwinding through the rewrite)
 // leaves no work file: either way KORVA.DAT is the old file.
