@@ -7,6 +7,11 @@ namespace {
 
 bool isPad(char c) { return c == ' ' || c == '\0'; }
 
+// The last two decimal digits of a non-negative number.
+std::string twoDigits(int n) {
+  return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
 // Value of a digit in bases up to 36; -1 for anything else.
 int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -89,6 +94,21 @@ std::string upperCase(std::string s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return s;
+}
+
+std::string padRight(std::string_view text, size_t width) {
+  std::string padded(text);
+  if (padded.size() < width) padded.append(width - padded.size(), ' ');
+  return padded;
+}
+
+std::string alignRight(std::string_view text, size_t width) {
+  if (text.size() >= width) return std::string(text);
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+std::string shortDateText(int month, int day, int year) {
+  return twoDigits(month) + "-" + twoDigits(day) + "-" + twoDigits(year);
 }
 
 std::string TokenScanner::nextToken(const std::string& s) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korva {
 
@@ -22,6 +23,13 @@ bool parseRadix(const std::string& s, int radix, int32_t& value);
 int32_t decimalValue(const std::string& s);
 // ASCII-only upper case; other bytes unchanged.
 std::string upperCase(std::string s);
+
+// Blanks on the right up to `width`; a longer text stays whole.
+std::string padRight(std::string_view text, size_t width);
+// Blanks on the left up to `width`; a longer text stays whole.
+std::string alignRight(std::string_view text, size_t width);
+// "MM-DD-YY": each number as its last two decimal digits.
+std::string shortDateText(int month, int day, int year);
 
 // The token scanner with one shared position.
 class TokenScanner {

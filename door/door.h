@@ -1,12 +1,12 @@
-// One door run: the platform it runs on and every record of its state.
-// Operations are free functions of the part they belong to, taking Door&.
+// One door run: the platform it runs on, the caller's terminal and the
+// records of the run's state. Operations are free functions of the part
+// they belong to, taking Door&. The run implements what the terminal
+// reports: its ends run the session end (door/session/session_end.cpp), and
+// a stopped display decides the pause before the next menu.
 #pragma once
 
 #include "common/file_services.h"
-#include "common/text_ops.h"
-#include "common/text_screen.h"
-#include "door/io/console_state.h"
-#include "door/io/output_state.h"
+#include "door/io/caller_terminal.h"
 #include "door/profile/command_state.h"
 #include "door/profile/profile_values.h"
 #include "door/session/session.h"
@@ -15,20 +15,30 @@
 
 namespace korva::door {
 
-struct Door {
+struct Door : SessionEnds, DisplayStops {
   explicit Door(platform::Platform& p, const platform::StopSignals* stops = nullptr)
-      : platform(p), stopSignals(stops), files(p.files), screen(p.display) {}
+      : platform(p), stopSignals(stops), files(p.files), terminal(p, *this, *this, stops) {}
+
+  // The terminal takes the session's values of the caller, his line and
+  // the console.
+  void setUpTerminal();
+
+  [[noreturn]] void hangUp() override;
+  [[noreturn]] void timeUsedUp() override;
+  [[noreturn]] void keyboardTimedOut() override;
+  [[noreturn]] void finish() override;
+  [[noreturn]] void fail(ExitStatus status) override;
+  void displayStopped(DisplayStop stop) override {
+    session.pauseBeforeMenu = stop == DisplayStop::kBreakKey;
+  }
 
   platform::Platform& platform;
-  const platform::StopSignals* stopSignals;  // none: only the caller's line ends the run
+  const platform::StopSignals* stopSignals;
   FileServices files;
-  TextScreen screen;
-  TokenScanner tokens;
   Session session;
-  OutputState out;
-  ConsoleState console;
   ProfileValues profile;
   CommandState commands;
+  CallerTerminal terminal;
 };
 
 }  // namespace korva::door

@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.helpFile = "C:\\KORVA\\KVHLP";
   s.infoFile = "C:\\KORVA\\INFO";
   s.menuFileExists = true;
+  door.setUpTerminal();
   disk.addFile(s.menuFile, "(S)elect @X0E(L)ist (Y) (Z) (U) (T) (F)\r\n");
   disk.addFile(s.helpFile, "Help for @FIRST@\r\n");
   disk.addFile(s.infoFile, "@FILENAME@ @UPLOADNAME@ @NUMBERDOWN@ @LASTDLDATE@ @NUMBER@ "

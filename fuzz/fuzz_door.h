@@ -20,6 +20,7 @@ struct FuzzDoor {
   FuzzDoor() {
     door::Session& s = door.session;
     s.localSession = false;
+    s.linkOpen = true;
     s.pageLength = 23;
     s.keyboardTimeoutMinutes = 1;
     s.programDir = "C:\\KORVA\\";
@@ -30,9 +31,8 @@ struct FuzzDoor {
     fakes.files.addFile(s.callerLogPath, "");
     fakes.link.isOpen = true;
     fakes.clock.setTime(12, 0, 0);
-    door.console.nowSeconds = 12 * 3600;
-    door.console.sessionStartSeconds = 12 * 3600;
-    s.sessionEndSeconds = 13 * 3600;
+    door.setUpTerminal();
+    door.terminal.startClock(60);
   }
 
   // Runs `f`; a session end (a time-out, the end of the caller's time) is

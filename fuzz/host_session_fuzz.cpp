@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "door/io/drop_file_image.h"
 #include "door/session/host_session.h"
 #include "fuzz_door.h"
 #include "fuzz_input.h"
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.run([&] {
     korva::door::readHostSession(d.door);
     // A flag change writes back exactly the bytes that were read.
-    korva::door::writeHostSessionFile(d.door);
+    korva::door::DropFileImage image(disk);
+    image.take("C:\\PCB\\PCBOARD.SYS", d.door.session.hostSessionImage, true);
+    image.write();
     if (disk.contents("C:\\PCB\\PCBOARD.SYS") != drop) __builtin_trap();
   });
   korva::manager::parseHostConfig(hostConfig);

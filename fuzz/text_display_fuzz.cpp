@@ -7,7 +7,7 @@
 
 #include "door/io/color_codes.h"
 #include "door/io/macro_expansion.h"
-#include "door/io/text_display.h"
+#include "door/profile/macro_values.h"
 #include "fuzz_door.h"
 #include "fuzz_input.h"
 
@@ -29,12 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.localSession = flags & 4;
   s.displayOn = flags & 8 ? -1 : 0;
   s.pageLength = pageLength;
+  door.setUpTerminal();
   door.profile.uploaderText = uploader;
   door.profile.fileNameText = fileName;
   d.fakes.link.receive(typed);
   d.fakes.files.addFile("C:\\KORVA\\INFO", file);
   d.run([&] {
-    korva::door::showTextFile(door, "C:\\KORVA\\INFO");
+    door.terminal.showTextFile("C:\\KORVA\\INFO",
+                               korva::door::macroValues(door.profile, "0       ", false));
     // The run goes on: the file must have been closed.
     if (d.fakes.files.openHandleCount() != 0) __builtin_trap();
   });

@@ -1,8 +1,6 @@
-// inputLine: one line from the caller and the local keyboard at once.
+// One answer from the caller and the local keyboard at once.
 #include "common/text_ops.h"
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
-#include "door/session/session_end.h"
+#include "door/io/caller_terminal.h"
 
 namespace korva::door {
 
@@ -12,102 +10,116 @@ constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
 constexpr int kDelete = 127;  // what most terminals send for their backspace key
 constexpr int kEsc = 27;
+constexpr int32_t kSecondsPerDay = 86400;
+constexpr uint8_t kFieldAttribute = 14;
 
-// Removes the last typed character from both screens.
-void eraseLastChar(Door& door) {
-  door.out.inputText.pop_back();
-  if (door.session.displayOn != 0) {
-    TextScreen& screen = door.screen;
-    int column = screen.cursorColumn();
-    if (column > 1) {
-      screen.writeScreen(" ", door.out.localRow, column - 1, 7);
-      screen.setCursor(door.out.localRow, column - 1, -1);
-      screen.refresh();
-    }
-  }
-  sendToCaller(door, "\b \b");
-}
-
-bool accepted(const OutputState& out, int key) {
-  if (static_cast<int>(out.inputText.size()) >= out.inputMaxLength) return false;
-  if (!out.inputFirstChars.empty() && out.inputText.empty()) {
-    char upper = upperCase(std::string(1, static_cast<char>(key)))[0];
-    if (out.inputFirstChars.find(upper) == std::string::npos) return false;
+bool accepted(const std::string& text, const Field& field, int key) {
+  if (static_cast<int>(text.size()) >= field.maxLength) return false;
+  if (!field.firstChars.empty() && text.empty()) {
+    const char upper = upperCase(std::string(1, static_cast<char>(key)))[0];
+    if (field.firstChars.find(upper) == std::string::npos) return false;
   }
   return true;
 }
 
-void echoAndAppend(Door& door, int key) {
-  OutputState& out = door.out;
-  const char ch = static_cast<char>(key);
-  const std::string echo(1, out.passwordEcho ? '.' : ch);
-  if (door.session.displayOn != 0) {
-    if (door.session.colorGraphics) out.localAttr = out.defaultColor;
-    writeLocalText(door, echo, 1);
+}  // namespace
+
+void CallerTerminal::showInputField(int maxLength) {
+  const CallerLine& line = setup_.line;
+  if (!line.ansi) return;
+  const std::string field = "(" + std::string(maxLength, ' ') + ")";
+  if (flags_.displayOn) {
+    const int column = screen_.cursorColumn();
+    if (line.color) localAttr_ = kFieldAttribute;
+    writeLocal(field, LineEnd::kStay);
+    screen_.setCursor(localRow_, column + 1, 1);
+    screen_.refresh();
   }
-  sendToCaller(door, echo);
-  out.inputText += ch;
-  out.outMode = 1;
+  std::string bytes;
+  if (line.color) bytes += "\x1b[1;33m";
+  bytes += field + "\x1b[" + std::to_string(maxLength + 1) + "D";
+  if (line.color) bytes += setup_.input.sequence;
+  send(bytes);
+}
+
+// Removes the last typed character from both screens.
+void CallerTerminal::eraseLastChar(std::string& text) {
+  text.pop_back();
+  if (flags_.displayOn) {
+    const int column = screen_.cursorColumn();
+    if (column > 1) {
+      screen_.writeScreen(" ", localRow_, column - 1, 7);
+      screen_.setCursor(localRow_, column - 1, -1);
+      screen_.refresh();
+    }
+  }
+  send("\b \b");
 }
 
 // Without a key the pass ends in a wait for input; the clock checks of the
 // next pass run when it returns.
-int nextKey(Door& door) {
-  int key = readLocalKey(door);
-  if (key != 0) return handleLocalKey(door, key) ? 0 : key;
-  if (!door.session.localSession && door.platform.link.dataWaiting()) {
-    key = door.platform.link.receiveByte();
-  }
-  if (key == 0) releaseTimeSlice(door);
+int CallerTerminal::nextKey() {
+  int key = readLocalKey();
+  if (key != 0) return handleLocalKey(key) ? 0 : key;
+  if (setup_.line.remote && platform_.link.dataWaiting()) key = platform_.link.receiveByte();
+  if (key == 0) releaseTimeSlice();
   return key;
 }
 
-}  // namespace
-
-void inputLine(Door& door) {
-  Session& session = door.session;
-  ConsoleState& console = door.console;
-  OutputState& out = door.out;
-  out.inputText.clear();
-  updateClock(door);
-  int32_t deadline = console.nowSeconds + session.keyboardTimeoutMinutes * 60;
+std::string CallerTerminal::ask(const Field& field) {
+  const CallerLine& line = setup_.line;
+  if (field.box) showInputField(field.maxLength);
+  std::string text;
+  clock_.update();
+  int32_t deadline = clock_.now() + line.keyboardTimeoutMinutes * 60;
   for (;;) {
-    if (callerGone(door)) abortSession(door);
-    updateClock(door);
-    if (rollOverMidnight(door)) deadline -= 86400;
-    if (console.nowSeconds > session.sessionEndSeconds && !session.utilityMode) {
-      abortSession(door);
+    if (callerGone()) ends_.hangUp();
+    clock_.update();
+    if (clock_.rollOverMidnight()) deadline -= kSecondsPerDay;
+    if (clock_.timeUsedUp() && !line.utilityMode) ends_.timeUsedUp();
+    if (clock_.minutesLeftText() != shownMinutes_) refreshStatusClock();
+    if (clock_.now() > deadline && !line.utilityMode) {
+      printBlank();
+      ends_.keyboardTimedOut();
     }
-    if (console.minutesLeftText != console.shownMinutesText) refreshStatusClock(door);
-    if (console.nowSeconds > deadline && !session.utilityMode) {
-      out.outMode = 0;  // an echo left it at a partial line
-      printBlankLine(door);
-      endSession(door);
-    }
-    expireHelpLine(door);
+    expireHelpLine();
 
-    int key = nextKey(door);
+    const int key = nextKey();
     if (key == 0) continue;
     if (key == kEnter) {
-      if (out.eraseOnEnter) {
-        eraseLine(door);
+      if (eraseAnswers_) {
+        eraseLine();
       } else {
-        out.outMode = 0;
-        printBlankLine(door);
+        printBlank();
       }
       break;
     }
     if (key == kBackspace || key == kDelete) {
-      if (!out.inputText.empty()) eraseLastChar(door);
+      if (!text.empty()) eraseLastChar(text);
     } else if (key == kEsc) {
-      while (!out.inputText.empty()) eraseLastChar(door);
-    } else if (key >= 32 && accepted(out, key)) {
-      echoAndAppend(door, key);
+      while (!text.empty()) eraseLastChar(text);
+    } else if (key >= 32 && accepted(text, field, key)) {
+      const char ch = static_cast<char>(key);
+      const std::string echo(1, field.password ? '.' : ch);
+      if (flags_.displayOn) {
+        if (line.color) localAttr_ = setup_.input.localAttribute;
+        writeLocal(echo, LineEnd::kStay);
+      }
+      send(echo);
+      text += ch;
     }
   }
-  out.inputText = upperCase(out.inputText);
-  out.outMode = 0;
-  out.inputMaxLength = 12;
+  return upperCase(text);
+}
+
+void CallerTerminal::pressEnterToContinue() {
+  eraseAnswers_ = true;
+  // The pause starts a new page itself; counting its prompt could bring up a
+  // "More?" prompt right behind it.
+  printUncounted(kPromptStyle, "Press (Enter) to continue? ", LineEnd::kInputColor);
+  page_.lineCount = 0;
+  ask(Field{});
+  eraseAnswers_ = false;
 }
 
 }  // namespace korva::door

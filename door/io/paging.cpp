@@ -1,8 +1,6 @@
-#include "door/io/paging.h"
-
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
-#include "door/session/session_end.h"
+// The check at the end of every paged print: the stop and pause keys of
+// non-stop mode, and the "More?" prompt after a page of counted lines.
+#include "door/io/caller_terminal.h"
 
 namespace korva::door {
 
@@ -14,144 +12,150 @@ constexpr int kCtrlX = 24;
 constexpr int32_t kPauseLimitSeconds = 120;
 constexpr int kPauseIndicatorRow = 25;
 constexpr int kPauseIndicatorCol = 80;
+constexpr int kLocalDisplayPage = 22;
+constexpr Style kMoreHelpStyle{PcColor::kCyan, true};
+
+}  // namespace
+
+void CallerTerminal::startPaging() {
+  page_.on = true;
+  page_.moreAnswered = false;
+}
+
+void CallerTerminal::stopPaging() { page_.on = false; }
+
+void CallerTerminal::resetPaging() {
+  page_.lineCount = 0;
+  eraseAnswers_ = false;
+  page_.on = false;
+  page_.nonStop = false;
+}
+
+void CallerTerminal::startHeading() {
+  page_.moreAnswered = false;
+  page_.moreHelpShown = false;
+  eraseAnswers_ = true;
+}
+
+bool CallerTerminal::takeStopRequest() {
+  const bool stop = page_.stopOutput;
+  page_.stopOutput = false;
+  return stop;
+}
+
+// A text file on the local screen pages at its window's height.
+int CallerTerminal::pageLength() const {
+  return displaying_ && !setup_.line.remote ? kLocalDisplayPage : setup_.line.pageLength;
+}
 
 // One key without waiting: the local keyboard's, replaced by a byte from the
 // caller when one is waiting. The sysop's keys are not offered as sysop keys
 // here; they are taken and discarded like any other.
-int pollStopKey(Door& door) {
-  int key = readLocalKey(door);
-  if (!door.session.localSession) {
-    if (door.platform.link.carrierLost()) {
-      door.out.nonStopMode = false;
-      abortSession(door);
+int CallerTerminal::pollStopKey() {
+  int key = readLocalKey();
+  if (setup_.line.remote) {
+    if (carrierLost()) {
+      page_.nonStop = false;
+      ends_.hangUp();
     }
-    if (door.platform.link.dataWaiting()) key = door.platform.link.receiveByte();
+    if (platform_.link.dataWaiting()) key = platform_.link.receiveByte();
   }
   return key;
 }
 
 // Ctrl-S: output stands still until any key, at most 120 seconds; after a
 // key it resumes 2 seconds later.
-void pauseOutput(Door& door) {
-  door.screen.writeScreen("S", kPauseIndicatorRow, kPauseIndicatorCol, 0xF0);
-  door.screen.refresh();
-  updateClock(door);
-  const int32_t start = door.console.nowSeconds;
+void CallerTerminal::pauseOutput() {
+  screen_.writeScreen("S", kPauseIndicatorRow, kPauseIndicatorCol, 0xF0);
+  screen_.refresh();
+  clock_.update();
+  const int32_t start = clock_.now();
   bool keyArrived = false;
   for (;;) {
-    if (pollStopKey(door) != 0) {
+    if (pollStopKey() != 0) {
       keyArrived = true;
       break;
     }
-    updateClock(door);
-    int32_t now = door.console.nowSeconds;
+    clock_.update();
+    int32_t now = clock_.now();
     if (now < start) now += 86400;  // the pause ran over midnight
     if (now - start > kPauseLimitSeconds) break;
-    releaseTimeSlice(door);
+    releaseTimeSlice();
   }
-  if (keyArrived) pauseSeconds(door, 2);
-  door.screen.writeScreen(" ", kPauseIndicatorRow, kPauseIndicatorCol, 0x70);
-  door.screen.refresh();
+  if (keyArrived) pause(2);
+  screen_.writeScreen(" ", kPauseIndicatorRow, kPauseIndicatorCol, 0x70);
+  screen_.refresh();
 }
 
 // Returns true when the caller asked to stop.
-bool pollNonStopKeys(Door& door) {
-  int key = pollStopKey(door);
+bool CallerTerminal::pollNonStopKeys() {
+  const int key = pollStopKey();
   if (key == kCtrlK || key == kCtrlX) {
-    door.out.nonStopMode = false;
-    door.out.stopOutput = true;
-    door.session.pauseBeforeMenu = true;
+    page_.nonStop = false;
+    page_.stopOutput = true;
+    stops_.displayStopped(DisplayStop::kBreakKey);
     return true;
   }
-  if (key == kCtrlS) pauseOutput(door);
+  if (key == kCtrlS) pauseOutput();
   return false;
 }
 
-void restoreColor(Door& door, int fg, int bg, bool bright) {
-  door.out.fgColor = fg;
-  door.out.bgColor = bg;
-  door.out.brightOn = bright;
-}
-
-// Prints the prompt and reads the answer into inputText.
-void askMore(Door& door) {
-  OutputState& out = door.out;
-  out.lineCount = 0;
-  setOutput(door, 6, true, "(" + door.console.minutesLeftText + " min. left) (H)elp, More? ", 2);
-  printLineNoPaging(door);
-  out.outMode = 0;
-  out.inputMaxLength = 2;
-  out.inputFirstChars = "YHN";
+// Prints the prompt and reads the answer.
+std::string CallerTerminal::askMore() {
+  page_.lineCount = 0;
+  printDirect(kPromptStyle, "(" + clock_.minutesLeftText() + " min. left) (H)elp, More? ",
+              LineEnd::kInputColor);
   // The line end of the answer is not a line of the page: counting it would
   // prompt again from inside this prompt when a page is one line long.
-  bool noLineCount = out.noLineCount;
-  out.noLineCount = true;
-  inputLine(door);
-  out.noLineCount = noLineCount;
-  out.inputFirstChars.clear();
+  const bool uncounted = uncounted_;
+  uncounted_ = true;
+  std::string answer = ask(Field{2, "YHN"});
+  uncounted_ = uncounted;
+  return answer;
 }
 
-void showMoreHelp(Door& door) {
+void CallerTerminal::showMoreHelp() {
   static const char* const kHelp[] = {
       "    (Enter) continues on with display",
       "    (Y) yes, continue on with display",
       "    (N) no, stop displaying this text",
       "    (NS) continue display in non-stop mode (CTRL-K or CTRL-X to stop)",
   };
-  door.out.moreHelpShown = true;
-  door.out.outMode = 0;
-  printBlankLineNoPaging(door);
-  for (const char* line : kHelp) {
-    setOutput(door, 3, true, line);
-    printLineNoPaging(door);
-  }
-  door.out.outMode = 0;
-  printBlankLineNoPaging(door);
+  page_.moreHelpShown = true;
+  printBlankDirect();
+  for (const char* line : kHelp) printDirect(kMoreHelpStyle, line);
+  printBlankDirect();
 }
 
-}  // namespace
-
-void checkPaging(Door& door) {
-  OutputState& out = door.out;
-  if (out.nonStopMode && pollNonStopKeys(door)) return;
-  if (!out.pagingOn) return;
-  if (!out.noLineCount) ++out.lineCount;
-  // A count that starts above the page (a listing's header on a short page)
-  // prompts at once instead of never.
-  if (out.lineCount < door.session.pageLength) {
-    out.outMode = 0;
-    return;
+void CallerTerminal::checkPaging() {
+  if (page_.nonStop && pollNonStopKeys()) return;
+  if (!page_.on) return;
+  if (!uncounted_) ++page_.lineCount;
+  // A count that starts above the page (a listing's heading on a short
+  // page) prompts at once instead of never.
+  if (page_.lineCount < pageLength()) return;
+  // After the prompt the interrupted colour goes on.
+  Color interrupted = current_;
+  interrupted.blink = false;
+  std::string answer = askMore();
+  while (!answer.empty() && answer[0] == 'H') {
+    showMoreHelp();
+    printUnpaged(interrupted, "", LineEnd::kStay);
+    answer = askMore();
   }
-  const int fg = out.prevFgColor;
-  const int bg = out.prevBgColor;
-  const bool bright = out.prevBright;
-  askMore(door);
-  while (!out.inputText.empty() && out.inputText[0] == 'H') {
-    showMoreHelp(door);
-    restoreColor(door, fg, bg, bright);
-    out.outText.clear();
-    out.outMode = 1;
-    printLineNoPaging(door);
-    out.lineCount = door.session.pageLength;
-    askMore(door);
+  page_.moreAnswered = true;
+  if (answer == "NS") {
+    page_.moreAnswered = false;
+    page_.nonStop = true;
+    page_.on = false;
+    answer.clear();
   }
-  out.moreAnswered = true;
-  if (out.inputText == "NS") {
-    out.moreAnswered = false;
-    out.nonStopMode = true;
-    out.pagingOn = false;
-    out.inputText.clear();
+  if (!answer.empty() && answer[0] == 'N') {
+    page_.stopOutput = true;
+    stops_.displayStopped(DisplayStop::kNoAtMore);
   }
-  if (!out.inputText.empty() && out.inputText[0] == 'N') {
-    out.stopOutput = true;
-    door.session.pauseBeforeMenu = false;
-  }
-  out.lineCount = 0;
-  out.outText.clear();
-  restoreColor(door, fg, bg, bright);
-  out.outMode = 1;
-  printLineNoPaging(door);
-  out.outMode = 0;
+  page_.lineCount = 0;
+  printUnpaged(interrupted, "", LineEnd::kStay);
 }
 
 }  // namespace korva::door

@@ -1,16 +1,14 @@
 // The sysop's keys while the door waits for input. Each change of a session
-// flag is mirrored into the PCBOARD.SYS image and written back, so the host
-// finds the sysop's choices when the door ends.
+// flag is mirrored into the drop file's image and written back.
 #include <string>
 
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
-#include "door/session/host_session.h"
+#include "door/io/caller_terminal.h"
 
 namespace korva::door {
 
 namespace {
 
+constexpr int kCtrlC = 3;
 constexpr int kF3 = -61;
 constexpr int kF4 = -62;
 constexpr int kF7 = -65;
@@ -20,102 +18,99 @@ constexpr int kAltN = -49;
 constexpr int kAltX = -45;
 constexpr int kAltB = -48;
 constexpr int32_t kHelpLineSeconds = 15;
+// Where the drop file holds the flags (1-based).
+constexpr size_t kDisplayAt = 1;
+constexpr size_t kPrinterAt = 3;
+constexpr size_t kPageBellAt = 5;
+constexpr size_t kAlarmAt = 7;
+constexpr size_t kSysopFlagAt = 9;
 
-// Positions are 1-based; an image too short for the field is left alone so
-// that the file never grows.
-void setImageText(Session& s, size_t position, const std::string& text) {
-  if (s.hostSessionImage.size() >= position - 1 + text.size()) {
-    s.hostSessionImage.replace(position - 1, text.size(), text);
-  }
-}
-
-void toggleFlag(Session& s, int& flag, size_t position) {
-  flag = flag != 0 ? 0 : -1;
-  setImageText(s, position, flag != 0 ? "-1" : " 0");
-}
-
-void switchDisplayOn(Door& door) {
-  Session& s = door.session;
-  door.screen.writeScreen("[ DISPLAY IS NOW ON ]", 23, 1, 0x70);
-  s.displayOn = -1;
-  door.screen.setCursor(23, 22, -1);
-  drawStatusLines(door);
-  setImageText(s, 1, "-1");
-  writeHostSessionFile(door);
-}
-
-void switchDisplayOff(Door& door) {
-  Session& s = door.session;
-  door.screen.clearWholeScreen();
-  door.screen.setCursor(1, 1, 0);
-  door.screen.refresh();
-  s.displayOn = 0;
-  setImageText(s, 1, " 0");
-  door.console.helpLineShown = false;
-  writeHostSessionFile(door);
-}
-
-void setSysopFlag(Session& s, char flag) {
-  s.sysopFlagChar = s.sysopFlagChar == flag ? ' ' : flag;
-  setImageText(s, 9, std::string(1, s.sysopFlagChar));
-}
+std::string flagText(bool on) { return on ? "-1" : " 0"; }
 
 }  // namespace
 
-bool handleLocalKey(Door& door, int key) {
-  Session& s = door.session;
-  ConsoleState& console = door.console;
-  if (s.displayOn == 0) {
-    switchDisplayOn(door);
+int CallerTerminal::readLocalKey() {
+  int key = platform_.keyboard.readKey();
+  while (key == kCtrlC && breakKeysHooked_) key = platform_.keyboard.readKey();
+  return key;
+}
+
+void CallerTerminal::toggleFlag(bool& flag, size_t position) {
+  flag = !flag;
+  dropFile_.setText(position, flagText(flag));
+}
+
+void CallerTerminal::switchDisplayOn() {
+  screen_.writeScreen("[ DISPLAY IS NOW ON ]", 23, 1, 0x70);
+  flags_.displayOn = true;
+  screen_.setCursor(23, 22, -1);
+  drawStatusLines();
+  dropFile_.setText(kDisplayAt, flagText(true));
+  dropFile_.write();
+}
+
+void CallerTerminal::switchDisplayOff() {
+  screen_.clearWholeScreen();
+  screen_.setCursor(1, 1, 0);
+  screen_.refresh();
+  flags_.displayOn = false;
+  dropFile_.setText(kDisplayAt, flagText(false));
+  helpLineShown_ = false;
+  dropFile_.write();
+}
+
+bool CallerTerminal::handleLocalKey(int key) {
+  if (!flags_.displayOn) {
+    switchDisplayOn();
     return true;
   }
   if (key >= 0) return false;
-  if (s.localCaller) return true;
+  if (setup_.status.localCaller) return true;
   switch (key) {
     case kF3:
-      if (s.printerPort <= 0) return true;
-      toggleFlag(s, s.printerOn, 3);
+      if (setup_.log.printerPort <= 0) return true;
+      toggleFlag(flags_.printerOn, kPrinterAt);
       break;
     case kF4:
-      toggleFlag(s, s.pageBell, 5);
+      toggleFlag(flags_.pageBell, kPageBellAt);
       break;
     case kF7:
-      toggleFlag(s, s.callerAlarm, 7);
+      toggleFlag(flags_.callerAlarm, kAlarmAt);
       break;
     case kAltN:
-      setSysopFlag(s, 'N');
+    case kAltX: {
+      const char flag = key == kAltN ? 'N' : 'X';
+      flags_.sysopFlag = flags_.sysopFlag == flag ? ' ' : flag;
+      dropFile_.setText(kSysopFlagAt, std::string(1, flags_.sysopFlag));
       break;
-    case kAltX:
-      setSysopFlag(s, 'X');
-      break;
+    }
     case kF9:
-      if (!s.utilityMode) switchDisplayOff(door);
+      if (!setup_.line.utilityMode) switchDisplayOff();
       return true;
     case kAltH:
-      console.helpLineShown = !console.helpLineShown;
-      if (console.helpLineShown) console.helpLineExpiry = console.nowSeconds + kHelpLineSeconds;
-      drawStatusLines(door);
+      helpLineShown_ = !helpLineShown_;
+      if (helpLineShown_) helpLineExpiry_ = clock_.now() + kHelpLineSeconds;
+      drawStatusLines();
       return true;
     case kAltB:
-      sendToCaller(door, "\a");
+      send("\a");
       return true;
     default:
       return true;
   }
-  console.helpLineShown = false;
-  drawStatusLines(door);
-  writeHostSessionFile(door);
+  helpLineShown_ = false;
+  drawStatusLines();
+  dropFile_.write();
   return true;
 }
 
-void expireHelpLine(Door& door) {
-  ConsoleState& console = door.console;
+void CallerTerminal::expireHelpLine() {
   // A clock below the time the line was shown has passed midnight.
-  const bool expired = console.nowSeconds > console.helpLineExpiry ||
-                       console.nowSeconds < console.helpLineExpiry - kHelpLineSeconds;
-  if (console.helpLineShown && expired) {
-    console.helpLineShown = false;
-    drawStatusLines(door);
+  const bool expired = clock_.now() > helpLineExpiry_ ||
+                       clock_.now() < helpLineExpiry_ - kHelpLineSeconds;
+  if (helpLineShown_ && expired) {
+    helpLineShown_ = false;
+    drawStatusLines();
   }
 }
 

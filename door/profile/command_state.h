@@ -3,12 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace korva::door {
-
-constexpr int64_t kNoDotYet = std::numeric_limits<int64_t>::min();
 
 struct CommandState {
   // The log scan in hand.
@@ -16,9 +13,6 @@ struct CommandState {
   int64_t matchCount = 0;        // lines shown by a listing
   bool stoppedByCaller = false;  // "N" at a "More?" prompt ended the listing
   bool foundSomething = false;   // a listing or report showed a line
-  int dotCount = 0;              // the progress dots
-  int eraseCount = 0;
-  int64_t lastDotMs = kNoDotYet;  // monotonic time of the last step
 
   // The listings' read buffer: the log chunk or the database chunk in hand.
   std::string readBuffer;

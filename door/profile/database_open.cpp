@@ -2,7 +2,6 @@
 
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
-#include "door/io/local_console.h"
 #include "door/profile/error_message.h"
 #include "door/session/session_end.h"
 
@@ -17,9 +16,7 @@ int openDatabaseFile(Door& door) {
     tellDatabaseBusy(door);
     return -1;
   }
-  s.errorFileName = path;
-  reportFileError(door);
-  logLine(door);
+  door.terminal.log(door.terminal.reportFileError(path, door.files.fileError));
   abortSession(door, kExitFailed);
 }
 

@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
 #include "door/profile/archive_inspection.h"
 #include "door/profile/download_estimate.h"
 #include "door/profile/error_message.h"
@@ -11,7 +9,6 @@
 #include "door/profile/flagged_list.h"
 #include "door/profile/path_index_file.h"
 #include "door/profile/profile_texts.h"
-#include "door/session/failure_lines.h"
 
 namespace korva::door {
 namespace {
@@ -29,7 +26,7 @@ bool locateFile(Door& door) {
   if (handle < 0) {
     const int error = files.fileError;
     showAndLogErrorMessage(door, "Error: (" + listPath + ")");
-    reportFailureLine(door, "Error: (" + listPath + ") cannot be opened (error " +
+    door.terminal.reportFailure("Error: (" + listPath + ") cannot be opened (error " +
                                 std::to_string(error) + ")");
     return false;
   }
@@ -77,15 +74,10 @@ std::optional<FileSecurityLine> securityLineFor(Door& door) {
 
 bool passwordAnswered(Door& door, const std::string& password) {
   const std::string& name = door.profile.selectedFile;
-  printBlankLine(door);
-  setOutput(door, 6, true, "(" + name + ") Enter the password for profiling? ", 1);
-  printLine(door);
-  door.out.inputMaxLength = 12;
-  showInputField(door);
-  door.out.passwordEcho = true;
-  inputLine(door);
-  door.out.passwordEcho = false;
-  if (door.out.inputText == password) return true;
+  door.terminal.printBlank();
+  door.terminal.print(kPromptStyle, "(" + name + ") Enter the password for profiling? ",
+                      LineEnd::kStay);
+  if (door.terminal.ask(Field{12, "", true, true}) == password) return true;
   showAndLogErrorMessage(door, "Incorrect Profile Password for File (" + name + ")");
   return false;
 }
@@ -132,14 +124,13 @@ void estimateCosts(Door& door) {
   const Session& s = door.session;
   p.fileSize = door.files.fileSizeByName(p.foundPath + p.selectedFile);
   p.zeroLengthFile = p.fileSize < 1;
-  updateClock(door);
   DownloadCost cost;
   cost.fileSize = p.fileSize;
   cost.alreadyFlagged = p.alreadyFlagged;
   cost.timeFree = p.timeFree;
   cost.bytesFree = p.bytesFree;
   cost.estimatedCps = s.estimatedCps;
-  cost.secondsLeft = s.sessionEndSeconds - door.console.nowSeconds;
+  cost.secondsLeft = door.terminal.secondsLeft();
   cost.downloadByteLimit = s.downloadByteLimit;
   cost.bytesDownloaded = s.bytesDownloaded;
   DownloadTexts texts = estimateDownload(cost);

@@ -2,7 +2,6 @@
 // stuffText, which the session end hands to the host in PCBSTUFF.KBD.
 #include "door/profile/download_flags.h"
 
-#include "door/io/caller_output.h"
 #include "door/profile/profile_commands.h"
 #include "door/session/command_loop.h"
 
@@ -31,24 +30,22 @@ void flagForDownload(Door& door) {
   }
   const std::string& name = p.selectedFileName;
   if (!s.utilityMode && !name.empty()) {
-    printBlankLine(door);
+    door.terminal.printBlank();
     if (isFlaggedInStuffText(s.stuffText, name) || p.alreadyFlagged) {
-      setOutput(door, 7, true, name + " has already been flagged!");
+      door.terminal.print(kMessageStyle, name + " has already been flagged!");
     } else {
-      setOutput(door, 7, true,
-                name + " will be flagged for download when the profile is completed.");
       if (s.stuffText.empty()) s.stuffText = kFlagCommand;
       s.stuffText += name + " ";
       p.flaggedText = kFlagged;
+      door.terminal.print(kMessageStyle,
+                          name + " will be flagged for download when the profile is completed.");
     }
-    printLine(door);
   } else if (s.utilityMode) {
     s.refusedInUtilityMode = true;
     showNotAvailable(door);
   } else if (p.fileNameText.empty()) {
-    printBlankLine(door);
-    setOutput(door, 7, true, "You must (S)elect a file before (F)lagging for download.");
-    printLine(door);
+    door.terminal.printBlank();
+    door.terminal.print(kMessageStyle, "You must (S)elect a file before (F)lagging for download.");
   }
   s.pauseBeforeMenu = true;
 }

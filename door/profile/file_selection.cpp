@@ -4,8 +4,6 @@
 
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
 #include "door/profile/database_open.h"
 #include "door/profile/disk_checks.h"
 #include "door/profile/error_message.h"
@@ -36,14 +34,9 @@ bool openDatabase(Door& door) {
 
 // Asks for a name; empty when the caller pressed Enter alone.
 std::string askFileName(Door& door) {
-  printBlankLine(door);
-  setOutput(door, 6, true, door.session.config.fileNamePrompt, 1);
-  printLine(door);
-  door.out.inputMaxLength = 12;
-  showInputField(door);
-  inputLine(door);
-  door.out.eraseOnEnter = false;
-  return door.out.inputText;
+  door.terminal.printBlank();
+  door.terminal.print(kPromptStyle, door.session.config.fileNamePrompt, LineEnd::kStay);
+  return door.terminal.ask(Field{12, "", true});
 }
 
 // Refusals of the name itself; each is written to the caller log as shown.
@@ -90,9 +83,9 @@ void selectFile(Door& door, const std::string& givenName) {
     p.selectedFile = withDefaultExtension(p.selectedFile, s.defaultExtension);
     if (!nameAccepted(door)) continue;
     if (!s.ppeMode) {
-      setOutput(door, 7, true,
-                "Checking transfer profile request.  Please wait, " + s.firstName + " ...");
-      printLine(door);
+      door.terminal.print(kMessageStyle,
+                          "Checking transfer profile request.  Please wait, " + s.firstName +
+                              " ...");
     }
     if (!s.utilityMode && !checkFileOnDisk(door)) continue;
     clearProfileFacts(p);

@@ -1,5 +1,5 @@
 // T: the top-downloads list that the database manager writes as TOPDL.
-#include "door/io/text_display.h"
+#include "door/profile/macro_values.h"
 #include "door/profile/profile_commands.h"
 #include "door/session/command_loop.h"
 
@@ -14,7 +14,8 @@ void showTopDownloads(Door& door) {
     return;
   }
   s.pauseBeforeMenu = true;
-  showTextFile(door, list);
+  door.terminal.showTextFile(
+      list, macroValues(door.profile, s.conferenceNumberText, s.utilityMode));
 }
 
 }  // namespace korva::door

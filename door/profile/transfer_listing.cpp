@@ -1,8 +1,6 @@
 #include "door/profile/transfer_listing.h"
 
 #include "common/safe_text.h"
-#include "door/io/caller_output.h"
-#include "door/profile/enter_pause.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/transfer_log_scanner.h"
 #include "door/session/session_end.h"
@@ -19,7 +17,6 @@ constexpr const char* kReportTitle =
     "File Name      Uploaded    Last Down    Downloads     (Sort By: ";
 constexpr int kReportRuleWidth = 49;
 constexpr int kHeadingRows = 2;
-constexpr int kLocalWindowRows = 23;
 
 std::string padded(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -30,22 +27,13 @@ std::string rightAligned(const std::string& text, size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-void printPiece(Door& door, int color, const std::string& text) {
-  setOutput(door, color, true, text, 1);
-  printLine(door);
-}
-
-void testCarrier(Door& door) {
-  if (door.platform.link.carrierLost()) abortSession(door);
+void printPiece(Door& door, PcColor color, const std::string& text) {
+  door.terminal.printUncounted(Style{color, true}, text, LineEnd::kStay);
 }
 
 void drawWholeHeading(Door& door) {
   const bool report = door.commands.reportActive;
-  clearScreen(door);
-  if (!door.session.localSession) {
-    testCarrier(door);
-    sendToCaller(door, "\n");
-  }
+  door.terminal.clearForHeading();
   std::string title = kListingTitle;
   if (report) {
     const std::string& sort = door.commands.sortChoice;
@@ -53,54 +41,27 @@ void drawWholeHeading(Door& door) {
                                          : sort == "F" ? "File name)"
                                                        : "Not sorted)");
   }
-  setOutput(door, 7, true, title);
-  printLine(door);
-  setOutput(door, 2, true, std::string(report ? kReportRuleWidth : kListingRuleWidth, kRule));
-  printLine(door);
-}
-
-// Blanks the rows below the heading, from the page's last row up. The
-// caller's rows are one lower than the local ones: the heading there starts
-// after the LF sent behind the clear screen.
-void blankRowsBelowHeading(Door& door) {
-  const int lastRow = door.session.pageLength;
-  const int firstRow = kHeadingRows + 1;
-  if (door.session.displayOn != 0) {
-    for (int row = std::min(lastRow, kLocalWindowRows); row >= firstRow; --row) {
-      door.screen.writeScreen(std::string(80, ' '), row, 1, 7);
-    }
-    door.screen.setCursor(firstRow, 1, -1);
-  }
-  if (!door.session.localSession) {
-    testCarrier(door);
-    std::string bytes;
-    for (int row = lastRow; row >= firstRow; --row) {
-      bytes += "\x1b[" + std::to_string(row + 1) + ";1H\x1b[K";
-    }
-    sendToCaller(door, bytes);
-  }
-  door.out.localRow = firstRow;
+  door.terminal.print(kMessageStyle, title);
+  door.terminal.print(kProgressStyle,
+                      std::string(report ? kReportRuleWidth : kListingRuleWidth, kRule));
 }
 
 }  // namespace
 
 void drawListingHeading(Door& door) {
-  OutputState& out = door.out;
-  if (!out.moreAnswered || out.moreHelpShown || !door.session.ansiCapable) {
+  CallerTerminal& terminal = door.terminal;
+  if (!terminal.moreAnswered() || terminal.moreHelpShown() || !terminal.line().ansi) {
     drawWholeHeading(door);
   } else {
-    blankRowsBelowHeading(door);
+    terminal.blankBelowHeading(kHeadingRows);
   }
-  out.moreAnswered = false;
-  out.moreHelpShown = false;
-  out.eraseOnEnter = true;
-  setOutput(door, 2, true, "Searching", 1);
-  printLine(door);
-  out.lineCount = 3;
+  terminal.startHeading();
+  terminal.print(kProgressStyle, "Searching", LineEnd::kStay);
+  terminal.setLinesOnPage(3);
 }
 
 void showLogRow(Door& door, const LogEntry& line) {
-  eraseLine(door);
+  door.terminal.eraseLine();
   const std::string name = padded(printableText(line.caller), 27);
   const std::string kind = line.download ? "Dnld  " : "Upld  ";
   const std::string file = padded(printableText(line.fileName), 14);
@@ -109,46 +70,42 @@ void showLogRow(Door& door, const LogEntry& line) {
   const std::string speed = printableText(line.speed.substr(0, 4));
   const std::string result =
       "   " + padded(printableText(line.errors), 4) + rightAligned(speed, 4);
-  if (door.session.colorGraphics) {
-    door.out.noLineCount = true;
-    printPiece(door, 3, name);
-    printPiece(door, line.download ? 4 : 2, kind);
-    printPiece(door, 7, file);
-    printPiece(door, 6, when);
-    printPiece(door, 1, protocol);
-    printPiece(door, 2, result);
-    door.out.noLineCount = false;
-    printBlankLine(door);
+  if (door.terminal.line().color) {
+    printPiece(door, PcColor::kCyan, name);
+    printPiece(door, line.download ? PcColor::kRed : PcColor::kGreen, kind);
+    printPiece(door, PcColor::kWhite, file);
+    printPiece(door, PcColor::kBrown, when);
+    printPiece(door, PcColor::kBlue, protocol);
+    printPiece(door, PcColor::kGreen, result);
+    door.terminal.printBlank();
   } else {
-    setOutput(door, line.download ? 3 : 6, false, name + kind + file + when + protocol + result);
-    printLine(door);
+    door.terminal.print(Style{line.download ? PcColor::kCyan : PcColor::kBrown, false},
+                        name + kind + file + when + protocol + result);
   }
 }
 
 void showNoMatches(Door& door, const std::string& what) {
-  eraseLine(door);
-  printBlankLine(door);
-  setOutput(door, 3, true, "No matches for " + what + " were found...");
-  printLine(door);
+  door.terminal.eraseLine();
+  door.terminal.printBlank();
+  door.terminal.print(kNoticeStyle, "No matches for " + what + " were found...");
   if (!door.session.ppeMode) {
     door.session.pauseBeforeMenu = true;
     return;
   }
-  printBlankLine(door);
-  pressEnterToContinue(door);
+  door.terminal.printBlank();
+  door.terminal.pressEnterToContinue();
   endSession(door);
 }
 
 void listOwnTransfers(Door& door, const std::string& callerName) {
-  door.out.pagingOn = true;
-  door.out.moreAnswered = false;
+  door.terminal.startPaging();
   drawListingHeading(door);
   door.commands.searchText = callerName;
   if (scanTransferLog(door) == ScanResult::kFailed) return;
   if (door.commands.matchCount == 0) {
     showNoMatches(door, callerName);
   } else {
-    eraseLine(door);
+    door.terminal.eraseLine();
   }
 }
 

@@ -1,8 +1,5 @@
 #include "door/profile/transfer_log_scanner.h"
 
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
-#include "door/profile/progress_dots.h"
 #include "door/profile/transfer_listing.h"
 #include "door/profile/transfer_log_lines.h"
 #include "door/session/session_end.h"
@@ -30,24 +27,20 @@ bool showSelectedLine(Door& door, const LogEntry& entry) {
   showLogRow(door, entry);
   ++c.matchCount;
   c.foundSomething = true;
-  resetProgressDots(door);
-  if (door.out.stopOutput) {
-    door.out.stopOutput = false;
+  door.terminal.restartProgress();
+  if (door.terminal.takeStopRequest()) {
     c.stoppedByCaller = true;
     return false;
   }
-  if (door.out.moreAnswered) drawListingHeading(door);
+  if (door.terminal.moreAnswered()) drawListingHeading(door);
   return true;
 }
 
 void showLineTooLong(Door& door) {
   const std::string message = "Error: (" + door.session.config.transferLogPath + ") file read!";
-  printBlankLine(door);
-  setOutput(door, 4, true, message);
-  door.out.bellRequest = true;
-  printLine(door);
-  door.out.outText = message;
-  logLine(door);
+  door.terminal.printBlank();
+  door.terminal.alert(kErrorStyle, message);
+  door.terminal.log(message);
 }
 
 // A profile's reading of the chunks: line by line from the start until the
@@ -123,7 +116,7 @@ ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogCo
   CommandState& c = door.commands;
   c.matchCount = 0;
   c.stoppedByCaller = false;
-  resetProgressDots(door);
+  door.terminal.restartProgress();
   s.pauseBeforeMenu = true;
   const std::string searchText = c.searchText;
   const SubstringSearch search(searchText);
@@ -138,7 +131,7 @@ ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogCo
     return readLogBlock(door, offset, block);
   };
   auto handle = [&](const LogChunk& chunk) {
-    stepProgressDots(door);
+    door.terminal.stepProgress();
     if (profileMode) {
       profileReading.read(chunk);
       return true;
@@ -156,8 +149,7 @@ ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogCo
       walkLogChunks(s.transferLogLength, startPosition, c.readBuffer, read, handle);
   if (end == LogWalkEnd::kEndOfLog || end == LogWalkEnd::kStopped) return ScanResult::kDone;
   if (end == LogWalkEnd::kReadFailed) {
-    s.errorFileName = s.config.transferLogPath;
-    reportFileError(door);
+    door.terminal.reportFileError(s.config.transferLogPath, door.files.fileError);
   } else {
     showLineTooLong(door);
   }

@@ -8,17 +8,13 @@
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
-#include "door/io/text_display.h"
-#include "door/profile/enter_pause.h"
 #include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
+#include "door/profile/macro_values.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/profile_facts.h"
 #include "door/profile/transfer_log_profile.h"
 #include "door/profile/transfer_log_scanner.h"
-#include "door/session/failure_lines.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -26,8 +22,8 @@ namespace {
 
 // The end of a /PPE run: the caller reads the profile, then presses Enter.
 [[noreturn]] void pressEnterAndEnd(Door& door) {
-  printBlankLine(door);
-  pressEnterToContinue(door);
+  door.terminal.printBlank();
+  door.terminal.pressEnterToContinue();
   endSession(door);
 }
 
@@ -38,7 +34,7 @@ bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
   FileServices& files = door.files;
   if (!readTrustedHeader(files, s.databaseHandle, header)) {
     showErrorMessage(door, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
-    reportFailureLine(door, s.programDir + kDatabaseFile + " is not a valid KORVA database");
+    door.terminal.reportFailure(s.programDir + kDatabaseFile + " is not a valid KORVA database");
     closeDatabase(door);
     door.profile.selectedFile.clear();
     s.directProfile = false;
@@ -121,18 +117,16 @@ ProfileEnd runProfile(Door& door) {
   Session& s = door.session;
   ProfileValues& p = door.profile;
   std::string name = dotlessName(p.selectedFile);
-  setOutput(door, 2, true, "Searching", 1);
-  printLine(door);
+  door.terminal.print(kProgressStyle, "Searching", LineEnd::kStay);
 
   DatabaseHeader header;
   if (s.usesDatabase && !readDatabase(door, name, header)) return ProfileEnd::kCommandLoop;
   if (s.transferLogOpen && !readTransferLog(door, name, header)) return ProfileEnd::kCommandLoop;
 
   if (!p.recordFound && s.utilityMode) {
-    eraseLine(door);
-    printBlankLine(door);
-    setOutput(door, 3, true, "No matches for " + name + " were found...");
-    printLine(door);
+    door.terminal.eraseLine();
+    door.terminal.printBlank();
+    door.terminal.print(kNoticeStyle, "No matches for " + name + " were found...");
     if (s.ppeMode) pressEnterAndEnd(door);
     s.pauseBeforeMenu = true;
     return ProfileEnd::kPromptAgain;
@@ -140,19 +134,17 @@ ProfileEnd runProfile(Door& door) {
 
   p.selectedFileName = name;
   finishProfileTexts(p, securityOf(s), name);
-  if (s.config.profileLogMode >= 1) {
-    door.out.outText = "Profile executed on file (" + name + ")";
-    logLine(door);
-  }
+  if (s.config.profileLogMode >= 1) door.terminal.log("Profile executed on file (" + name + ")");
   showProfile(door);
   return ProfileEnd::kCommandLoop;
 }
 
 void showProfile(Door& door) {
   std::string file = templateFile(door);
-  eraseLine(door);
-  printBlankLine(door);
-  showTextFile(door, file);
+  door.terminal.eraseLine();
+  door.terminal.printBlank();
+  door.terminal.showTextFile(
+      file, macroValues(door.profile, door.session.conferenceNumberText, door.session.utilityMode));
   door.session.pauseBeforeMenu = true;
   if (door.session.ppeMode) pressEnterAndEnd(door);
 }

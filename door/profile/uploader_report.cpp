@@ -7,16 +7,11 @@
 #include "common/safe_text.h"
 #include "common/substring_search.h"
 #include "common/text_ops.h"
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
 #include "door/profile/database_open.h"
-#include "door/profile/enter_pause.h"
 #include "door/profile/error_message.h"
 #include "door/profile/profile_commands.h"
-#include "door/profile/progress_dots.h"
 #include "door/profile/transfer_listing.h"
 #include "door/session/command_loop.h"
-#include "door/session/failure_lines.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -45,9 +40,8 @@ std::string rightAligned(const std::string& text, size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-void printPiece(Door& door, int color, const std::string& text) {
-  setOutput(door, color, true, text, 1);
-  printLine(door);
+void printPiece(Door& door, PcColor color, const std::string& text) {
+  door.terminal.printUncounted(Style{color, true}, text, LineEnd::kStay);
 }
 
 enum class ScanEnd { kDone, kStopped, kBusy };
@@ -96,7 +90,7 @@ bool UploaderReport::openDatabase() {
   if (!readTrustedHeader(files, handle, trusted)) {
     files.closeFile(handle);
     showErrorMessage(door_, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
-    reportFailureLine(door_, path_ + " is not a valid KORVA database");
+    door_.terminal.reportFailure(path_ + " is not a valid KORVA database");
     s.pauseBeforeMenu = true;
     return false;
   }
@@ -131,15 +125,12 @@ bool UploaderReport::askForName() {
   Session& s = door_.session;
   reportName_ = trim(s.callerName);
   if (s.securityLevel >= s.config.privilegedSecurity) {
-    printBlankLine(door_);
+    door_.terminal.printBlank();
     const std::string shown = s.utilityMode ? "quit" : reportName_;
-    setOutput(door_, 6, true, "Uploader Name (Enter=" + shown + ")? ", 1);
-    printLine(door_);
-    door_.out.inputMaxLength = kNameKeyWidth;
-    showInputField(door_);
-    inputLine(door_);
-    if (!door_.out.inputText.empty()) {
-      reportName_ = door_.out.inputText;
+    door_.terminal.print(kPromptStyle, "Uploader Name (Enter=" + shown + ")? ", LineEnd::kStay);
+    const std::string answer = door_.terminal.ask(Field{kNameKeyWidth, "", true});
+    if (!answer.empty()) {
+      reportName_ = answer;
     } else if (s.utilityMode) {
       return false;
     }
@@ -154,22 +145,17 @@ bool UploaderReport::askForSort() {
   c.sortChoice.clear();
   sortCapacity_ = sortCapacityFor(door_.platform.system.freeMemory());
   if (sortCapacity_ < 1) return true;
-  printBlankLine(door_);
+  door_.terminal.printBlank();
   do {
-    setOutput(door_, 6, true,
-              "Select output sort sequence - (F)ile Name, (D)ate Uploaded, (Q)uit? ", 1);
-    printLine(door_);
-    door_.out.inputMaxLength = 1;
-    door_.out.inputFirstChars = "FDQ";
-    showInputField(door_);
-    inputLine(door_);
-    door_.out.inputFirstChars.clear();
-  } while (door_.out.inputText.empty());
-  c.sortChoice = door_.out.inputText;
+    door_.terminal.print(kPromptStyle,
+                         "Select output sort sequence - (F)ile Name, (D)ate Uploaded, (Q)uit? ",
+                         LineEnd::kStay);
+    c.sortChoice = door_.terminal.ask(Field{1, "FDQ", true});
+  } while (c.sortChoice.empty());
   if (c.sortChoice == "Q") return false;
   sortTable_.reserve(sortCapacity_);
   sortingOn_ = true;
-  refreshStatusClock(door_);
+  door_.terminal.refreshStatusClock();
   return true;
 }
 
@@ -186,13 +172,12 @@ bool UploaderReport::take(const TransferRecord& record) {
   if (static_cast<int>(sortTable_.size()) < sortCapacity_) return true;
   // The table is full: what was collected is shown as found, and the rest
   // follows unsorted.
-  eraseLine(door_);
-  printBlankLine(door_);
-  setOutput(door_, 7, true,
-            "Number of user's uploads exceeds sort capacity.  Report will not be sorted.");
-  printLine(door_);
-  printBlankLine(door_);
-  pressEnterToContinue(door_);
+  door_.terminal.eraseLine();
+  door_.terminal.printBlank();
+  door_.terminal.print(kMessageStyle,
+                       "Number of user's uploads exceeds sort capacity.  Report will not be sorted.");
+  door_.terminal.printBlank();
+  door_.terminal.pressEnterToContinue();
   door_.commands.sortChoice.clear();
   drawListingHeading(door_);
   sortingOn_ = false;
@@ -220,7 +205,7 @@ ScanEnd UploaderReport::scanDatabase() {
     for (size_t start = 0; start < block.size(); start += kDatabaseChunk) {
       const std::string_view chunk =
           std::string_view(block).substr(start, static_cast<size_t>(kDatabaseChunk));
-      stepProgressDots(door_);
+      door_.terminal.stepProgress();
       if (search.find(chunk) == SubstringSearch::npos) continue;
       for (size_t at = 0; at < chunk.size(); at += kRecordSize) {
         if (chunk.compare(at + kUploaderOffset, kNameKeyWidth, reportKey_) != 0) continue;
@@ -240,12 +225,11 @@ void UploaderReport::run() {
     return;
   }
   c.foundSomething = false;
-  resetProgressDots(door_);
+  door_.terminal.restartProgress();
   if (!openDatabase()) return;
   if (!askForName() || !askForSort()) return;
   c.reportActive = true;
-  door_.out.pagingOn = true;
-  door_.out.moreAnswered = false;
+  door_.terminal.startPaging();
   drawListingHeading(door_);
   const ScanEnd end = scanDatabase();
   stopped_ = end == ScanEnd::kStopped;
@@ -255,22 +239,21 @@ void UploaderReport::run() {
   }
   if (sortCapacity_ >= 1) {
     sortTable_ = {};
-    refreshStatusClock(door_);
+    door_.terminal.refreshStatusClock();
   }
   c.reportActive = false;
-  eraseLine(door_);
+  door_.terminal.eraseLine();
   if (end == ScanEnd::kBusy) {
-    door_.out.pagingOn = false;
+    door_.terminal.stopPaging();
     tellDatabaseBusy(door_);
     return;
   }
   if (!c.foundSomething) {
-    printBlankLine(door_);
-    setOutput(door_, 3, true, "No uploads by " + reportName_ + " were found...");
-    printLine(door_);
-    printBlankLine(door_);
+    door_.terminal.printBlank();
+    door_.terminal.print(kNoticeStyle, "No uploads by " + reportName_ + " were found...");
+    door_.terminal.printBlank();
   }
-  if (!stopped_) pressEnterToContinue(door_);
+  if (!stopped_) door_.terminal.pressEnterToContinue();
 }
 
 }  // namespace
@@ -304,26 +287,20 @@ bool showReportRow(Door& door, const TransferRecord& record) {
   const std::string count =
       s.securityLevel < cfg.downloadCountSecurity ? "n/a" : std::to_string(record.downloadCount);
   const std::string downloads = rightAligned(count, 11);
-  eraseLine(door);
-  if (s.colorGraphics) {
-    door.out.noLineCount = true;
-    printPiece(door, 3, name);
-    printPiece(door, 7, "   " + uploaded);
-    printPiece(door, 2, "    " + lastDown);
-    printPiece(door, 6, downloads);
-    door.out.noLineCount = false;
-    printBlankLine(door);
+  door.terminal.eraseLine();
+  if (door.terminal.line().color) {
+    printPiece(door, PcColor::kCyan, name);
+    printPiece(door, PcColor::kWhite, "   " + uploaded);
+    printPiece(door, PcColor::kGreen, "    " + lastDown);
+    printPiece(door, PcColor::kBrown, downloads);
+    door.terminal.printBlank();
   } else {
-    setOutput(door, 7, false, name + "   " + uploaded + "    " + lastDown + downloads);
-    printLine(door);
+    door.terminal.print(kPlainStyle, name + "   " + uploaded + "    " + lastDown + downloads);
   }
   door.commands.foundSomething = true;
-  resetProgressDots(door);
-  if (door.out.stopOutput) {
-    door.out.stopOutput = false;
-    return false;
-  }
-  if (door.out.moreAnswered) drawListingHeading(door);
+  door.terminal.restartProgress();
+  if (door.terminal.takeStopRequest()) return false;
+  if (door.terminal.moreAnswered()) drawListingHeading(door);
   return true;
 }
 

@@ -1,9 +1,6 @@
 // Z: every line of the transfer log that holds a text, with a count.
 #include <string>
 
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
-#include "door/profile/enter_pause.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/transfer_listing.h"
 #include "door/profile/transfer_log_scanner.h"
@@ -21,28 +18,27 @@ std::string withoutTrailingDot(const std::string& text) {
 }
 
 void showMatchCount(Door& door, const std::string& text) {
-  OutputState& out = door.out;
+  CallerTerminal& terminal = door.terminal;
   // A nearly full page would scroll the count away before it is read.
-  if (out.lineCount == 21 || out.lineCount == 22) pressEnterToContinue(door);
-  out.lineCount = 0;
-  printBlankLine(door);
+  if (terminal.linesOnPage() == 21 || terminal.linesOnPage() == 22) {
+    terminal.pressEnterToContinue();
+  }
+  terminal.setLinesOnPage(0);
+  terminal.printBlank();
   const std::string count =
       "(" + std::to_string(door.commands.matchCount) + " matches for " + text + " found)";
   const int indent = 39 - static_cast<int>(count.size() / 2);
-  setOutput(door, 6, true, std::string(std::max(indent, 0), ' ') + count);
-  printLine(door);
+  terminal.print(kPromptStyle, std::string(std::max(indent, 0), ' ') + count);
 }
 
 }  // namespace
 
 bool zippySearch(Door& door, const std::string& typed) {
   if (door.session.config.profileLogMode == kLogEverySearch) {
-    door.out.outText = "Zippy scan for (" + typed + ")";
-    logLine(door);
+    door.terminal.log("Zippy scan for (" + typed + ")");
   }
   const std::string text = withoutTrailingDot(typed);
-  door.out.pagingOn = true;
-  door.out.moreAnswered = false;
+  door.terminal.startPaging();
   drawListingHeading(door);
   door.session.requestKind = kZippyRequest;
   door.commands.searchText = text;
@@ -51,7 +47,7 @@ bool zippySearch(Door& door, const std::string& typed) {
     showNoMatches(door, text);
     return true;
   }
-  eraseLine(door);
+  door.terminal.eraseLine();
   if (!door.commands.stoppedByCaller) showMatchCount(door, text);
   return true;
 }

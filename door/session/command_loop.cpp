@@ -2,11 +2,10 @@
 #include "door/session/command_loop.h"
 
 #include "common/text_ops.h"
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
 #include "door/io/program_title.h"
-#include "door/io/text_display.h"
+#include "door/profile/macro_values.h"
 #include "door/profile/profile_commands.h"
+#include "door/profile/transfer_log_entry.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -19,41 +18,21 @@ constexpr const char* kCommandKeys = "LYZSH?PXFTU";
 constexpr const char* kProgramInformation =
     "Who uploaded a file, how often and when it was downloaded, and what it holds.";
 
-void printBlank(Door& door) {
-  door.out.outMode = 0;
-  printBlankLine(door);
-}
-
-// Prints a prompt and reads the answer into inputText.
-void askFor(Door& door, const std::string& prompt, int maxLength, const std::string& firstChars,
-            bool withField) {
-  setOutput(door, 6, true, prompt, 1);
-  printLine(door);
-  door.out.inputMaxLength = maxLength;
-  door.out.inputFirstChars = firstChars;
-  if (withField) showInputField(door);
-  inputLine(door);
-  door.out.inputFirstChars.clear();
-}
-
-void resetOutputForCommand(Door& door) {
-  OutputState& out = door.out;
-  out.lineCount = 0;
-  out.eraseOnEnter = false;
-  out.pagingOn = false;
-  out.nonStopMode = false;
+// Prints a prompt and reads the answer.
+std::string askFor(Door& door, const std::string& prompt, const Field& field) {
+  door.terminal.print(kPromptStyle, prompt, LineEnd::kStay);
+  return door.terminal.ask(field);
 }
 
 void relistProfile(Door& door) {
   if (!door.profile.fileNameText.empty()) {
-    door.session.requestKind = 1;
+    door.session.requestKind = kProfileRequest;
     showProfile(door);
     return;
   }
   showNotAvailable(door);
-  printBlank(door);
-  setOutput(door, 7, true, "You must (S)elect a file before (L)isting the profile.");
-  printLine(door);
+  door.terminal.printBlank();
+  door.terminal.print(kMessageStyle, "You must (S)elect a file before (L)isting the profile.");
   door.session.pauseBeforeMenu = true;
 }
 
@@ -65,12 +44,13 @@ void listTransfers(Door& door) {
     showNotAvailable(door);
     return;
   }
-  s.requestKind = 3;
-  printBlank(door);
-  askFor(door, s.config.listingPrompt, 1, "DUA", true);
-  const std::string& answer = door.out.inputText;
+  s.requestKind = kAllTransfersRequest;
+  door.terminal.printBlank();
+  const std::string answer = askFor(door, s.config.listingPrompt, Field{1, "DUA", true});
   if (answer.empty()) return;
-  s.requestKind = answer == "D" ? 4 : answer == "U" ? 5 : 3;
+  s.requestKind = answer == "D"   ? kDownloadsRequest
+                  : answer == "U" ? kUploadsRequest
+                                  : kAllTransfersRequest;
   listOwnTransfers(door, trimRight(s.callerName));
 }
 
@@ -82,47 +62,43 @@ void searchLog(Door& door) {
       showNotAvailable(door);
       return;
     }
-    s.requestKind = 2;
-    resetOutputForCommand(door);
+    s.requestKind = kZippyRequest;
+    door.terminal.resetPaging();
     door.commands.foundSomething = false;
     s.pauseBeforeMenu = false;
-    printBlank(door);
-    askFor(door, s.config.zippyPrompt, 25, "", true);
-    if (door.out.inputText.empty()) return;
-    door.out.eraseOnEnter = false;
-    if (!zippySearch(door, door.out.inputText)) return;
+    door.terminal.printBlank();
+    const std::string text = askFor(door, s.config.zippyPrompt, Field{25, "", true});
+    if (text.empty()) return;
+    if (!zippySearch(door, text)) return;
   }
 }
 
 void toggleExpertMode(Door& door) {
   Session& s = door.session;
-  printBlank(door);
+  door.terminal.printBlank();
   s.expertMode = !s.expertMode;
   if (!s.expertMode) s.pauseBeforeMenu = true;
-  setOutput(door, 7, true, s.expertMode ? "Expert mode is now ON" : "Expert mode is now OFF");
-  printLine(door);
+  door.terminal.print(kMessageStyle,
+                      s.expertMode ? "Expert mode is now ON" : "Expert mode is now OFF");
 }
 
 void showProgramInformation(Door& door) {
-  printBlank(door);
-  setOutput(door, 3, true, trimRight(kProgramTitle) + " " + kProgramVersion);
-  printLine(door);
-  printBlank(door);
-  setOutput(door, 3, true, kProgramInformation);
-  printLine(door);
+  CallerTerminal& terminal = door.terminal;
+  terminal.printBlank();
+  terminal.print(kNoticeStyle, trimRight(kProgramTitle) + " " + kProgramVersion);
+  terminal.printBlank();
+  terminal.print(kNoticeStyle, kProgramInformation);
   door.session.pauseBeforeMenu = true;
+}
+
+MacroValues displayValues(const Door& door) {
+  return macroValues(door.profile, door.session.conferenceNumberText, door.session.utilityMode);
 }
 
 void showMenu(Door& door) {
   Session& s = door.session;
-  if (s.pauseBeforeMenu) {
-    door.out.eraseOnEnter = true;
-    setOutput(door, 6, true, "Press (Enter) to continue? ", 2);
-    printLine(door);
-    inputLine(door);
-    door.out.eraseOnEnter = false;
-  }
-  showTextFile(door, s.menuFile);
+  if (s.pauseBeforeMenu) door.terminal.pressEnterToContinue();
+  door.terminal.showTextFile(s.menuFile, displayValues(door));
 }
 
 void runCommand(Door& door, char key) {
@@ -142,7 +118,7 @@ void runCommand(Door& door, char key) {
     case 'H':
     case '?':
       door.session.pauseBeforeMenu = true;
-      showTextFile(door, door.session.helpFile);
+      door.terminal.showTextFile(door.session.helpFile, displayValues(door));
       break;
     case 'P':
       showProgramInformation(door);
@@ -166,16 +142,16 @@ void runCommand(Door& door, char key) {
 
 void commandPass(Door& door) {
   Session& s = door.session;
-  resetOutputForCommand(door);
+  CallerTerminal& terminal = door.terminal;
+  terminal.resetPaging();
   door.commands.clearResults();
-  updateClock(door);
-  if (!s.skipMenuOnce) printBlank(door);
+  terminal.updateClock();
+  if (!s.skipMenuOnce) terminal.printBlank();
   if (s.menuFileExists && !s.expertMode && !s.skipMenuOnce) showMenu(door);
   s.skipMenuOnce = false;
-  door.out.pagingOn = false;
+  terminal.stopPaging();
   s.pauseBeforeMenu = false;
-  askFor(door, s.config.commandPrompt, 4, kCommandKeys, false);
-  s.commandInput = door.out.inputText;
+  s.commandInput = askFor(door, s.config.commandPrompt, Field{4, kCommandKeys, false});
   if (s.commandInput.empty()) endSession(door);
   runCommand(door, s.commandInput[0]);
 }
@@ -188,7 +164,7 @@ void commandLoop(Door& door) {
 
 void showNotAvailable(Door& door) {
   Session& s = door.session;
-  printBlank(door);
+  door.terminal.printBlank();
   std::string message = "(" + s.commandInput + ") Menu Selection is not available.";
   if (s.refusedInUtilityMode) {
     message = "(" + s.commandInput + ") is not available in /L local command mode.";
@@ -197,9 +173,7 @@ void showNotAvailable(Door& door) {
   }
   s.refusedInUtilityMode = false;
   s.refusedOnThisSystem = false;
-  setOutput(door, 4, true, message);
-  door.out.bellRequest = true;
-  printLine(door);
+  door.terminal.alert(kErrorStyle, message);
   s.pauseBeforeMenu = true;
 }
 

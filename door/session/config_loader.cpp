@@ -1,10 +1,7 @@
 #include "door/session/config_loader.h"
 
 #include "common/whole_file.h"
-#include "door/io/local_console.h"
 #include "door/session/config_values.h"
-#include "door/session/failure_lines.h"
-#include "door/session/local_messages.h"
 #include "door/session/session_end.h"
 
 namespace korva::door {
@@ -18,17 +15,16 @@ void loadConfig(Door& door) {
 
   std::string bytes;
   if (!readWholeFile(door.files, s.configPath, bytes)) {
-    s.errorFileName = s.configPath;
-    reportFileError(door);
+    door.terminal.reportFileError(s.configPath, door.files.fileError);
     abortSession(door, kExitFailed);
   }
   if (!takeConfigValues(s, bytes)) {
     const std::string message =
         "Config files MUST be upgraded with kvconf 2.2 before running this version!";
-    clearLocalScreen(door);
-    showLocalLine(door, message);
-    reportFailureLine(door, s.configPath + ": " + message);
-    pauseSeconds(door, 6);
+    door.terminal.clearLocalScreen();
+    door.terminal.showLocal(message);
+    door.terminal.reportFailure(s.configPath + ": " + message);
+    door.terminal.pause(6);
     abortSession(door, kExitRefused);
   }
 }

@@ -2,7 +2,7 @@
 
 #include "common/host_config.h"
 #include "common/text_ops.h"
-#include "door/io/caller_output.h"
+#include "door/io/styles.h"
 #include "door/session/host_days.h"
 
 namespace korva::door {

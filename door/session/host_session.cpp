@@ -14,8 +14,7 @@ namespace {
 constexpr size_t kUsersHeaderSize = 40;
 
 [[noreturn]] void failOn(Door& door, const std::string& path) {
-  door.session.errorFileName = path;
-  reportFileError(door);
+  door.terminal.reportFileError(path, door.files.fileError);
   abortSession(door, kExitFailed);
 }
 
@@ -63,6 +62,7 @@ void readHostSession(Door& door) {
   std::string path = s.nodeRoot + "PCBOARD.SYS";
   if (!readWholeFile(door.files, path, bytes)) failOn(door, path);
   takeHostSessionImage(s, bytes);
+  door.setUpTerminal();
   // From here on the door knows whether a remote caller is on standard I/O:
   // if so, the terminal there is his, no longer the local screen.
   if (!s.localSession && door.platform.link.onStandardIo(s.comPort)) {
@@ -85,17 +85,6 @@ void readHostSession(Door& door) {
   readUsers(door);
   applySubscriptionRule(s, todayAsHostDay(door.platform.clock.now()));
   s.estimatedCps = estimatedCps(s.connectSpeedText, s.errorCorrected != 0);
-}
-
-void writeHostSessionFile(Door& door) {
-  Session& s = door.session;
-  if (s.utilityMode) return;
-  FileServices& files = door.files;
-  const int handle =
-      files.openFile(s.nodeRoot + "PCBOARD.SYS", platform::kWrite, platform::kDenyNone);
-  if (handle < 0) return;
-  files.writeBytes(handle, s.hostSessionImage);
-  files.closeFile(handle);
 }
 
 }  // namespace korva::door

@@ -9,12 +9,9 @@ namespace korva::door {
 
 // Reads the four files in that order. A file that cannot be opened (or a
 // PCBOARD.SYS, host configuration or USERS.SYS header that cannot be read)
-// is reported with its path and ends the run through abortSession.
+// is reported with its path and ends the run through abortSession. Once the
+// drop file is read, the terminal takes the caller it describes.
 // USERS.SYS is opened read-only: the door never changes the host's users.
 void readHostSession(Door& door);
-
-// Writes hostSessionImage back over PCBOARD.SYS after a sysop key changed a
-// flag. Silent when the file cannot be opened; nothing in utility mode.
-void writeHostSessionFile(Door& door);
 
 }  // namespace korva::door

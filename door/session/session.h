@@ -26,7 +26,6 @@ struct Session {
   int32_t portArgument = 0;
   int32_t irqArgument = 0;
   int flowControl = 0;
-  int32_t sessionEndSeconds = 0;
   bool directProfile = false;
   std::string infoFile, helpFile, menuFile;
   bool menuFileExists = false;
@@ -111,10 +110,14 @@ struct Session {
   int requestKind = 0;
   std::string commandInput;
 
+  // The host's input colour and the status lines' highlight, as start-up
+  // found them for the terminal.
+  uint8_t inputAttribute = 7;
+  std::string inputColorSequence;
+  uint8_t statusHighlight = 0x07;
+
   // Session end.
   std::string stuffText;
-  std::string errorFileName;
-  int workFileHandle = -1;       // profile commands and display files
   int databaseHandle = -1;       // KORVA.DAT while a command reads it
 };
 

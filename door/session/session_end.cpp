@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
-#include "door/session/failure_lines.h"
 
 namespace korva::door {
 
@@ -70,22 +67,19 @@ bool writeStuffFile(Door& door) {
   }
   if (error == 0) return true;
   files.deleteFile(work);
-  door.out.outText = std::string(kStuffFile) + " not written (error " + std::to_string(error) +
-                     "): flags lost";
-  logLine(door);
+  door.terminal.log(std::string(kStuffFile) + " not written (error " + std::to_string(error) +
+                    "): flags lost");
   std::string names;
   for (const std::string& flagged : flaggedNames(stuff)) names += " " + flagged;
-  reportFailureLine(door, name + " could not be written (error " + std::to_string(error) +
+  door.terminal.reportFailure(name + " could not be written (error " + std::to_string(error) +
                               "); flagged files not handed to the board:" + names);
   return false;
 }
 
 // While the caller may still be there: the files he flagged are not queued.
 void tellFlagsLost(Door& door) {
-  door.out.outMode = 0;
-  printBlankLineNoPaging(door);
-  setOutput(door, 4, true, kFlagsLost);
-  printLineNoPaging(door);
+  door.terminal.printBlankDirect();
+  door.terminal.printDirect(kErrorStyle, kFlagsLost);
 }
 
 // Hosts that never read PCBSTUFF.KBD get the flagged names from a program
@@ -96,9 +90,8 @@ void runFlagCommand(Door& door) {
   const std::string& stuff = door.session.stuffText;
   if (program.empty() || stuff.empty()) return;
   if (door.platform.system.runProgram(program, flaggedNames(stuff)) >= 0) return;
-  door.out.outText = "Flag command not run: " + program.substr(program.find_last_of('/') + 1);
-  logLine(door);
-  reportFailureLine(door, std::string(kFlagCommandVariable) + " " + program +
+  door.terminal.log("Flag command not run: " + program.substr(program.find_last_of('/') + 1));
+  door.terminal.reportFailure(std::string(kFlagCommandVariable) + " " + program +
                               " could not be run; flagged files not handed to it");
 }
 
@@ -108,28 +101,18 @@ void runFlagCommand(Door& door) {
 // not be, and the caller log stays open for what the last steps report.
 [[noreturn]] void shutdown(Door& door, int status) {
   Session& s = door.session;
-  ConsoleState& console = door.console;
-  closeIfOpen(door, s.workFileHandle);
+  CallerTerminal& terminal = door.terminal;
   closeIfOpen(door, s.transferLogHandle);
   s.transferLogOpen = false;
   closeIfOpen(door, s.databaseHandle);
   const bool stuffed = writeStuffFile(door);
   if (!stuffed) tellFlagsLost(door);
-  if (s.displayOn != 0) {
-    door.screen.writeScreen(std::string(80, ' '), 24, 1, 7);
-    door.screen.writeScreen(std::string(80, ' '), 25, 1, 7);
-    door.screen.setCursor(-1, -1, 1);
-    door.screen.refresh();
-  }
-  platform::Link& link = door.platform.link;
-  if (s.colorGraphics && !s.localSession && !link.carrierLost()) {
-    link.sendText(door.out.defaultColorSequence);
-  }
-  if (!s.localSession) link.closePort();
-  unhookBreakKeys(door);
+  terminal.releaseScreen();
+  terminal.restoreCallerColor();
+  terminal.closeLink();
+  terminal.unhookBreakKeys();
   runFlagCommand(door);
-  if (console.callerLogOpen) closeIfOpen(door, console.callerLogHandle);
-  console.callerLogOpen = false;
+  terminal.closeCallerLog();
 
   const int signal = door.stopSignals != nullptr ? door.stopSignals->pending() : 0;
   if (status == kExitDone && !stuffed) status = kExitFailed;
@@ -139,46 +122,19 @@ void runFlagCommand(Door& door) {
   throw ProgramExit{status};
 }
 
-std::string reasonText(int code) {
-  switch (code) {
-    case 53:
-      return " (File not found)";
-    case 68:
-      return " (Device unavailable)";
-    case 76:
-      return " (Drive or Path not found)";
-    case 86:
-      return " (Locked by another process)";
-    default:
-      return " (Error reading file) (" + std::to_string(code) + ")";
-  }
-}
-
 }  // namespace
 
 void endSession(Door& door) {
-  door.out.outText = "\r\n!|*";
-  sendRip(door);
+  door.terminal.sendRip("\r\n!|*");
   shutdown(door, kExitDone);
 }
 
 void abortSession(Door& door, int status) { shutdown(door, status); }
 
-bool callerGone(Door& door) {
-  if (!door.session.localSession && door.platform.link.carrierLost()) return true;
-  return door.stopSignals != nullptr && door.stopSignals->pending() != 0;
-}
-
-void reportFileError(Door& door) {
-  OutputState& out = door.out;
-  out.outMode = 0;
-  printBlankLineNoPaging(door);
-  const std::string reason = reasonText(door.files.fileError);
-  if (door.session.localSession) out.localAttr = 7;
-  setOutput(door, 4, true, "Error: " + door.session.errorFileName + reason);
-  printLineNoPaging(door);
-  reportFailureLine(door, out.outText);
-  pauseSeconds(door, 4);
-}
+void Door::hangUp() { abortSession(*this); }
+void Door::timeUsedUp() { abortSession(*this); }
+void Door::keyboardTimedOut() { endSession(*this); }
+void Door::finish() { endSession(*this); }
+void Door::fail(ExitStatus status) { abortSession(*this, status); }
 
 }  // namespace korva::door

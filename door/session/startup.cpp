@@ -6,17 +6,13 @@
 #include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "common/whole_file.h"
-#include "door/io/caller_output.h"
-#include "door/io/local_console.h"
 #include "door/profile/profile_commands.h"
 #include "door/session/command_line.h"
 #include "door/session/command_loop.h"
 #include "door/session/config_loader.h"
 #include "door/session/display_files.h"
-#include "door/session/failure_lines.h"
 #include "door/session/host_files.h"
 #include "door/session/host_session.h"
-#include "door/session/local_messages.h"
 #include "door/session/serial_parameters.h"
 #include "door/session/session_end.h"
 
@@ -52,22 +48,24 @@ void waitTicksOrKey(Door& door, int ticks) {
       "Example: korva korva.cnf [korva20.zip] /L",
       "",
   };
-  for (const char* line : kLines) showLocalLine(door, line);
-  showLocalLine(door, "Pausing for 5 seconds (press any key) ...", 1);
-  reportFailureLine(door,
-                    "usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L"
-                    " (korva --help)");
-  if (!nobodyWatching(door)) waitTicksOrKey(door, kUsageWaitTicks);
-  unhookBreakKeys(door);
+  CallerTerminal& terminal = door.terminal;
+  for (const char* line : kLines) terminal.showLocal(line);
+  terminal.showLocal("Pausing for 5 seconds (press any key) ...", LineEnd::kStay);
+  terminal.reportFailure(
+      "usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L"
+      " (korva --help)");
+  if (!terminal.nobodyWatching()) waitTicksOrKey(door, kUsageWaitTicks);
+  terminal.unhookBreakKeys();
   throw ProgramExit{kExitUsage};
 }
 
 void showStartupError(Door& door, const std::string& message, bool& usageDue) {
-  if (!usageDue) clearLocalScreen(door);
-  showLocalLine(door, "");
-  showLocalLine(door, message);
-  showLocalLine(door, "");
-  reportFailureLine(door, message);
+  CallerTerminal& terminal = door.terminal;
+  if (!usageDue) terminal.clearLocalScreen();
+  terminal.showLocal("");
+  terminal.showLocal(message);
+  terminal.showLocal("");
+  terminal.reportFailure(message);
   usageDue = true;
 }
 
@@ -88,7 +86,7 @@ CommandLine readCommandLine(Door& door, const std::string& commandTail) {
   platform::System& system = door.platform.system;
   const CommandLine line = parseCommandLine(commandTail);
   if (line.empty) {
-    clearLocalScreen(door);
+    door.terminal.clearLocalScreen();
     showUsage(door);
   }
   s.commandTail = line.switchText;
@@ -154,41 +152,41 @@ bool isColorAdapter(int adapterClass) {
 
 void openCallerLink(Door& door) {
   Session& s = door.session;
+  CallerTerminal& terminal = door.terminal;
   selectSerialParameters(s, door.platform.system.getEnv("PCB"));
-  if (s.localSession) return;
   platform::Link& link = door.platform.link;
-  const bool opened = link.openPort(s.portArgument, s.irqArgument, s.flowControl, s.fossilMode);
-  s.linkOpen = opened;
+  if (!s.localSession) {
+    s.linkOpen = link.openPort(s.portArgument, s.irqArgument, s.flowControl, s.fossilMode);
+  }
+  door.setUpTerminal();
+  if (s.localSession) return;
   if (s.fossilMode && s.irqArgument != kFossilAnswer) {
     const std::string message = "Error initializing FOSSIL (" + intToText(s.irqArgument) + ")";
-    clearLocalScreen(door);
-    showLocalLine(door, message);
-    reportFailureLine(door, message);
-    pauseSeconds(door, 5);
+    terminal.clearLocalScreen();
+    terminal.showLocal(message);
+    terminal.reportFailure(message);
+    terminal.pause(5);
     abortSession(door, kExitFailed);
   }
   // A line that could not be opened is a failure; a caller who is already
   // gone ends the session as a hang-up does.
-  if (!opened) {
-    reportFailureLine(door, "the caller's link could not be opened");
+  if (!s.linkOpen) {
+    terminal.reportFailure("the caller's link could not be opened");
     abortSession(door, kExitFailed);
   }
   if (link.carrierLost()) abortSession(door);
 }
 
-void setColorState(Door& door) {
+// The host's input colour, for the answers the caller types.
+void setInputColor(Door& door) {
   Session& s = door.session;
-  OutputState& out = door.out;
-  out.defaultColor = s.utilityMode ? 7 : hostDefaultColor(s);
-  out.localAttr = out.defaultColor;
+  s.inputAttribute = s.utilityMode ? 7 : hostDefaultColor(s);
+  s.inputColorSequence.clear();
   if (s.colorGraphics) {
-    out.resetSequence = "\x1b[0m";
-    out.defaultColorSequence = "\x1b[" + intToText(s.hostColorCode) + ";" +
-                               intToText(s.hostColorBright) + "m";
-  } else {
-    out.resetSequence.clear();
-    out.defaultColorSequence.clear();
+    s.inputColorSequence =
+        "\x1b[" + intToText(s.hostColorCode) + ";" + intToText(s.hostColorBright) + "m";
   }
+  door.setUpTerminal();
 }
 
 void openTransferLog(Door& door) {
@@ -197,9 +195,7 @@ void openTransferLog(Door& door) {
   const int handle = files.openFile(s.config.transferLogPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
     if (s.usesDatabase) return;  // the database alone still answers
-    s.errorFileName = s.config.transferLogPath;
-    reportFileError(door);
-    logLine(door);
+    door.terminal.log(door.terminal.reportFileError(s.config.transferLogPath, files.fileError));
     abortSession(door, kExitFailed);
   }
   s.transferLogHandle = handle;
@@ -212,7 +208,7 @@ void openTransferLog(Door& door) {
 void runDoor(Door& door, const std::string& commandTail) {
   Session& s = door.session;
   platform::System& system = door.platform.system;
-  hookBreakKeys(door);
+  door.terminal.hookBreakKeys();
   // The start values (page length 23, node width 2, colour 7, no IRQ, a blank
   // sysop flag, a local session until the drop file says otherwise) are the
   // records' initial values.
@@ -234,24 +230,14 @@ void runDoor(Door& door, const std::string& commandTail) {
   if (s.keyboardTimeoutMinutes < 1) s.keyboardTimeoutMinutes = 3;
   s.keyboardTimeoutMinutes = std::min(s.keyboardTimeoutMinutes, kLongestKeyboardTimeout);
 
-  // No DESQview-style multitasker exists here: multitaskerPresent stays off.
   const bool colorAdapter = isColorAdapter(door.platform.display.adapterClass());
-  door.console.statusHighlight = colorAdapter ? 0x4E : 0x07;
+  s.statusHighlight = colorAdapter ? 0x4E : 0x07;
   if (s.utilityMode && colorAdapter) s.colorGraphics = true;
 
   openCallerLink(door);
-
-  updateClock(door);
-  door.console.sessionStartSeconds = door.console.nowSeconds;
-  s.sessionEndSeconds = door.console.nowSeconds + int32_t{s.minutesLeft} * 60;
-
-  setColorState(door);
-
-  door.screen.clearWholeScreen();
-  door.screen.setCursor(1, 1, s.displayOn != 0 ? 1 : 0);
-  door.out.localRow = 1;
-  updateClock(door);
-  drawStatusLines(door);
+  door.terminal.startClock(s.minutesLeft);
+  setInputColor(door);
+  door.terminal.startScreen();
 
   if (!s.utilityMode && !s.ppeMode) s.directFileName = upperCase(trim(system.getEnv("PCBDOOR")));
   s.directProfile = !s.directFileName.empty();
@@ -263,10 +249,8 @@ void runDoor(Door& door, const std::string& commandTail) {
   resolveDisplayFiles(s, [&](const std::string& name) { return door.files.fileExists(name) != 0; });
 
   if (!s.ppeMode) {
-    door.out.outText = "\r\n!|*";
-    sendRip(door);
-    door.out.outText = "!|w0000270N12";
-    sendRip(door);
+    door.terminal.sendRip("\r\n!|*");
+    door.terminal.sendRip("!|w0000270N12");
   }
 
   if (s.directProfile) selectFile(door, s.directFileName);

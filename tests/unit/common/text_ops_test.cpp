@@ -69,6 +69,24 @@ TEST(TextOps, DecimalValueAndUpperCase) {
   EXPECT_EQ(upperCase("a.zip\x84z"), "A.ZIP\x84Z");
 }
 
+TEST(TextOps, PadAlignAndShortDates) {
+  struct Case {
+    const char* text;
+    size_t width;
+    const char* padded;
+    const char* aligned;
+  };
+  const Case cases[] = {{"ab", 4, "ab  ", "  ab"}, {"abcd", 4, "abcd", "abcd"}, {"abcdef", 4, "abcdef", "abcdef"},
+                        {"", 2, "  ", "  "}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(padRight(c.text, c.width), c.padded) << c.text;
+    EXPECT_EQ(alignRight(c.text, c.width), c.aligned) << c.text;
+  }
+  EXPECT_EQ(shortDateText(3, 1, 1994), "03-01-94");
+  EXPECT_EQ(shortDateText(12, 31, 2005), "12-31-05");
+  EXPECT_EQ(shortDateText(1, 1, 100), "01-01-00");
+}
+
 TEST(TokenScanner, CommaFieldsWithEmptyOnes) {
   TokenScanner tokens;
   tokens.setTokenDelimiter(',');

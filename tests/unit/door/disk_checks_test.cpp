@@ -194,7 +194,6 @@ TEST_F(DiskChecks, PasswordIsAskedAndEchoedAsDots) {
   EXPECT_NE(out.find("......"), std::string::npos);
   EXPECT_EQ(out.find("sesame"), std::string::npos);
   EXPECT_EQ(door.profile.passwordText, kYes);
-  EXPECT_FALSE(door.out.passwordEcho);
 
   type("WRONG");
   EXPECT_FALSE(check("FILE.ZIP"));

@@ -59,6 +59,7 @@ TEST(DownloadFlags, NothingToFlag) {
 
   ListingDoor local;
   local.door.session.utilityMode = true;
+  local.setUp();
   local.door.session.commandInput = "F";
   EXPECT_NE(flag(local, "A.ZIP").find("(F) is not available in /L local command mode."),
             std::string::npos);

@@ -127,6 +127,7 @@ TEST_F(FileSelection, UtilityModeSkipsTheDiskChecks) {
   door.session.utilityMode = true;
   door.session.localSession = true;
   door.session.displayOn = -1;
+  setUp();
   tp.keyboard.type("GONE.ZIP\r");
   writeDatabase({record("GONE.ZIP", "ANN", 100, 4, 200)});
   EXPECT_FALSE(select());

@@ -51,15 +51,20 @@ struct ListingDoor {
     Session& s = door.session;
     s.localSession = false;
     s.ansiCapable = false;
+    s.linkOpen = true;
     s.pageLength = 23;
-    s.sessionEndSeconds = 86000;
     s.keyboardTimeoutMinutes = 10;
     s.programDir = "C:\\KORVA\\";
     s.callerLogPath = "C:\\PCB\\CALLER";
     s.config.transferLogPath = kLogPath;
     fakes.files.addFile(s.callerLogPath, "");
     fakes.link.isOpen = true;
+    setUp();
+    door.terminal.startClock(600);
   }
+
+  // After a change of the session's values of the caller.
+  void setUp() { door.setUpTerminal(); }
 
   // Opens `log` as the run's transfer log; `length` is what start-up took.
   void openLog(const std::string& log, int64_t length = -1) {

@@ -30,6 +30,7 @@ class ProfileFixture : public ::testing::Test {
     s.nodeRoot = "C:\\PCB\\";
     s.nodeNumberText = "1";
     s.localSession = false;
+    s.linkOpen = true;
     s.displayOn = 0;
     s.colorGraphics = false;
     s.ansiCapable = false;
@@ -49,9 +50,8 @@ class ProfileFixture : public ::testing::Test {
     s.config.profileLogMode = 1;
     s.usesDatabase = true;
     tp.clock.setTime(12, 0, 0);
-    door.console.nowSeconds = 12 * 3600;
-    door.console.sessionStartSeconds = 12 * 3600;
-    s.sessionEndSeconds = 13 * 3600;
+    setUp();
+    door.terminal.startClock(60);
     tp.files.addFile(kCallerLog, "");
     tp.files.addFile(kPathList, "C:\\FILES\\\r\n");
     tp.files.addFile("C:\\FILES\\FILE.ZIP", std::string(30000, 'x'));
@@ -64,6 +64,9 @@ class ProfileFixture : public ::testing::Test {
   }
 
   static constexpr int32_t kNoLimit = 32767 * 1024;
+
+  // After a change of the session's values of the caller.
+  void setUp() { door.setUpTerminal(); }
 
   // The caller's answers, each ended by Enter.
   void type(const std::string& line) { tp.link.receive(line + "\r"); }

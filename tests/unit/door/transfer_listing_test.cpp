@@ -48,6 +48,7 @@ TEST(TransferListing, HeadingAndColourPieces) {
   ListingDoor t;
   t.door.session.colorGraphics = true;
   t.door.session.ansiCapable = true;
+  t.setUp();
   t.openLog(logLine("DD", "JOHN", "A.ZIP") + logLine("UU", "JOHN", "B\x07.ZIP"));
   t.door.session.requestKind = kAllTransfersRequest;
   listOwnTransfers(t.door, "JOHN");
@@ -62,7 +63,7 @@ TEST(TransferListing, HeadingAndColourPieces) {
                           "\x1b[1;34;40mZ\x1b[1;32;40m   0   2400\x1b[0;37;40m\r\n";
   EXPECT_NE(sent.find(row), std::string::npos) << sent;
   EXPECT_NE(sent.find("\x1b[1;32;40mUpld  \x1b[1;37;40mB?.ZIP"), std::string::npos);
-  EXPECT_EQ(t.door.out.lineCount, 5);  // the heading's 3 and one per row
+  EXPECT_EQ(t.door.terminal.linesOnPage(), 5);  // the heading's 3 and one per row
 }
 
 TEST(TransferListing, DownloadsAndUploadsOnly) {
@@ -119,6 +120,7 @@ TEST(TransferListing, AnLfLogListsAsItsCrLfTwin) {
   for (int i = 0; i < 2; ++i) {
     ListingDoor t;
     t.door.session.pageLength = 1000;  // no "More?" prompts
+    t.setUp();
     t.openLog(*logs[i]);
     t.door.session.requestKind = kUploadsRequest;
     listOwnTransfers(t.door, "JANE");
@@ -176,6 +178,7 @@ TEST(TransferListing, HeadingAfterAnAnsweredMore) {
   // ANSI: the heading stays and only the rows below it are blanked.
   ListingDoor ansi;
   ansi.door.session.ansiCapable = true;
+  ansi.setUp();
   ansi.openLog(manyLines(25, "JOHN"));
   ansi.door.session.requestKind = kAllTransfersRequest;
   ansi.callerTypes("\r");
@@ -186,20 +189,24 @@ TEST(TransferListing, HeadingAfterAnAnsweredMore) {
   for (int row = 24; row >= 4; --row) blanking += "\x1b[" + std::to_string(row) + ";1H\x1b[K";
   EXPECT_NE(sent.find(blanking + "Searching"), std::string::npos);
   EXPECT_EQ(ansi.door.commands.matchCount, 25);
-  EXPECT_EQ(ansi.door.screen.cells().at(1, 1).ch, 'C');  // the local heading stayed
+  EXPECT_EQ(ansi.door.terminal.screen().cells().at(1, 1).ch, 'C');  // the local heading stayed
 
   // A page longer than the local window: the caller's rows are blanked to the
   // page's end, the local status lines are left alone.
   ListingDoor longPage;
   longPage.door.session.ansiCapable = true;
   longPage.door.session.pageLength = 30;
+  longPage.setUp();
   longPage.openLog(manyLines(35, "JOHN"));
   longPage.door.session.requestKind = kAllTransfersRequest;
-  longPage.door.screen.writeScreen("STATUS", 24, 1, 0x70);
+  longPage.door.terminal.drawStatusLines();
+  const platform::ScreenCells statusLines = longPage.door.terminal.screen().cells();
   longPage.callerTypes("\r");
   listOwnTransfers(longPage.door, "JOHN");
   EXPECT_NE(longPage.sent().find("\x1b[31;1H\x1b[K"), std::string::npos);
-  EXPECT_EQ(longPage.door.screen.cells().at(24, 1).ch, 'S');
+  for (int col = 1; col <= 80; ++col) {
+    EXPECT_EQ(longPage.door.terminal.screen().cells().at(24, col).ch, statusLines.at(24, col).ch);
+  }
 
   // Without ANSI the screen is cleared and the heading drawn anew.
   ListingDoor plain;

@@ -270,6 +270,7 @@ TEST_F(TransferProfile, PpeRunEndsAfterTheProfile) {
 TEST_F(TransferProfile, UtilityModeWithoutMatchesAsksAgain) {
   door.session.utilityMode = true;
   door.session.localSession = true;
+  setUp();
   tp.keyboard.type("GONE.ZIP\r\r");
   EXPECT_FALSE(select());
   EXPECT_EQ(door.profile.selectedFileName, "");

@@ -42,6 +42,7 @@ struct ReportDoor : ListingDoor {
     s.config.privilegedSecurity = 100;
     s.commandInput = "U";
     s.pageLength = 1000;
+    setUp();
     fakes.files.addFile(kDatabasePath, database(records));
   }
 };
@@ -162,6 +163,7 @@ TEST(UploaderReport, PrivilegedCallerNamesTheUploader) {
 
   ReportDoor local({upload("A.ZIP", "JOHN DOE", 5)}, 100);
   local.door.session.utilityMode = true;
+  local.setUp();
   local.callerTypes("\r");
   uploaderReport(local.door);
   const std::string quit = local.sent();
@@ -175,6 +177,7 @@ TEST(UploaderReport, StopAtMoreSkipsTheClosingPause) {
   for (int i = 0; i < 40; ++i) records.push_back(upload("F" + std::to_string(i), "JOHN DOE", 1));
   ReportDoor t(records);
   t.door.session.pageLength = 23;
+  t.setUp();
   t.fakes.system.memory = 0;
   t.callerTypes("N\r");
   uploaderReport(t.door);
@@ -191,6 +194,7 @@ TEST(UploaderReport, DatabaseIsClosedWhileTheCallerAnswers) {
   for (int i = 0; i < 60; ++i) records.push_back(upload("F" + std::to_string(i), "JANE ROE", 1));
   ReportDoor t(records, 100);
   t.door.session.pageLength = 23;
+  t.setUp();
   int keys = 0, held = 0;
   t.fakes.link.beforeReceive = [&] {
     ++keys;
@@ -214,6 +218,7 @@ TEST(UploaderReport, DatabaseReplacedDuringAPageEndsTheReport) {
   for (int i = 0; i < 7000; ++i) records.push_back(upload("F" + std::to_string(i), "JOHN DOE", 1));
   ReportDoor t(records);
   t.door.session.pageLength = 23;
+  t.setUp();
   t.fakes.system.memory = 0;
   bool replaced = false;
   t.fakes.link.beforeReceive = [&] {

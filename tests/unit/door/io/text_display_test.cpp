@@ -1,24 +1,40 @@
-#include "door/io/text_display.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
-#include "door/profile_fixture.h"
+#include "door/io/terminal_fixture.h"
 
 namespace korva::door {
 namespace {
 
 constexpr const char* kFile = "C:\\KORVA\\SHOW";
 
-class TextDisplay : public ProfileFixture {
+// The macro values, each named by its macro; the others are empty.
+MacroValues valuesOf(const std::vector<std::pair<std::string_view, std::string>>& named) {
+  MacroValues values;
+  for (const auto& [macro, value] : named) {
+    const auto at = std::find(kValueMacros.begin(), kValueMacros.end(), macro);
+    values[static_cast<size_t>(at - kValueMacros.begin())] = value;
+  }
+  return values;
+}
+
+class TextDisplay : public TerminalTest {
  protected:
-  TextDisplay() { door.session.pageLength = 1000; }
+  TextDisplay() : TerminalTest(plainCaller()) {
+    setup.flags.displayOn = false;
+    setup.line.pageLength = 1000;
+    takeSetup();
+    tp.files.addFile(setup.log.path, "");
+    tp.files.addDirectory("C:\\KORVA");
+  }
 
   // The lines the caller received, CR LF removed.
-  std::vector<std::string> show(const std::string& content) {
+  std::vector<std::string> show(const std::string& content, const MacroValues& values = {}) {
     tp.files.addFile(kFile, content);
-    showTextFile(door, kFile);
+    terminal.showTextFile(kFile, values);
     std::vector<std::string> lines;
     std::string out = sent();
     for (size_t at = 0; at < out.size();) {
@@ -31,6 +47,14 @@ class TextDisplay : public ProfileFixture {
       at = end + 2;
     }
     return lines;
+  }
+  // Whether paging is still on: a long run of lines would bring up "More?".
+  bool pagingLeftOn() {
+    tp.link.receive("\r");
+    for (int i = 0; i < setup.line.pageLength + 1; ++i) terminal.print(kPlainStyle, "line");
+    const bool prompted = sent().find("More?") != std::string::npos;
+    tp.link.incoming.clear();
+    return prompted;
   }
 };
 
@@ -90,43 +114,26 @@ TEST_F(TextDisplay, OneHugeLineStillAdvances) {
 }
 
 TEST_F(TextDisplay, MacrosAndColourCodesWithColourOff) {
-  door.profile.fileNameText = "FILE.ZIP    ";
-  door.profile.uploaderText = "@UPLOADNAME@";
-  EXPECT_EQ(show("@X0E[@FILENAME@] @FILENAMEKV@|\r\nby @UPLOADNAME@ @UPLOADNAME@\r\n"),
+  const MacroValues values = valuesOf(
+      {{"@FILENAMEKV@", "FILE.ZIP    "}, {"@FILENAME@", "FILE.ZIP"}, {"@UPLOADNAME@", "@UPLOADNAME@"}});
+  EXPECT_EQ(show("@X0E[@FILENAME@] @FILENAMEKV@|\r\nby @UPLOADNAME@ @UPLOADNAME@\r\n", values),
             (std::vector<std::string>{"[FILE.ZIP] FILE.ZIP    |", "by @UPLOADNAME@ @UPLOADNAME@"}));
 }
 
 // A name from the log reaches every caller who profiles the file: it is
 // shown, and neither clears, pauses nor recolours anyone's screen.
 TEST_F(TextDisplay, ValuesFromCallersAreShownNotObeyed) {
-  door.session.colorGraphics = true;
-  door.out.resetSequence = "\x1b[0m";
-  door.profile.uploaderText = "@CLS@ @MORE@ @X4F @FILENAME@";
-  door.profile.fileNameText = "A.ZIP       ";
-  EXPECT_EQ(show("by @UPLOADNAME@\r\nend\r\n"),
+  setup.line.color = true;
+  takeSetup();
+  const MacroValues values = valuesOf({{"@UPLOADNAME@", "@CLS@ @MORE@ @X4F @FILENAME@"},
+                                       {"@FILENAMEKV@", "A.ZIP       "},
+                                       {"@FILENAME@", "A.ZIP"}});
+  EXPECT_EQ(show("by @UPLOADNAME@\r\nend\r\n", values),
             (std::vector<std::string>{"by @CLS@ @MORE@ @X4F @FILENAME@", "end"}));
 }
 
-TEST_F(TextDisplay, FileStandsInForAMissingName) {
-  EXPECT_EQ(show("Profile of @FILENAME@\r\n"), std::vector<std::string>{"Profile of file"});
-  EXPECT_EQ(door.profile.fileNameText, "");
-}
-
-TEST_F(TextDisplay, UtilityModeShowsNotApplicable) {
-  door.session.utilityMode = true;
-  door.session.localSession = true;
-  door.session.displayOn = -1;
-  door.profile.fileSizeText = "12345   ";
-  tp.files.addFile(kFile, "@DLSIZE@|@NUMBER@|@CONFNO@|\r\n");
-  showTextFile(door, kFile);
-  EXPECT_EQ(door.profile.fileSizeText, "n/a     ");
-  std::string row;
-  for (int col = 1; col <= 27; ++col) row += static_cast<char>(door.screen.cells().at(1, col).ch);
-  EXPECT_EQ(row, "n/a     |n/a     |n/a     |");
-}
-
 TEST_F(TextDisplay, MorePausesFirstThenShowsTheWholeLine) {
-  type("");
+  tp.link.receive("\r");
   std::vector<std::string> lines = show("top\r\nbefore @MORE@after\r\nlast\r\n");
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
@@ -138,20 +145,22 @@ TEST_F(TextDisplay, MorePausesFirstThenShowsTheWholeLine) {
 }
 
 TEST_F(TextDisplay, NAtMoreStopsTheDisplay) {
-  door.session.pageLength = 2;
-  type("N");
+  setup.line.pageLength = 2;
+  takeSetup();
+  tp.link.receive("N\r");
   std::vector<std::string> lines = show("1\r\n2\r\n3\r\n4\r\n");
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "1");
   EXPECT_EQ(lines[1], "2");
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "3"), lines.end());
-  EXPECT_FALSE(door.out.stopOutput);
-  EXPECT_FALSE(door.out.pagingOn);
+  EXPECT_FALSE(terminal.takeStopRequest());
+  EXPECT_FALSE(pagingLeftOn());
+  EXPECT_EQ(ends.stops, 1);
 }
 
 TEST_F(TextDisplay, ColourCodesBecomeSequences) {
-  door.session.colorGraphics = true;
-  door.out.resetSequence = "\x1b[0m";
+  setup.line.color = true;
+  takeSetup();
   EXPECT_EQ(show("plain\r\na@X1Eb@X00c@XFFd\r\n"),
             (std::vector<std::string>{"plain",
                                       "a\x1b[0m\x1b[1;33;44mb\x1b[0m\x1b[0;37;40mc"
@@ -159,13 +168,13 @@ TEST_F(TextDisplay, ColourCodesBecomeSequences) {
 }
 
 TEST_F(TextDisplay, LocalScreenShowsEachPieceInItsColour) {
-  door.session.localSession = true;
-  door.session.displayOn = -1;
-  door.session.colorGraphics = true;
-  door.out.localAttr = 0x07;
+  setup.line.remote = false;
+  setup.flags.displayOn = true;
+  setup.line.color = true;
+  takeSetup();
   tp.files.addFile(kFile, "a@X1Eb@X00c@XFFd\r\nplain\r\n");
-  showTextFile(door, kFile);
-  const platform::ScreenCells& cells = door.screen.cells();
+  terminal.showTextFile(kFile, MacroValues{});
+  const platform::ScreenCells& cells = terminal.screen().cells();
   const struct {
     int col;
     char ch;
@@ -180,10 +189,11 @@ TEST_F(TextDisplay, LocalScreenShowsEachPieceInItsColour) {
 }
 
 TEST_F(TextDisplay, MissingFileIsReported) {
-  showTextFile(door, "C:\\KORVA\\NOPE");
+  terminal.showTextFile("C:\\KORVA\\NOPE", MacroValues{});
   EXPECT_NE(sent().find("Error: C:\\KORVA\\NOPE (File not found)"), std::string::npos);
-  EXPECT_NE(callerLog().find("Error: C:\\KORVA\\NOPE (File not found)"), std::string::npos);
-  EXPECT_FALSE(door.out.pagingOn);
+  EXPECT_NE(tp.files.contents(setup.log.path)->find("Error: C:\\KORVA\\NOPE (File not found)"),
+            std::string::npos);
+  EXPECT_FALSE(pagingLeftOn());
 }
 
 }  // namespace

@@ -8,13 +8,10 @@
 
 #include "common/program_exit.h"
 #include "door/door.h"
-#include "door/io/local_console.h"
+#include "door/door_builder.h"
 #include "support/test_platform.h"
 
 namespace korva::door {
-
-// ESC followed by the rest of an ANSI sequence.
-inline std::string ansiEsc(const std::string& s) { return "\x1b" + s; }
 
 class DoorIoTest : public ::testing::Test {
  protected:
@@ -24,17 +21,16 @@ class DoorIoTest : public ::testing::Test {
     s.displayOn = -1;
     s.colorGraphics = true;
     s.ansiCapable = true;
+    s.linkOpen = true;
     s.keyboardTimeoutMinutes = 3;
     s.pageLength = 23;
     s.nodeRoot = "C:\\PCB\\NODE1\\";
+    s.inputColorSequence = ansiEsc("[37;0m");
     tp.files.addDirectory("C:\\PCB\\NODE1");
     tp.link.isOpen = true;
     tp.clock.setTime(12, 0, 0);
-    door.console.sessionStartSeconds = 12 * 3600;
-    s.sessionEndSeconds = 13 * 3600;
-    door.out.defaultColorSequence = ansiEsc("[37;0m");
-    door.out.resetSequence = ansiEsc("[0m");
-    updateClock(door);
+    door.setUpTerminal();
+    door.terminal.startClock(60);
   }
 
   // Runs `f`; true when it ended the run.
@@ -54,12 +50,11 @@ class DoorIoTest : public ::testing::Test {
   std::string screenText(int row, int from = 1, int to = 80) const {
     std::string text;
     for (int col = from; col <= to; ++col)
-      text += static_cast<char>(door.screen.cells().at(row, col).ch);
+      text += static_cast<char>(door.terminal.screen().cells().at(row, col).ch);
     return text;
   }
-  int attrAt(int row, int col) const { return door.screen.cells().at(row, col).attr; }
-  int32_t secondsNow() {
-    return tp.clock.now().hour * 3600 + tp.clock.now().minute * 60 + tp.clock.now().second;
+  int attrAt(int row, int col) const {
+    return door.terminal.screen().cells().at(row, col).attr;
   }
 
   test::TestPlatform tp;

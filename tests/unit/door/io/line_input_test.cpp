@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "door/io/caller_output.h"
-#include "door/io/paging.h"
-#include "door/io_fixture.h"
+#include "door/io/terminal_fixture.h"
 
 namespace korva::door {
 namespace {
 
-using LineInputTest = DoorIoTest;
+using LineInputTest = TerminalTest;
 
 TEST_F(LineInputTest, EditsFiltersAndUpperCases) {
   struct Case {
@@ -32,84 +30,83 @@ TEST_F(LineInputTest, EditsFiltersAndUpperCases) {
       {"\x82z\r", 12, "", "\x82Z"},
   };
   for (const Case& c : cases) {
-    door.out.inputMaxLength = c.maxLength;
-    door.out.inputFirstChars = c.firstChars;
     tp.link.receive(c.typed);
-    inputLine(door);
-    EXPECT_EQ(door.out.inputText, c.expected) << c.typed;
-    EXPECT_EQ(door.out.inputMaxLength, 12);
-    EXPECT_EQ(door.out.outMode, 0);
+    EXPECT_EQ(terminal.ask(Field{c.maxLength, c.firstChars}), c.expected) << c.typed;
   }
 }
 
 TEST_F(LineInputTest, EchoAndErasureReachBothScreens) {
-  door.out.defaultColor = 0x0B;
+  setup.input.localAttribute = 0x0B;
+  takeSetup();
   tp.link.receive("abc\b");
   tp.waiter.at(1'000, [&] {
     tp.keyboard.type("d\x1b");
     tp.link.receive("e\r");
   });
-  inputLine(door);
-  EXPECT_EQ(door.out.inputText, "E");
+  EXPECT_EQ(terminal.ask(Field{}), "E");
   EXPECT_EQ(sent(), "abc\b \bd\b \b\b \b\b \be" + ansiEsc("[0;37;40m") + "\r\n");
   EXPECT_EQ(screenText(1, 1, 4), "e   ");
   EXPECT_EQ(attrAt(1, 1), 0x0B);
   EXPECT_EQ(attrAt(1, 2), 0x07);
-  EXPECT_EQ(door.out.localRow, 2);
+  EXPECT_EQ(terminal.screen().cursorRow(), 2);
 }
 
 TEST_F(LineInputTest, PasswordEchoShowsDots) {
-  door.out.passwordEcho = true;
   tp.link.receive("pw\r");
-  inputLine(door);
-  EXPECT_EQ(door.out.inputText, "PW");
+  EXPECT_EQ(terminal.ask(Field{12, "", false, true}), "PW");
   EXPECT_EQ(sent().substr(0, 2), "..");
   EXPECT_EQ(screenText(1, 1, 3), ".. ");
 }
 
-TEST_F(LineInputTest, EnterErasesThePromptWhenAsked) {
-  door.out.eraseOnEnter = true;
+TEST_F(LineInputTest, EnterErasesTheAnswerBelowAHeading) {
+  terminal.startHeading();
   tp.link.receive("y\r");
-  inputLine(door);
+  terminal.ask(Field{});
   EXPECT_EQ(sent(), "y\r" + ansiEsc("[K"));
-  EXPECT_EQ(door.out.localRow, 1);
+  EXPECT_EQ(terminal.screen().cursorRow(), 1);
+  terminal.resetPaging();
+  tp.link.receive("y\r");
+  terminal.ask(Field{});
+  EXPECT_EQ(sent(), "y" + ansiEsc("[0;37;40m") + "\r\n");
 }
 
 TEST_F(LineInputTest, SysopKeysAreNotTyped) {
   tp.keyboard.press(-62);  // F4
   tp.keyboard.type("a\r");
-  inputLine(door);
-  EXPECT_EQ(door.out.inputText, "A");
-  EXPECT_EQ(door.session.pageBell, -1);
+  EXPECT_EQ(terminal.ask(Field{}), "A");
+  EXPECT_TRUE(terminal.flags().pageBell);
 }
 
 TEST_F(LineInputTest, KeyboardTimeOutEndsTheSessionFromTheStartOfInput) {
   // Typing does not move the deadline; only Enter would.
   for (int s = 10; s < 200; s += 10) tp.waiter.at(s * 1000, [&] { tp.link.receive("a"); });
   const int32_t start = secondsNow();
-  EXPECT_TRUE(endsRun([&] { inputLine(door); }));
+  EXPECT_TRUE(endsRun([&] { terminal.ask(Field{}); }));
+  EXPECT_EQ(ends.ended, RunEnd::kKeyboardTimedOut);
   EXPECT_GE(secondsNow() - start, 180);
   EXPECT_LE(secondsNow() - start, 182);
   const std::string bytes = sent();
-  EXPECT_TRUE(bytes.ends_with("\r\n" + ansiEsc("[37;0m"))) << bytes;
-  EXPECT_EQ(tp.link.closes, 1);
+  // The caller is given a new line first.
+  EXPECT_TRUE(bytes.ends_with(ansiEsc("[0;37;40m") + "\r\n")) << bytes;
   EXPECT_GT(tp.waiter.waits, 0);
 }
 
 TEST_F(LineInputTest, UtilityModeHasNoTimeOutAndNoEndOfTime) {
-  door.session.utilityMode = true;
-  door.session.sessionEndSeconds = 12 * 3600 + 60;
+  setup.line.utilityMode = true;
+  takeSetup();
+  terminal.startClock(1);
   tp.waiter.at(600'000, [&] { tp.keyboard.type("z\r"); });
-  EXPECT_FALSE(endsRun([&] { inputLine(door); }));
-  EXPECT_EQ(door.out.inputText, "Z");
+  std::string answer;
+  EXPECT_FALSE(endsRun([&] { answer = terminal.ask(Field{}); }));
+  EXPECT_EQ(answer, "Z");
 }
 
 TEST_F(LineInputTest, CarrierLossAtThePromptAbortsWithoutAWord) {
   tp.waiter.at(5'000, [&] { tp.link.lost = true; });
-  EXPECT_TRUE(endsRun([&] { inputLine(door); }));
+  EXPECT_TRUE(endsRun([&] { terminal.ask(Field{}); }));
+  EXPECT_EQ(ends.ended, RunEnd::kHangUp);
   EXPECT_LE(secondsNow() - 12 * 3600, 6);
   EXPECT_EQ(sent(), "");
-  EXPECT_EQ(tp.link.closes, 1);
 }
 
 // Links notice a hang-up when they read; after that nothing wakes a wait.
@@ -126,45 +123,55 @@ TEST_F(LineInputTest, HangUpSeenWhileReadingEndsTheRunWithoutWaiting) {
   link.isOpen = true;
   platform::Platform withLink{tp.files, tp.clock,   tp.display, tp.keyboard,
                               link,     tp.printer, tp.system,  tp.waiter};
-  Door other{withLink};
-  other.session = door.session;
-  other.console = door.console;
-  EXPECT_TRUE(endsRun([&] { inputLine(other); }));
+  CallerTerminal other(withLink, ends, ends);
+  other.setUp(setup);
+  other.startClock(60);
+  EXPECT_TRUE(endsRun([&] { other.ask(Field{}); }));
   EXPECT_EQ(tp.waiter.waits, 0);
-  other.out.nonStopMode = true;
+  // A Ctrl-S pause in non-stop mode.
   link.isOpen = true;
   link.lost = false;
-  link.incoming.push_back('\x13');
-  EXPECT_TRUE(endsRun([&] { checkPaging(other); }));
+  other.startPaging();
+  other.setLinesOnPage(22);
+  link.receive("NS\r\x13");
+  EXPECT_TRUE(endsRun([&] {
+    other.print(kPlainStyle, "line");
+    other.print(kPlainStyle, "line");
+  }));
+  EXPECT_EQ(ends.ended, RunEnd::kHangUp);
   EXPECT_EQ(tp.waiter.waits, 0);
 }
 
 TEST_F(LineInputTest, EndOfTheCallersTimeAborts) {
-  door.session.sessionEndSeconds = 12 * 3600 + 30;
-  EXPECT_TRUE(endsRun([&] { inputLine(door); }));
+  tp.clock.setTime(11, 59, 30);
+  terminal.startClock(1);  // to 12:00:30
+  tp.clock.setTime(12, 0, 0);
+  EXPECT_TRUE(endsRun([&] { terminal.ask(Field{}); }));
+  EXPECT_EQ(ends.ended, RunEnd::kTimeUsedUp);
   EXPECT_GE(secondsNow() - 12 * 3600, 31);
   EXPECT_LE(secondsNow() - 12 * 3600, 32);
 }
 
 TEST_F(LineInputTest, MidnightKeepsTheTimeLeftAndTheTimeOut) {
+  tp.clock.setTime(23, 0, 0);
+  terminal.startClock(120);  // to 01:00 next day
   tp.clock.setTime(23, 59, 0);
-  door.console.sessionStartSeconds = 23 * 3600;
-  door.session.sessionEndSeconds = 23 * 3600 + 7200;  // 01:00 next day
   int minutesAfterMidnight = 0;
-  tp.waiter.at(90'000, [&] { minutesAfterMidnight = std::stoi(door.console.minutesLeftText); });
-  EXPECT_TRUE(endsRun([&] { inputLine(door); }));
+  tp.waiter.at(90'000,
+               [&] { minutesAfterMidnight = std::stoi(terminal.clock().minutesLeftText()); });
+  EXPECT_TRUE(endsRun([&] { terminal.ask(Field{}); }));
+  EXPECT_EQ(ends.ended, RunEnd::kKeyboardTimedOut);
   EXPECT_EQ(minutesAfterMidnight, 60);
-  EXPECT_EQ(door.session.sessionEndSeconds, 3600);
-  EXPECT_EQ(door.console.sessionStartSeconds, 0);
+  EXPECT_EQ(terminal.clock().endOfTime(), 3600);
   EXPECT_EQ(tp.clock.now().hour, 0);
   EXPECT_EQ(tp.clock.now().minute, 2);  // the three minutes ran out at 00:02
 }
 
 TEST_F(LineInputTest, StatusClockFollowsTheMinutes) {
-  drawStatusLines(door);
+  terminal.drawStatusLines();
   EXPECT_EQ(screenText(25, 70, 79), "  61 12:00");
   tp.waiter.at(61'000, [&] { tp.link.receive("\r"); });
-  inputLine(door);
+  terminal.ask(Field{});
   EXPECT_EQ(screenText(25, 70, 79), "  59 12:01");
 }
 

@@ -10,7 +10,6 @@
 
 #include "common/program_exit.h"
 #include "door/door.h"
-#include "door/session/host_session.h"
 #include "support/test_platform.h"
 
 namespace korva::door {
@@ -85,7 +84,9 @@ struct Board {
 
   std::string row(int r) const {
     std::string text;
-    for (int c = 1; c <= 80; ++c) text += static_cast<char>(door->screen.cells().at(r, c).ch);
+    for (int c = 1; c <= 80; ++c) {
+      text += static_cast<char>(door->terminal.screen().cells().at(r, c).ch);
+    }
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   std::string screenText() const {
@@ -184,12 +185,12 @@ TEST(DoorStartup, DoorModeReadsTheHostAndOpensTheLink) {
   EXPECT_TRUE(s.menuFileExists);
   EXPECT_EQ(s.infoFile, "C:\\KORVA\\INFO");
   EXPECT_EQ(s.transferLogLength, 6);
-  EXPECT_EQ(s.sessionEndSeconds, 10 * 3600 + 30 * 60);
+  EXPECT_EQ(b.door->terminal.clock().endOfTime(), 10 * 3600 + 30 * 60);
   EXPECT_EQ(s.keyboardTimeoutMinutes, 5);
   EXPECT_FALSE(s.zippyAllowed);
-  EXPECT_EQ(b.door->out.defaultColor, 6 + 8);
-  EXPECT_EQ(b.door->out.defaultColorSequence, "\x1b[33;1m");
-  EXPECT_EQ(b.door->console.statusHighlight, 0x4E);
+  EXPECT_EQ(s.inputAttribute, 6 + 8);
+  EXPECT_EQ(s.inputColorSequence, "\x1b[33;1m");
+  EXPECT_EQ(s.statusHighlight, 0x4E);
   EXPECT_EQ(b.t.link.opens, 1);
   EXPECT_EQ(b.t.link.openedPort, 1);
   EXPECT_FALSE(b.t.link.openedFossil);
@@ -232,8 +233,8 @@ TEST(DoorStartup, LocalCallerOpensNoLink) {
   b.writeAll();
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
   EXPECT_EQ(b.t.link.opens, 0);
-  EXPECT_EQ(b.door->session.displayOn, -1);
-  EXPECT_EQ(b.door->out.defaultColor, 7);
+  EXPECT_TRUE(b.door->terminal.flags().displayOn);
+  EXPECT_EQ(b.door->session.inputAttribute, 7);
 }
 
 TEST(DoorStartup, UtilityModeNeedsNoHostFiles) {
@@ -291,7 +292,7 @@ TEST(DoorStartup, HostFileErrorsNameThePath) {
     const std::string expected =
         *c.line ? c.line : "Error: C:\\PCB\\DOWNLOAD.TXT (File not found)";
     EXPECT_NE(b.screenText().find(expected + "\n"), std::string::npos) << b.screenText();
-    EXPECT_EQ(b.door->out.outText, expected);
+    EXPECT_EQ(b.t.system.failures.back(), "korva: " + expected);
   }
 }
 
@@ -332,7 +333,7 @@ TEST(DoorStartup, HostConfigurationFallsBackToPcbdat) {
   missing.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.DAT");
   missing.t.system.env = {{"PCBDAT", "C:\\PCB\\NONE.DAT"}};
   ASSERT_TRUE(missing.run("korva.cnf C:\\PCB\\NODE1"));
-  EXPECT_EQ(missing.door->out.outText, "Error: C:\\PCB\\NONE.DAT (File not found)");
+  EXPECT_EQ(missing.t.system.failures.back(), "korva: Error: C:\\PCB\\NONE.DAT (File not found)");
 }
 
 TEST(DoorStartup, OldConfigurationShowsTheUpgradeMessage) {
@@ -475,30 +476,16 @@ TEST(DoorStartup, RemoteCallerOnStandardIoTakesTheTerminal) {
   }
 }
 
-TEST(HostSessionFile, WritesTheImageBackOverTheDropFile) {
+// The sysop's keys write back the drop file that start-up read, byte for
+// byte but for the flag.
+TEST(HostSessionFile, TheSysopsKeysWriteBackTheDropFileRead) {
   Board b;
   b.writeAll();
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
-  Session& s = b.door->session;
-  s.hostSessionImage.replace(0, 2, " 0");
-  writeHostSessionFile(*b.door);
+  EXPECT_TRUE(b.door->terminal.handleLocalKey(-67));  // F9: the display off
   std::string expected = b.drop;
   expected.replace(0, 2, " 0");
   EXPECT_EQ(b.t.files.contents("C:\\PCB\\NODE1\\PCBOARD.SYS"), expected);
-
-  // A host that replaced the file with a longer one keeps its tail.
-  b.t.files.addFile("C:\\PCB\\NODE1\\PCBOARD.SYS", b.drop + "TAIL");
-  writeHostSessionFile(*b.door);
-  EXPECT_EQ(b.t.files.contents("C:\\PCB\\NODE1\\PCBOARD.SYS"), expected + "TAIL");
-
-  b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS");
-  writeHostSessionFile(*b.door);
-  EXPECT_FALSE(b.t.files.exists("C:\\PCB\\NODE1\\PCBOARD.SYS")) << "nothing is created";
-
-  s.utilityMode = true;
-  b.t.files.addFile("C:\\PCB\\NODE1\\PCBOARD.SYS", "old");
-  writeHostSessionFile(*b.door);
-  EXPECT_EQ(b.t.files.contents("C:\\PCB\\NODE1\\PCBOARD.SYS"), "old");
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/io/caller_output.h"
-#include "door/io_fixture.h"
+#include "door/session/session_fixture.h"
 
 namespace korva::door {
 namespace {
@@ -46,6 +45,7 @@ class CommandLoopTest : public DoorIoTest {
 
 TEST_F(CommandLoopTest, EnterAloneEndsTheDoor) {
   door.session.ripGraphics = true;
+  door.setUpTerminal();
   const std::string bytes = run("\r");
   EXPECT_EQ(count(bytes, "THE MENU"), 1);
   EXPECT_NE(bytes.find(ansiEsc("[1;33;40m") + kCommandPrompt), std::string::npos);
@@ -125,6 +125,7 @@ TEST_F(CommandLoopTest, RefusalsOfTheTransferListing) {
   };
   for (const Case& c : cases) {
     door.session.utilityMode = c.utility;
+    door.setUpTerminal();
     door.session.transferLogOpen = c.logOpen;
     door.session.config.ownListingOff = c.ownListingOff;
     tp.link.isOpen = true;
@@ -157,6 +158,7 @@ TEST_F(CommandLoopTest, ZippyEndsAtTheLoopWhenTheLogCannotBeRead) {
   s.transferLogLength = static_cast<int64_t>(log.size());
   tp.files.addFile("C:\\CALLER", "");
   s.callerLogPath = "C:\\CALLER";
+  door.setUpTerminal();
   const std::string bytes = run("Z\rA\r\r\r");
   EXPECT_NE(bytes.find("file read!"), std::string::npos);
   EXPECT_EQ(count(bytes, "Search for? "), 1);

@@ -5,8 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "door/io/caller_output.h"
-#include "door/io_fixture.h"
+#include "door/session/session_fixture.h"
 #include "support/fake_stop_signals.h"
 #include "support/forwarding_files.h"
 
@@ -64,6 +63,7 @@ TEST_F(SessionEndTest, NothingFlaggedLeavesAnOldStuffFileAlone) {
 
 TEST_F(SessionEndTest, RipCallerGetsTheResetBeforeThePortCloses) {
   door.session.ripGraphics = true;
+  door.setUpTerminal();
   EXPECT_TRUE(endsRun([&] { endSession(door); }));
   EXPECT_EQ(sent(), "\r\n!|*\r\n" + ansiEsc("[37;0m"));
   EXPECT_EQ(tp.link.closes, 1);
@@ -80,6 +80,7 @@ TEST_F(SessionEndTest, RipCallerGetsTheResetBeforeThePortCloses) {
 
 TEST_F(SessionEndTest, LocalSessionNeverTouchesThePort) {
   door.session.localSession = true;
+  door.setUpTerminal();
   EXPECT_TRUE(endsRun([&] { endSession(door); }));
   EXPECT_EQ(tp.link.closes, 0);
   EXPECT_EQ(sent(), "");
@@ -91,20 +92,22 @@ TEST_F(SessionEndTest, ShutdownClosesFilesAndClearsTheStatusRows) {
   door.session.transferLogHandle = door.files.openFile("C:\\PCB\\MAIN\\DOWNLOAD.TXT", 0, 4);
   door.session.transferLogOpen = true;
   door.session.callerLogPath = "C:\\PCB\\MAIN\\CALLER1";
-  door.out.outText = "logged";
-  logLine(door);
+  door.setUpTerminal();
+  door.terminal.log("logged");
   ASSERT_EQ(tp.files.openHandleCount(), 2);
-  door.screen.writeScreen(std::string(160, '#'), 24, 1, 0x70);
-  door.screen.setCursor(1, 1, 0);
-  hookBreakKeys(door);
+  door.terminal.drawStatusLines();
+  door.terminal.print(kPlainStyle, "a line leaves the cursor hidden");
+  ASSERT_NE(screenText(25), std::string(80, ' '));
+  ASSERT_FALSE(tp.display.shown.cursorVisible);
+  door.terminal.hookBreakKeys();
   EXPECT_TRUE(endsRun([&] { abortSession(door); }));
   EXPECT_EQ(tp.files.openHandleCount(), 0);
   EXPECT_FALSE(door.session.transferLogOpen);
-  EXPECT_FALSE(door.console.callerLogOpen);
+  EXPECT_FALSE(door.terminal.callerLogOpen());
   EXPECT_EQ(screenText(24) + screenText(25), std::string(160, ' '));
   EXPECT_EQ(attrAt(25, 80), 7);
   EXPECT_TRUE(tp.display.shown.cursorVisible);
-  EXPECT_FALSE(door.console.breakKeysHooked);
+  EXPECT_FALSE(door.terminal.breakKeysHooked());
 }
 
 // The stuff file is written and the caller's colour goes out before the
@@ -121,7 +124,7 @@ TEST_F(SessionEndTest, ShutdownRunsInOrder) {
                               link,     tp.printer, tp.system,  tp.waiter};
   Door other{withLink};
   other.session = door.session;
-  other.out = door.out;
+  other.setUpTerminal();
   link.isOpen = true;
   tp.system.env[kFlagCommandVariable] = "/usr/local/bin/queue-files";
   std::string sentBeforeClose;
@@ -154,6 +157,7 @@ TEST_F(SessionEndTest, StuffFileIsReplacedWholeByARename) {
                              tp.link, tp.printer, tp.system,  tp.waiter};
   Door other{watched};
   other.session = door.session;
+  other.setUpTerminal();
   tp.files.addFile(kStuffFile, "FLAG OLD.ZIP \r");
   std::optional<std::string> whileWriting;
   files.onWrite = [&] { whileWriting = tp.files.contents(kStuffFile); };
@@ -199,7 +203,7 @@ TEST_F(SessionEndTest, StuffFileThatCannotBeWrittenIsToldEverywhere) {
     tp.system.failures.clear();
     Door other{failing};
     other.session = door.session;
-    other.out = door.out;
+    other.setUpTerminal();
     tp.link.isOpen = true;
     int status = -1;
     try {
@@ -234,6 +238,7 @@ TEST_F(SessionEndTest, FlagCommandThatCannotBeRunIsLogged) {
   other.session = door.session;
   tp.files.addFile("C:\\PCB\\CALLER1", "");
   other.session.callerLogPath = "C:\\PCB\\CALLER1";
+  other.setUpTerminal();
   system.env[kFlagCommandVariable] = "/srv/bbs/bin/queue-downloads";
   int status = -1;
   try {
@@ -254,6 +259,7 @@ TEST_F(SessionEndTest, ExitStatusTellsHowTheRunEnded) {
   Door signalled{p, &stops};
   signalled.session = door.session;
   signalled.session.stuffText.clear();
+  signalled.setUpTerminal();
   const struct {
     int stop;
     int given;
@@ -277,41 +283,6 @@ TEST_F(SessionEndTest, ExitStatusTellsHowTheRunEnded) {
     }
     EXPECT_EQ(status, c.status) << c.stop << " " << c.given;
   }
-}
-
-TEST_F(SessionEndTest, FileErrorLineNamesTheReason) {
-  struct Case {
-    int code;
-    std::string reason;
-  };
-  const Case cases[] = {
-      {53, " (File not found)"},          {68, " (Device unavailable)"},
-      {76, " (Drive or Path not found)"}, {86, " (Locked by another process)"},
-      {62, " (Error reading file) (62)"},
-  };
-  door.session.errorFileName = "C:\\PCB\\NODE1\\PCBOARD.SYS";
-  for (const Case& c : cases) {
-    door.files.fileError = c.code;
-    const int32_t start = secondsNow();
-    reportFileError(door);
-    const std::string line = "Error: C:\\PCB\\NODE1\\PCBOARD.SYS" + c.reason;
-    EXPECT_EQ(sent(), ansiEsc("[0;37;40m") + "\r\n" + ansiEsc("[1;31;40m") + line + "\r\n");
-    EXPECT_EQ(door.out.outText, line);
-    EXPECT_GE(secondsNow() - start, 4);
-    EXPECT_LE(secondsNow() - start, 5);
-  }
-}
-
-TEST_F(SessionEndTest, FileErrorLineInALocalSession) {
-  door.session.localSession = true;
-  door.session.colorGraphics = false;
-  door.out.localAttr = 0x1E;
-  door.files.fileError = 53;
-  door.session.errorFileName = "KORVA.CNF";
-  reportFileError(door);
-  EXPECT_EQ(sent(), "");
-  EXPECT_EQ(screenText(2, 1, 34), "Error: KORVA.CNF (File not found) ");
-  EXPECT_EQ(attrAt(2, 1), 7);
 }
 
 }  // namespace

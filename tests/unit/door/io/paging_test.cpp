@@ -1,29 +1,35 @@
 #include <gtest/gtest.h>
 
-#include "door/io/caller_output.h"
-#include "door/io_fixture.h"
+#include "door/io/terminal_fixture.h"
 
 namespace korva::door {
 namespace {
 
 const std::string kPrompt = "(61 min. left) (H)elp, More? ";
 
-class PagingTest : public DoorIoTest {
+class PagingTest : public TerminalTest {
  protected:
-  PagingTest() { door.out.pagingOn = true; }
+  PagingTest() { terminal.startPaging(); }
 
   // Prints `n` counted lines in colour 2; the last one leaves its colour as
   // the one to restore.
   void printLines(int n) {
     for (int i = 0; i < n; ++i) {
-      setOutput(door, 2, false, "line " + std::to_string(i + 1));
-      printLine(door);
+      terminal.print(Style{PcColor::kGreen, false}, "line " + std::to_string(i + 1));
     }
   }
   static int count(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
+  }
+  // Whether a page of lines brings up the prompt: paging goes on.
+  bool pagesOn() {
+    tp.link.receive("\r");
+    printLines(setup.line.pageLength);
+    const bool prompted = count(sent(), "More?") > 0;
+    tp.link.incoming.clear();
+    return prompted;
   }
 };
 
@@ -38,61 +44,58 @@ TEST_F(PagingTest, PromptComesAfterTheTwentyThirdCountedLine) {
   EXPECT_GT(prompt, bytes.find("line 1\r\n"));
   // The answer's line end, then the interrupted colour again.
   EXPECT_EQ(bytes.substr(bytes.size() - 10), ansiEsc("[0;32;40m"));
-  EXPECT_EQ(door.out.lineCount, 0);
-  EXPECT_EQ(door.out.outMode, 0);
-  EXPECT_EQ(door.out.inputFirstChars, "");
+  EXPECT_EQ(terminal.linesOnPage(), 0);
 }
 
 TEST_F(PagingTest, EachAnswerDecidesHowTheDisplayGoesOn) {
   struct Case {
     std::string typed;
     bool stop;
-    bool nonStop;
     bool paging;
     bool answered;
   };
   const Case cases[] = {
-      {"\r", false, false, true, true},    {"Y\r", false, false, true, true},
-      {"ys\r", false, false, true, true},  {"N\r", true, false, true, true},
-      {"NS\r", false, true, false, false}, {"ns\r", false, true, false, false},
-      {"NY\r", true, false, true, true},
+      {"\r", false, true, true},    {"Y\r", false, true, true},  {"ys\r", false, true, true},
+      {"N\r", true, true, true},    {"NS\r", false, false, false}, {"ns\r", false, false, false},
+      {"NY\r", true, true, true},
   };
   for (const Case& c : cases) {
-    door.out.pagingOn = true;
-    door.out.nonStopMode = false;
-    door.out.stopOutput = false;
-    door.out.moreAnswered = false;
-    door.out.lineCount = 22;
-    door.session.pauseBeforeMenu = true;
+    terminal.resetPaging();
+    terminal.startPaging();
+    terminal.setLinesOnPage(22);
+    ends.stops = 0;
     tp.link.receive(c.typed);
     printLines(1);
-    EXPECT_EQ(door.out.stopOutput, c.stop) << c.typed;
-    EXPECT_EQ(door.out.nonStopMode, c.nonStop) << c.typed;
-    EXPECT_EQ(door.out.pagingOn, c.paging) << c.typed;
-    EXPECT_EQ(door.out.moreAnswered, c.answered) << c.typed;
-    EXPECT_EQ(door.session.pauseBeforeMenu, !c.stop) << c.typed;
-    EXPECT_EQ(door.out.lineCount, 0);
+    EXPECT_EQ(terminal.takeStopRequest(), c.stop) << c.typed;
+    EXPECT_EQ(terminal.moreAnswered(), c.answered) << c.typed;
+    // "N" tells the menu that the caller has read enough.
+    EXPECT_EQ(ends.stops, c.stop ? 1 : 0) << c.typed;
+    EXPECT_EQ(ends.lastStop, DisplayStop::kNoAtMore);
+    EXPECT_EQ(terminal.linesOnPage(), 0);
     EXPECT_TRUE(tp.link.incoming.empty()) << c.typed;
+    sent();
+    EXPECT_EQ(pagesOn(), c.paging) << c.typed;
   }
 }
 
 TEST_F(PagingTest, PromptTakesTwoCharactersStartingWithYHOrN) {
-  door.out.lineCount = 22;
+  terminal.setLinesOnPage(22);
   tp.link.receive("xqySS\r");
   printLines(1);
-  EXPECT_EQ(door.out.inputText, "YS");
   const std::string bytes = sent();
   EXPECT_NE(bytes.find(kPrompt + ansiEsc("[37;0m") + "yS" + ansiEsc("[0;37;40m") + "\r\n"),
             std::string::npos)
       << bytes;
+  EXPECT_TRUE(tp.link.incoming.empty());
+  EXPECT_FALSE(terminal.takeStopRequest());  // "YS" goes on
 }
 
 TEST_F(PagingTest, HelpShowsFourLinesAndAsksAgain) {
-  door.out.lineCount = 22;
+  terminal.setLinesOnPage(22);
   tp.link.receive("H\rY\r");
   printLines(1);
   const std::string bytes = sent();
-  EXPECT_TRUE(door.out.moreHelpShown);
+  EXPECT_TRUE(terminal.moreHelpShown());
   EXPECT_EQ(count(bytes, kPrompt), 2);
   for (const char* line :
        {"    (Enter) continues on with display", "    (Y) yes, continue on with display",
@@ -101,47 +104,56 @@ TEST_F(PagingTest, HelpShowsFourLinesAndAsksAgain) {
     EXPECT_NE(bytes.find(ansiEsc("[1;36;40m") + line + "\r\n"), std::string::npos) << line;
   }
   EXPECT_LT(bytes.find("(NS) continue"), bytes.rfind(kPrompt));
-  EXPECT_FALSE(door.out.stopOutput);
+  EXPECT_FALSE(terminal.takeStopRequest());
 }
 
 TEST_F(PagingTest, UncountedLinesDoNotFillThePage) {
-  door.out.noLineCount = true;
-  printLines(40);
+  for (int i = 0; i < 40; ++i) terminal.printUncounted(kPlainStyle, "piece", LineEnd::kStay);
   EXPECT_EQ(count(sent(), "More?"), 0);
-  door.out.noLineCount = false;
-  door.session.pageLength = 3;
-  door.out.lineCount = 5;  // a listing's header taller than the page
+  setup.line.pageLength = 3;
+  takeSetup();
+  terminal.setLinesOnPage(5);  // a listing's header taller than the page
   tp.link.receive("\r");
   printLines(1);
   EXPECT_EQ(count(sent(), "More?"), 1);
 }
 
 TEST_F(PagingTest, OneLinePagesPromptOncePerLine) {
-  door.session.pageLength = 1;
+  setup.line.pageLength = 1;
+  takeSetup();
   tp.link.receive("\r\rN\r");
   printLines(3);
   EXPECT_EQ(count(sent(), "More?"), 3);
-  EXPECT_TRUE(door.out.stopOutput);
+  EXPECT_TRUE(terminal.takeStopRequest());
 }
 
+// Non-stop mode, as the caller's "NS" at a "More?" prompt turns it on.
 class NonStopTest : public PagingTest {
  protected:
-  NonStopTest() {
-    door.out.pagingOn = false;
-    door.out.nonStopMode = true;
+  NonStopTest() { enterNonStop(); }
+  void enterNonStop() {
+    terminal.startPaging();
+    terminal.setLinesOnPage(22);
+    tp.link.receive("NS\r");
+    printLines(1);
+    sent();
   }
 };
 
 TEST_F(NonStopTest, StopKeysEndTheDisplay) {
   for (char key : {'\x0b', '\x18'}) {
-    door.out.nonStopMode = true;
-    door.out.stopOutput = false;
-    door.session.pauseBeforeMenu = false;
+    enterNonStop();
+    ends.stops = 0;
     tp.link.receive(std::string(1, key));
     printLines(1);
-    EXPECT_TRUE(door.out.stopOutput);
-    EXPECT_FALSE(door.out.nonStopMode);
-    EXPECT_TRUE(door.session.pauseBeforeMenu);
+    EXPECT_TRUE(terminal.takeStopRequest());
+    EXPECT_EQ(ends.stops, 1);
+    EXPECT_EQ(ends.lastStop, DisplayStop::kBreakKey);
+    // Non-stop mode is over: a line takes no key any more.
+    tp.link.receive("x");
+    printLines(1);
+    EXPECT_EQ(tp.link.incoming.size(), 1u);
+    tp.link.incoming.clear();
   }
 }
 
@@ -151,9 +163,10 @@ TEST_F(NonStopTest, OtherKeysAreTakenOnePerLineAndDropped) {
   printLines(1);
   EXPECT_EQ(tp.link.incoming.size(), 1u);  // the caller's byte won over the local key
   EXPECT_TRUE(tp.keyboard.keys.empty());
-  EXPECT_NE(door.session.displayOn, 0);
-  EXPECT_TRUE(door.out.nonStopMode);
-  EXPECT_FALSE(door.out.stopOutput);
+  EXPECT_TRUE(terminal.flags().displayOn);
+  EXPECT_FALSE(terminal.takeStopRequest());
+  printLines(1);
+  EXPECT_TRUE(tp.link.incoming.empty());  // still non-stop: the next line took the next byte
 }
 
 TEST_F(NonStopTest, CtrlSHoldsOutputAtMostTwoMinutes) {
@@ -167,9 +180,9 @@ TEST_F(NonStopTest, CtrlSHoldsOutputAtMostTwoMinutes) {
 }
 
 TEST_F(NonStopTest, APauseOverMidnightStillEnds) {
+  tp.clock.setTime(23, 0, 0);
+  terminal.startClock(120);
   tp.clock.setTime(23, 59, 30);
-  door.console.sessionStartSeconds = 23 * 3600;
-  door.session.sessionEndSeconds = 23 * 3600 + 7200;
   tp.link.receive("\x13");
   // Should the pause never end, the carrier drops and the run ends instead.
   tp.waiter.at(300'000, [&] { tp.link.lost = true; });
@@ -183,8 +196,8 @@ TEST_F(NonStopTest, AKeyEndsThePauseTwoSecondsLater) {
   int indicatorAttr = 0;
   char indicator = 0;
   tp.waiter.at(30'000, [&] {
-    indicator = static_cast<char>(door.screen.cells().at(25, 80).ch);
-    indicatorAttr = door.screen.cells().at(25, 80).attr;
+    indicator = static_cast<char>(terminal.screen().cells().at(25, 80).ch);
+    indicatorAttr = terminal.screen().cells().at(25, 80).attr;
     tp.link.receive("x");
   });
   const int32_t start = secondsNow();
@@ -194,14 +207,17 @@ TEST_F(NonStopTest, AKeyEndsThePauseTwoSecondsLater) {
   EXPECT_GE(secondsNow() - start, 32);
   EXPECT_LE(secondsNow() - start, 33);
   EXPECT_TRUE(tp.link.incoming.empty());
-  EXPECT_TRUE(door.out.nonStopMode);
+  // Still non-stop: the next line takes the next byte.
+  tp.link.receive("y");
+  printLines(1);
+  EXPECT_TRUE(tp.link.incoming.empty());
 }
 
 TEST_F(NonStopTest, CarrierLossDuringThePauseEndsTheRun) {
   tp.link.receive("\x13");
   tp.waiter.at(5'000, [&] { tp.link.lost = true; });
   EXPECT_TRUE(endsRun([&] { printLines(1); }));
-  EXPECT_FALSE(door.out.nonStopMode);
+  EXPECT_EQ(ends.ended, RunEnd::kHangUp);
   EXPECT_LT(secondsNow(), 12 * 3600 + 10);
 }
 

@@ -1,0 +1,280 @@
+// Lines to the caller and their mirror in the local window; the file error
+// line, the caller log and the waits.
+#include "door/io/caller_terminal.h"
+
+#include "common/waits.h"
+
+namespace korva::door {
+
+namespace {
+
+constexpr char kEsc = 27;
+constexpr char kBell = 7;
+constexpr char kFormFeed = 12;
+constexpr const char* kCrLf = "\r\n";
+constexpr int kEraseWidth = 60;
+constexpr int kLastWindowRow = 23;
+// Longest idle wait of a poll loop: the clock checks (time-out, end of time,
+// status clock, help line) run at least this often.
+constexpr int kIdleWaitMs = 1000;
+
+std::string reasonText(int code) {
+  switch (code) {
+    case platform::kFileNotFound:
+      return " (File not found)";
+    case platform::kNoSuchUnit:
+      return " (Device unavailable)";
+    case platform::kPathNotFound:
+      return " (Drive or Path not found)";
+    case platform::kSharingViolation:
+      return " (Locked by another process)";
+    default:
+      return " (Error reading file) (" + std::to_string(code) + ")";
+  }
+}
+
+}  // namespace
+
+CallerTerminal::CallerTerminal(platform::Platform& platform, SessionEnds& ends,
+                               DisplayStops& stops, const platform::StopSignals* stopSignals)
+    : platform_(platform),
+      ends_(ends),
+      stops_(stops),
+      stopSignals_(stopSignals),
+      files_(platform.files),
+      screen_(platform.display),
+      log_(platform.files),
+      dropFile_(platform.files),
+      clock_(platform.clock) {}
+
+void CallerTerminal::setUp(const CallerSetup& setup) {
+  setup_ = setup;
+  flags_ = setup.flags;
+  localAttr_ = setup.input.localAttribute;
+  dropFile_.take(setup.dropFilePath, setup.dropFileImage, !setup.line.utilityMode);
+}
+
+CallerTerminal::Color CallerTerminal::colorOf(Style style) {
+  Color color;
+  color.foreground = static_cast<int>(style.color);
+  color.bright = style.bright;
+  return color;
+}
+
+std::string CallerTerminal::takeColor(const Color& c) {
+  localAttr_ = static_cast<uint8_t>(c.foreground + (c.bright ? 8 : 0) + (c.blink ? 128 : 0) +
+                                    (c.background & 7) * 16);
+  current_ = c;
+  if (!setup_.line.remote) return std::string();
+  return std::string(1, kEsc) + "[" + (c.bright ? "1" : "0") + ";3" +
+         std::to_string(ansiColorDigit(c.foreground)) + ";4" +
+         std::to_string(ansiColorDigit(c.background)) + (c.blink ? ";5" : "") + "m";
+}
+
+std::string CallerTerminal::lineEnding(LineEnd end) const {
+  switch (end) {
+    case LineEnd::kNewLine:
+      return kCrLf;
+    case LineEnd::kStay:
+      return std::string();
+    case LineEnd::kInputColor:
+      return setup_.input.sequence;
+  }
+  return std::string();
+}
+
+void CallerTerminal::send(const std::string& bytes) {
+  if (setup_.line.remote) platform_.link.sendText(bytes);
+}
+
+bool CallerTerminal::carrierLost() { return platform_.link.carrierLost(); }
+
+bool CallerTerminal::callerGone() {
+  if (setup_.line.remote && carrierLost()) return true;
+  return stopSignals_ != nullptr && stopSignals_->pending() != 0;
+}
+
+void CallerTerminal::writeLocal(std::string_view text, LineEnd end) {
+  if (!flags_.displayOn) return;
+  const std::string bytes(text);
+  if (end == LineEnd::kNewLine) {
+    screen_.writeScreen(bytes, localRow_, 1, localAttr_);
+    if (localRow_ > kLastWindowRow - 1) {
+      screen_.scrollWindow();
+      localRow_ = kLastWindowRow;
+    } else {
+      ++localRow_;
+    }
+    screen_.setCursor(localRow_, 1, 0);
+  } else {
+    const int column = screen_.cursorColumn();
+    screen_.writeScreen(bytes, localRow_, column, localAttr_);
+    screen_.setCursor(localRow_, column + static_cast<int>(bytes.size()), 1);
+  }
+  screen_.refresh();
+}
+
+void CallerTerminal::printPaged(const Color& color, std::string_view text, LineEnd end) {
+  if (callerGone()) ends_.hangUp();
+  checkSessionTime();
+  const std::string sequence = setup_.line.color ? takeColor(color) : std::string();
+  writeLocal(text, end);
+  if (bellPending_) {
+    send(std::string(1, kBell));
+    if (flags_.callerAlarm && !setup_.line.noBeep) screen_.beep();
+    bellPending_ = false;
+  }
+  send(sequence + std::string(text) + lineEnding(end));
+  checkPaging();
+}
+
+void CallerTerminal::printUnpaged(const Color& color, std::string_view text, LineEnd end) {
+  const std::string sequence = setup_.line.color ? takeColor(color) : std::string();
+  send(sequence + std::string(text) + lineEnding(end));
+  writeLocal(text, end);
+}
+
+void CallerTerminal::print(Style style, std::string_view text, LineEnd end) {
+  printPaged(colorOf(style), text, end);
+}
+
+void CallerTerminal::printBlank() { print(kPlainStyle, ""); }
+
+void CallerTerminal::alert(Style style, std::string_view text) {
+  bellPending_ = true;
+  print(style, text);
+}
+
+void CallerTerminal::printUncounted(Style style, std::string_view text, LineEnd end) {
+  const bool uncounted = uncounted_;
+  uncounted_ = true;
+  print(style, text, end);
+  uncounted_ = uncounted;
+}
+
+void CallerTerminal::printDirect(Style style, std::string_view text, LineEnd end) {
+  printUnpaged(colorOf(style), text, end);
+}
+
+void CallerTerminal::printBlankDirect() { printDirect(kPlainStyle, ""); }
+
+void CallerTerminal::eraseLine() {
+  if (setup_.line.ansi) {
+    send(std::string("\r") + kEsc + "[K");
+  } else {
+    send("\r" + std::string(kEraseWidth, ' ') + "\r");
+  }
+  if (flags_.displayOn) {
+    screen_.setCursor(localRow_, 1, -1);
+    screen_.blankColumns(1, kEraseWidth);
+    screen_.refresh();
+  }
+}
+
+void CallerTerminal::clear() {
+  // Terminals of the xterm family, tmux and the Linux console leave the
+  // cursor where it was on ESC[2J; the move home puts what follows at the
+  // top on every terminal.
+  send(setup_.line.ansi ? std::string(1, kEsc) + "[2J" + kEsc + "[H"
+                        : std::string(1, kFormFeed));
+  if (flags_.displayOn) {
+    screen_.clearWindow();
+    screen_.refresh();
+  }
+  localRow_ = 1;
+}
+
+void CallerTerminal::sendRip(const std::string& command) {
+  if (setup_.line.rip && setup_.line.remote && !carrierLost()) {
+    platform_.link.sendText(command + kCrLf);
+  }
+}
+
+void CallerTerminal::log(std::string_view text) {
+  if (setup_.line.utilityMode) return;
+  const std::string line = callerLogLine(text);
+  if (!setup_.log.off && !log_.write(setup_.log.path, line)) return;
+  if (!flags_.printerOn) return;
+  platform::Printer& printer = platform_.printer;
+  const int port = setup_.log.printerPort;
+  if (!printer.ready(port)) return;
+  for (char ch : line) printer.printChar(port, ch);
+}
+
+std::string CallerTerminal::reportFileError(const std::string& path, int error) {
+  printBlankDirect();
+  if (!setup_.line.remote) localAttr_ = 7;
+  const std::string line = "Error: " + path + reasonText(error);
+  printDirect(kErrorStyle, line);
+  reportFailure(line);
+  pause(4);
+  return line;
+}
+
+void CallerTerminal::reportFailure(const std::string& line) {
+  platform_.system.reportFailure("korva: " + line);
+}
+
+bool CallerTerminal::nobodyWatching() const {
+  const bool callerThere = setup_.line.remote && setup_.line.linkOpen;
+  return !platform_.display.attached() && !callerThere;
+}
+
+void CallerTerminal::pause(int seconds) {
+  if (nobodyWatching()) return;
+  korva::pauseSeconds(platform_, seconds);
+}
+
+void CallerTerminal::releaseTimeSlice() {
+  // A carrier loss found while reading is news for the loop's next check at
+  // once: the link that lost it wakes no wait any more.
+  if (setup_.line.remote && carrierLost()) return;
+  korva::releaseTimeSlice(platform_, kIdleWaitMs);
+}
+
+int32_t CallerTerminal::secondsLeft() {
+  clock_.update();
+  return clock_.endOfTime() - clock_.now();
+}
+
+void CallerTerminal::checkSessionTime() {
+  clock_.update();
+  clock_.rollOverMidnight();
+  if (clock_.timeUsedUp() && !setup_.line.utilityMode) ends_.timeUsedUp();
+}
+
+void CallerTerminal::clearLocalScreen() {
+  screen_.clearWholeScreen();
+  localRow_ = 1;
+  screen_.refresh();
+}
+
+void CallerTerminal::showLocal(std::string_view text, LineEnd end) { writeLocal(text, end); }
+
+void CallerTerminal::startScreen() {
+  screen_.clearWholeScreen();
+  screen_.setCursor(1, 1, flags_.displayOn ? 1 : 0);
+  localRow_ = 1;
+  clock_.update();
+  drawStatusLines();
+}
+
+void CallerTerminal::releaseScreen() {
+  if (!flags_.displayOn) return;
+  screen_.writeScreen(std::string(80, ' '), 24, 1, 7);
+  screen_.writeScreen(std::string(80, ' '), 25, 1, 7);
+  screen_.setCursor(-1, -1, 1);
+  screen_.refresh();
+}
+
+void CallerTerminal::restoreCallerColor() {
+  if (setup_.line.color && setup_.line.remote && !carrierLost()) {
+    platform_.link.sendText(setup_.input.sequence);
+  }
+}
+
+void CallerTerminal::closeLink() {
+  if (setup_.line.remote) platform_.link.closePort();
+}
+
+}  // namespace korva::door

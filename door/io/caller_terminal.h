@@ -1,0 +1,263 @@
+// The caller's terminal: every line to and from the caller, the local screen
+// that mirrors it, and the node's console around it (status lines, sysop
+// keys, caller log, session clock). It is the floor of the door: it knows
+// nothing of commands or profiles, and tells the session through
+// SessionEnds and DisplayStops what it found.
+//
+// Output goes to the caller's link in a remote session, and to the local
+// window (rows 1 to 23 of the local screen) while the sysop's display is on.
+// A paged print checks the carrier and the caller's time first, and counts
+// its line towards the "More?" prompt while paging is on; it may end the run.
+// `ask` may end it too: carrier loss, the end of the caller's time, the
+// keyboard time-out.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "common/file_services.h"
+#include "common/text_screen.h"
+#include "door/io/caller_log.h"
+#include "door/io/caller_setup.h"
+#include "door/io/display_line.h"
+#include "door/io/drop_file_image.h"
+#include "door/io/macro_expansion.h"
+#include "door/io/session_clock.h"
+#include "door/io/styles.h"
+#include "door/io/terminal_reports.h"
+#include "platform/platform.h"
+#include "platform/stop_signals.h"
+
+namespace korva::door {
+
+// An answer the caller types.
+struct Field {
+  int maxLength = 12;
+  std::string firstChars;  // the characters an answer may start with; empty: any
+  bool box = false;        // draw the field's brackets for an ANSI caller first
+  bool password = false;   // echo dots
+};
+
+class CallerTerminal {
+ public:
+  // `stopSignals`: none when only the caller's line ends the run.
+  CallerTerminal(platform::Platform& platform, SessionEnds& ends, DisplayStops& stops,
+                 const platform::StopSignals* stopSignals = nullptr);
+  CallerTerminal(const CallerTerminal&) = delete;
+  CallerTerminal& operator=(const CallerTerminal&) = delete;
+
+  // What start-up has learnt of the caller, each time it learns more; the
+  // sysop's flags start from it.
+  void setUp(const CallerSetup& setup);
+  const CallerLine& line() const { return setup_.line; }
+  const SysopFlags& flags() const { return flags_; }
+  const TextScreen& screen() const { return screen_; }
+
+  // Lines to the caller. `print` is the paged print; `printUncounted` does
+  // not count towards the page (pieces of a row, progress); `printDirect`
+  // goes out without the caller's checks and without paging (the "More?"
+  // prompt, the end of the run, a file error).
+  void print(Style style, std::string_view text, LineEnd end = LineEnd::kNewLine);
+  void printBlank();
+  // Rings the caller's bell (and the local speaker when the sysop lets it),
+  // then prints the line.
+  void alert(Style style, std::string_view text);
+  void printUncounted(Style style, std::string_view text, LineEnd end);
+  void printDirect(Style style, std::string_view text, LineEnd end = LineEnd::kNewLine);
+  void printBlankDirect();
+  // Erases the line the cursor is on: the progress dots, a prompt.
+  void eraseLine();
+  void clear();
+  // A RIP command line for a RIP caller.
+  void sendRip(const std::string& command);
+
+  // An answer: the field's brackets when asked for, then the caller's keys
+  // (and the local keyboard's) until Enter, upper-cased. The sysop's keys
+  // are handled on the way and are no part of it.
+  std::string ask(const Field& field);
+  // "Press (Enter) to continue? ", which starts a new page.
+  void pressEnterToContinue();
+
+  // The host's caller log, with a copy to the printer when the sysop turned
+  // it on; nothing in utility mode.
+  void log(std::string_view text);
+  // Shows "Error: " + path + the reason of `error`, pauses 4 seconds and
+  // says the line on standard error too. Returns the line.
+  std::string reportFileError(const std::string& path, int error);
+  // One plain line on standard error for whoever started the door.
+  void reportFailure(const std::string& line);
+
+  // A sysop's text file, with its colour codes and its macros replaced by
+  // `values`, paged (at 22 lines on the local screen). A file that cannot
+  // be opened is reported and logged.
+  void showTextFile(const std::string& path, const MacroValues& values);
+
+  // Paging of a listing: "More?" after each page of counted lines.
+  void startPaging();
+  void stopPaging();
+  // Paging off, a new page, answers no longer erased, non-stop mode off.
+  void resetPaging();
+  // A heading starts the page: the last "More?" answer is taken, and from
+  // here on the caller's answers are erased rather than ending the line.
+  void startHeading();
+  void setLinesOnPage(int lines) { page_.lineCount = lines; }
+  int linesOnPage() const { return page_.lineCount; }
+  // Whether the caller answered the last "More?" prompt (and was shown its
+  // help first).
+  bool moreAnswered() const { return page_.moreAnswered; }
+  bool moreHelpShown() const { return page_.moreHelpShown; }
+  // True once after the caller stopped the output.
+  bool takeStopRequest();
+  // For a page with a heading: clears the caller's screen (ending the run
+  // when the carrier is gone), and the rows below the heading's.
+  void clearForHeading();
+  void blankBelowHeading(int headingRows);
+
+  // The progress dots of a long scan: one to four dots that grow and shrink
+  // again, one step at most per 50 ms.
+  void stepProgress();
+  void restartProgress();
+
+  // The session clock and the console.
+  void startClock(int32_t minutes) { clock_.start(minutes); }
+  void updateClock() { clock_.update(); }
+  // Seconds until the end of the caller's time, as of now.
+  int32_t secondsLeft();
+  const SessionClock& clock() const { return clock_; }
+  // Ends the run when the caller's time is used up (not in utility mode).
+  void checkSessionTime();
+  void drawStatusLines();
+  void refreshStatusClock();
+  // A key of the local keyboard, as the input loops read it; true when it
+  // was a sysop key and has been taken.
+  bool handleLocalKey(int key);
+  void expireHelpLine();
+  // The next local key, 0 when none. While the break keys are hooked,
+  // Ctrl-C is dropped before anything sees it (the terminal is raw: Ctrl-C
+  // raises no signal).
+  int readLocalKey();
+  void hookBreakKeys() { breakKeysHooked_ = true; }
+  void unhookBreakKeys() { breakKeysHooked_ = false; }
+  bool breakKeysHooked() const { return breakKeysHooked_; }
+
+  // Waits unless nobody is there to read what the pause is for.
+  void pause(int seconds);
+  // No local screen and no caller: a cron job or a host's script is waiting
+  // instead, and a pause would only hold it up.
+  bool nobodyWatching() const;
+
+  // Start-up's local screen, before the caller's line is open: messages on
+  // the local screen alone, then the session's screen with its status lines.
+  void clearLocalScreen();
+  void showLocal(std::string_view text, LineEnd end = LineEnd::kNewLine);
+  void startScreen();
+
+  // The end of the run: the status rows blanked, the caller's own colour
+  // back, the port and the caller log closed.
+  void releaseScreen();
+  void restoreCallerColor();
+  void closeLink();
+  void closeCallerLog() { log_.close(); }
+  bool callerLogOpen() const { return log_.isOpen(); }
+
+ private:
+  struct Color {
+    int foreground = 7;
+    bool bright = false;
+    int background = 0;
+    bool blink = false;
+  };
+  struct Page {
+    bool on = false;
+    int lineCount = 0;
+    bool nonStop = false;
+    bool stopOutput = false;
+    bool moreAnswered = false;
+    bool moreHelpShown = false;
+  };
+
+  static Color colorOf(Style style);
+  // The ANSI sequence of `color` (none in a local session); the local
+  // attribute follows it, and it becomes the current colour.
+  std::string takeColor(const Color& color);
+  void printPaged(const Color& color, std::string_view text, LineEnd end);
+  void printUnpaged(const Color& color, std::string_view text, LineEnd end);
+  std::string lineEnding(LineEnd end) const;
+  void writeLocal(std::string_view text, LineEnd end);
+  void send(const std::string& bytes);
+  bool callerGone();
+  bool carrierLost();
+  void releaseTimeSlice();
+
+  // paging.cpp
+  void checkPaging();
+  int pageLength() const;
+  std::string askMore();
+  void showMoreHelp();
+  int pollStopKey();
+  bool pollNonStopKeys();
+  void pauseOutput();
+
+  // line_input.cpp
+  void showInputField(int maxLength);
+  int nextKey();
+  void eraseLastChar(std::string& text);
+
+  // text_display.cpp
+  bool showLine(const MacroValues& values, DisplayLine line, DisplayLine& rest);
+  bool showLineAndRest(const MacroValues& values, DisplayLine line);
+  bool showChunk(const MacroValues& values, std::string_view chunk, size_t pos, bool wholeTail);
+  DisplayLine expandMacros(const MacroValues& values, DisplayLine line);
+  std::string applyColorCodes(const DisplayLine& text);
+  void applyColorCode(int background, int foreground);
+  void checkCallerStillThere();
+
+  // status_lines.cpp and sysop_keys.cpp
+  void drawCallerLine();
+  void drawFlagLine();
+  void toggleFlag(bool& flag, size_t position);
+  void switchDisplayOn();
+  void switchDisplayOff();
+  void takeBackProgressDot();
+
+  platform::Platform& platform_;
+  SessionEnds& ends_;
+  DisplayStops& stops_;
+  const platform::StopSignals* stopSignals_;
+  FileServices files_;
+  TextScreen screen_;
+  CallerLog log_;
+  DropFileImage dropFile_;
+  SessionClock clock_;
+  CallerSetup setup_;
+  SysopFlags flags_;
+
+  // The local window: the row output goes to and its attribute.
+  int localRow_ = 1;
+  uint8_t localAttr_ = 7;
+  // The colour last sent, and the one "@X00" saved for "@XFF".
+  Color current_;
+  Color saved_;
+  Page page_;
+  bool uncounted_ = false;     // the lines printed now do not fill the page
+  bool eraseAnswers_ = false;  // Enter erases the answer's line instead of ending it
+  bool bellPending_ = false;
+  bool displaying_ = false;  // a text file is on its way to the screen
+  // "@MORE@": the display pauses, then shows the rest of the line.
+  bool morePending_ = false;
+  DisplayLine moreRest_;
+
+  bool breakKeysHooked_ = false;
+  bool helpLineShown_ = false;
+  int32_t helpLineExpiry_ = 0;
+  std::string shownMinutes_;
+
+  static constexpr int64_t kNoDotYet = std::numeric_limits<int64_t>::min();
+  int dotCount_ = 0;
+  int eraseCount_ = 0;
+  int64_t lastDotMs_ = kNoDotYet;
+};
+
+}  // namespace korva::door

@@ -1,0 +1,59 @@
+// The caller's terminal on the test doubles, as the builder's caller sees it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/door_builder.h"
+#include "door/io/caller_terminal.h"
+#include "support/test_platform.h"
+
+namespace korva::door {
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  explicit TerminalTest(const CallerSetup& caller = remoteCaller()) : setup(caller) {
+    tp.files.addDirectory("C:\\PCB\\NODE1");
+    tp.link.isOpen = true;
+    tp.clock.setTime(12, 0, 0);
+    terminal.setUp(setup);
+    terminal.startClock(60);
+  }
+
+  // After a change of `setup`.
+  void takeSetup() { terminal.setUp(setup); }
+
+  // Runs `f`; true when it ended the run.
+  template <typename F>
+  bool endsRun(F f) {
+    try {
+      f();
+    } catch (const ProgramExit&) {
+      return true;
+    }
+    return false;
+  }
+
+  std::string sent() { return tp.link.takeSent(); }
+
+  // The characters of a local screen row, columns from..to.
+  std::string screenText(int row, int from = 1, int to = 80) const {
+    std::string text;
+    for (int col = from; col <= to; ++col)
+      text += static_cast<char>(terminal.screen().cells().at(row, col).ch);
+    return text;
+  }
+  int attrAt(int row, int col) const { return terminal.screen().cells().at(row, col).attr; }
+  int32_t secondsNow() {
+    return tp.clock.now().hour * 3600 + tp.clock.now().minute * 60 + tp.clock.now().second;
+  }
+
+  CallerSetup setup;
+  test::TestPlatform tp;
+  platform::Platform p = tp.platform();
+  RecordingEnds ends;
+  CallerTerminal terminal{p, ends, ends};
+};
+
+}  // namespace korva::door
