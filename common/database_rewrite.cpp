@@ -30,8 +30,9 @@ class RecordReader {
   RecordReader(FileServices& files, int handle, int64_t records, DatabaseRewrite& rules)
       : files_(files), handle_(handle), left_(records), rules_(rules) {}
 
-  // The next record's 48 bytes, or nullptr with fileError set.
-  char* next() {
+  // The next records, at most `most` (1 or more) and all from one block, as
+  // `count` records from the returned address; nullptr with fileError set.
+  char* next(int64_t most, size_t& count) {
     if (at_ == block_.size()) {
       const auto n = static_cast<size_t>(std::min<int64_t>(left_, kBlockRecords));
       block_.resize(n * kRecordSize);
@@ -41,9 +42,11 @@ class RecordReader {
       at_ = 0;
       rules_.recordsAhead(block_.data(), n);
     }
-    char* record = block_.data() + at_;
-    at_ += kRecordSize;
-    return record;
+    char* records = block_.data() + at_;
+    count = static_cast<size_t>(
+        std::min<int64_t>(most, static_cast<int64_t>((block_.size() - at_) / kRecordSize)));
+    at_ += count * kRecordSize;
+    return records;
   }
 
  private:
@@ -248,13 +251,32 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     // and whatever follows the last end belongs to the last class.
     const int64_t end =
         k == kClassCount - 1 ? stored : std::clamp<int64_t>(header.classEnd[k], readSoFar, stored);
-    for (; readSoFar < end; ++readSoFar) {
-      char* record = reader.next();
-      if (record == nullptr) return fail(names.database);
-      if (!rules.keepRecord(k, readSoFar, record)) continue;
-      pending.append(record, kRecordSize);
-      ++written;
-      if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
+    while (readSoFar < end) {
+      size_t count = 0;
+      char* records = reader.next(end - readSoFar, count);
+      if (records == nullptr) return fail(names.database);
+      // Kept records that follow each other are appended together; the
+      // work file is written in the same blocks as one by one.
+      const char* run = records;
+      size_t runBytes = 0;
+      for (size_t i = 0; i < count; ++i, ++readSoFar) {
+        char* record = records + i * kRecordSize;
+        if (!rules.keepRecord(k, readSoFar, record)) {
+          pending.append(run, runBytes);
+          run = record + kRecordSize;
+          runBytes = 0;
+          continue;
+        }
+        runBytes += kRecordSize;
+        ++written;
+        if (pending.size() + runBytes >= kBlockBytes) {
+          pending.append(run, runBytes);
+          run = record + kRecordSize;
+          runBytes = 0;
+          if (!writeOut()) return fail(names.work);
+        }
+      }
+      pending.append(run, runBytes);
     }
     const size_t before = pending.size();
     rules.appendNewRecords(k, pending);

@@ -22,9 +22,11 @@ int classOfRecord(const char* record) {
 
 uint64_t tagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
 
-// The two filter bits of a hash.
-std::pair<uint64_t, uint64_t> filterBits(uint64_t hash, uint64_t mask) {
-  return {hash & mask, (hash * 0x9E3779B97F4A7C15ull >> 20) & mask};
+// A hash's word of the filter (of `words`, a power of two) and its two bits
+// there: one memory read tells a name apart.
+size_t filterWord(uint64_t hash, size_t words) { return (hash >> 12) & (words - 1); }
+uint64_t filterBits(uint64_t hash) {
+  return (uint64_t{1} << (hash & 63)) | (uint64_t{1} << ((hash >> 6) & 63));
 }
 
 }  // namespace
@@ -117,8 +119,8 @@ RunEntry* RunNames::find(const char* name12, uint64_t hash) {
 }
 
 bool RunNames::mayHold(uint64_t hash) const {
-  const auto [a, b] = filterBits(hash, filter_.size() * 64 - 1);
-  return ((filter_[a >> 6] >> (a & 63)) & (filter_[b >> 6] >> (b & 63)) & 1) != 0;
+  const uint64_t bits = filterBits(hash);
+  return (filter_[filterWord(hash, filter_.size())] & bits) == bits;
 }
 
 void RunNames::prepareWriteOut() {
@@ -142,38 +144,41 @@ void RunNames::prepareWriteOut() {
   filter_.assign(words, 0);
   for (Partition& p : parts_) {
     for (size_t n = 0; n < p.count; ++n) {
-      const auto [a, b] = filterBits(p.at(n).hash, words * 64 - 1);
-      filter_[a >> 6] |= uint64_t{1} << (a & 63);
-      filter_[b >> 6] |= uint64_t{1} << (b & 63);
+      const uint64_t hash = p.at(n).hash;
+      filter_[filterWord(hash, words)] |= filterBits(hash);
     }
   }
 }
 
 void RunNames::recordsAhead(const char* records, size_t count) {
-  aheadHashes_.resize(count);
-  for (size_t i = 0; i < count; ++i)
-    aheadHashes_[i] = hashName12(records + i * kRecordSize);
+  candidates_.clear();
+  nextCandidate_ = 0;
   aheadBase_ = records;
+  aheadCount_ = count;
+  if (filter_.empty()) return;
+  for (size_t i = 0; i < count; ++i) {
+    const char* record = records + i * kRecordSize;
+    if (static_cast<unsigned char>(record[0]) <= 32) continue;
+    const uint64_t hash = hashName12(record);
+    if (mayHold(hash)) candidates_.push_back({i, hash});
+  }
 }
 
-void RunNames::mergeStored(char* record) {
-  if (static_cast<unsigned char>(record[0]) <= 32 || filter_.empty()) return;
+void RunNames::mergeCandidate(char* record) {
   const auto at = reinterpret_cast<uintptr_t>(record), base = reinterpret_cast<uintptr_t>(aheadBase_);
-  const size_t i = at >= base ? (at - base) / kRecordSize : SIZE_MAX;
-  if (i >= aheadHashes_.size()) {  // not among the records announced
-    aheadHashes_.assign(1, hashName12(record));
-    aheadBase_ = record;
-    return mergeStored(record);
+  size_t i = at >= base ? (at - base) / kRecordSize : SIZE_MAX;
+  if (i >= aheadCount_) {  // not among the records announced
+    recordsAhead(record, 1);
+    i = 0;
   }
-  if (i + kAhead < aheadHashes_.size()) {
-    const uint64_t ahead = aheadHashes_[i + kAhead];
-    if (mayHold(ahead)) {
-      const Partition& p = parts_[static_cast<size_t>(partitionOf(ahead, partitions()))];
-      __builtin_prefetch(&p.index[ahead & (p.index.size() - 1)]);
-    }
+  while (nextCandidate_ < candidates_.size() && candidates_[nextCandidate_].index < i) ++nextCandidate_;
+  if (nextCandidate_ == candidates_.size() || candidates_[nextCandidate_].index != i) return;
+  if (nextCandidate_ + kAhead < candidates_.size()) {
+    const uint64_t ahead = candidates_[nextCandidate_ + kAhead].hash;
+    const Partition& p = parts_[static_cast<size_t>(partitionOf(ahead, partitions()))];
+    __builtin_prefetch(&p.index[ahead & (p.index.size() - 1)]);
   }
-  const uint64_t hash = aheadHashes_[i];
-  if (!mayHold(hash)) return;
+  const uint64_t hash = candidates_[nextCandidate_++].hash;
   RunEntry* e = find(record, hash);
   if (e == nullptr || e->record[46] != 0) return;
   e->record[46] = 1;
