@@ -36,6 +36,9 @@ struct Slot {
   std::string text;
   ExportFieldReader reader;
   int64_t block = -1;  // whose text it holds once ready
+  // The block the slot takes next: blocks take their slots in turn, so a
+  // later block never takes the slot an earlier one waits for.
+  int64_t turn = 0;
   bool ready = false;
   int readError = 0;
 };
@@ -45,7 +48,9 @@ class ExportBlocks {
  public:
   ExportBlocks(platform::Files& files, int handle, int64_t records, const ExportFormat& format,
                size_t slots)
-      : files_(files), handle_(handle), records_(records), format_(format), slots_(slots) {}
+      : files_(files), handle_(handle), records_(records), format_(format), slots_(slots) {
+    for (size_t i = 0; i < slots_.size(); ++i) slots_[i].turn = static_cast<int64_t>(i);
+  }
 
   int64_t count() const { return (records_ + kRecordBlock - 1) / kRecordBlock; }
 
@@ -61,7 +66,7 @@ class ExportBlocks {
         if (next_ >= count() || stop_) return;
         b = next_++;
         slot = &slots_[static_cast<size_t>(b) % slots_.size()];
-        changed_.wait(lock, [&] { return stop_ || slot->block == -1; });
+        changed_.wait(lock, [&] { return stop_ || (slot->block == -1 && slot->turn == b); });
         if (stop_) return;
         slot->block = b;
       }
@@ -97,6 +102,7 @@ class ExportBlocks {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slot.ready = false;
+      slot.turn = slot.block + static_cast<int64_t>(slots_.size());
       slot.block = -1;
     }
     changed_.notify_all();

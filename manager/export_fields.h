@@ -31,7 +31,6 @@ struct ExportFields {
 class ExportFieldReader {
  public:
   ExportFields read(const char* record);
-  // "YYYY-MM-DD" of a day number; each day is worked out once.
   // "YYYY-MM-DD" of a day number, from one table of every day that all
   // readers share (made at the first use).
   static std::string_view isoDate(int16_t day);

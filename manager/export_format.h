@@ -11,6 +11,7 @@
 // NULs and turned from CP437 into UTF-8, an empty uploader is null.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,18 @@
 
 namespace korva::manager {
 
+// The most text one record makes in either format: a name of 12 bytes and
+// an uploader of 25, each byte 6 bytes at most once turned into UTF-8 and
+// escaped (a control character as \u00XX), three dates, a count and the
+// punctuation fit with room to spare.
+inline constexpr size_t kMostRecordText = 512;
+
 struct ExportFormat {
   // Everything before the first record.
   std::string (*opening)(const DatabaseHeader& header);
-  // Appends one record; `first` when it starts the list.
-  void (*appendRecord)(ExportFieldReader& reader, const ExportFields& record, bool first,
-                       std::string& out);
+  // Writes one record's text at `at`, which has room for kMostRecordText
+  // bytes, and returns where it ends; `first` when it starts the list.
+  char* (*writeRecord)(const ExportFields& record, bool first, char* at);
   // Everything after the last record.
   const char* closing;
 };
