@@ -22,11 +22,21 @@ int classOfRecord(const char* record) {
 
 uint64_t tagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
 
-// A hash's word of the filter (of `words`, a power of two) and its two bits
-// there: one memory read tells a name apart.
-size_t filterWord(uint64_t hash, size_t words) { return (hash >> 12) & (words - 1); }
+// The filter's own hash of a name: two multiplies, cheaper than
+// hashName12, since every stored record is hashed for the filter and only
+// the few it lets through for the table. Its high half mixes every byte.
+uint64_t filterHash(const char* name12) {
+  uint64_t a, b = 0;
+  std::memcpy(&a, name12, 8);
+  std::memcpy(&b, name12 + 8, 4);
+  return (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+}
+
+// A filter hash's word of the filter (of `words`, a power of two) and its
+// two bits there: one memory read tells a name apart.
+size_t filterWord(uint64_t hash, size_t words) { return (hash >> 32) & (words - 1); }
 uint64_t filterBits(uint64_t hash) {
-  return (uint64_t{1} << (hash & 63)) | (uint64_t{1} << ((hash >> 6) & 63));
+  return (uint64_t{1} << ((hash >> 20) & 63)) | (uint64_t{1} << ((hash >> 26) & 63));
 }
 
 }  // namespace
@@ -144,7 +154,7 @@ void RunNames::prepareWriteOut() {
   filter_.assign(words, 0);
   for (Partition& p : parts_) {
     for (size_t n = 0; n < p.count; ++n) {
-      const uint64_t hash = p.at(n).hash;
+      const uint64_t hash = filterHash(p.at(n).record);
       filter_[filterWord(hash, words)] |= filterBits(hash);
     }
   }
@@ -159,8 +169,7 @@ void RunNames::recordsAhead(const char* records, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const char* record = records + i * kRecordSize;
     if (static_cast<unsigned char>(record[0]) <= 32) continue;
-    const uint64_t hash = hashName12(record);
-    if (mayHold(hash)) candidates_.push_back({i, hash});
+    if (mayHold(filterHash(record))) candidates_.push_back({i, hashName12(record)});
   }
 }
 

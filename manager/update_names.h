@@ -74,7 +74,8 @@ class RunNames {
   // mergeStored for a record the filter let through or one not announced.
   void mergeCandidate(char* record);
   RunEntry* find(const char* name12, uint64_t hash);
-  bool mayHold(uint64_t hash) const;
+  // Whether the filter lets through a name of this filterHash.
+  bool mayHold(uint64_t filterHash) const;
 
   std::vector<Partition> parts_;
   std::array<std::vector<RunEntry*>, kClassCount> newByClass_;
