@@ -182,7 +182,8 @@ void runUpdate(Manager& m) {
       readTransferLog(files, log, start.position, logLength, engine, screen, workers, countedEnd);
   int readError = files.fileError;
   mark(m, {5, 7, 9, 11}, false);
-  bool tested = false;
+  // The backup of a database that existed tested it already.
+  bool tested = existed && !m.run.backupOff;
   auto testFirst = [&] {
     if (!tested) refuseDamagedDatabase(m, dat, header);
     tested = true;
