@@ -1,6 +1,5 @@
 // The CSV form of an export (RFC 4180, with LF line ends).
 #include <charconv>
-#include <cstring>
 
 #include "common/transfer_database.h"
 #include "manager/export_format.h"
@@ -12,8 +11,7 @@ namespace {
 // quotation marks doubled.
 char* putText(char* at, const ExportText& t) {
   if (!(t.bytes & kCsvQuoted)) {
-    std::memcpy(at, t.text.data(), t.text.size());
-    return at + t.text.size();
+    return putBytes(at, t.text);
   }
   *at++ = '"';
   for (char c : t.text) {
@@ -25,9 +23,7 @@ char* putText(char* at, const ExportText& t) {
 }
 
 char* putDate(char* at, int16_t day) {
-  if (day == 0) return at;
-  std::memcpy(at, ExportFieldReader::isoDate(day).data(), 10);
-  return at + 10;
+  return day == 0 ? at : putIsoDate(at, day);
 }
 
 std::string opening(const DatabaseHeader&) {

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,35 @@ namespace korva::manager {
 // escaped (a control character as \u00XX), three dates, a count and the
 // punctuation fit with room to spare.
 inline constexpr size_t kMostRecordText = 512;
+
+// Copies `text` to `at` and returns its end. The texts of a record are
+// short: up to 16 bytes in two fixed-size copies that overlap, no call.
+inline char* putBytes(char* at, std::string_view text) {
+  const char* from = text.data();
+  const size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    std::memcpy(at, from, 8);
+    std::memcpy(at + n - 8, from + n - 8, 8);
+  } else if (n < 8) {
+    for (size_t i = 0; i < n; ++i) at[i] = from[i];
+  } else {
+    std::memcpy(at, from, n);
+  }
+  return at + n;
+}
+
+// The same for a text known when compiling, without its NUL.
+template <size_t N>
+char* putBytes(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+// A date "YYYY-MM-DD" of ExportFieldReader::isoDate.
+inline char* putIsoDate(char* at, int16_t day) {
+  std::memcpy(at, ExportFieldReader::isoDate(day).data(), 10);
+  return at + 10;
+}
 
 struct ExportFormat {
   // Everything before the first record.

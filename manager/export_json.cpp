@@ -10,29 +10,24 @@
 namespace korva::manager {
 namespace {
 
-char* put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 // Texts without a byte JSON must escape (the quotation mark, the reverse
 // solidus, the control characters: RFC 8259, section 7) are written as they
 // are.
 char* putText(char* at, const ExportText& t) {
   if (!(t.bytes & kJsonEscaped)) {
     *at++ = '"';
-    at = put(at, t.text);
+    at = putBytes(at, t.text);
     *at++ = '"';
     return at;
   }
-  return put(at, nlohmann::json(std::string(t.text))
+  return putBytes(at, nlohmann::json(std::string(t.text))
                      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 char* putDate(char* at, int16_t day) {
-  if (day == 0) return put(at, "null");
+  if (day == 0) return putBytes(at, "null");
   *at++ = '"';
-  at = put(at, ExportFieldReader::isoDate(day));
+  at = putIsoDate(at, day);
   *at++ = '"';
   return at;
 }
@@ -48,15 +43,15 @@ std::string opening(const DatabaseHeader& header) {
 }
 
 char* writeRecord(const ExportFields& f, bool first, char* at) {
-  at = put(at, first ? "\n{\"name\":" : ",\n{\"name\":");
+  at = first ? putBytes(at, "\n{\"name\":") : putBytes(at, ",\n{\"name\":");
   at = putText(at, f.name);
-  at = put(at, ",\"uploader\":");
-  at = f.uploader.text.empty() ? put(at, "null") : putText(at, f.uploader);
-  at = put(at, ",\"uploaded\":");
+  at = putBytes(at, ",\"uploader\":");
+  at = f.uploader.text.empty() ? putBytes(at, "null") : putText(at, f.uploader);
+  at = putBytes(at, ",\"uploaded\":");
   at = putDate(at, f.uploaded);
-  at = put(at, ",\"downloads\":");
+  at = putBytes(at, ",\"downloads\":");
   at = std::to_chars(at, at + 16, f.downloads).ptr;
-  at = put(at, ",\"lastDownload\":");
+  at = putBytes(at, ",\"lastDownload\":");
   at = putDate(at, f.lastDownload);
   *at++ = '}';
   return at;
