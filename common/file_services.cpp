@@ -16,8 +16,8 @@ bool isStandardHandle(int handle) { return handle >= 0 && handle <= kLastStandar
 size_t lineEnd(const std::string& text) {
   const char* data = text.data();
   const void* cr = std::memchr(data, '\r', text.size());
-  const size_t before = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data)
-                                      : text.size();
+  const size_t before =
+      cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : text.size();
   const void* lf = std::memchr(data, '\n', before);
   if (lf != nullptr) return static_cast<size_t>(static_cast<const char*>(lf) - data);
   return cr != nullptr ? before : std::string::npos;
@@ -25,7 +25,8 @@ size_t lineEnd(const std::string& text) {
 
 }  // namespace
 
-int FileServices::openFile(const std::string& name, int access, int share) {
+int FileServices::openFile(const std::string& name, platform::Access access,
+                           platform::Share share) {
   int handle = -1;
   fileError = files_.open(name, access, share, handle);
   return fileError == 0 ? handle : -1;
@@ -47,7 +48,8 @@ size_t FileServices::readBytesAt(int handle, int64_t offset, char* data, size_t 
   size_t got = 0;
   while (got < size) {
     size_t done = 0;
-    fileError = files_.readAt(handle, offset + static_cast<int64_t>(got), data + got, size - got, done);
+    fileError =
+        files_.readAt(handle, offset + static_cast<int64_t>(got), data + got, size - got, done);
     if (fileError != 0 || done == 0) break;
     got += done;
   }
@@ -144,13 +146,13 @@ std::string FileServices::readLine(int handle, size_t bufferSize) {
   return line;
 }
 
-int FileServices::fileExists(const std::string& spec) {
+bool FileServices::fileExists(const std::string& spec) {
   std::vector<platform::DirEntry> found;
-  if (files_.list(spec, found) != 0) return 0;
+  if (files_.list(spec, found) != 0) return false;
   for (const auto& entry : found) {
-    if (!entry.directory) return -1;
+    if (!entry.directory) return true;
   }
-  return 0;
+  return false;
 }
 
 int64_t FileServices::fileSizeByName(const std::string& spec) {

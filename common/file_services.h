@@ -18,7 +18,7 @@ class FileServices {
 
   // access: 0 read, 1 write, 2 both; share: 0 compatibility, 1 deny all,
   // 2 deny write, 3 deny read, 4 deny none. Returns -1 on failure.
-  int openFile(const std::string& name, int access, int share);
+  int openFile(const std::string& name, platform::Access access, platform::Share share);
   // Creates or truncates the file, then closes it.
   void createFile(const std::string& name);
   // Handles 0-4 are the standard devices and are refused with 52.
@@ -42,9 +42,9 @@ class FileServices {
   // fails with 62; a full buffer without a line end fails with 83 and
   // returns it whole.
   std::string readLine(int handle, size_t bufferSize);
-  // -1 when at least one plain file matches (wildcards allowed in the last
-  // part), else 0. Leaves fileError alone.
-  int fileExists(const std::string& spec);
+  // True when at least one plain file matches (wildcards allowed in the
+  // last part). Leaves fileError alone.
+  bool fileExists(const std::string& spec);
   // Size of the first match; -1 with fileError 53 when nothing matches.
   int64_t fileSizeByName(const std::string& spec);
   bool isDirectory(const std::string& path);
@@ -53,7 +53,7 @@ class FileServices {
   void renameFile(const std::string& from, const std::string& to);
   void flushFile(int handle);
 
-  int fileFailed() const { return fileError != 0 ? -1 : 0; }
+  bool fileFailed() const { return fileError != 0; }
   int fileErrorCode() const { return fileError; }
 
   int fileError = 0;

@@ -35,7 +35,8 @@ std::optional<uint64_t> hashUpTo(FileServices& files, int handle, int64_t offset
   const int64_t tailStart = std::max<int64_t>(0, offset - kSample);
   if (!readAt(files, handle, tailStart, offset - tailStart, tail)) return std::nullopt;
   std::string length(8, '\0');
-  for (int i = 0; i < 8; ++i) length[i] = static_cast<char>((static_cast<uint64_t>(offset) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 8; ++i)
+    length[i] = static_cast<char>((static_cast<uint64_t>(offset) >> (8 * i)) & 0xFF);
   return mix(mix(mix(0xCBF29CE484222325ull, length), head), tail);
 }
 

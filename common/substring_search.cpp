@@ -65,16 +65,16 @@ size_t scan16(const char* base, size_t from, size_t last, const Pair& pair) {
 
 // The starts among the 32 from `k` on where both bytes are in place.
 __attribute__((target("avx2"))) inline uint32_t pairMask32(const char* base, size_t k,
-                                                            const Pair& pair) {
+                                                           const Pair& pair) {
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + k + pair.first));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + k + pair.second));
-  return static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(pair.firstByte)),
-                                            _mm256_cmpeq_epi8(b, _mm256_set1_epi8(pair.secondByte)))));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(pair.firstByte)),
+                       _mm256_cmpeq_epi8(b, _mm256_set1_epi8(pair.secondByte)))));
 }
 
 __attribute__((target("avx2"))) size_t scan32(const char* base, size_t from, size_t last,
-                                               const Pair& pair) {
+                                              const Pair& pair) {
   size_t k = from;
   // Two steps at a time: the loop's own cost is spread over 64 positions.
   for (; k + 63 <= last; k += 64) {

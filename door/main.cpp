@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/program_exit.h"
-#include "door/door.h"
+#include "door/session/command_line.h"
+#include "door/session/door_session.h"
 #include "door/session/program_help.h"
-#include "door/session/startup.h"
 #include "platform/link_factory.h"
 #include "platform/posix_platform.h"
 #include "platform/stop_signals.h"
@@ -27,8 +27,11 @@ int main(int argc, char** argv) {
     tail += (i > 1 ? " " : "") + word;
   }
 
-  const std::string pcb = platform::PosixSystem().getEnv("PCB");
-  const platform::LinkSelection selection = platform::selectLink(tail, pcb);
+  // The door's own words and switches once; the link takes its switches
+  // from the same tail.
+  const door::DoorArguments arguments{door::parseCommandLine(tail),
+                                      platform::PosixSystem().getEnv("PCB")};
+  const platform::LinkSelection selection = platform::selectLink(tail, arguments.pcbValue);
   auto link = platform::makeLink(selection);
   // The terminal the door was started on is the local screen until the
   // host's files say the caller is on standard I/O.
@@ -40,10 +43,10 @@ int main(int argc, char** argv) {
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
 
-  door::Door door(p, &stops);
+  door::DoorSession session(p, &stops);
   int status = kExitDone;
   try {
-    door::runDoor(door, tail);
+    session.run(arguments);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }

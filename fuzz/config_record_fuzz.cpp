@@ -18,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string* list : {&record.hiddenUploaderConferences, &record.purgeSkipConferences})
     if (korva::inConferenceList(*list, conference) > 1) __builtin_trap();
 
-  korva::door::Session session;
-  session.utilityMode = conference & 1;
-  korva::door::takeConfigValues(session, bytes);
+  korva::door::readDoorConfig(bytes, conference, conference & 1);
 
   // The text form names every field, so reading it back over the same file
   // changes nothing.

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "common/blocked_names.h"
 #include "door/profile/file_security_list.h"
 #include "door/profile/flagged_list.h"
 #include "door/profile/path_index_file.h"
-#include "common/blocked_names.h"
 #include "fuzz_input.h"
 #include "support/memory_files.h"
 

@@ -6,6 +6,7 @@
 
 #include "door/io/drop_file_image.h"
 #include "door/session/host_session.h"
+#include "door/session/startup_context.h"
 #include "fuzz_door.h"
 #include "fuzz_input.h"
 #include "manager/host_values.h"
@@ -23,13 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   disk.addFile("C:\\PCB\\PCBOARD.DAT", hostConfig);
   disk.addFile("C:\\PCB\\CNAMES.@@@", conferences);
   disk.addFile("C:\\PCB\\USERS.SYS", users);
+  korva::FileServices files(disk);
+  korva::door::StartupContext start{d.platform, files, d.session.terminal(), d.session};
   d.run([&] {
-    korva::door::readHostSession(d.door);
+    const korva::door::DropFile read = korva::door::readDropFileIn(start, "C:\\PCB\\", false);
     // A flag change writes back exactly the bytes that were read.
     korva::door::DropFileImage image(disk);
-    image.take("C:\\PCB\\PCBOARD.SYS", d.door.session.hostSessionImage, true);
+    image.take("C:\\PCB\\PCBOARD.SYS", read.image, true);
     image.write();
     if (disk.contents("C:\\PCB\\PCBOARD.SYS") != drop) __builtin_trap();
+    korva::door::readHostFiles(start, read, "C:\\PCB\\", "");
   });
   korva::manager::parseHostConfig(hostConfig);
   return 0;

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string index = in.rest();
 
   // Each field comes out of its slot of the record, trimmed.
-  if (korva::pathListFileOf(record).size() > 32 || korva::downloadDirectoryOf(record, 0).size() > 25 ||
+  if (korva::pathListFileOf(record).size() > 32 ||
+      korva::downloadDirectoryOf(record, 0).size() > 25 ||
       korva::downloadDirectoryOf(record, 1).size() > 25)
     __builtin_trap();
 

@@ -21,22 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = in.rest();
 
   korva::fuzz::FuzzDoor d;
-  korva::door::Door& door = d.door;
-  korva::door::Session& s = door.session;
-  s.colorGraphics = flags & 1;
-  s.ansiCapable = flags & 2;
+  korva::door::CallerSetup caller = korva::door::callerSetupOf(d.values);
+  caller.line.color = flags & 1;
+  caller.line.ansi = flags & 2;
   // Not utility mode: there the door waits for the sysop without end.
-  s.localSession = flags & 4;
-  s.displayOn = flags & 8 ? -1 : 0;
-  s.pageLength = pageLength;
-  door.setUpTerminal();
-  door.profile.uploaderText = uploader;
-  door.profile.fileNameText = fileName;
+  caller.line.remote = !(flags & 4);
+  caller.flags.displayOn = flags & 8;
+  caller.line.pageLength = pageLength;
+  korva::door::CallerTerminal& terminal = d.session.terminal();
+  terminal.setUp(caller);
+  korva::door::ProfileValues profile;
+  profile.uploaderText = uploader;
+  profile.fileNameText = fileName;
   d.fakes.link.receive(typed);
   d.fakes.files.addFile("C:\\KORVA\\INFO", file);
   d.run([&] {
-    door.terminal.showTextFile("C:\\KORVA\\INFO",
-                               korva::door::macroValues(door.profile, "0       ", false));
+    terminal.showTextFile("C:\\KORVA\\INFO", korva::door::macroValues(profile, "0       ", false));
     // The run goes on: the file must have been closed.
     if (d.fakes.files.openHandleCount() != 0) __builtin_trap();
   });
@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line = file.substr(0, 600);
   const korva::door::ExpandedLine expanded =
       korva::door::expandMacroLine(values, korva::door::DisplayLine(line));
-  if (expanded.line.size() > line.size() * (uploader.size() + 1) + uploader.size()) __builtin_trap();
+  if (expanded.line.size() > line.size() * (uploader.size() + 1) + uploader.size())
+    __builtin_trap();
   if (korva::door::splitColorCodes(korva::door::DisplayLine(line)).plainText().size() >
       line.size()) {
     __builtin_trap();

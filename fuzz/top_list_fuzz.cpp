@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string layout = in.rest();
 
   korva::manager::TopTable table;
-  for (size_t at = 0; at + 48 <= records.size(); at += 48) table.offer(records.data() + at, minimum, block);
+  for (size_t at = 0; at + 48 <= records.size(); at += 48)
+    table.offer(records.data() + at, minimum, block);
   for (int place = 2; place <= korva::manager::kTopPlaces; ++place)
     if (table.at(place).downloadCount > table.at(place - 1).downloadCount) __builtin_trap();
 

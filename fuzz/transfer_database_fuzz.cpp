@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::test::MemoryFiles disk;
   disk.addFile("C:\\KORVA\\KORVA.DAT", database);
   korva::FileServices files(disk);
-  const int handle = files.openFile("C:\\KORVA\\KORVA.DAT", 0, 4);
+  const int handle =
+      files.openFile("C:\\KORVA\\KORVA.DAT", korva::platform::kRead, korva::platform::kDenyNone);
   if (handle < 0) __builtin_trap();
 
   korva::DatabaseHeader header;

@@ -1,14 +1,15 @@
 // The door's scan of the host's transfer log for each kind of request. The
 // input is the request kind, where a profile resumes, the search text, what
 // the caller types at the "More?" prompts, then the log.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "door/profile/transfer_log_lines.h"
 #include "door/profile/transfer_log_scanner.h"
-#include "fuzz_door.h"
 #include "fuzz_input.h"
+#include "support/door_builder.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ void walkLines(const std::string& piece, const std::string& search) {
     return true;
   };
   auto handle = [&](const korva::door::LogChunk& chunk) {
-    if (chunk.offset < next) __builtin_trap();  // a chunk never starts before the last one's lines end
+    if (chunk.offset < next)
+      __builtin_trap();  // a chunk never starts before the last one's lines end
     if (chunk.bytes != std::string_view(log).substr(chunk.offset, chunk.bytes.size()))
       __builtin_trap();  // a chunk cut from a block holds the bytes read alone
     next = chunk.offset + static_cast<int64_t>(chunk.completeEnd);
@@ -47,7 +49,7 @@ void walkLines(const std::string& piece, const std::string& search) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::fuzz::FuzzInput in(data, size);
-  const int kind = 1 + in.byte() % 5;
+  const auto kind = static_cast<korva::door::RequestKind>(in.byte() % 5);
   const int resumeByte = in.byte();
   // What the caller types: no control bytes get into a line of input.
   std::string search = in.text(60);
@@ -56,16 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string log = in.rest();
   walkLines(log, search);
 
-  korva::fuzz::FuzzDoor d;
-  korva::door::Door& door = d.door;
-  door.session.requestKind = kind;
-  door.session.config.transferLogPath = "C:\\PCB\\DOWNLOAD.TXT";
-  door.commands.searchText = search;
-  d.fakes.files.addFile(door.session.config.transferLogPath, log);
-  door.session.transferLogHandle = door.files.openFile(door.session.config.transferLogPath, 0, 4);
-  door.session.transferLogOpen = true;
-  door.session.transferLogLength = static_cast<int64_t>(log.size());
-  d.fakes.link.receive(answers);
+  korva::test::TestPlatform fakes;
+  korva::platform::Platform platform = fakes.platform();
+  fakes.link.isOpen = true;
+  korva::door::CommandDoor door(platform, korva::door::plainCaller(), korva::door::boardSettings());
+  fakes.files.addFile(door.caller.log.path, "");
+  fakes.files.addFile(door.settings.config.transferLogPath, log);
+  door.openLog();
+  fakes.link.receive(answers);
 
   // A profile counts from the resumeByte-th well-formed line on: every line
   // it is given is a transfer of the file, each once.
@@ -80,7 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   consumer.firstLine = [](const korva::TransferLine&) {};
   consumer.lastLine = [](const korva::TransferLine&) {};
   const int64_t start = resumeByte >= 128 ? 0 : static_cast<int64_t>(log.size()) * resumeByte / 128;
-  d.run([&] { korva::door::scanTransferLog(door, start, &consumer); });
+  int rows = 0;
+  try {
+    korva::door::scanTransferLog(
+        door.context, korva::door::LogQuery{kind, search, start},
+        [&](const korva::door::LogEntry& entry) {
+          if (!korva::door::selectsLogEntry(kind, search, entry)) __builtin_trap();
+          return ++rows, true;
+        },
+        &consumer);
+  } catch (const korva::ProgramExit&) {
+  }
   // Each line is handed over once at most.
   if (lines > static_cast<int>(log.size() / 2) + 1) __builtin_trap();
   return 0;

@@ -8,8 +8,8 @@
 
 #include "common/file_services.h"
 #include "common/transfer_database.h"
-#include "fuzz_input.h"
 #include "common/transfer_line.h"
+#include "fuzz_input.h"
 #include "manager/update_log_reader.h"
 #include "manager/update_read.h"
 #include "manager/update_run.h"
@@ -41,14 +41,15 @@ void walkLines(const std::string& piece) {
     const std::string_view chunk(log.data() + at, static_cast<size_t>(reader.nextReadSize()));
     const std::string_view text = reader.accept(chunk);
     if (reader.position() <= at) __builtin_trap();  // every chunk moves on
-    const size_t next = parser.readLines(text, [&](korva::LineVerdict verdict, const korva::TransferLine& line,
-                                                   std::string_view lineText) {
-      const char* end = lineText.data() + lineText.size();
-      if (end <= lastEnd || lineText.data() < text.data() || end >= text.data() + text.size())
-        __builtin_trap();
-      lastEnd = end;
-      if (verdict == korva::LineVerdict::kTransfer && line.day < 1) __builtin_trap();
-    });
+    const size_t next =
+        parser.readLines(text, [&](korva::LineVerdict verdict, const korva::TransferLine& line,
+                                   std::string_view lineText) {
+          const char* end = lineText.data() + lineText.size();
+          if (end <= lastEnd || lineText.data() < text.data() || end >= text.data() + text.size())
+            __builtin_trap();
+          lastEnd = end;
+          if (verdict == korva::LineVerdict::kTransfer && line.day < 1) __builtin_trap();
+        });
     if (next > text.size()) __builtin_trap();
   }
 }
@@ -66,8 +67,8 @@ Run update(const std::string& database, const std::string& log, int databaseType
   disk.addFile(kDat, database);
   disk.addFile(kLog, log);
   korva::FileServices files(disk);
-  int dat = files.openFile(kDat, 2, 0);
-  const int logHandle = files.openFile(kLog, 0, 4);
+  int dat = files.openFile(kDat, korva::platform::kReadWrite, korva::platform::kCompatibility);
+  const int logHandle = files.openFile(kLog, korva::platform::kRead, korva::platform::kDenyNone);
   korva::DatabaseHeader header;
   const bool existed = korva::readDatabaseHeader(files, dat, header);
   if (!existed) header = korva::DatabaseHeader();
@@ -75,18 +76,20 @@ Run update(const std::string& database, const std::string& log, int databaseType
   const korva::manager::LogStart start =
       korva::manager::resumePosition(files, logHandle, length, header, existed, databaseType);
   if (start.position < 0 || start.position > length) __builtin_trap();
-  korva::manager::UpdateEngine engine(header, {start.afterCountedLog, 20000}, workers < 1 ? 1 : workers);
+  korva::manager::UpdateEngine engine(header, {start.afterCountedLog, 20000},
+                                      workers < 1 ? 1 : workers);
   NoProgress progress;
   int64_t countedEnd = -1;
   const bool read =
       workers == 0
-          ? korva::manager::foldChunkByChunk(files, logHandle, start.position, length, engine, progress, countedEnd)
-          : korva::manager::readTransferLog(files, logHandle, start.position, length, engine, progress,
-                                   workers, countedEnd, stretch);
+          ? korva::manager::foldChunkByChunk(files, logHandle, start.position, length, engine,
+                                             progress, countedEnd)
+          : korva::manager::readTransferLog(files, logHandle, start.position, length, engine,
+                                            progress, workers, countedEnd, stretch);
   if (!read) __builtin_trap();
   if (countedEnd < start.position || countedEnd > length) __builtin_trap();
-  const korva::FileFailure failure = korva::manager::commitUpdate(files, dat, logHandle, kDat, kLog, kTmp,
-                                                         header, engine, countedEnd, progress);
+  const korva::FileFailure failure = korva::manager::commitUpdate(
+      files, dat, logHandle, kDat, kLog, kTmp, header, engine, countedEnd, progress);
   files.closeFile(logHandle);
   if (failure.failed() || disk.exists(kTmp)) __builtin_trap();
 
@@ -95,7 +98,8 @@ Run update(const std::string& database, const std::string& log, int databaseType
   if (engine.changesRecords()) {
     if (out.size() < korva::kHeaderSize || (out.size() - korva::kHeaderSize) % korva::kRecordSize)
       __builtin_trap();
-    const int32_t records = static_cast<int32_t>((out.size() - korva::kHeaderSize) / korva::kRecordSize);
+    const int32_t records =
+        static_cast<int32_t>((out.size() - korva::kHeaderSize) / korva::kRecordSize);
     const korva::DatabaseHeader written = korva::DatabaseHeader::parse(out);
     int32_t previous = 0;
     for (int32_t end : written.classEnd) {

@@ -33,7 +33,8 @@ void makeBackup(Manager& m, int row) {
     // wait got, so no door can slip in between.
     const int handle = lockRetry(m);
     if (handle < 0) exitWithFileError(m, files.fileError, kDatabaseFile);
-    result = copyOpenFile(files, handle, kDatabaseFile, kBackupFile, kBackupWorkFile, kBackupBuffer);
+    result =
+        copyOpenFile(files, handle, kDatabaseFile, kBackupFile, kBackupWorkFile, kBackupBuffer);
     files.closeFile(handle);
   }
   if (result.failed == CopySide::kNone) return;

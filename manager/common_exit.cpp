@@ -23,7 +23,8 @@ void commonExit(Manager& m, int status) {
   m.screen.setCursor(1, 1, kCursorShown);
   refreshScreen(m);
   m.platform.display.restore();
-  for (const std::string& line : m.run.failureLines) m.platform.system.reportFailure("kvdbm: " + line);
+  for (const std::string& line : m.run.failureLines)
+    m.platform.system.reportFailure("kvdbm: " + line);
   throw ProgramExit{status};
 }
 

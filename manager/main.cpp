@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
   manager::Manager m(p, &stops, switches);
   int status = kExitDone;
   try {
-    manager::runManager(m, {manager::runUpdate, manager::runPurge, manager::runTop,
-                            manager::runNewDate,
-                            [](manager::Manager& mm) { manager::runPlainCommand(mm, std::cout); }});
+    manager::runManager(
+        m, {manager::runUpdate, manager::runPurge, manager::runTop, manager::runNewDate,
+            [](manager::Manager& mm) { manager::runPlainCommand(mm, std::cout); }});
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }

@@ -34,7 +34,10 @@ struct RunState {
 struct Manager {
   explicit Manager(platform::Platform& p, const platform::StopSignals* stops = nullptr,
                    Switches commandLine = {})
-      : platform(p), stopSignals(stops), files(p.files), screen(p.display),
+      : platform(p),
+        stopSignals(stops),
+        files(p.files),
+        screen(p.display),
         switches(std::move(commandLine)) {}
 
   platform::Platform& platform;

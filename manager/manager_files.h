@@ -27,8 +27,7 @@ CopyResult copyFile(FileServices& files, const std::string& source, const std::s
                     const std::string& temporary, size_t bufferSize);
 // The same from a source that is already open (read from its start).
 CopyResult copyOpenFile(FileServices& files, int sourceHandle, const std::string& source,
-                        const std::string& target, const std::string& temporary,
-                        size_t bufferSize);
+                        const std::string& target, const std::string& temporary, size_t bufferSize);
 
 // Plain files matching `spec` (wildcards in its last part); directories do
 // not count.

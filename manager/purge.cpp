@@ -150,7 +150,8 @@ class PurgeRewrite : public DatabaseRewrite {
     foundInBlock_.assign(count, false);
     next_ = 0;
     for (size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count) found_.prefetch(std::string_view(records + (i + kAhead) * kRecordSize, 12));
+      if (i + kAhead < count)
+        found_.prefetch(std::string_view(records + (i + kAhead) * kRecordSize, 12));
       const char* record = records + i * kRecordSize;
       foundInBlock_[i] = found_.contains(std::string_view(record, 12));
     }
@@ -231,7 +232,8 @@ void runPurge(Manager& m) {
   length = files.fileLength(dat);
   int64_t records = length / kRecordSize - 3;
   writeAt(m, "Locating files to include in KORVA.DAT", 16, 5, label);
-  writeAt(m, "Files Processed:             (" + intToText(records) + " files in KORVA.DAT)", 18, 5, label);
+  writeAt(m, "Files Processed:             (" + intToText(records) + " files in KORVA.DAT)", 18, 5,
+          label);
   writeAt(m, "Current File   :", 20, 5, label);
   writeAt(m, "Files Found    :", 22, 5, label);
   mark(m, {18, 20, 22}, true);

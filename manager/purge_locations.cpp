@@ -17,7 +17,8 @@ void FoundNames::addDirectoryName(const std::string& name) { names_.add(upperCas
 int FoundNames::addIndexFile(PathIndexFile& index) {
   std::string chunk;
   for (uint32_t done = 0; done < index.entryCount();) {
-    const int error = index.readEntries(done, std::min(index.entryCount() - done, kIndexChunkEntries), chunk);
+    const int error =
+        index.readEntries(done, std::min(index.entryCount() - done, kIndexChunkEntries), chunk);
     // A short read keeps the whole entries it got.
     for (size_t at = 0; at + kPathIndexEntrySize <= chunk.size(); at += kPathIndexEntrySize)
       indexKeys_.add(upperCase(std::string(pathIndexEntryKey(std::string_view(chunk).substr(at)))));
@@ -28,8 +29,7 @@ int FoundNames::addIndexFile(PathIndexFile& index) {
   return 0;
 }
 
-bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* key,
-                        bool& hasKey) {
+bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* key, bool& hasKey) {
   size_t start = 0, end = name.size();
   auto pad = [](char c) { return c == ' ' || c == '\0'; };
   while (start < end && pad(name[start])) ++start;
@@ -45,7 +45,8 @@ bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* 
   const std::string_view text(upper, size);
   const size_t dot = text.find('.');
   const std::string_view base = text.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
   hasKey = base.size() <= 8 && ext.size() <= 3;
   if (hasKey) {
     std::memset(key, ' ', 11);

@@ -2,8 +2,8 @@
 
 #include "common/config_record.h"
 #include "common/program_exit.h"
-#include "common/whole_file.h"
 #include "common/transfer_database.h"
+#include "common/whole_file.h"
 #include "manager/common_exit.h"
 #include "manager/keys.h"
 #include "manager/manager.h"

@@ -95,7 +95,7 @@ void runTop(Manager& m) {
   std::vector<std::string> block = readBlockFile(files);
   showCommandTitle(m, " [ Top Downloads Profile (TOPDL) Generator ] ", 19);
   showBoardTitle(m);
-  if (files.fileExists(kTemplateFile) == 0) exitWithMessage(m, "TOPTMP file not found.");
+  if (!files.fileExists(kTemplateFile)) exitWithMessage(m, "TOPTMP file not found.");
   int dat = openDatabase(m);
   const DatabaseHeader header = readHeaderForOwnCheck(m, dat);  // refuses an empty or old file
   int64_t length = files.fileLength(dat);

@@ -32,6 +32,7 @@ class KeyboardSwitch : public Keyboard {
 
   int readKey() override { return current_->readKey(); }
   void flush() override { current_->flush(); }
+  bool ended() override { return current_->ended(); }
 
  private:
   Keyboard* current_;

@@ -64,6 +64,11 @@ int PosixKeyboard::readKey() {
   return decoder_.next(clock_.monotonicMs());
 }
 
+bool PosixKeyboard::ended() {
+  pump();
+  return fd_ < 0 && decoder_.keysWaiting() == 0 && !decoder_.pending();
+}
+
 void PosixKeyboard::flush() {
   pump();
   decoder_.reset();

@@ -27,6 +27,7 @@ class PosixKeyboard : public Keyboard {
 
   int readKey() override;
   void flush() override;
+  bool ended() override;
 
  private:
   void pump();

@@ -19,6 +19,7 @@ class NoKeyboard : public Keyboard {
  public:
   int readKey() override { return 0; }
   void flush() override {}
+  bool ended() override { return true; }
 };
 
 // Two descriptors on one file: the same terminal or device, or the same

@@ -36,10 +36,9 @@ std::string reasonText(int code) {
 }  // namespace
 
 CallerTerminal::CallerTerminal(platform::Platform& platform, SessionEnds& ends,
-                               DisplayStops& stops, const platform::StopSignals* stopSignals)
+                               const platform::StopSignals* stopSignals)
     : platform_(platform),
       ends_(ends),
-      stops_(stops),
       stopSignals_(stopSignals),
       files_(platform.files),
       screen_(platform.display),
@@ -105,11 +104,11 @@ void CallerTerminal::writeLocal(std::string_view text, LineEnd end) {
     } else {
       ++localRow_;
     }
-    screen_.setCursor(localRow_, 1, 0);
+    screen_.setCursor(localRow_, 1, kCursorHidden);
   } else {
     const int column = screen_.cursorColumn();
     screen_.writeScreen(bytes, localRow_, column, localAttr_);
-    screen_.setCursor(localRow_, column + static_cast<int>(bytes.size()), 1);
+    screen_.setCursor(localRow_, column + static_cast<int>(bytes.size()), kCursorShown);
   }
   screen_.refresh();
 }
@@ -165,7 +164,7 @@ void CallerTerminal::eraseLine() {
     send("\r" + std::string(kEraseWidth, ' ') + "\r");
   }
   if (flags_.displayOn) {
-    screen_.setCursor(localRow_, 1, -1);
+    screen_.setCursor(localRow_, 1, kCursorAsItIs);
     screen_.blankColumns(1, kEraseWidth);
     screen_.refresh();
   }
@@ -175,8 +174,7 @@ void CallerTerminal::clear() {
   // Terminals of the xterm family, tmux and the Linux console leave the
   // cursor where it was on ESC[2J; the move home puts what follows at the
   // top on every terminal.
-  send(setup_.line.ansi ? std::string(1, kEsc) + "[2J" + kEsc + "[H"
-                        : std::string(1, kFormFeed));
+  send(setup_.line.ansi ? std::string(1, kEsc) + "[2J" + kEsc + "[H" : std::string(1, kFormFeed));
   if (flags_.displayOn) {
     screen_.clearWindow();
     screen_.refresh();
@@ -253,7 +251,7 @@ void CallerTerminal::showLocal(std::string_view text, LineEnd end) { writeLocal(
 
 void CallerTerminal::startScreen() {
   screen_.clearWholeScreen();
-  screen_.setCursor(1, 1, flags_.displayOn ? 1 : 0);
+  screen_.setCursor(1, 1, flags_.displayOn ? kCursorShown : kCursorHidden);
   localRow_ = 1;
   clock_.update();
   drawStatusLines();
@@ -263,7 +261,7 @@ void CallerTerminal::releaseScreen() {
   if (!flags_.displayOn) return;
   screen_.writeScreen(std::string(80, ' '), 24, 1, 7);
   screen_.writeScreen(std::string(80, ' '), 25, 1, 7);
-  screen_.setCursor(-1, -1, 1);
+  screen_.setCursor(-1, -1, kCursorShown);
   screen_.refresh();
 }
 

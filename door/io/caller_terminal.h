@@ -1,8 +1,8 @@
 // The caller's terminal: every line to and from the caller, the local screen
 // that mirrors it, and the node's console around it (status lines, sysop
 // keys, caller log, session clock). It is the floor of the door: it knows
-// nothing of commands or profiles, and tells the session through
-// SessionEnds and DisplayStops what it found.
+// nothing of commands or profiles, and tells the session through SessionEnds
+// when the run must end.
 //
 // Output goes to the caller's link in a remote session, and to the local
 // window (rows 1 to 23 of the local screen) while the sysop's display is on.
@@ -25,8 +25,8 @@
 #include "door/io/drop_file_image.h"
 #include "door/io/macro_expansion.h"
 #include "door/io/session_clock.h"
+#include "door/io/session_ends.h"
 #include "door/io/styles.h"
-#include "door/io/terminal_reports.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 
@@ -43,7 +43,7 @@ struct Field {
 class CallerTerminal {
  public:
   // `stopSignals`: none when only the caller's line ends the run.
-  CallerTerminal(platform::Platform& platform, SessionEnds& ends, DisplayStops& stops,
+  CallerTerminal(platform::Platform& platform, SessionEnds& ends,
                  const platform::StopSignals* stopSignals = nullptr);
   CallerTerminal(const CallerTerminal&) = delete;
   CallerTerminal& operator=(const CallerTerminal&) = delete;
@@ -110,6 +110,15 @@ class CallerTerminal {
   bool moreHelpShown() const { return page_.moreHelpShown; }
   // True once after the caller stopped the output.
   bool takeStopRequest();
+
+  // Whether the caller is to confirm with Enter that he has read his screen
+  // before the session shows more of its own. A command holds it for what it
+  // showed; a display the caller stops with "N" at "More?" has been read
+  // (the hold goes), one that Ctrl-K or Ctrl-X breaks off ran past him (the
+  // hold comes).
+  void holdForReading() { held_ = true; }
+  void releaseHold() { held_ = false; }
+  bool held() const { return held_; }
   // For a page with a heading: clears the caller's screen (ending the run
   // when the carrier is gone), and the rows below the heading's.
   void clearForHeading();
@@ -224,7 +233,6 @@ class CallerTerminal {
 
   platform::Platform& platform_;
   SessionEnds& ends_;
-  DisplayStops& stops_;
   const platform::StopSignals* stopSignals_;
   FileServices files_;
   TextScreen screen_;
@@ -244,6 +252,7 @@ class CallerTerminal {
   bool uncounted_ = false;     // the lines printed now do not fill the page
   bool eraseAnswers_ = false;  // Enter erases the answer's line instead of ending it
   bool bellPending_ = false;
+  bool held_ = false;
   bool displaying_ = false;  // a text file is on its way to the screen
   // "@MORE@": the display pauses, then shows the rest of the line.
   bool morePending_ = false;

@@ -15,8 +15,7 @@ bool DisplayLine::isFileText(size_t pos, size_t count) const {
 }
 
 size_t DisplayLine::findMarkup(std::string_view what, size_t from) const {
-  for (size_t at = text_.find(what, from); at != std::string::npos;
-       at = text_.find(what, at + 1)) {
+  for (size_t at = text_.find(what, from); at != std::string::npos; at = text_.find(what, at + 1)) {
     if (isFileText(at, what.size())) return at;
   }
   return std::string::npos;

@@ -12,6 +12,8 @@ constexpr int kDelete = 127;  // what most terminals send for their backspace ke
 constexpr int kEsc = 27;
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr uint8_t kFieldAttribute = 14;
+constexpr const char* kNoKeyboard =
+    "no keyboard for the local session: run it on a terminal, or name one in KORVA_CONSOLE";
 
 bool accepted(const std::string& text, const Field& field, int key) {
   if (static_cast<int>(text.size()) >= field.maxLength) return false;
@@ -32,7 +34,7 @@ void CallerTerminal::showInputField(int maxLength) {
     const int column = screen_.cursorColumn();
     if (line.color) localAttr_ = kFieldAttribute;
     writeLocal(field, LineEnd::kStay);
-    screen_.setCursor(localRow_, column + 1, 1);
+    screen_.setCursor(localRow_, column + 1, kCursorShown);
     screen_.refresh();
   }
   std::string bytes;
@@ -49,7 +51,7 @@ void CallerTerminal::eraseLastChar(std::string& text) {
     const int column = screen_.cursorColumn();
     if (column > 1) {
       screen_.writeScreen(" ", localRow_, column - 1, 7);
-      screen_.setCursor(localRow_, column - 1, -1);
+      screen_.setCursor(localRow_, column - 1, kCursorAsItIs);
       screen_.refresh();
     }
   }
@@ -74,6 +76,12 @@ std::string CallerTerminal::ask(const Field& field) {
   int32_t deadline = clock_.now() + line.keyboardTimeoutMinutes * 60;
   for (;;) {
     if (callerGone()) ends_.hangUp();
+    // Nobody can answer a local session without a keyboard (run from cron
+    // or a service): it ends rather than wait for ever.
+    if (!line.remote && platform_.keyboard.ended()) {
+      reportFailure(kNoKeyboard);
+      ends_.fail(kExitUsage);
+    }
     clock_.update();
     if (clock_.rollOverMidnight()) deadline -= kSecondsPerDay;
     if (clock_.timeUsedUp() && !line.utilityMode) ends_.timeUsedUp();

@@ -20,14 +20,13 @@ int replaceAll(DisplayLine& line, std::string_view name, const std::string& valu
 ExpandedLine expandMacroLine(const MacroValues& values, DisplayLine line) {
   ExpandedLine result;
   for (size_t i = 0; i < kValueMacros.size(); ++i) replaceAll(line, kValueMacros[i], values[i]);
-  constexpr std::string_view kMore = "@MORE@";
-  if (size_t at = line.findMarkup(kMore); at != std::string::npos) {
+  if (size_t at = line.findMarkup(kMoreMacro); at != std::string::npos) {
     result.morePending = true;
-    line.erase(at, kMore.size());
+    line.erase(at, kMoreMacro.size());
     result.moreRest = std::move(line);
     return result;
   }
-  result.screenClears = replaceAll(line, "@CLS@", std::string());
+  result.screenClears = replaceAll(line, kClearMacro, std::string());
   result.line = std::move(line);
   return result;
 }

@@ -5,17 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/display_codes.h"
 #include "door/io/display_line.h"
 
 namespace korva::door {
 
-// The 21 value macros, in the order they are replaced ("@MORE@" and "@CLS@"
-// follow them).
-constexpr std::array<std::string_view, 21> kValueMacros = {
-    "@FILENAMEKV@", "@DWNTXTDATE@", "@UPLOADNAME@", "@UPLOADDATE@", "@NUMBERDOWN@", "@LASTDLDATE@",
-    "@FIRSTDAT@",   "@LASTDATE@",   "@FILENAME@",   "@DLTIME@",     "@DLSIZE@",     "@TIMEDL@",
-    "@BYTEDL@",     "@CONFNO@",     "@TIMEOK@",     "@DLPASS@",     "@BYTEOK@",     "@FLAGDL@",
-    "@OLDATE@",     "@NWDATE@",     "@NUMBER@"};
 using MacroValues = std::array<std::string, kValueMacros.size()>;
 
 struct ExpandedLine {

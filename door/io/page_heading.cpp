@@ -31,7 +31,7 @@ void CallerTerminal::blankBelowHeading(int headingRows) {
     for (int row = std::min(lastRow, kLastWindowRow); row >= firstRow; --row) {
       screen_.writeScreen(std::string(80, ' '), row, 1, 7);
     }
-    screen_.setCursor(firstRow, 1, -1);
+    screen_.setCursor(firstRow, 1, kCursorAsItIs);
   }
   if (setup_.line.remote) {
     if (carrierLost()) ends_.hangUp();
@@ -49,7 +49,7 @@ void CallerTerminal::takeBackProgressDot() {
     const int column = screen_.cursorColumn();
     if (column > 1) {
       screen_.writeScreen(" ", screen_.cursorRow(), column - 1, 7);
-      screen_.setCursor(screen_.cursorRow(), column - 1, -1);
+      screen_.setCursor(screen_.cursorRow(), column - 1, kCursorAsItIs);
     }
   }
   if (setup_.line.remote) {

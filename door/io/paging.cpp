@@ -93,7 +93,7 @@ bool CallerTerminal::pollNonStopKeys() {
   if (key == kCtrlK || key == kCtrlX) {
     page_.nonStop = false;
     page_.stopOutput = true;
-    stops_.displayStopped(DisplayStop::kBreakKey);
+    held_ = true;
     return true;
   }
   if (key == kCtrlS) pauseOutput();
@@ -152,7 +152,7 @@ void CallerTerminal::checkPaging() {
   }
   if (!answer.empty() && answer[0] == 'N') {
     page_.stopOutput = true;
-    stops_.displayStopped(DisplayStop::kNoAtMore);
+    held_ = false;
   }
   page_.lineCount = 0;
   printUnpaged(interrupted, "", LineEnd::kStay);

@@ -56,8 +56,7 @@ void CallerTerminal::drawFlagLine() {
   }
   const std::string security = s.securityLevel < 1 ? "N/A" : intToText(s.securityLevel);
   const std::string timesOn = s.timesOn == 0 ? "N/A" : intToText(s.timesOn);
-  screen_.writeScreen(fitted(s.displayModeLetter + " " + s.userRecordDate, 12), 25, 1,
-                      kStatusAttr);
+  screen_.writeScreen(fitted(s.displayModeLetter + " " + s.userRecordDate, 12), 25, 1, kStatusAttr);
   const std::string middle = "  Sec(" + intToText(s.conferenceNumber) + ")=" + security + "  " +
                              "Times On=" + timesOn + flagText(flags_, s.fossil) +
                              std::string(20, ' ');
@@ -87,12 +86,10 @@ void CallerTerminal::refreshStatusClock() {
   if (setup_.status.localCaller) {
     screen_.writeScreen(time + " ", 24, 75, kStatusAttr);
   } else {
-    const int64_t kilobytes =
-        std::clamp<int64_t>(platform_.system.freeMemory() / 1000, 0, 999);
-    screen_.writeScreen(alignRight(intToText(kilobytes), 3) + "K", 25, 66,
-                        setup_.status.highlight);
-    screen_.writeScreen(fitted(alignRight(clock_.minutesLeftText(), 4), 4) + " " + time + " ",
-                        25, 70, kStatusAttr);
+    const int64_t kilobytes = std::clamp<int64_t>(platform_.system.freeMemory() / 1000, 0, 999);
+    screen_.writeScreen(alignRight(intToText(kilobytes), 3) + "K", 25, 66, setup_.status.highlight);
+    screen_.writeScreen(fitted(alignRight(clock_.minutesLeftText(), 4), 4) + " " + time + " ", 25,
+                        70, kStatusAttr);
     screen_.writeScreen(std::string(1, flags_.sysopFlag), 25, 74, kBlinkAttr);
   }
   screen_.refresh();

@@ -22,12 +22,12 @@ struct Style {
 };
 
 // The door's kinds of lines.
-inline constexpr Style kPlainStyle{PcColor::kWhite, false};     // grey: blank lines
-inline constexpr Style kPromptStyle{PcColor::kBrown, true};     // questions and pauses
-inline constexpr Style kErrorStyle{PcColor::kRed, true};        // refusals and errors
-inline constexpr Style kMessageStyle{PcColor::kWhite, true};    // what a command answers
-inline constexpr Style kNoticeStyle{PcColor::kCyan, true};      // information, "no matches"
-inline constexpr Style kProgressStyle{PcColor::kGreen, true};   // "Searching", rules, dots
+inline constexpr Style kPlainStyle{PcColor::kWhite, false};    // grey: blank lines
+inline constexpr Style kPromptStyle{PcColor::kBrown, true};    // questions and pauses
+inline constexpr Style kErrorStyle{PcColor::kRed, true};       // refusals and errors
+inline constexpr Style kMessageStyle{PcColor::kWhite, true};   // what a command answers
+inline constexpr Style kNoticeStyle{PcColor::kCyan, true};     // information, "no matches"
+inline constexpr Style kProgressStyle{PcColor::kGreen, true};  // "Searching", rules, dots
 
 // How a printed text ends.
 enum class LineEnd {

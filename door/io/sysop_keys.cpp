@@ -43,7 +43,7 @@ void CallerTerminal::toggleFlag(bool& flag, size_t position) {
 void CallerTerminal::switchDisplayOn() {
   screen_.writeScreen("[ DISPLAY IS NOW ON ]", 23, 1, 0x70);
   flags_.displayOn = true;
-  screen_.setCursor(23, 22, -1);
+  screen_.setCursor(23, 22, kCursorAsItIs);
   drawStatusLines();
   dropFile_.setText(kDisplayAt, flagText(true));
   dropFile_.write();
@@ -51,7 +51,7 @@ void CallerTerminal::switchDisplayOn() {
 
 void CallerTerminal::switchDisplayOff() {
   screen_.clearWholeScreen();
-  screen_.setCursor(1, 1, 0);
+  screen_.setCursor(1, 1, kCursorHidden);
   screen_.refresh();
   flags_.displayOn = false;
   dropFile_.setText(kDisplayAt, flagText(false));
@@ -106,8 +106,8 @@ bool CallerTerminal::handleLocalKey(int key) {
 
 void CallerTerminal::expireHelpLine() {
   // A clock below the time the line was shown has passed midnight.
-  const bool expired = clock_.now() > helpLineExpiry_ ||
-                       clock_.now() < helpLineExpiry_ - kHelpLineSeconds;
+  const bool expired =
+      clock_.now() > helpLineExpiry_ || clock_.now() < helpLineExpiry_ - kHelpLineSeconds;
   if (helpLineShown_ && expired) {
     helpLineShown_ = false;
     drawStatusLines();

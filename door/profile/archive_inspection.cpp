@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/text_ops.h"
+
 namespace korva::door {
 
 namespace {
@@ -24,21 +26,10 @@ uint32_t u32(const std::string& s, size_t at) {
   return u16(s, at) | static_cast<uint32_t>(u16(s, at + 2)) << 16;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string padTo8(std::string s) {
-  if (s.size() < 8) s.resize(8, ' ');
-  return s;
-}
-
-std::string twoDigits(int n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
-
+// A DOS date word (bits 9-15 the year from 1980, 5-8 the month, 0-4 the day)
+// as "MM-DD-YY".
 std::string dosDateText(uint16_t w) {
-  return twoDigits((w >> 5) & 15) + "-" + twoDigits(w & 31) + "-" + twoDigits((1980 + (w >> 9)) % 100);
+  return shortDateText((w >> 5) & 15, w & 31, 1980 + (w >> 9));
 }
 
 // Unix time stamps are shown in local time, as the archiver on that host
@@ -84,7 +75,8 @@ class ArchiveFile {
   int handle_ = -1;
 };
 
-// Step 2: the first three characters after the first "." of the name.
+// The kind the name's extension tells: the first three characters after
+// its first "." (LHA is an LZH archive).
 Kind kindFromExtension(const std::string& ext, bool& found) {
   static const std::string table = "ZIPLZHPAKARCARJEXECOMLHA";
   static const Kind kinds[] = {Kind::kZip, Kind::kLzh, Kind::kPak, Kind::kArc,
@@ -101,7 +93,7 @@ Kind kindFromFirstBytes(ArchiveFile& file, const std::string& ext) {
   if (!file.isOpen()) return Kind::kUnknown;
   const std::string head = file.readAt(0, 8);
   if (head.size() < 8) return Kind::kUnknown;
-  const std::string up = upper(head);
+  const std::string up = upperCase(head);
   Kind kind = Kind::kUnknown;
   if (up.find("-LH") != std::string::npos) kind = Kind::kLzh;
   if (up.find(kArjId) != std::string::npos) kind = Kind::kArj;
@@ -112,7 +104,7 @@ Kind kindFromFirstBytes(ArchiveFile& file, const std::string& ext) {
 
 // A self-extracting program: where its archive starts, and of what kind.
 Kind findSelfExtracting(ArchiveFile& file, int64_t fileSize, int64_t& start) {
-  const std::string head = upper(file.readAt(0, 128));
+  const std::string head = upperCase(file.readAt(0, 128));
   if (head.find("SFX") != std::string::npos && fileSize > 3072) {
     const size_t at = file.readAt(1023, 2048).find("-lh");
     if (at == std::string::npos) return Kind::kUnknown;
@@ -265,7 +257,7 @@ ArchiveMembers inspectArchive(platform::Files& files, const std::string& path, i
   const size_t slash = path.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = name.find('.');
-  const std::string ext = dot == std::string::npos ? "" : upper(name.substr(dot + 1, 3));
+  const std::string ext = dot == std::string::npos ? "" : upperCase(name.substr(dot + 1, 3));
 
   ArchiveFile file(files, path);
   bool extensionFound = false;
@@ -293,11 +285,21 @@ ArchiveMembers inspectArchive(platform::Files& files, const std::string& path, i
     ++walk.count;
     Member m;
     switch (kind) {
-      case Kind::kZip: m = zipMember(file, pos, fileSize); break;
-      case Kind::kLzh: m = lzhMember(file, pos, fileSize); break;
-      case Kind::kPak: m = arcMember(file, pos, fileSize, true, walk); break;
-      case Kind::kArc: m = arcMember(file, pos, fileSize, false, walk); break;
-      default: m = arjMember(file, pos, fileSize); break;
+      case Kind::kZip:
+        m = zipMember(file, pos, fileSize);
+        break;
+      case Kind::kLzh:
+        m = lzhMember(file, pos, fileSize);
+        break;
+      case Kind::kPak:
+        m = arcMember(file, pos, fileSize, true, walk);
+        break;
+      case Kind::kArc:
+        m = arcMember(file, pos, fileSize, false, walk);
+        break;
+      default:
+        m = arjMember(file, pos, fileSize);
+        break;
     }
     if (m.what == Member::kFailed && walk.count == 1) return result;
     if (m.what != Member::kMember) {
@@ -315,7 +317,7 @@ ArchiveMembers inspectArchive(platform::Files& files, const std::string& path, i
     if (m.last || walk.count >= kMemberCap) break;
     pos = m.next;
   }
-  result.memberCountText = padTo8(std::to_string(walk.count));
+  result.memberCountText = padRight(std::to_string(walk.count), 8);
   return result;
 }
 

@@ -3,13 +3,22 @@
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
 #include "door/profile/error_message.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 
-int openDatabaseFile(Door& door) {
-  Session& s = door.session;
-  const std::string path = s.programDir + kDatabaseFile;
+bool DatabaseFile::open(CommandContext& door) {
+  close();
+  handle_ = openDatabaseFile(door);
+  return handle_ >= 0;
+}
+
+void DatabaseFile::close() {
+  if (handle_ >= 0) files_.closeFile(handle_);
+  handle_ = -1;
+}
+
+int openDatabaseFile(CommandContext& door) {
+  const std::string path = door.settings.programDir + kDatabaseFile;
   const int handle = door.files.openFile(path, platform::kRead, platform::kDenyNone);
   if (handle >= 0) return handle;
   if (door.files.fileError == platform::kSharingViolation) {
@@ -17,14 +26,12 @@ int openDatabaseFile(Door& door) {
     return -1;
   }
   door.terminal.log(door.terminal.reportFileError(path, door.files.fileError));
-  abortSession(door, kExitFailed);
+  door.ends.fail(kExitFailed);
 }
 
-void tellDatabaseBusy(Door& door) {
-  showErrorMessage(door, "The database is being updated.  Try again in a few minutes.");
-  door.profile.selectedFile.clear();
-  door.session.directProfile = false;
-  door.session.pauseBeforeMenu = true;
+void tellDatabaseBusy(CommandContext& door) {
+  showErrorMessage(door.terminal, "The database is being updated.  Try again in a few minutes.");
+  door.terminal.holdForReading();
 }
 
 }  // namespace korva::door

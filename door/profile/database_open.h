@@ -3,18 +3,39 @@
 // (86 as long as it works on the file) keeps them out.
 #pragma once
 
-#include "door/door.h"
+#include "door/profile/command_context.h"
 
 namespace korva::door {
 
-// Opens the program directory's KORVA.DAT. -1 when the manager holds it:
-// the caller has been told so (tellDatabaseBusy). Any other failure is
-// reported with the path and ends the run.
-int openDatabaseFile(Door& door);
+// The program directory's KORVA.DAT for the read of a request: opened, read,
+// and closed before the door waits for the caller again, so a caller
+// sitting at a prompt never holds up the manager. The session end closes a
+// request's file that is still open.
+class DatabaseFile {
+ public:
+  explicit DatabaseFile(FileServices& files) : files_(files) {}
+  DatabaseFile(const DatabaseFile&) = delete;
+  DatabaseFile& operator=(const DatabaseFile&) = delete;
+
+  // False when the manager holds it: the caller has been told so
+  // (tellDatabaseBusy). Any other failure is reported with the path and
+  // ends the run.
+  bool open(CommandContext& door);
+  void close();
+  bool isOpen() const { return handle_ >= 0; }
+  int handle() const { return handle_; }
+
+ private:
+  FileServices& files_;
+  int handle_ = -1;
+};
+
+// Opens KORVA.DAT for one read; -1 when the manager holds it (the caller
+// has been told). Any other failure is reported and ends the run.
+int openDatabaseFile(CommandContext& door);
 
 // "The database is being updated.  Try again in a few minutes." in red with
-// the bell, after an empty line; the request is dropped and the menu waits
-// for Enter.
-void tellDatabaseBusy(Door& door);
+// the bell, after an empty line; the caller reads it before the menu.
+void tellDatabaseBusy(CommandContext& door);
 
 }  // namespace korva::door

@@ -15,19 +15,27 @@ namespace {
 
 constexpr size_t kListLineBuffer = 60;  // lines of at most 59 characters
 
+// The request being checked: the file's name, and the profile its facts go
+// into.
+struct Request {
+  CommandContext& door;
+  ProfileValues& p;
+  const std::string& name;
+};
+
 // Walks the download path list; a "%" line names a path index file whose
 // answer takes the line's place. A line too long for the buffer ends the
 // list as its end would.
-bool locateFile(Door& door) {
-  FileServices& files = door.files;
-  ProfileValues& p = door.profile;
-  const std::string& listPath = door.session.downloadPathListFile;
+bool locateFile(const Request& r) {
+  FileServices& files = r.door.files;
+  CallerTerminal& terminal = r.door.terminal;
+  const std::string& listPath = r.door.settings.downloadPathListFile;
   int handle = files.openFile(listPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
     const int error = files.fileError;
-    showAndLogErrorMessage(door, "Error: (" + listPath + ")");
-    door.terminal.reportFailure("Error: (" + listPath + ") cannot be opened (error " +
-                                std::to_string(error) + ")");
+    showAndLogErrorMessage(terminal, "Error: (" + listPath + ")");
+    terminal.reportFailure("Error: (" + listPath + ") cannot be opened (error " +
+                           std::to_string(error) + ")");
     return false;
   }
   bool found = false;
@@ -37,62 +45,63 @@ bool locateFile(Door& door) {
     if (!line.empty() && line[0] == '%') {
       std::string indexPath = line.substr(1);
       if (!indexPath.empty() && indexPath.back() == '\\') indexPath.pop_back();
-      line = lookUpPathIndex(files, indexPath, p.selectedFile);
+      line = lookUpPathIndex(files, indexPath, r.name);
     }
-    if (!line.empty() && files.fileExists(line + p.selectedFile) != 0) {
-      p.foundPath = line;
+    if (!line.empty() && files.fileExists(line + r.name)) {
+      r.p.foundPath = line;
       found = true;
     }
   }
   files.closeFile(handle);
-  if (!found)
-    showAndLogErrorMessage(door, "(" + p.selectedFile + ") not found on disk!",
-                           !door.session.ppeMode);
+  if (!found) {
+    showAndLogErrorMessage(terminal, "(" + r.name + ") not found on disk!",
+                           !r.door.settings.ppeMode);
+  }
   return found;
 }
 
-std::string flaggedListPath(const Session& session) {
-  return session.nodeRoot + "FLIST." + session.nodeNumberText;
+std::string flaggedListPath(const ProfileSettings& settings) {
+  return settings.nodeRoot + "FLIST." + settings.nodeNumberText;
 }
 
 // The first line of the file-security list that covers the file, if any.
-std::optional<FileSecurityLine> securityLineFor(Door& door) {
-  FileServices& files = door.files;
+std::optional<FileSecurityLine> securityLineFor(const Request& r) {
+  FileServices& files = r.door.files;
   int handle =
-      files.openFile(door.session.fileSecurityListPath, platform::kRead, platform::kDenyNone);
+      files.openFile(r.door.settings.fileSecurityListPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) return std::nullopt;
   std::optional<FileSecurityLine> applying;
   while (!applying) {
     std::string text = files.readLine(handle, kListLineBuffer);
     if (files.fileError != 0) break;
     FileSecurityLine line = parseFileSecurityLine(text);
-    if (line.appliesTo(door.profile.foundPath, door.profile.selectedFile)) applying = line;
+    if (line.appliesTo(r.p.foundPath, r.name)) applying = line;
   }
   files.closeFile(handle);
   return applying;
 }
 
-bool passwordAnswered(Door& door, const std::string& password) {
-  const std::string& name = door.profile.selectedFile;
-  door.terminal.printBlank();
-  door.terminal.print(kPromptStyle, "(" + name + ") Enter the password for profiling? ",
-                      LineEnd::kStay);
-  if (door.terminal.ask(Field{12, "", true, true}) == password) return true;
-  showAndLogErrorMessage(door, "Incorrect Profile Password for File (" + name + ")");
+bool passwordAnswered(const Request& r, const std::string& password) {
+  CallerTerminal& terminal = r.door.terminal;
+  terminal.printBlank();
+  terminal.print(kPromptStyle, "(" + r.name + ") Enter the password for profiling? ",
+                 LineEnd::kStay);
+  if (terminal.ask(Field{12, "", true, true}) == password) return true;
+  showAndLogErrorMessage(terminal, "Incorrect Profile Password for File (" + r.name + ")");
   return false;
 }
 
-bool checkFileSecurity(Door& door) {
-  ProfileValues& p = door.profile;
+bool checkFileSecurity(const Request& r) {
+  ProfileValues& p = r.p;
   p.bytesFree = false;
   p.timeFree = false;
   p.timeChargedText = kYes;
   p.bytesChargedText = kYes;
   p.passwordText = kNo;
-  std::optional<FileSecurityLine> line = securityLineFor(door);
+  std::optional<FileSecurityLine> line = securityLineFor(r);
   if (!line) return true;
-  if (line->level > door.session.securityLevel) {
-    showAndLogErrorMessage(door, "Insufficient security for Profiling (" + p.selectedFile + ")");
+  if (line->level > r.door.settings.securityLevel) {
+    showAndLogErrorMessage(r.door.terminal, "Insufficient security for Profiling (" + r.name + ")");
     return false;
   }
   switch (line->accessKind()) {
@@ -114,15 +123,15 @@ bool checkFileSecurity(Door& door) {
       return true;
     case FileAccess::kPassword:
       p.passwordText = kYes;
-      return passwordAnswered(door, line->access);
+      return passwordAnswered(r, line->access);
   }
   return true;
 }
 
-void estimateCosts(Door& door) {
-  ProfileValues& p = door.profile;
-  const Session& s = door.session;
-  p.fileSize = door.files.fileSizeByName(p.foundPath + p.selectedFile);
+void estimateCosts(const Request& r) {
+  ProfileValues& p = r.p;
+  const ProfileSettings& s = r.door.settings;
+  p.fileSize = r.door.files.fileSizeByName(p.foundPath + r.name);
   p.zeroLengthFile = p.fileSize < 1;
   DownloadCost cost;
   cost.fileSize = p.fileSize;
@@ -130,7 +139,7 @@ void estimateCosts(Door& door) {
   cost.timeFree = p.timeFree;
   cost.bytesFree = p.bytesFree;
   cost.estimatedCps = s.estimatedCps;
-  cost.secondsLeft = door.terminal.secondsLeft();
+  cost.secondsLeft = r.door.terminal.secondsLeft();
   cost.downloadByteLimit = s.downloadByteLimit;
   cost.bytesDownloaded = s.bytesDownloaded;
   DownloadTexts texts = estimateDownload(cost);
@@ -141,33 +150,31 @@ void estimateCosts(Door& door) {
 }
 
 // Empty files, and files on drives the sysop marked as slow, are not opened.
-bool archiveWanted(const Door& door) {
-  const ProfileValues& p = door.profile;
-  int mode = door.session.config.archiveInspection;
+bool archiveWanted(const ProfileSettings& s, const ProfileValues& p) {
+  const int mode = s.config.archiveInspection;
   if (p.zeroLengthFile || mode == 2) return false;
-  if (mode == 1 && !door.session.slowDriveList.empty() && !p.foundPath.empty()) {
+  if (mode == 1 && !s.slowDriveList.empty() && !p.foundPath.empty()) {
     char drive = p.foundPath[0];
     if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
-    if (driveListNames(door.session.slowDriveList, drive)) return false;
+    if (driveListNames(s.slowDriveList, drive)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool checkFileOnDisk(Door& door) {
-  ProfileValues& p = door.profile;
-  if (!locateFile(door)) return false;
-  p.alreadyFlagged = isInFlaggedList(door.files, flaggedListPath(door.session), p.selectedFile);
+bool checkFileOnDisk(CommandContext& door, ProfileValues& p, const std::string& name) {
+  const Request request{door, p, name};
+  if (!locateFile(request)) return false;
+  p.alreadyFlagged = isInFlaggedList(door.files, flaggedListPath(door.settings), name);
   p.flaggedText = yesNo(p.alreadyFlagged);
-  if (!checkFileSecurity(door)) return false;
-  estimateCosts(door);
+  if (!checkFileSecurity(request)) return false;
+  estimateCosts(request);
   p.oldestMemberText = kNotApplicable;
   p.newestMemberText = kNotApplicable;
   p.memberCountText = kNotApplicable;
-  if (archiveWanted(door)) {
-    ArchiveMembers members =
-        inspectArchive(door.platform.files, p.foundPath + p.selectedFile, p.fileSize);
+  if (archiveWanted(door.settings, p)) {
+    ArchiveMembers members = inspectArchive(door.files.files(), p.foundPath + name, p.fileSize);
     p.oldestMemberText = members.oldestMemberText;
     p.newestMemberText = members.newestMemberText;
     p.memberCountText = members.memberCountText;

@@ -2,15 +2,19 @@
 // whether the caller may profile it; works out what a download would cost.
 #pragma once
 
-#include "door/door.h"
+#include <string>
+
+#include "door/profile/command_context.h"
+#include "door/profile/profile_values.h"
 
 namespace korva::door {
 
-// Checks door.profile.selectedFile: the download path list (and its path
-// index files), the node's flagged list, the file-security list with levels,
+// Checks the file `name`: the download path list (and its path index
+// files), the node's flagged list, the file-security list with levels,
 // passwords and free keywords, then size, time and byte estimates and the
-// archive inspection. True when accepted, with every download value of
-// door.profile set. A refusal has been shown and written to the caller log.
-bool checkFileOnDisk(Door& door);
+// archive inspection. True when accepted, with every download value of the
+// profile set. A refusal has been shown and written to the caller log; the
+// values the checks took before it stay in the profile.
+bool checkFileOnDisk(CommandContext& door, ProfileValues& profile, const std::string& name);
 
 }  // namespace korva::door

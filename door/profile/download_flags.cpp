@@ -1,17 +1,13 @@
-// F: flags the file of the last profile for download. The names gather in
-// stuffText, which the session end hands to the host in PCBSTUFF.KBD.
+// F: flags the file of the last profile for download.
 #include "door/profile/download_flags.h"
 
 #include "door/profile/profile_commands.h"
-#include "door/session/command_loop.h"
+#include "door/profile/profile_texts.h"
 
 namespace korva::door {
 
 namespace {
-
 constexpr const char* kFlagCommand = "FLAG ";
-constexpr const char* kFlagged = "Yes     ";
-
 }  // namespace
 
 bool isFlaggedInStuffText(const std::string& stuffText, const std::string& name) {
@@ -21,33 +17,49 @@ bool isFlaggedInStuffText(const std::string& stuffText, const std::string& name)
   return stuffText.find(" " + name + " ", 4) != std::string::npos;
 }
 
-void flagForDownload(Door& door) {
-  Session& s = door.session;
-  ProfileValues& p = door.profile;
+void DownloadFlags::add(const std::string& name) {
+  if (stuffText_.empty()) stuffText_ = kFlagCommand;
+  stuffText_ += name + " ";
+}
+
+std::vector<std::string> DownloadFlags::names() const {
+  std::vector<std::string> names;
+  size_t at = stuffText_.find(' ');
+  while (at != std::string::npos) {
+    const size_t next = stuffText_.find(' ', at + 1);
+    std::string name = stuffText_.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+    if (!name.empty()) names.push_back(name);
+    at = next;
+  }
+  return names;
+}
+
+Refusal flagForDownload(CommandContext& door, ProfileValues& p, DownloadFlags& flags) {
+  CallerTerminal& terminal = door.terminal;
   if (p.zeroLengthFile) {
-    showProfile(door);
-    return;
+    showProfile(door, p);
+    return Refusal::kNone;
   }
   const std::string& name = p.selectedFileName;
-  if (!s.utilityMode && !name.empty()) {
-    door.terminal.printBlank();
-    if (isFlaggedInStuffText(s.stuffText, name) || p.alreadyFlagged) {
-      door.terminal.print(kMessageStyle, name + " has already been flagged!");
+  Refusal refusal = Refusal::kNone;
+  if (!door.settings.utilityMode && !name.empty()) {
+    terminal.printBlank();
+    if (flags.has(name) || p.alreadyFlagged) {
+      terminal.print(kMessageStyle, name + " has already been flagged!");
     } else {
-      if (s.stuffText.empty()) s.stuffText = kFlagCommand;
-      s.stuffText += name + " ";
-      p.flaggedText = kFlagged;
-      door.terminal.print(kMessageStyle,
-                          name + " will be flagged for download when the profile is completed.");
+      flags.add(name);
+      p.flaggedText = kYes;
+      terminal.print(kMessageStyle,
+                     name + " will be flagged for download when the profile is completed.");
     }
-  } else if (s.utilityMode) {
-    s.refusedInUtilityMode = true;
-    showNotAvailable(door);
+  } else if (door.settings.utilityMode) {
+    refusal = Refusal::kNotInUtilityMode;
   } else if (p.fileNameText.empty()) {
-    door.terminal.printBlank();
-    door.terminal.print(kMessageStyle, "You must (S)elect a file before (F)lagging for download.");
+    terminal.printBlank();
+    terminal.print(kMessageStyle, "You must (S)elect a file before (F)lagging for download.");
   }
-  s.pauseBeforeMenu = true;
+  terminal.holdForReading();
+  return refusal;
 }
 
 }  // namespace korva::door

@@ -2,14 +2,15 @@
 
 namespace korva::door {
 
-void showErrorMessage(Door& door, const std::string& text, bool blankLineFirst) {
-  if (blankLineFirst) door.terminal.printBlank();
-  door.terminal.alert(kErrorStyle, text);
+void showErrorMessage(CallerTerminal& terminal, const std::string& text, bool blankLineFirst) {
+  if (blankLineFirst) terminal.printBlank();
+  terminal.alert(kErrorStyle, text);
 }
 
-void showAndLogErrorMessage(Door& door, const std::string& text, bool blankLineFirst) {
-  showErrorMessage(door, text, blankLineFirst);
-  door.terminal.log(text);
+void showAndLogErrorMessage(CallerTerminal& terminal, const std::string& text,
+                            bool blankLineFirst) {
+  showErrorMessage(terminal, text, blankLineFirst);
+  terminal.log(text);
 }
 
 }  // namespace korva::door

@@ -3,14 +3,16 @@
 
 #include <string>
 
-#include "door/door.h"
+#include "door/io/caller_terminal.h"
 
 namespace korva::door {
 
 // An empty line (unless left out), then the text in red, bright, with the
 // bell.
-void showErrorMessage(Door& door, const std::string& text, bool blankLineFirst = true);
+void showErrorMessage(CallerTerminal& terminal, const std::string& text,
+                      bool blankLineFirst = true);
 // The same, and the text as a caller-log line.
-void showAndLogErrorMessage(Door& door, const std::string& text, bool blankLineFirst = true);
+void showAndLogErrorMessage(CallerTerminal& terminal, const std::string& text,
+                            bool blankLineFirst = true);
 
 }  // namespace korva::door

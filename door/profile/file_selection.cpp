@@ -11,86 +11,77 @@
 #include "door/profile/profile_commands.h"
 #include "door/profile/profile_facts.h"
 #include "door/profile/transfer_profile.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 namespace {
 
 // Opens KORVA.DAT when the database is used. False when the manager is
 // updating it (its marker exists, or it holds the file): the caller comes
-// back later. The file is opened for one read and closed before the door
-// waits for the caller again, so a caller sitting at a prompt never holds up
-// the manager.
-bool openDatabase(Door& door) {
-  Session& s = door.session;
+// back later.
+bool openDatabase(CommandContext& door) {
+  const ProfileSettings& s = door.settings;
   if (!s.usesDatabase) return true;
-  if (door.files.fileExists(s.programDir + kUpdateMarker) != 0) {
+  if (door.files.fileExists(s.programDir + kUpdateMarker)) {
     tellDatabaseBusy(door);
     return false;
   }
-  s.databaseHandle = openDatabaseFile(door);
-  return s.databaseHandle >= 0;
+  return door.database.open(door);
 }
 
 // Asks for a name; empty when the caller pressed Enter alone.
-std::string askFileName(Door& door) {
+std::string askFileName(CommandContext& door) {
   door.terminal.printBlank();
-  door.terminal.print(kPromptStyle, door.session.config.fileNamePrompt, LineEnd::kStay);
+  door.terminal.print(kPromptStyle, door.settings.config.fileNamePrompt, LineEnd::kStay);
   return door.terminal.ask(Field{12, "", true});
 }
 
 // Refusals of the name itself; each is written to the caller log as shown.
-bool nameAccepted(Door& door) {
-  const std::string& name = door.profile.selectedFile;
+bool nameAccepted(CommandContext& door, const std::string& name) {
   std::string refusal;
   bool blankLineFirst = true;
   if (!validateFileName(name)) {
     refusal = "(" + name + ") is an invalid filename!";
-    blankLineFirst = !door.session.ppeMode;
-  } else if (isBlockedName(door.session.blockedNames, name)) {
+    blankLineFirst = !door.settings.ppeMode;
+  } else if (isBlockedName(door.settings.blockedNames, name)) {
     refusal = "Transfer Profile is not permitted on (" + name + ")";
   } else {
     return true;
   }
-  showAndLogErrorMessage(door, refusal, blankLineFirst);
+  showAndLogErrorMessage(door.terminal, refusal, blankLineFirst);
   return false;
 }
 
 }  // namespace
 
-void selectFile(Door& door, const std::string& givenName) {
-  Session& s = door.session;
-  ProfileValues& p = door.profile;
+void selectFile(CommandContext& door, ProfileValues& profile, const std::string& givenName) {
+  const ProfileSettings& s = door.settings;
   bool direct = !givenName.empty();
-  if (direct) p.selectedFile = upperCase(givenName);
+  std::string name = upperCase(givenName);
   // Every refusal comes back here, and asks again: a direct name is used
   // once. The database is tried before the prompt, so a caller is told it
   // is being updated before typing a name, and opened again for the lookup
   // once the name, the password and the disk checks have passed.
   while (true) {
     if (!openDatabase(door)) return;
-    closeDatabase(door);
+    door.database.close();
     if (!direct) {
-      std::string answer = askFileName(door);
-      if (answer.empty()) {
-        if (s.ppeMode) endSession(door);
+      name = askFileName(door);
+      if (name.empty()) {
+        if (s.ppeMode) door.ends.finish();
         return;
       }
-      p.selectedFile = answer;
     }
     direct = false;
-    s.directProfile = false;
-    p.selectedFile = withDefaultExtension(p.selectedFile, s.defaultExtension);
-    if (!nameAccepted(door)) continue;
+    name = withDefaultExtension(name, s.defaultExtension);
+    if (!nameAccepted(door, name)) continue;
     if (!s.ppeMode) {
-      door.terminal.print(kMessageStyle,
-                          "Checking transfer profile request.  Please wait, " + s.firstName +
-                              " ...");
+      door.terminal.print(kMessageStyle, "Checking transfer profile request.  Please wait, " +
+                                             s.firstName + " ...");
     }
-    if (!s.utilityMode && !checkFileOnDisk(door)) continue;
-    clearProfileFacts(p);
+    if (!s.utilityMode && !checkFileOnDisk(door, profile, name)) continue;
+    clearProfileFacts(profile);
     if (!openDatabase(door)) return;
-    if (runProfile(door) == ProfileEnd::kCommandLoop) return;
+    if (runProfile(door, profile, name) == ProfileEnd::kCommandLoop) return;
   }
 }
 

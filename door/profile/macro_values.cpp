@@ -14,11 +14,11 @@ MacroValues macroValues(const ProfileValues& p, const std::string& conferenceNum
                         bool utilityMode) {
   const std::string fileName = p.fileNameText.empty() ? "file" : p.fileNameText;
   MacroValues values = {
-      fileName,           p.firstDateText,        p.uploaderText,     p.uploadDateText,
-      p.downloadsText,    p.lastDownloadText,     p.sessionFirstDateText, p.lastDateText,
-      trim(fileName),     p.downloadTimeText,     p.fileSizeText,     p.timeChargedText,
-      p.bytesChargedText, conferenceNumberText,   p.timeOkText,       p.passwordText,
-      p.bytesOkText,      p.flaggedText,          p.oldestMemberText, p.newestMemberText,
+      fileName,           p.firstDateText,      p.uploaderText,         p.uploadDateText,
+      p.downloadsText,    p.lastDownloadText,   p.sessionFirstDateText, p.lastDateText,
+      trim(fileName),     p.downloadTimeText,   p.fileSizeText,         p.timeChargedText,
+      p.bytesChargedText, conferenceNumberText, p.timeOkText,           p.passwordText,
+      p.bytesOkText,      p.flaggedText,        p.oldestMemberText,     p.newestMemberText,
       p.memberCountText};
   if (utilityMode) {
     for (size_t i = kFirstDownloadFact; i < values.size(); ++i) values[i] = kNotApplicable;

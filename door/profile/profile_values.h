@@ -29,8 +29,7 @@ struct ProfileValues {
   std::string newestMemberText;      // @NWDATE@
   std::string memberCountText;       // @NUMBER@
 
-  // The request: the name as selected, and what the disk checks found.
-  std::string selectedFile;
+  // The request: the name profiled, and what the disk checks found.
   std::string selectedFileName;  // the profiled name, which F flags
   std::string foundPath;         // the download path, ending in "\"
   int64_t fileSize = 0;          // -1 when the size could not be taken

@@ -1,9 +1,8 @@
 #include "door/profile/transfer_listing.h"
 
 #include "common/safe_text.h"
+#include "common/text_ops.h"
 #include "door/profile/profile_commands.h"
-#include "door/profile/transfer_log_scanner.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 
@@ -18,40 +17,36 @@ constexpr const char* kReportTitle =
 constexpr int kReportRuleWidth = 49;
 constexpr int kHeadingRows = 2;
 
-std::string padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
+void printPiece(CallerTerminal& terminal, PcColor color, const std::string& text) {
+  terminal.printUncounted(Style{color, true}, text, LineEnd::kStay);
 }
 
-std::string rightAligned(const std::string& text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-void printPiece(Door& door, PcColor color, const std::string& text) {
-  door.terminal.printUncounted(Style{color, true}, text, LineEnd::kStay);
-}
-
-void drawWholeHeading(Door& door) {
-  const bool report = door.commands.reportActive;
-  door.terminal.clearForHeading();
-  std::string title = kListingTitle;
-  if (report) {
-    const std::string& sort = door.commands.sortChoice;
-    title = std::string(kReportTitle) + (sort == "D"   ? "Upload date)"
-                                         : sort == "F" ? "File name)"
-                                                       : "Not sorted)");
+std::string titleOf(ListingForm form) {
+  switch (form) {
+    case ListingForm::kTransfers:
+      return kListingTitle;
+    case ListingForm::kUploadsUnsorted:
+      return std::string(kReportTitle) + "Not sorted)";
+    case ListingForm::kUploadsByName:
+      return std::string(kReportTitle) + "File name)";
+    case ListingForm::kUploadsByDate:
+      return std::string(kReportTitle) + "Upload date)";
   }
-  door.terminal.print(kMessageStyle, title);
-  door.terminal.print(kProgressStyle,
-                      std::string(report ? kReportRuleWidth : kListingRuleWidth, kRule));
+  return kListingTitle;
+}
+
+void drawWholeHeading(CallerTerminal& terminal, ListingForm form) {
+  terminal.clearForHeading();
+  terminal.print(kMessageStyle, titleOf(form));
+  const int rule = form == ListingForm::kTransfers ? kListingRuleWidth : kReportRuleWidth;
+  terminal.print(kProgressStyle, std::string(rule, kRule));
 }
 
 }  // namespace
 
-void drawListingHeading(Door& door) {
-  CallerTerminal& terminal = door.terminal;
+void drawListingHeading(CallerTerminal& terminal, ListingForm form) {
   if (!terminal.moreAnswered() || terminal.moreHelpShown() || !terminal.line().ansi) {
-    drawWholeHeading(door);
+    drawWholeHeading(terminal, form);
   } else {
     terminal.blankBelowHeading(kHeadingRows);
   }
@@ -60,53 +55,75 @@ void drawListingHeading(Door& door) {
   terminal.setLinesOnPage(3);
 }
 
-void showLogRow(Door& door, const LogEntry& line) {
-  door.terminal.eraseLine();
-  const std::string name = padded(printableText(line.caller), 27);
+void showLogRow(CallerTerminal& terminal, const LogEntry& line) {
+  terminal.eraseLine();
+  const std::string name = padRight(printableText(line.caller), 27);
   const std::string kind = line.download ? "Dnld  " : "Upld  ";
-  const std::string file = padded(printableText(line.fileName), 14);
+  const std::string file = padRight(printableText(line.fileName), 14);
   const std::string when = printableText(line.date) + "  " + printableText(line.time) + "  ";
   const std::string protocol = printableText(line.protocol);
   const std::string speed = printableText(line.speed.substr(0, 4));
-  const std::string result =
-      "   " + padded(printableText(line.errors), 4) + rightAligned(speed, 4);
-  if (door.terminal.line().color) {
-    printPiece(door, PcColor::kCyan, name);
-    printPiece(door, line.download ? PcColor::kRed : PcColor::kGreen, kind);
-    printPiece(door, PcColor::kWhite, file);
-    printPiece(door, PcColor::kBrown, when);
-    printPiece(door, PcColor::kBlue, protocol);
-    printPiece(door, PcColor::kGreen, result);
-    door.terminal.printBlank();
+  const std::string result = "   " + padRight(printableText(line.errors), 4) + alignRight(speed, 4);
+  if (terminal.line().color) {
+    printPiece(terminal, PcColor::kCyan, name);
+    printPiece(terminal, line.download ? PcColor::kRed : PcColor::kGreen, kind);
+    printPiece(terminal, PcColor::kWhite, file);
+    printPiece(terminal, PcColor::kBrown, when);
+    printPiece(terminal, PcColor::kBlue, protocol);
+    printPiece(terminal, PcColor::kGreen, result);
+    terminal.printBlank();
   } else {
-    door.terminal.print(Style{line.download ? PcColor::kCyan : PcColor::kBrown, false},
-                        name + kind + file + when + protocol + result);
+    terminal.print(Style{line.download ? PcColor::kCyan : PcColor::kBrown, false},
+                   name + kind + file + when + protocol + result);
   }
 }
 
-void showNoMatches(Door& door, const std::string& what) {
-  door.terminal.eraseLine();
-  door.terminal.printBlank();
-  door.terminal.print(kNoticeStyle, "No matches for " + what + " were found...");
-  if (!door.session.ppeMode) {
-    door.session.pauseBeforeMenu = true;
+bool rowShown(CallerTerminal& terminal, ListingForm form) {
+  terminal.restartProgress();
+  if (terminal.takeStopRequest()) return false;
+  if (terminal.moreAnswered()) drawListingHeading(terminal, form);
+  return true;
+}
+
+ListingSummary listLogLines(CommandContext& door, const LogQuery& query) {
+  CallerTerminal& terminal = door.terminal;
+  terminal.startPaging();
+  drawListingHeading(terminal, ListingForm::kTransfers);
+  ListingSummary listing;
+  const ScanSummary scan = scanTransferLog(door, query, [&](const LogEntry& entry) {
+    showLogRow(terminal, entry);
+    ++listing.rows;
+    return rowShown(terminal, ListingForm::kTransfers);
+  });
+  listing.failed = scan.failed;
+  listing.stopped = scan.stopped;
+  return listing;
+}
+
+void showNoMatches(CommandContext& door, const std::string& what) {
+  CallerTerminal& terminal = door.terminal;
+  terminal.eraseLine();
+  terminal.printBlank();
+  terminal.print(kNoticeStyle, "No matches for " + what + " were found...");
+  if (!door.settings.ppeMode) {
+    terminal.holdForReading();
     return;
   }
-  door.terminal.printBlank();
-  door.terminal.pressEnterToContinue();
-  endSession(door);
+  terminal.printBlank();
+  terminal.pressEnterToContinue();
+  door.ends.finish();
 }
 
-void listOwnTransfers(Door& door, const std::string& callerName) {
-  door.terminal.startPaging();
-  drawListingHeading(door);
-  door.commands.searchText = callerName;
-  if (scanTransferLog(door) == ScanResult::kFailed) return;
-  if (door.commands.matchCount == 0) {
+ListingSummary listOwnTransfers(CommandContext& door, RequestKind kind,
+                                const std::string& callerName) {
+  const ListingSummary listing = listLogLines(door, LogQuery{kind, callerName, 0});
+  if (listing.failed) return listing;
+  if (listing.rows == 0) {
     showNoMatches(door, callerName);
   } else {
     door.terminal.eraseLine();
   }
+  return listing;
 }
 
 }  // namespace korva::door

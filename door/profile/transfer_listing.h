@@ -1,27 +1,51 @@
-// The listing screen of the Y and Z commands (and the heading of the
-// uploader report): a heading with column titles and a rule, drawn again
-// after each answered "More?" prompt, and one row per selected log line.
+// The listing screen of the Y and Z commands (and of the uploader report):
+// a heading with column titles and a rule, drawn again after each answered
+// "More?" prompt, and one row per selected log line or report record.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "door/door.h"
+#include "door/profile/command_context.h"
 #include "door/profile/transfer_log_entry.h"
+#include "door/profile/transfer_log_scanner.h"
 
 namespace korva::door {
 
-// The heading of the listing, or of the uploader report while
-// door.commands.reportActive is set (labelled by its sortChoice). After an
-// answered "More?" prompt on an ANSI terminal only the rows below the heading
-// are blanked. Ends with "Searching" as the progress line.
-void drawListingHeading(Door& door);
+// Which heading a listing screen has.
+enum class ListingForm {
+  kTransfers,        // the log's lines: the Y and Z commands
+  kUploadsUnsorted,  // the uploader report, in database order
+  kUploadsByName,    // sorted by file name ("F")
+  kUploadsByDate,    // sorted by upload date ("D")
+};
+
+// The heading. After an answered "More?" prompt on an ANSI terminal only the
+// rows below the heading are blanked. Ends with "Searching" as the progress
+// line.
+void drawListingHeading(CallerTerminal& terminal, ListingForm form);
 
 // One log line as a listing row: name, transfer word, file name, date and
 // time, protocol, errors and speed; in colour when the caller has colour.
-void showLogRow(Door& door, const LogEntry& line);
+void showLogRow(CallerTerminal& terminal, const LogEntry& line);
+
+// A row just shown: the progress dots start anew, and the heading comes
+// again after an answered "More?". False when the caller stopped the
+// listing there.
+bool rowShown(CallerTerminal& terminal, ListingForm form);
+
+struct ListingSummary {
+  bool failed = false;   // the log could not be read (the caller has been told)
+  bool stopped = false;  // the caller stopped the listing at a "More?" prompt
+  int64_t rows = 0;      // the rows shown
+};
+
+// The listing screen of the query's log lines: paging on, the heading, then
+// a row per selected line.
+ListingSummary listLogLines(CommandContext& door, const LogQuery& query);
 
 // Clears the progress line and says that nothing was found for `what`. In
 // PPE mode the session then ends after Enter; otherwise the menu waits.
-void showNoMatches(Door& door, const std::string& what);
+void showNoMatches(CommandContext& door, const std::string& what);
 
 }  // namespace korva::door

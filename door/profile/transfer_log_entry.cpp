@@ -51,21 +51,20 @@ bool namesFile(const TransferLine& line, std::string_view name) {
   return !name.empty() && key == name;
 }
 
-bool selectsLogEntry(int requestKind, std::string_view searchText, const LogEntry& entry) {
-  switch (requestKind) {
-    case kProfileRequest:
+bool selectsLogEntry(RequestKind kind, std::string_view searchText, const LogEntry& entry) {
+  switch (kind) {
+    case RequestKind::kProfile:
       return namesFile(entry.transfer, searchText);
-    case kZippyRequest:
+    case RequestKind::kZippy:
       return true;
-    case kAllTransfersRequest:
+    case RequestKind::kAllTransfers:
       return entry.caller == searchText;
-    case kDownloadsRequest:
+    case RequestKind::kDownloads:
       return entry.caller == searchText && entry.download;
-    case kUploadsRequest:
+    case RequestKind::kUploads:
       return entry.caller == searchText && !entry.download;
-    default:
-      return false;
   }
+  return false;
 }
 
 }  // namespace korva::door

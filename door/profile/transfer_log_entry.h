@@ -11,21 +11,21 @@
 
 namespace korva::door {
 
-// door.session.requestKind: what a scan of the log collects.
-enum RequestKind : int {
-  kProfileRequest = 1,
-  kZippyRequest = 2,
-  kAllTransfersRequest = 3,
-  kDownloadsRequest = 4,
-  kUploadsRequest = 5,
+// What a scan of the log collects.
+enum class RequestKind {
+  kProfile,       // the transfers of one file
+  kZippy,         // every transfer line that holds a text
+  kAllTransfers,  // the caller's own transfers
+  kDownloads,     // the caller's own downloads
+  kUploads,       // the caller's own uploads
 };
 
 // Views into the line. Each field as the word scanner takes it: blanks and
 // tabs before it skipped, trailing blanks kept.
 struct LogEntry {
   TransferLine transfer;
-  bool download = false;       // else an upload
-  std::string_view caller;     // the user name as the line writes it, comma and all
+  bool download = false;    // else an upload
+  std::string_view caller;  // the user name as the line writes it, comma and all
   std::string_view date;
   std::string_view time;
   std::string_view fileName;
@@ -45,6 +45,6 @@ bool namesFile(const TransferLine& line, std::string_view name);
 // Whether a transfer holding the search text is one the request wants: the
 // file's (profile), any (Zippy), or the caller's own (all, downloads,
 // uploads).
-bool selectsLogEntry(int requestKind, std::string_view searchText, const LogEntry& entry);
+bool selectsLogEntry(RequestKind kind, std::string_view searchText, const LogEntry& entry);
 
 }  // namespace korva::door

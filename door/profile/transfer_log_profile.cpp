@@ -69,7 +69,8 @@ void takeTransfer(ProfileValues& values, const TransferLine& line) {
 
 void takeLogDates(ProfileValues& values, const DatabaseHeader& header, int16_t firstLineDay,
                   int16_t lastLineDay) {
-  if (header.firstTransferDate < 1 && firstLineDay >= 1) values.firstDateText = dayToText(firstLineDay);
+  if (header.firstTransferDate < 1 && firstLineDay >= 1)
+    values.firstDateText = dayToText(firstLineDay);
   if (lastLineDay > header.lastTransferDate && lastLineDay >= 1)
     values.lastDateText = dayToText(lastLineDay);
 }

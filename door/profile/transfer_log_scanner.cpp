@@ -1,16 +1,12 @@
 #include "door/profile/transfer_log_scanner.h"
 
-#include "door/profile/transfer_listing.h"
 #include "door/profile/transfer_log_lines.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 
 namespace {
 
-bool readLogBlock(Door& door, int64_t offset, std::string& block) {
-  FileServices& files = door.files;
-  const int handle = door.session.transferLogHandle;
+bool readLogBlock(FileServices& files, int handle, int64_t offset, std::string& block) {
   files.seekFile(handle, offset);
   if (files.fileError != 0) {
     block.clear();
@@ -20,24 +16,8 @@ bool readLogBlock(Door& door, int64_t offset, std::string& block) {
   return files.fileError == 0;
 }
 
-// Shows one selected line of a listing request. False when the caller
-// stopped the listing at a "More?" prompt.
-bool showSelectedLine(Door& door, const LogEntry& entry) {
-  CommandState& c = door.commands;
-  showLogRow(door, entry);
-  ++c.matchCount;
-  c.foundSomething = true;
-  door.terminal.restartProgress();
-  if (door.terminal.takeStopRequest()) {
-    c.stoppedByCaller = true;
-    return false;
-  }
-  if (door.terminal.moreAnswered()) drawListingHeading(door);
-  return true;
-}
-
-void showLineTooLong(Door& door) {
-  const std::string message = "Error: (" + door.session.config.transferLogPath + ") file read!";
+void showLineTooLong(CommandContext& door) {
+  const std::string message = "Error: (" + door.settings.config.transferLogPath + ") file read!";
   door.terminal.printBlank();
   door.terminal.alert(kErrorStyle, message);
   door.terminal.log(message);
@@ -49,7 +29,10 @@ void showLineTooLong(Door& door) {
 class ProfileReading {
  public:
   ProfileReading(const ProfileLogConsumer& consumer, const std::string& name, int16_t latestDay)
-      : consumer_(consumer), name_(name), search_(name), parser_(latestDay),
+      : consumer_(consumer),
+        name_(name),
+        search_(name),
+        parser_(latestDay),
         counting_(!consumer.firstUncounted) {}
 
   void read(const LogChunk& chunk) {
@@ -97,7 +80,7 @@ class ProfileReading {
   void takeIfTheFiles(std::string_view text) {
     LogEntry entry;
     if (!readLogEntry(parser_, text, entry)) return;
-    if (!selectsLogEntry(kProfileRequest, name_, entry)) return;
+    if (!selectsLogEntry(RequestKind::kProfile, name_, entry)) return;
     if (consumer_.fileTransfer) consumer_.fileTransfer(entry.transfer);
   }
 
@@ -111,27 +94,26 @@ class ProfileReading {
 
 }  // namespace
 
-ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogConsumer* profile) {
-  Session& s = door.session;
-  CommandState& c = door.commands;
-  c.matchCount = 0;
-  c.stoppedByCaller = false;
-  door.terminal.restartProgress();
-  s.pauseBeforeMenu = true;
-  const std::string searchText = c.searchText;
-  const SubstringSearch search(searchText);
+ScanSummary scanTransferLog(CommandContext& door, const LogQuery& query, const LogRowConsumer& rows,
+                            const ProfileLogConsumer* profile) {
+  CallerTerminal& terminal = door.terminal;
+  TransferLog& log = door.transferLog;
+  terminal.restartProgress();
+  terminal.holdForReading();
+  const SubstringSearch search(query.text);
   // A line dated more than a day after today is no transfer.
-  const int16_t latestDay = latestTransferDay(door.platform.clock.now());
+  const int16_t latestDay = latestTransferDay(door.clock.now());
   TransferLineParser parser(latestDay);
   const ProfileLogConsumer noConsumer;
-  ProfileReading profileReading(profile != nullptr ? *profile : noConsumer, searchText, latestDay);
-  const bool profileMode = s.requestKind == kProfileRequest;
+  ProfileReading profileReading(profile != nullptr ? *profile : noConsumer, query.text, latestDay);
+  const bool profileMode = query.kind == RequestKind::kProfile;
 
-  auto read = [&door](int64_t offset, std::string& block) {
-    return readLogBlock(door, offset, block);
+  ScanSummary summary;
+  auto read = [&](int64_t offset, std::string& block) {
+    return readLogBlock(door.files, log.handle(), offset, block);
   };
   auto handle = [&](const LogChunk& chunk) {
-    door.terminal.stepProgress();
+    terminal.stepProgress();
     if (profileMode) {
       profileReading.read(chunk);
       return true;
@@ -139,22 +121,23 @@ ScanResult scanTransferLog(Door& door, int64_t startPosition, const ProfileLogCo
     forEachLineHolding(chunk, search, 0, [&](const LineSpan& line) {
       LogEntry entry;
       if (!readLogEntry(parser, line.text(chunk), entry)) return true;
-      if (!selectsLogEntry(s.requestKind, searchText, entry)) return true;
-      return showSelectedLine(door, entry);
+      if (!selectsLogEntry(query.kind, query.text, entry)) return true;
+      summary.stopped = !rows(entry);
+      return !summary.stopped;
     });
-    return !c.stoppedByCaller;
+    return !summary.stopped;
   };
 
-  const LogWalkEnd end =
-      walkLogChunks(s.transferLogLength, startPosition, c.readBuffer, read, handle);
-  if (end == LogWalkEnd::kEndOfLog || end == LogWalkEnd::kStopped) return ScanResult::kDone;
+  const LogWalkEnd end = walkLogChunks(log.length(), query.start, log.readBuffer(), read, handle);
+  if (end == LogWalkEnd::kEndOfLog || end == LogWalkEnd::kStopped) return summary;
   if (end == LogWalkEnd::kReadFailed) {
-    door.terminal.reportFileError(s.config.transferLogPath, door.files.fileError);
+    terminal.reportFileError(door.settings.config.transferLogPath, door.files.fileError);
   } else {
     showLineTooLong(door);
   }
-  if (s.ppeMode) endSession(door);
-  return ScanResult::kFailed;
+  if (door.settings.ppeMode) door.ends.finish();
+  summary.failed = true;
+  return summary;
 }
 
 }  // namespace korva::door

@@ -1,18 +1,17 @@
-// One scan of the host's transfer log (kept open for the run in
-// door.session.transferLogHandle) for door.session.requestKind and
-// door.commands.searchText.
+// One scan of the host's transfer log, kept open for the run, for a query.
 //
 // Only transfers count: the lines that the shared reading of a transfer line
 // takes as uploads or downloads (transfer_log_entry.h). Listing requests
-// (Zippy, the caller's own transfers) show every selected line as a listing
-// row and stop when the caller answers "N" at a "More?" prompt. A profile
-// hands its lines to the consumer below instead.
+// (Zippy, the caller's own transfers) hand every selected line to a row
+// consumer, which may stop the scan. A profile hands its lines to the
+// consumer below instead.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
-#include "door/door.h"
+#include "door/profile/command_context.h"
 #include "door/profile/transfer_log_entry.h"
 
 namespace korva::door {
@@ -33,16 +32,26 @@ struct ProfileLogConsumer {
   std::function<void(const TransferLine& line)> lastLine;
 };
 
-enum class ScanResult {
-  kDone,    // read to the end, or stopped by the caller
-  kFailed,  // a read error was shown; the command ends at the loop
+struct LogQuery {
+  RequestKind kind = RequestKind::kZippy;
+  std::string text;   // the file name, the Zippy text or the caller's name
+  int64_t start = 0;  // 0, or where a profile's reading resumes
 };
 
-// Scans from `startPosition` (0, or where a profile's reading resumes) to
-// the log's length at start-up. On a read failure it shows the error (and,
-// for the overlong line, writes it to the caller log); in PPE mode the
-// session then ends. `profile` is used in profile mode only.
-ScanResult scanTransferLog(Door& door, int64_t startPosition = 0,
-                           const ProfileLogConsumer* profile = nullptr);
+// A selected line of a listing request; false stops the scan.
+using LogRowConsumer = std::function<bool(const LogEntry& entry)>;
+
+struct ScanSummary {
+  bool failed = false;   // a read error was shown; the command ends at the loop
+  bool stopped = false;  // the row consumer stopped the scan
+};
+
+// Scans from the query's start to the log's length at start-up, with the
+// progress dots; the caller is to read what it shows before the menu. On a
+// read failure it shows the error (and, for the overlong line, writes it to
+// the caller log); in PPE mode the session then ends. `rows` takes the lines
+// of a listing request, `profile` those of a profile request.
+ScanSummary scanTransferLog(CommandContext& door, const LogQuery& query, const LogRowConsumer& rows,
+                            const ProfileLogConsumer* profile = nullptr);
 
 }  // namespace korva::door

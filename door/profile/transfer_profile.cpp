@@ -8,6 +8,7 @@
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
+#include "door/profile/database_open.h"
 #include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
 #include "door/profile/macro_values.h"
@@ -15,56 +16,53 @@
 #include "door/profile/profile_facts.h"
 #include "door/profile/transfer_log_profile.h"
 #include "door/profile/transfer_log_scanner.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 namespace {
 
 // The end of a /PPE run: the caller reads the profile, then presses Enter.
-[[noreturn]] void pressEnterAndEnd(Door& door) {
+[[noreturn]] void pressEnterAndEnd(CommandContext& door) {
   door.terminal.printBlank();
   door.terminal.pressEnterToContinue();
-  endSession(door);
+  door.ends.finish();
 }
 
 // Reads the header and the name's record. False when the file is no
 // database this door can read (the caller has been told).
-bool readDatabase(Door& door, const std::string& name, DatabaseHeader& header) {
-  Session& s = door.session;
+bool readDatabase(CommandContext& door, ProfileValues& p, const std::string& name,
+                  DatabaseHeader& header) {
   FileServices& files = door.files;
-  if (!readTrustedHeader(files, s.databaseHandle, header)) {
-    showErrorMessage(door, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
-    door.terminal.reportFailure(s.programDir + kDatabaseFile + " is not a valid KORVA database");
-    closeDatabase(door);
-    door.profile.selectedFile.clear();
-    s.directProfile = false;
-    s.pauseBeforeMenu = true;
+  const int handle = door.database.handle();
+  if (!readTrustedHeader(files, handle, header)) {
+    showErrorMessage(door.terminal, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
+    door.terminal.reportFailure(door.settings.programDir + kDatabaseFile +
+                                " is not a valid KORVA database");
+    door.database.close();
+    door.terminal.holdForReading();
     return false;
   }
-  ProfileValues& p = door.profile;
   p.firstDateText = dayToText(header.firstTransferDate);
   p.lastDateText = dayToText(header.lastTransferDate);
-  if (auto found = findTransferRecord(files, s.databaseHandle, header, name)) {
+  if (auto found = findTransferRecord(files, handle, header, name)) {
     takeDatabaseRecord(p, found->record);
   }
-  closeDatabase(door);
+  door.database.close();
   return true;
 }
 
 // Adds what the transfer log holds beyond the database: the lines the next
 // update of the database would count, or with the log alone every line.
 // False when the log could not be read (the caller has been told).
-bool readTransferLog(Door& door, const std::string& name, const DatabaseHeader& header) {
-  Session& s = door.session;
-  ProfileValues& p = door.profile;
+bool readTransferLog(CommandContext& door, ProfileValues& p, const std::string& name,
+                     const DatabaseHeader& header) {
+  const ProfileSettings& s = door.settings;
+  TransferLog& log = door.transferLog;
   if (!s.usesDatabase) {
     p.firstDateText.clear();
     p.lastDateText.clear();
   }
-  const ProfileLogStart start = profileLogStart(door.files, s.transferLogHandle,
-                                                s.transferLogLength, s.config.databaseType, header);
-  s.requestKind = kProfileRequest;
-  door.commands.searchText = name;
+  const ProfileLogStart start =
+      profileLogStart(door.files, log.handle(), log.length(), s.config.databaseType, header);
   const CountedHistory counted(header);
   int16_t firstDay = 0, lastDay = 0;
   ProfileLogConsumer consumer;
@@ -74,12 +72,13 @@ bool readTransferLog(Door& door, const std::string& name, const DatabaseHeader& 
   consumer.fileTransfer = [&](const TransferLine& line) { takeTransfer(p, line); };
   consumer.firstLine = [&](const TransferLine& line) { firstDay = line.day; };
   consumer.lastLine = [&](const TransferLine& line) { lastDay = std::max(lastDay, line.day); };
-  if (scanTransferLog(door, start.position, &consumer) != ScanResult::kDone) return false;
+  const LogQuery query{RequestKind::kProfile, name, start.position};
+  if (scanTransferLog(door, query, nullptr, &consumer).failed) return false;
   takeLogDates(p, header, firstDay, lastDay);
   return true;
 }
 
-ProfileSecurity securityOf(const Session& s) {
+ProfileSecurity securityOf(const ProfileSettings& s) {
   ProfileSecurity security;
   security.securityLevel = s.securityLevel;
   security.uploaderSecurity = s.config.uploaderSecurity;
@@ -93,60 +92,54 @@ ProfileSecurity securityOf(const Session& s) {
 // INFOZ for an empty file when the sysop has one, resolved like the other
 // display files: + security level, then + the language suffix, when such
 // files exist.
-std::string templateFile(Door& door) {
-  const Session& s = door.session;
-  if (!door.profile.zeroLengthFile) return s.infoFile;
+std::string templateFile(CommandContext& door, const ProfileValues& p) {
+  const ProfileSettings& s = door.settings;
+  if (!p.zeroLengthFile) return s.infoFile;
   std::string name = s.programDir + "INFOZ";
-  if (door.files.fileExists(name) == 0) return s.infoFile;
+  if (!door.files.fileExists(name)) return s.infoFile;
   std::string withLevel = name + intToText(s.securityLevel);
-  if (door.files.fileExists(withLevel) != 0) name = withLevel;
-  if (!s.nameSuffix.empty() && door.files.fileExists(name + s.nameSuffix) != 0)
-    name += s.nameSuffix;
+  if (door.files.fileExists(withLevel)) name = withLevel;
+  if (!s.nameSuffix.empty() && door.files.fileExists(name + s.nameSuffix)) name += s.nameSuffix;
   return name;
 }
 
 }  // namespace
 
-void closeDatabase(Door& door) {
-  if (door.session.databaseHandle < 0) return;
-  door.files.closeFile(door.session.databaseHandle);
-  door.session.databaseHandle = -1;
-}
-
-ProfileEnd runProfile(Door& door) {
-  Session& s = door.session;
-  ProfileValues& p = door.profile;
-  std::string name = dotlessName(p.selectedFile);
+ProfileEnd runProfile(CommandContext& door, ProfileValues& p, const std::string& selected) {
+  const ProfileSettings& s = door.settings;
+  const std::string name = dotlessName(selected);
   door.terminal.print(kProgressStyle, "Searching", LineEnd::kStay);
 
   DatabaseHeader header;
-  if (s.usesDatabase && !readDatabase(door, name, header)) return ProfileEnd::kCommandLoop;
-  if (s.transferLogOpen && !readTransferLog(door, name, header)) return ProfileEnd::kCommandLoop;
+  if (s.usesDatabase && !readDatabase(door, p, name, header)) return ProfileEnd::kCommandLoop;
+  if (door.transferLog.isOpen() && !readTransferLog(door, p, name, header)) {
+    return ProfileEnd::kCommandLoop;
+  }
 
   if (!p.recordFound && s.utilityMode) {
     door.terminal.eraseLine();
     door.terminal.printBlank();
     door.terminal.print(kNoticeStyle, "No matches for " + name + " were found...");
     if (s.ppeMode) pressEnterAndEnd(door);
-    s.pauseBeforeMenu = true;
+    door.terminal.holdForReading();
     return ProfileEnd::kPromptAgain;
   }
 
   p.selectedFileName = name;
   finishProfileTexts(p, securityOf(s), name);
   if (s.config.profileLogMode >= 1) door.terminal.log("Profile executed on file (" + name + ")");
-  showProfile(door);
+  showProfile(door, p);
   return ProfileEnd::kCommandLoop;
 }
 
-void showProfile(Door& door) {
-  std::string file = templateFile(door);
+void showProfile(CommandContext& door, const ProfileValues& p) {
+  const std::string file = templateFile(door, p);
   door.terminal.eraseLine();
   door.terminal.printBlank();
   door.terminal.showTextFile(
-      file, macroValues(door.profile, door.session.conferenceNumberText, door.session.utilityMode));
-  door.session.pauseBeforeMenu = true;
-  if (door.session.ppeMode) pressEnterAndEnd(door);
+      file, macroValues(p, door.settings.conferenceNumberText, door.settings.utilityMode));
+  door.terminal.holdForReading();
+  if (door.settings.ppeMode) pressEnterAndEnd(door);
 }
 
 }  // namespace korva::door

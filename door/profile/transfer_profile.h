@@ -3,19 +3,19 @@
 // INFOZ) template.
 #pragma once
 
-#include "door/door.h"
+#include <string>
+
+#include "door/profile/command_context.h"
+#include "door/profile/profile_values.h"
 
 namespace korva::door {
 
 enum class ProfileEnd { kCommandLoop, kPromptAgain };
 
-// Profiles door.profile.selectedFile, which the selection accepted and the
-// disk checks found; session.databaseHandle is open when the database is
-// used, and closed on return. kPromptAgain sends the caller back to the
-// file-name prompt. In PPE mode the run ends here.
-ProfileEnd runProfile(Door& door);
-
-// Closes KORVA.DAT when a request holds it open.
-void closeDatabase(Door& door);
+// Profiles `name`, which the selection accepted and the disk checks found;
+// KORVA.DAT is open when the database is used, and closed on return.
+// kPromptAgain sends the caller back to the file-name prompt. In PPE mode
+// the run ends here.
+ProfileEnd runProfile(CommandContext& door, ProfileValues& profile, const std::string& name);
 
 }  // namespace korva::door

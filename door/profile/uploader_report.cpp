@@ -11,8 +11,6 @@
 #include "door/profile/error_message.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/transfer_listing.h"
-#include "door/session/command_loop.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 
@@ -30,18 +28,17 @@ constexpr const char* kNoDate = "   n/a  ";
 constexpr int64_t kChunksPerRead = 32;
 
 // "MM-DD-YY" of a day number, or the n/a text when the caller may not see it.
+// A day beyond the dates a profile shows reads as it does there, in "%".
 std::string shortDate(int16_t day, bool allowed) {
   if (!allowed || day < 1) return kNoDate;
   const std::string text = dayToText(day);
-  return text.substr(0, 6) + text.substr(text.size() - 2);
+  if (text[0] == '%') return text.substr(0, 8);
+  const CalendarDate date = calendarDate(day);
+  return shortDateText(date.month, date.day, date.year);
 }
 
-std::string rightAligned(const std::string& text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-void printPiece(Door& door, PcColor color, const std::string& text) {
-  door.terminal.printUncounted(Style{color, true}, text, LineEnd::kStay);
+void printPiece(CallerTerminal& terminal, PcColor color, const std::string& text) {
+  terminal.printUncounted(Style{color, true}, text, LineEnd::kStay);
 }
 
 enum class ScanEnd { kDone, kStopped, kBusy };
@@ -52,8 +49,8 @@ enum class ScanEnd { kDone, kStopped, kBusy };
 // ends the report as a held one does.
 class UploaderReport {
  public:
-  explicit UploaderReport(Door& door) : door_(door) {}
-  void run();
+  explicit UploaderReport(CommandContext& door) : door_(door) {}
+  Refusal run();
 
  private:
   enum class Read { kDone, kBusy, kFailed };
@@ -66,9 +63,11 @@ class UploaderReport {
   ScanEnd scanDatabase();
   // Takes one matching record; false when the caller stopped the report.
   bool take(const TransferRecord& record);
+  bool showRow(const TransferRecord& record);
   bool printTable();
+  ListingForm form() const;
 
-  Door& door_;
+  CommandContext& door_;
   std::string path_;
   std::string header_;
   int64_t length_ = 0;
@@ -78,20 +77,28 @@ class UploaderReport {
   std::vector<TransferRecord> sortTable_;
   bool sortingOn_ = false;
   bool stopped_ = false;
+  bool found_ = false;      // a row was shown
+  std::string sortChoice_;  // "F", "D" or empty
+  std::string readBuffer_;
 };
 
+ListingForm UploaderReport::form() const {
+  if (sortChoice_ == "D") return ListingForm::kUploadsByDate;
+  if (sortChoice_ == "F") return ListingForm::kUploadsByName;
+  return ListingForm::kUploadsUnsorted;
+}
+
 bool UploaderReport::openDatabase() {
-  Session& s = door_.session;
   FileServices& files = door_.files;
-  path_ = s.programDir + kDatabaseFile;
+  path_ = door_.settings.programDir + kDatabaseFile;
   const int handle = openDatabaseFile(door_);
   if (handle < 0) return false;
   DatabaseHeader trusted;
   if (!readTrustedHeader(files, handle, trusted)) {
     files.closeFile(handle);
-    showErrorMessage(door_, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
+    showErrorMessage(door_.terminal, "KORVA.DAT is not a valid KORVA database! Contact VESK.");
     door_.terminal.reportFailure(path_ + " is not a valid KORVA database");
-    s.pauseBeforeMenu = true;
+    door_.terminal.holdForReading();
     return false;
   }
   length_ = files.fileLength(handle);
@@ -122,7 +129,7 @@ UploaderReport::Read UploaderReport::readAt(int64_t offset, std::string& bytes) 
 }
 
 bool UploaderReport::askForName() {
-  Session& s = door_.session;
+  const ProfileSettings& s = door_.settings;
   reportName_ = trim(s.callerName);
   if (s.securityLevel >= s.config.privilegedSecurity) {
     door_.terminal.printBlank();
@@ -141,45 +148,50 @@ bool UploaderReport::askForName() {
 }
 
 bool UploaderReport::askForSort() {
-  CommandState& c = door_.commands;
-  c.sortChoice.clear();
-  sortCapacity_ = sortCapacityFor(door_.platform.system.freeMemory());
+  sortChoice_.clear();
+  sortCapacity_ = sortCapacityFor(door_.system.freeMemory());
   if (sortCapacity_ < 1) return true;
   door_.terminal.printBlank();
   do {
     door_.terminal.print(kPromptStyle,
                          "Select output sort sequence - (F)ile Name, (D)ate Uploaded, (Q)uit? ",
                          LineEnd::kStay);
-    c.sortChoice = door_.terminal.ask(Field{1, "FDQ", true});
-  } while (c.sortChoice.empty());
-  if (c.sortChoice == "Q") return false;
+    sortChoice_ = door_.terminal.ask(Field{1, "FDQ", true});
+  } while (sortChoice_.empty());
+  if (sortChoice_ == "Q") return false;
   sortTable_.reserve(sortCapacity_);
   sortingOn_ = true;
   door_.terminal.refreshStatusClock();
   return true;
 }
 
+bool UploaderReport::showRow(const TransferRecord& record) {
+  showReportRow(door_.terminal, door_.settings, record);
+  found_ = true;
+  return rowShown(door_.terminal, form());
+}
+
 bool UploaderReport::printTable() {
   for (const TransferRecord& record : sortTable_) {
-    if (!showReportRow(door_, record)) return false;
+    if (!showRow(record)) return false;
   }
   return true;
 }
 
 bool UploaderReport::take(const TransferRecord& record) {
-  if (!sortingOn_) return showReportRow(door_, record);
+  if (!sortingOn_) return showRow(record);
   sortTable_.push_back(record);
   if (static_cast<int>(sortTable_.size()) < sortCapacity_) return true;
   // The table is full: what was collected is shown as found, and the rest
   // follows unsorted.
   door_.terminal.eraseLine();
   door_.terminal.printBlank();
-  door_.terminal.print(kMessageStyle,
-                       "Number of user's uploads exceeds sort capacity.  Report will not be sorted.");
+  door_.terminal.print(
+      kMessageStyle, "Number of user's uploads exceeds sort capacity.  Report will not be sorted.");
   door_.terminal.printBlank();
   door_.terminal.pressEnterToContinue();
-  door_.commands.sortChoice.clear();
-  drawListingHeading(door_);
+  sortChoice_.clear();
+  drawListingHeading(door_.terminal, form());
   sortingOn_ = false;
   const bool goOn = printTable();
   sortTable_.clear();
@@ -191,7 +203,7 @@ ScanEnd UploaderReport::scanDatabase() {
   constexpr int64_t kChunkRecords = kDatabaseChunk / kRecordSize;
   int64_t left = length_ / kRecordSize - kHeaderSize / kRecordSize;
   int64_t offset = kHeaderSize;
-  std::string& block = door_.commands.readBuffer;
+  std::string& block = readBuffer_;
   const SubstringSearch search(reportKey_);
   while (left > 0) {
     const int64_t records = std::min(left, kChunkRecords * kChunksPerRead);
@@ -216,44 +228,38 @@ ScanEnd UploaderReport::scanDatabase() {
   return ScanEnd::kDone;
 }
 
-void UploaderReport::run() {
-  Session& s = door_.session;
-  CommandState& c = door_.commands;
-  if (!s.usesDatabase) s.refusedOnThisSystem = true;
-  if (!s.usesDatabase || s.securityLevel < s.config.uploaderReportSecurity) {
-    showNotAvailable(door_);
-    return;
-  }
-  c.foundSomething = false;
+Refusal UploaderReport::run() {
+  const ProfileSettings& s = door_.settings;
+  if (!s.usesDatabase) return Refusal::kNotOnThisSystem;
+  if (s.securityLevel < s.config.uploaderReportSecurity) return Refusal::kNotAvailable;
   door_.terminal.restartProgress();
-  if (!openDatabase()) return;
-  if (!askForName() || !askForSort()) return;
-  c.reportActive = true;
+  if (!openDatabase()) return Refusal::kNone;
+  if (!askForName() || !askForSort()) return Refusal::kNone;
   door_.terminal.startPaging();
-  drawListingHeading(door_);
+  drawListingHeading(door_.terminal, form());
   const ScanEnd end = scanDatabase();
   stopped_ = end == ScanEnd::kStopped;
   if (sortingOn_ && end == ScanEnd::kDone) {
-    sortReportRecords(sortTable_, c.sortChoice);
+    sortReportRecords(sortTable_, sortChoice_);
     stopped_ = !printTable();
   }
   if (sortCapacity_ >= 1) {
     sortTable_ = {};
     door_.terminal.refreshStatusClock();
   }
-  c.reportActive = false;
   door_.terminal.eraseLine();
   if (end == ScanEnd::kBusy) {
     door_.terminal.stopPaging();
     tellDatabaseBusy(door_);
-    return;
+    return Refusal::kNone;
   }
-  if (!c.foundSomething) {
+  if (!found_) {
     door_.terminal.printBlank();
     door_.terminal.print(kNoticeStyle, "No uploads by " + reportName_ + " were found...");
     door_.terminal.printBlank();
   }
   if (!stopped_) door_.terminal.pressEnterToContinue();
+  return Refusal::kNone;
 }
 
 }  // namespace
@@ -276,8 +282,8 @@ void sortReportRecords(std::vector<TransferRecord>& records, const std::string& 
   }
 }
 
-bool showReportRow(Door& door, const TransferRecord& record) {
-  const Session& s = door.session;
+void showReportRow(CallerTerminal& terminal, const ProfileSettings& s,
+                   const TransferRecord& record) {
   const ConfigRecord& cfg = s.config;
   const std::string name = printableText(record.fileName.substr(0, 12));
   const std::string uploaded =
@@ -286,24 +292,19 @@ bool showReportRow(Door& door, const TransferRecord& record) {
       shortDate(record.lastDownloadDate, s.securityLevel >= cfg.lastDownloadSecurity);
   const std::string count =
       s.securityLevel < cfg.downloadCountSecurity ? "n/a" : std::to_string(record.downloadCount);
-  const std::string downloads = rightAligned(count, 11);
-  door.terminal.eraseLine();
-  if (door.terminal.line().color) {
-    printPiece(door, PcColor::kCyan, name);
-    printPiece(door, PcColor::kWhite, "   " + uploaded);
-    printPiece(door, PcColor::kGreen, "    " + lastDown);
-    printPiece(door, PcColor::kBrown, downloads);
-    door.terminal.printBlank();
+  const std::string downloads = alignRight(count, 11);
+  terminal.eraseLine();
+  if (terminal.line().color) {
+    printPiece(terminal, PcColor::kCyan, name);
+    printPiece(terminal, PcColor::kWhite, "   " + uploaded);
+    printPiece(terminal, PcColor::kGreen, "    " + lastDown);
+    printPiece(terminal, PcColor::kBrown, downloads);
+    terminal.printBlank();
   } else {
-    door.terminal.print(kPlainStyle, name + "   " + uploaded + "    " + lastDown + downloads);
+    terminal.print(kPlainStyle, name + "   " + uploaded + "    " + lastDown + downloads);
   }
-  door.commands.foundSomething = true;
-  door.terminal.restartProgress();
-  if (door.terminal.takeStopRequest()) return false;
-  if (door.terminal.moreAnswered()) drawListingHeading(door);
-  return true;
 }
 
-void uploaderReport(Door& door) { UploaderReport(door).run(); }
+Refusal uploaderReport(CommandContext& door) { return UploaderReport(door).run(); }
 
 }  // namespace korva::door

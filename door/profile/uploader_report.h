@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "common/transfer_database.h"
-#include "door/door.h"
+#include "door/io/caller_terminal.h"
+#include "door/profile/profile_settings.h"
 
 namespace korva::door {
 
@@ -17,8 +18,8 @@ int sortCapacityFor(int64_t freeMemory);
 // Sorts by upload date, newest first, for "D"; else by file name bytes.
 void sortReportRecords(std::vector<TransferRecord>& records, const std::string& sortChoice);
 
-// One record as a report row. False when the caller stopped the report at a
-// "More?" prompt.
-bool showReportRow(Door& door, const TransferRecord& record);
+// One record as a report row; what the caller's level hides reads "n/a".
+void showReportRow(CallerTerminal& terminal, const ProfileSettings& settings,
+                   const TransferRecord& record);
 
 }  // namespace korva::door

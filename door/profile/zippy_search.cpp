@@ -1,9 +1,10 @@
 // Z: every line of the transfer log that holds a text, with a count.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "door/profile/profile_commands.h"
 #include "door/profile/transfer_listing.h"
-#include "door/profile/transfer_log_scanner.h"
 
 namespace korva::door {
 
@@ -17,39 +18,34 @@ std::string withoutTrailingDot(const std::string& text) {
   return text;
 }
 
-void showMatchCount(Door& door, const std::string& text) {
-  CallerTerminal& terminal = door.terminal;
+void showMatchCount(CallerTerminal& terminal, int64_t matches, const std::string& text) {
   // A nearly full page would scroll the count away before it is read.
   if (terminal.linesOnPage() == 21 || terminal.linesOnPage() == 22) {
     terminal.pressEnterToContinue();
   }
   terminal.setLinesOnPage(0);
   terminal.printBlank();
-  const std::string count =
-      "(" + std::to_string(door.commands.matchCount) + " matches for " + text + " found)";
+  const std::string count = "(" + std::to_string(matches) + " matches for " + text + " found)";
   const int indent = 39 - static_cast<int>(count.size() / 2);
   terminal.print(kPromptStyle, std::string(std::max(indent, 0), ' ') + count);
 }
 
 }  // namespace
 
-bool zippySearch(Door& door, const std::string& typed) {
-  if (door.session.config.profileLogMode == kLogEverySearch) {
+ListingSummary zippySearch(CommandContext& door, const std::string& typed) {
+  if (door.settings.config.profileLogMode == kLogEverySearch) {
     door.terminal.log("Zippy scan for (" + typed + ")");
   }
   const std::string text = withoutTrailingDot(typed);
-  door.terminal.startPaging();
-  drawListingHeading(door);
-  door.session.requestKind = kZippyRequest;
-  door.commands.searchText = text;
-  if (scanTransferLog(door) == ScanResult::kFailed) return false;
-  if (door.commands.matchCount == 0) {
+  const ListingSummary listing = listLogLines(door, LogQuery{RequestKind::kZippy, text, 0});
+  if (listing.failed) return listing;
+  if (listing.rows == 0) {
     showNoMatches(door, text);
-    return true;
+    return listing;
   }
   door.terminal.eraseLine();
-  if (!door.commands.stoppedByCaller) showMatchCount(door, text);
-  return true;
+  if (!listing.stopped) showMatchCount(door.terminal, listing.rows, text);
+  return listing;
 }
 
 }  // namespace korva::door

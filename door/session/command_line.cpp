@@ -8,8 +8,8 @@ namespace {
 constexpr size_t kSwitchTextLength = 96;
 
 // Switch names a word may start with: the door's own and the link's.
-constexpr const char* kSwitches[] = {"/PPE",   "/NORIP",   "/L",    "/SOCKET", "/STDIO",
-                                     "/TELNET", "/UTF8", "NOCALLER", "NOLPT",   "NOBEEP"};
+constexpr const char* kSwitches[] = {"/PPE",    "/NORIP", "/L",       "/SOCKET", "/STDIO",
+                                     "/TELNET", "/UTF8",  "NOCALLER", "NOLPT",   "NOBEEP"};
 
 bool switchAt(const std::string& upper, size_t pos) {
   for (const char* name : kSwitches) {
@@ -42,9 +42,7 @@ bool isSwitchWord(const std::string& word) {
   return true;
 }
 
-bool isBareName(const std::string& path) {
-  return path.find_first_of(":\\/") == std::string::npos;
-}
+bool isBareName(const std::string& path) { return path.find_first_of(":\\/") == std::string::npos; }
 
 CommandLine parseCommandLine(const std::string& tail) {
   CommandLine line;

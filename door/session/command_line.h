@@ -11,16 +11,16 @@
 namespace korva::door {
 
 struct CommandLine {
-  bool empty = true;          // only blanks and tabs
-  std::string configPath;     // word 1, as written
-  std::string secondWord;     // word 2 when it is not a switch word, as written
-  std::string switchText;     // the rest, upper-cased, at most 96 characters
-  bool utilityMode = false;   // "/L"
-  bool ppeMode = false;       // "/PPE"
-  bool noRip = false;         // "/NORIP"
-  bool noCallerLog = false;   // "NOCALLER"
-  bool noPrinter = false;     // "NOLPT"
-  bool noBeep = false;        // "NOBEEP"
+  bool empty = true;         // only blanks and tabs
+  std::string configPath;    // word 1, as written
+  std::string secondWord;    // word 2 when it is not a switch word, as written
+  std::string switchText;    // the rest, upper-cased, at most 96 characters
+  bool utilityMode = false;  // "/L"
+  bool ppeMode = false;      // "/PPE"
+  bool noRip = false;        // "/NORIP"
+  bool noCallerLog = false;  // "NOCALLER"
+  bool noPrinter = false;    // "NOLPT"
+  bool noBeep = false;       // "NOBEEP"
 };
 
 CommandLine parseCommandLine(const std::string& tail);

@@ -4,9 +4,6 @@
 #include "common/text_ops.h"
 #include "door/io/program_title.h"
 #include "door/profile/macro_values.h"
-#include "door/profile/profile_commands.h"
-#include "door/profile/transfer_log_entry.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 
@@ -18,163 +15,157 @@ constexpr const char* kCommandKeys = "LYZSH?PXFTU";
 constexpr const char* kProgramInformation =
     "Who uploaded a file, how often and when it was downloaded, and what it holds.";
 
-// Prints a prompt and reads the answer.
-std::string askFor(Door& door, const std::string& prompt, const Field& field) {
-  door.terminal.print(kPromptStyle, prompt, LineEnd::kStay);
-  return door.terminal.ask(field);
+}  // namespace
+
+std::string notAvailableText(const std::string& command, Refusal refusal) {
+  switch (refusal) {
+    case Refusal::kNotInUtilityMode:
+      return "(" + command + ") is not available in /L local command mode.";
+    case Refusal::kNotOnThisSystem:
+      return "(" + command + ") Menu Selection is not available on this system.";
+    case Refusal::kNone:
+    case Refusal::kNotAvailable:
+      break;
+  }
+  return "(" + command + ") Menu Selection is not available.";
 }
 
-void relistProfile(Door& door) {
-  if (!door.profile.fileNameText.empty()) {
-    door.session.requestKind = kProfileRequest;
-    showProfile(door);
-    return;
-  }
-  showNotAvailable(door);
-  door.terminal.printBlank();
-  door.terminal.print(kMessageStyle, "You must (S)elect a file before (L)isting the profile.");
-  door.session.pauseBeforeMenu = true;
+std::string CommandLoop::askFor(const std::string& prompt, const Field& field) {
+  door_.terminal.print(kPromptStyle, prompt, LineEnd::kStay);
+  return door_.terminal.ask(field);
 }
 
-void listTransfers(Door& door) {
-  Session& s = door.session;
-  s.refusedInUtilityMode = s.utilityMode;
-  s.refusedOnThisSystem = !s.transferLogOpen || s.config.ownListingOff == 1;
-  if (s.refusedInUtilityMode || s.refusedOnThisSystem) {
-    showNotAvailable(door);
+void CommandLoop::showNotAvailable(Refusal refusal) {
+  door_.terminal.printBlank();
+  door_.terminal.alert(kErrorStyle, notAvailableText(commandInput_, refusal));
+  door_.terminal.holdForReading();
+}
+
+MacroValues CommandLoop::displayValues() const {
+  return macroValues(profile_, door_.settings.conferenceNumberText, values_.utilityMode());
+}
+
+void CommandLoop::relistProfile() {
+  if (!profile_.fileNameText.empty()) {
+    showProfile(door_, profile_);
     return;
   }
-  s.requestKind = kAllTransfersRequest;
-  door.terminal.printBlank();
-  const std::string answer = askFor(door, s.config.listingPrompt, Field{1, "DUA", true});
+  showNotAvailable(Refusal::kNotAvailable);
+  door_.terminal.printBlank();
+  door_.terminal.print(kMessageStyle, "You must (S)elect a file before (L)isting the profile.");
+  door_.terminal.holdForReading();
+}
+
+void CommandLoop::listTransfers() {
+  const ConfigRecord& config = values_.config.record;
+  if (values_.utilityMode()) return showNotAvailable(Refusal::kNotInUtilityMode);
+  if (!door_.transferLog.isOpen() || config.ownListingOff == 1) {
+    return showNotAvailable(Refusal::kNotOnThisSystem);
+  }
+  door_.terminal.printBlank();
+  const std::string answer = askFor(config.listingPrompt, Field{1, "DUA", true});
   if (answer.empty()) return;
-  s.requestKind = answer == "D"   ? kDownloadsRequest
-                  : answer == "U" ? kUploadsRequest
-                                  : kAllTransfersRequest;
-  listOwnTransfers(door, trimRight(s.callerName));
+  const RequestKind kind = answer == "D"   ? RequestKind::kDownloads
+                           : answer == "U" ? RequestKind::kUploads
+                                           : RequestKind::kAllTransfers;
+  listOwnTransfers(door_, kind, trimRight(values_.host.drop.callerName));
 }
 
-void searchLog(Door& door) {
-  Session& s = door.session;
+void CommandLoop::searchLog() {
   for (;;) {
-    if (!s.zippyAllowed || !s.transferLogOpen) {
-      s.refusedOnThisSystem = !s.transferLogOpen;
-      showNotAvailable(door);
-      return;
+    if (!values_.zippyAllowed || !door_.transferLog.isOpen()) {
+      return showNotAvailable(door_.transferLog.isOpen() ? Refusal::kNotAvailable
+                                                         : Refusal::kNotOnThisSystem);
     }
-    s.requestKind = kZippyRequest;
-    door.terminal.resetPaging();
-    door.commands.foundSomething = false;
-    s.pauseBeforeMenu = false;
-    door.terminal.printBlank();
-    const std::string text = askFor(door, s.config.zippyPrompt, Field{25, "", true});
+    door_.terminal.resetPaging();
+    door_.terminal.releaseHold();
+    door_.terminal.printBlank();
+    const std::string text = askFor(values_.config.record.zippyPrompt, Field{25, "", true});
     if (text.empty()) return;
-    if (!zippySearch(door, text)) return;
+    if (zippySearch(door_, text).failed) return;
   }
 }
 
-void toggleExpertMode(Door& door) {
-  Session& s = door.session;
-  door.terminal.printBlank();
-  s.expertMode = !s.expertMode;
-  if (!s.expertMode) s.pauseBeforeMenu = true;
-  door.terminal.print(kMessageStyle,
-                      s.expertMode ? "Expert mode is now ON" : "Expert mode is now OFF");
+void CommandLoop::toggleExpertMode() {
+  door_.terminal.printBlank();
+  expertMode_ = !expertMode_;
+  if (!expertMode_) door_.terminal.holdForReading();
+  door_.terminal.print(kMessageStyle,
+                       expertMode_ ? "Expert mode is now ON" : "Expert mode is now OFF");
 }
 
-void showProgramInformation(Door& door) {
-  CallerTerminal& terminal = door.terminal;
+void CommandLoop::showProgramInformation() {
+  CallerTerminal& terminal = door_.terminal;
   terminal.printBlank();
   terminal.print(kNoticeStyle, trimRight(kProgramTitle) + " " + kProgramVersion);
   terminal.printBlank();
   terminal.print(kNoticeStyle, kProgramInformation);
-  door.session.pauseBeforeMenu = true;
+  terminal.holdForReading();
 }
 
-MacroValues displayValues(const Door& door) {
-  return macroValues(door.profile, door.session.conferenceNumberText, door.session.utilityMode);
+void CommandLoop::showMenu() {
+  if (door_.terminal.held()) door_.terminal.pressEnterToContinue();
+  door_.terminal.showTextFile(values_.displayFiles.menuFile, displayValues());
 }
 
-void showMenu(Door& door) {
-  Session& s = door.session;
-  if (s.pauseBeforeMenu) door.terminal.pressEnterToContinue();
-  door.terminal.showTextFile(s.menuFile, displayValues(door));
-}
-
-void runCommand(Door& door, char key) {
+void CommandLoop::runCommand(char key) {
+  Refusal refusal = Refusal::kNone;
   switch (key) {
     case 'L':
-      relistProfile(door);
+      relistProfile();
       break;
     case 'Y':
-      listTransfers(door);
+      listTransfers();
       break;
     case 'Z':
-      searchLog(door);
+      searchLog();
       break;
     case 'S':
-      selectFile(door, "");
+      selectFile(door_, profile_, "");
       break;
     case 'H':
     case '?':
-      door.session.pauseBeforeMenu = true;
-      door.terminal.showTextFile(door.session.helpFile, displayValues(door));
+      door_.terminal.holdForReading();
+      door_.terminal.showTextFile(values_.displayFiles.helpFile, displayValues());
       break;
     case 'P':
-      showProgramInformation(door);
+      showProgramInformation();
       break;
     case 'X':
-      toggleExpertMode(door);
+      toggleExpertMode();
       break;
     case 'F':
-      flagForDownload(door);
+      refusal = flagForDownload(door_, profile_, flags_);
       break;
     case 'T':
-      showTopDownloads(door);
+      refusal = showTopDownloads(door_, displayValues());
       break;
     case 'U':
-      uploaderReport(door);
+      refusal = uploaderReport(door_);
       break;
     default:
-      door.session.skipMenuOnce = true;
+      skipMenuOnce_ = true;
   }
+  if (refusal != Refusal::kNone) showNotAvailable(refusal);
 }
 
-void commandPass(Door& door) {
-  Session& s = door.session;
-  CallerTerminal& terminal = door.terminal;
+void CommandLoop::commandPass() {
+  CallerTerminal& terminal = door_.terminal;
   terminal.resetPaging();
-  door.commands.clearResults();
   terminal.updateClock();
-  if (!s.skipMenuOnce) terminal.printBlank();
-  if (s.menuFileExists && !s.expertMode && !s.skipMenuOnce) showMenu(door);
-  s.skipMenuOnce = false;
+  if (!skipMenuOnce_) terminal.printBlank();
+  if (values_.displayFiles.menuFileExists && !expertMode_ && !skipMenuOnce_) showMenu();
+  skipMenuOnce_ = false;
   terminal.stopPaging();
-  s.pauseBeforeMenu = false;
-  s.commandInput = askFor(door, s.config.commandPrompt, Field{4, kCommandKeys, false});
-  if (s.commandInput.empty()) endSession(door);
-  runCommand(door, s.commandInput[0]);
+  terminal.releaseHold();
+  commandInput_ = askFor(values_.config.record.commandPrompt, Field{4, kCommandKeys, false});
+  if (commandInput_.empty()) door_.ends.finish();
+  runCommand(commandInput_[0]);
 }
 
-}  // namespace
-
-void commandLoop(Door& door) {
-  for (;;) commandPass(door);
-}
-
-void showNotAvailable(Door& door) {
-  Session& s = door.session;
-  door.terminal.printBlank();
-  std::string message = "(" + s.commandInput + ") Menu Selection is not available.";
-  if (s.refusedInUtilityMode) {
-    message = "(" + s.commandInput + ") is not available in /L local command mode.";
-  } else if (s.refusedOnThisSystem) {
-    message = "(" + s.commandInput + ") Menu Selection is not available on this system.";
-  }
-  s.refusedInUtilityMode = false;
-  s.refusedOnThisSystem = false;
-  door.terminal.alert(kErrorStyle, message);
-  s.pauseBeforeMenu = true;
+void CommandLoop::run() {
+  if (!values_.directFileName.empty()) selectFile(door_, profile_, values_.directFileName);
+  for (;;) commandPass();
 }
 
 }  // namespace korva::door

@@ -1,12 +1,49 @@
 // The command loop with menu, help, expert mode and program information.
 #pragma once
 
-#include "door/door.h"
+#include <string>
+
+#include "door/profile/command_context.h"
+#include "door/profile/download_flags.h"
+#include "door/profile/profile_commands.h"
+#include "door/profile/profile_values.h"
+#include "door/session/session_values.h"
 
 namespace korva::door {
 
-// Never returns: the run ends through endSession or abortSession.
-[[noreturn]] void commandLoop(Door& door);
-void showNotAvailable(Door& door);
+// "(X) Menu Selection is not available." and its two other wordings.
+std::string notAvailableText(const std::string& command, Refusal refusal);
+
+class CommandLoop {
+ public:
+  CommandLoop(CommandContext& door, const SessionValues& values, DownloadFlags& flags)
+      : door_(door), values_(values), flags_(flags) {}
+
+  // The direct profile first, when start-up has a name; then the menu, the
+  // prompt and one command per pass. Never returns: the run ends through
+  // the session's ends.
+  [[noreturn]] void run();
+
+ private:
+  void commandPass();
+  void runCommand(char key);
+  std::string askFor(const std::string& prompt, const Field& field);
+  void showMenu();
+  MacroValues displayValues() const;
+  void showNotAvailable(Refusal refusal);
+  void relistProfile();
+  void listTransfers();
+  void searchLog();
+  void toggleExpertMode();
+  void showProgramInformation();
+
+  CommandContext& door_;
+  const SessionValues& values_;
+  DownloadFlags& flags_;
+  ProfileValues profile_;  // the last profile, which L shows and F flags
+  bool expertMode_ = false;
+  bool skipMenuOnce_ = false;
+  std::string commandInput_;
+};
 
 }  // namespace korva::door

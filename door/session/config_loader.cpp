@@ -1,32 +1,30 @@
 #include "door/session/config_loader.h"
 
 #include "common/whole_file.h"
-#include "door/session/config_values.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 
-void loadConfig(Door& door) {
-  Session& s = door.session;
-  if (!s.nameSuffix.empty()) {
-    const std::string variant = suffixVariant(s.configPath, s.nameSuffix);
-    if (door.files.fileExists(variant) != 0) s.configPath = variant;
+void loadConfig(StartupContext& start, SessionValues& v) {
+  const std::string& suffix = v.host.drop.nameSuffix;
+  if (!suffix.empty()) {
+    const std::string variant = suffixVariant(v.configPath, suffix);
+    if (start.files.fileExists(variant)) v.configPath = variant;
   }
 
   std::string bytes;
-  if (!readWholeFile(door.files, s.configPath, bytes)) {
-    door.terminal.reportFileError(s.configPath, door.files.fileError);
-    abortSession(door, kExitFailed);
-  }
-  if (!takeConfigValues(s, bytes)) {
+  if (!readWholeFile(start.files, v.configPath, bytes)) failOnFile(start, v.configPath);
+  const std::optional<DoorConfig> config =
+      readDoorConfig(bytes, v.host.drop.conferenceNumber, v.utilityMode());
+  if (!config) {
     const std::string message =
         "Config files MUST be upgraded with kvconf 2.2 before running this version!";
-    door.terminal.clearLocalScreen();
-    door.terminal.showLocal(message);
-    door.terminal.reportFailure(s.configPath + ": " + message);
-    door.terminal.pause(6);
-    abortSession(door, kExitRefused);
+    start.terminal.clearLocalScreen();
+    start.terminal.showLocal(message);
+    start.terminal.reportFailure(v.configPath + ": " + message);
+    start.terminal.pause(6);
+    start.ends.fail(kExitRefused);
   }
+  v.config = *config;
 }
 
 }  // namespace korva::door

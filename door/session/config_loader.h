@@ -1,14 +1,17 @@
-// The door's reading of KORVA.CNF: the suffix variant of its name, the
-// version test and the derived values (see config_values.h).
+// The door's reading of KORVA.CNF: the language variant of its name, the
+// version test and the derived values (config_values.h).
 #pragma once
 
-#include "door/door.h"
+#include "door/session/session_values.h"
+#include "door/session/startup_context.h"
 
 namespace korva::door {
 
-// Reads session.configPath (or its suffix variant when that file exists).
-// A file that cannot be read is reported and ends the run; a file too old
-// for the door shows the upgrade message for 6 seconds and ends the run.
-void loadConfig(Door& door);
+// Reads values.configPath, or its variant for the drop file's name suffix
+// when that file exists (which then becomes values.configPath), into
+// values.config. A file that cannot be read is reported and ends the run;
+// a file too old for the door shows the upgrade message for 6 seconds and
+// ends the run.
+void loadConfig(StartupContext& start, SessionValues& values);
 
 }  // namespace korva::door

@@ -12,11 +12,10 @@ void defaultPrompt(std::string& prompt, const char* builtIn) {
 
 }  // namespace
 
-bool takeConfigValues(Session& s, const std::string& bytes) {
+std::optional<DoorConfig> readDoorConfig(const std::string& bytes, int64_t conferenceNumber,
+                                         bool utilityMode) {
   ConfigRecord c = parseConfigRecord(bytes);
-  if (c.databaseType < 1 || c.configFormat < 20) return false;
-
-  if (!c.extensionOverride.empty()) s.defaultExtension = "." + c.extensionOverride;
+  if (c.databaseType < 1 || c.configFormat < 20) return std::nullopt;
 
   if (upperCase(c.unknownUploaderText) == "@UPLOADNAME@") c.unknownUploaderText = "NONE";
   if (upperCase(c.unknownUploaderText) == "NONE") c.unknownUploaderText = "Unavailable";
@@ -25,14 +24,20 @@ bool takeConfigValues(Session& s, const std::string& bytes) {
   defaultPrompt(c.listingPrompt, "(D)ownloads, (U)ploads, (A)ll, (Enter)=none?");
   defaultPrompt(c.zippyPrompt, "Text for Zippy text search (Enter)=none?");
 
-  if (!s.utilityMode && !c.hiddenUploaderConferences.empty() &&
-      inConferenceList(c.hiddenUploaderConferences, s.conferenceNumber)) {
+  if (!utilityMode && !c.hiddenUploaderConferences.empty() &&
+      inConferenceList(c.hiddenUploaderConferences, conferenceNumber)) {
     c.uploaderSecurity = 999;
   }
-  s.usesDatabase = c.databaseType == 2 || c.databaseType == 3;
-  s.usesTransferLog = c.databaseType != 2;
-  s.config = c;
-  return true;
+  DoorConfig config;
+  config.usesDatabase = c.databaseType == 2 || c.databaseType == 3;
+  config.usesTransferLog = c.databaseType != 2;
+  config.record = c;
+  return config;
+}
+
+std::string defaultExtensionOf(const DoorConfig& config, const std::string& hostExtension) {
+  const std::string& override = config.record.extensionOverride;
+  return override.empty() ? hostExtension : "." + override;
 }
 
 std::string suffixVariant(const std::string& configPath, const std::string& suffix) {

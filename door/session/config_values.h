@@ -2,18 +2,31 @@
 // and the values derived from it for this caller.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
-#include "door/session/session.h"
+#include "common/config_record.h"
 
 namespace korva::door {
 
-// Fills session.config from the file's bytes. False when the file is too old
-// for the door (format below 20 or no database type); nothing else is set then.
-// Otherwise applies the extension override, the unknown-uploader text, the
-// default prompts (each followed by one blank), the hidden-uploader
-// conferences (not in utility mode), usesDatabase and usesTransferLog.
-bool takeConfigValues(Session& s, const std::string& bytes);
+struct DoorConfig {
+  // With the unknown-uploader text, the default prompts (each followed by
+  // one blank) and the hidden-uploader conferences applied.
+  ConfigRecord record;
+  bool usesDatabase = false;     // database type 2 or 3
+  bool usesTransferLog = false;  // database type 1 or 3
+};
+
+// Nothing when the file is too old for the door (format below 20 or no
+// database type). The hidden-uploader conferences hide the uploader from a
+// caller in `conferenceNumber`, but not in utility mode.
+std::optional<DoorConfig> readDoorConfig(const std::string& bytes, int64_t conferenceNumber,
+                                         bool utilityMode);
+
+// The default extension: the configuration's override, given its ".", or
+// else the host's.
+std::string defaultExtensionOf(const DoorConfig& config, const std::string& hostExtension);
 
 // The suffix variant of a configuration path: the file name cut before its
 // first "." with `suffix` appended ("KORVA.CNF" with "GER" is "KORVAGER").

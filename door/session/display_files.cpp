@@ -6,16 +6,17 @@ namespace korva::door {
 namespace {
 
 // The name to use for `base`; `found` tells whether a variant was found.
-std::string resolve(const Session& s, const std::string& base, const FileExistsFn& exists,
-                    bool& found) {
-  std::string name = s.programDir + base;
+std::string resolve(const std::string& programDir, int32_t securityLevel,
+                    const std::string& nameSuffix, const std::string& base,
+                    const FileExistsFn& exists, bool& found) {
+  std::string name = programDir + base;
   found = false;
-  if (exists(name + intToText(s.securityLevel))) {
-    name += intToText(s.securityLevel);
+  if (exists(name + intToText(securityLevel))) {
+    name += intToText(securityLevel);
     found = true;
   }
-  if (!s.nameSuffix.empty() && exists(name + s.nameSuffix)) {
-    name += s.nameSuffix;
+  if (!nameSuffix.empty() && exists(name + nameSuffix)) {
+    name += nameSuffix;
     found = true;
   }
   return name;
@@ -23,12 +24,15 @@ std::string resolve(const Session& s, const std::string& base, const FileExistsF
 
 }  // namespace
 
-void resolveDisplayFiles(Session& s, const FileExistsFn& exists) {
+DisplayFiles resolveDisplayFiles(const std::string& programDir, int32_t securityLevel,
+                                 const std::string& nameSuffix, const FileExistsFn& exists) {
+  DisplayFiles files;
   bool found = false;
-  s.infoFile = resolve(s, "INFO", exists, found);
-  s.helpFile = resolve(s, "KVHLP", exists, found);
-  s.menuFile = resolve(s, "KVMNU", exists, found);
-  s.menuFileExists = found || exists(s.menuFile);
+  files.infoFile = resolve(programDir, securityLevel, nameSuffix, "INFO", exists, found);
+  files.helpFile = resolve(programDir, securityLevel, nameSuffix, "KVHLP", exists, found);
+  files.menuFile = resolve(programDir, securityLevel, nameSuffix, "KVMNU", exists, found);
+  files.menuFileExists = found || exists(files.menuFile);
+  return files;
 }
 
 }  // namespace korva::door

@@ -4,16 +4,22 @@
 // file's name suffix) when such a file exists.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
-
-#include "door/session/session.h"
 
 namespace korva::door {
 
 using FileExistsFn = std::function<bool(const std::string&)>;
 
-// Sets infoFile, helpFile, menuFile and menuFileExists.
-void resolveDisplayFiles(Session& s, const FileExistsFn& exists);
+struct DisplayFiles {
+  std::string infoFile;
+  std::string helpFile;
+  std::string menuFile;
+  bool menuFileExists = false;  // a variant of it was found, or KVMNU itself
+};
+
+DisplayFiles resolveDisplayFiles(const std::string& programDir, int32_t securityLevel,
+                                 const std::string& nameSuffix, const FileExistsFn& exists);
 
 }  // namespace korva::door

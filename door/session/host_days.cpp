@@ -1,14 +1,12 @@
 #include "door/session/host_days.h"
 
+#include "common/text_ops.h"
+
 namespace korva::door {
 namespace {
 
 constexpr int32_t kCommonDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 constexpr int32_t kLeapDaysBefore[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
-
-std::string twoDigits(int32_t n) {
-  return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-}
 
 }  // namespace
 
@@ -27,8 +25,7 @@ std::string hostDayToText(uint16_t day) {
       break;
     }
   }
-  return twoDigits(month) + "-" + twoDigits(rest - daysBefore[month - 1]) + "-" +
-         twoDigits(year % 100);
+  return shortDateText(month, rest - daysBefore[month - 1], year);
 }
 
 int32_t todayAsHostDay(const platform::DateTime& now) {

@@ -31,7 +31,9 @@ int32_t int32At(const std::string& bytes, size_t pos) {
 }
 
 // The host's two-character booleans, read as numbers: "-1" on, " 0" off.
-int flagText(const std::string& bytes, size_t pos) { return decimalValue(field(bytes, pos, 2)); }
+bool flagText(const std::string& bytes, size_t pos) {
+  return decimalValue(field(bytes, pos, 2)) != 0;
+}
 
 char charAt(const std::string& bytes, size_t pos) {
   const uint8_t b = byteAt1(bytes, pos);
@@ -40,110 +42,155 @@ char charAt(const std::string& bytes, size_t pos) {
 
 }  // namespace
 
-void takeHostSessionImage(Session& s, const std::string& bytes) {
-  s.hostSessionImage = bytes;
-  s.displayOn = flagText(bytes, 1);
-  s.printerOn = flagText(bytes, 3);
-  s.pageBell = flagText(bytes, 5);
-  s.callerAlarm = flagText(bytes, 7);
-  s.sysopFlagChar = charAt(bytes, 9);
-  s.errorCorrected = flagText(bytes, 10);
-  s.colorGraphics = byteAt1(bytes, 12) == 'Y';
-  s.connectSpeedText = field(bytes, 19, 5);
-  s.firstName = trim(field(bytes, 26, 15));
-  s.downloadByteLimit = static_cast<int32_t>(int16At(bytes, 64)) * 1024;
-  s.nameSuffix = trim(field(bytes, 81, 4));
-  s.callerName = field(bytes, 85, 25);
-  s.minutesLeft = int16At(bytes, 110);
-  s.nodeNumber = byteAt1(bytes, 112);
-  if (s.nodeNumber == 255 && bytes.size() >= 2) s.nodeNumber = int16At(bytes, bytes.size() - 1);
-  s.comPort = byteAt1(bytes, 126) == 0 ? 0 : byteAt1(bytes, 126) - '0';
-  s.ripGraphics = (byteAt1(bytes, 128) & 2) != 0 && !s.noRipOption;
-  s.ansiCapable = byteAt1(bytes, 129) != 0;
-  s.conferenceNumber = uint16At(bytes, 143);
+DropFile readDropFile(const std::string& bytes, bool noRip) {
+  DropFile d;
+  d.image = bytes;
+  d.displayOn = flagText(bytes, 1);
+  d.printerOn = flagText(bytes, 3);
+  d.pageBell = flagText(bytes, 5);
+  d.callerAlarm = flagText(bytes, 7);
+  d.sysopFlagChar = charAt(bytes, 9);
+  d.errorCorrected = flagText(bytes, 10);
+  d.colorGraphics = byteAt1(bytes, 12) == 'Y';
+  d.connectSpeedText = field(bytes, 19, 5);
+  d.firstName = trim(field(bytes, 26, 15));
+  d.downloadByteLimit = static_cast<int32_t>(int16At(bytes, 64)) * 1024;
+  d.nameSuffix = trim(field(bytes, 81, 4));
+  d.callerName = field(bytes, 85, 25);
+  d.minutesLeft = int16At(bytes, 110);
+  d.nodeNumber = byteAt1(bytes, 112);
+  if (d.nodeNumber == 255 && bytes.size() >= 2) d.nodeNumber = int16At(bytes, bytes.size() - 1);
+  d.comPort = byteAt1(bytes, 126) == 0 ? 0 : byteAt1(bytes, 126) - '0';
+  d.ripGraphics = (byteAt1(bytes, 128) & 2) != 0 && !noRip;
+  d.ansiCapable = byteAt1(bytes, 129) != 0;
+  d.conferenceNumber = uint16At(bytes, 143);
 
-  if (upperCase(s.connectSpeedText).find("LOCAL") == std::string::npos) s.localSession = false;
-  s.localCaller = s.connectSpeedText.find("LOCAL") != std::string::npos;
-  s.nodeNumberText = s.nodeNumber >= 1 ? intToText(s.nodeNumber) : std::string();
-  s.nodeWidth = s.nodeNumber >= 100 ? 3 : 2;
+  d.localSession = upperCase(d.connectSpeedText).find("LOCAL") != std::string::npos;
+  d.localCaller = d.connectSpeedText.find("LOCAL") != std::string::npos;
+  d.nodeNumberText = d.nodeNumber >= 1 ? intToText(d.nodeNumber) : std::string();
+  d.nodeWidth = d.nodeNumber >= 100 ? 3 : 2;
 
-  s.displayModeLetter = "A";
-  if (s.colorGraphics) s.displayModeLetter = "G";
-  if (!s.ansiCapable) s.displayModeLetter = "N";
-  if (s.ripGraphics) s.displayModeLetter = "R";
+  d.displayModeLetter = "A";
+  if (d.colorGraphics) d.displayModeLetter = "G";
+  if (!d.ansiCapable) d.displayModeLetter = "N";
+  if (d.ripGraphics) d.displayModeLetter = "R";
+  return d;
 }
 
-void takeHostConfigLines(Session& s, const std::string& text) {
+HostConfig readHostConfig(const std::string& text) {
+  HostConfig c;
   const HostConfigLines lines(text);
-  // A line the file does not have leaves its value as it was.
   for (int line = 1; line <= lines.count(); ++line) {
     const std::string t = lines.line(line);
     switch (line) {
-      case kCallerLogLine: s.callerLogPath = t; break;
-      case kConferenceFileLine: s.conferenceFilePath = t + ".@@@"; break;
-      case kFileSecurityLine: s.fileSecurityListPath = t; break;
-      case kPortLine: s.hostPortText = upperCase(t); break;
-      case kNoFlowControlLine: s.hostNoFlowControl = decimalValue(t); break;
-      case kSubscriptionLine: s.subscriptionMode = decimalValue(t); break;
-      case kKeyboardTimeoutLine: s.keyboardTimeoutMinutes = decimalValue(t); break;
-      case kDefaultExtensionLine: s.defaultExtension = t; break;
-      case kInputColorLine: s.hostColorCode = decimalValue(t); break;
-      case kInputBrightLine: s.hostColorBright = decimalValue(t); break;
-      case kPrinterPortLine: s.printerPort = decimalValue(t); break;
-      case kHighPortIrqLine: s.hostIrq = decimalValue(t); break;
-      case kHighPortBaseLine: s.hostBaseText = t; break;
-      case kSlowDrivesLine: s.slowDriveList = trim(t); break;
-      default: break;
+      case kCallerLogLine:
+        c.callerLogPath = t;
+        break;
+      case kConferenceFileLine:
+        c.conferenceFilePath = t + ".@@@";
+        break;
+      case kFileSecurityLine:
+        c.fileSecurityListPath = t;
+        break;
+      case kPortLine:
+        c.portText = upperCase(t);
+        break;
+      case kNoFlowControlLine:
+        c.noFlowControl = decimalValue(t);
+        break;
+      case kSubscriptionLine:
+        c.subscriptionMode = decimalValue(t);
+        break;
+      case kKeyboardTimeoutLine:
+        c.keyboardTimeoutMinutes = decimalValue(t);
+        break;
+      case kDefaultExtensionLine:
+        c.defaultExtension = t;
+        break;
+      case kInputColorLine:
+        c.inputColorCode = decimalValue(t);
+        break;
+      case kInputBrightLine:
+        c.inputColorBright = decimalValue(t);
+        break;
+      case kPrinterPortLine:
+        c.printerPort = decimalValue(t);
+        break;
+      case kHighPortIrqLine:
+        c.highPortIrq = decimalValue(t);
+        break;
+      case kHighPortBaseLine:
+        c.highPortBaseText = t;
+        break;
+      case kSlowDrivesLine:
+        c.slowDriveList = trim(t);
+        break;
+      default:
+        break;
     }
   }
+  return c;
 }
 
-void applyHostDerivedValues(Session& s) {
-  if (s.printerPort == 0) s.printerOn = 0;
-  if (s.nodeNumber >= 1) s.callerLogPath += s.nodeNumberText;
+std::string nodeCallerLog(const HostConfig& config, const DropFile& drop) {
+  return drop.nodeNumber >= 1 ? config.callerLogPath + drop.nodeNumberText : config.callerLogPath;
 }
 
-void takeUserBlock(Session& s, const std::string& block) {
-  s.userRecordDate = "(" + hostDayToText(uint16At(block, 93)) + ")";
-  s.securityLevel = int16At(block, 106);
-  s.timesOn = uint16At(block, 108);
-  s.pageLength = byteAt1(block, 110);
-  if (s.pageLength < 1) s.pageLength = 23;
-  s.bytesDownloaded = int32At(block, 115);
-  s.expirationDate = uint16At(block, 183);
-  s.expiredSecurity = int16At(block, 185);
+UserRecord readUserBlock(const std::string& block) {
+  UserRecord u;
+  u.recordDate = "(" + hostDayToText(uint16At(block, 93)) + ")";
+  u.securityLevel = int16At(block, 106);
+  u.timesOn = uint16At(block, 108);
+  u.pageLength = byteAt1(block, 110);
+  if (u.pageLength < 1) u.pageLength = 23;
+  u.bytesDownloaded = int32At(block, 115);
+  u.expirationDate = uint16At(block, 183);
+  u.expiredSecurity = int16At(block, 185);
+  return u;
 }
 
 int blockLengthOf(const std::string& header) { return int16At(header, 7); }
 
-void applySubscriptionRule(Session& s, int32_t today) {
-  if (s.subscriptionMode != 0 && s.expirationDate != 0 && today > s.expirationDate) {
-    s.securityLevel = s.expiredSecurity;
+int32_t securityAfterSubscription(const UserRecord& user, int32_t subscriptionMode, int32_t today) {
+  if (subscriptionMode != 0 && user.expirationDate != 0 && today > user.expirationDate) {
+    return user.expiredSecurity;
   }
+  return user.securityLevel;
 }
 
 int32_t estimatedCps(const std::string& connectSpeedText, bool errorCorrected) {
   // Texts such as "LOCAL", "Telne" or "SSH" read as 0 and get the default.
   const int32_t speed = decimalValue(connectSpeedText);
   switch (speed) {
-    case 300: return 25;
-    case 1200: return 110;
-    case 2400: return errorCorrected ? 260 : 218;
-    case 4800: return 470;
-    case 7200: return 720;
-    case 9600: return 998;
-    case 12000: return 1200;
-    case 14400: return 1432;
-    case 16800: return 1610;
-    case 19200: return 1688;
-    default: return speed > 19200 ? speed / 10 : 960;
+    case 300:
+      return 25;
+    case 1200:
+      return 110;
+    case 2400:
+      return errorCorrected ? 260 : 218;
+    case 4800:
+      return 470;
+    case 7200:
+      return 720;
+    case 9600:
+      return 998;
+    case 12000:
+      return 1200;
+    case 14400:
+      return 1432;
+    case 16800:
+      return 1610;
+    case 19200:
+      return 1688;
+    default:
+      return speed > 19200 ? speed / 10 : 960;
   }
 }
 
-uint8_t hostDefaultColor(const Session& s) {
-  if (s.localSession || s.hostColorCode < 30 || s.hostColorCode > 37) return 7;
-  const int color = ansiColorDigit(s.hostColorCode - 30);
-  return static_cast<uint8_t>(s.hostColorBright == 1 ? color + 8 : color);
+uint8_t hostDefaultColor(const HostConfig& config, bool localSession) {
+  if (localSession || config.inputColorCode < 30 || config.inputColorCode > 37) return 7;
+  const int color = ansiColorDigit(config.inputColorCode - 30);
+  return static_cast<uint8_t>(config.inputColorBright == 1 ? color + 8 : color);
 }
 
 }  // namespace korva::door

@@ -5,43 +5,35 @@
 #include "common/conference_file.h"
 #include "common/whole_file.h"
 #include "door/session/host_days.h"
-#include "door/session/host_files.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 namespace {
 
 constexpr size_t kUsersHeaderSize = 40;
 
-[[noreturn]] void failOn(Door& door, const std::string& path) {
-  door.terminal.reportFileError(path, door.files.fileError);
-  abortSession(door, kExitFailed);
-}
-
-void readConferenceRecord(Door& door) {
-  Session& s = door.session;
-  ConferenceFile conferences(door.files, s.conferenceFilePath);
-  if (!conferences.opened()) failOn(door, s.conferenceFilePath);
+std::string readDownloadPathList(StartupContext& start, const std::string& conferenceFile,
+                                 int64_t conference) {
+  ConferenceFile conferences(start.files, conferenceFile);
+  if (!conferences.opened()) failOnFile(start, conferenceFile);
   std::string record;
   // A record past the end of the file reads short or empty: no path then.
-  const int error = conferences.readRecord(s.conferenceNumber, record);
+  const int error = conferences.readRecord(conference, record);
   if (error != 0 && error != platform::kReadPastEnd) record.clear();
-  s.downloadPathListFile = pathListFileOf(record);
+  return pathListFileOf(record);
 }
 
-void readUsers(Door& door) {
-  Session& s = door.session;
-  FileServices& files = door.files;
-  const std::string path = s.nodeRoot + "USERS.SYS";
+UserRecord readUsers(StartupContext& start, const std::string& nodeRoot) {
+  FileServices& files = start.files;
+  const std::string path = nodeRoot + "USERS.SYS";
   const int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (handle < 0) failOn(door, path);
+  if (handle < 0) failOnFile(start, path);
   std::string header(kUsersHeaderSize, '\0');
   files.readBytes(handle, header);
   if (files.fileError != 0) {
     const int error = files.fileError;
     files.closeFile(handle);
     files.fileError = error;
-    failOn(door, path);
+    failOnFile(start, path);
   }
   std::string block;
   const int length = blockLengthOf(header);
@@ -50,41 +42,42 @@ void readUsers(Door& door) {
     files.readBytes(handle, block);  // a short block keeps what it got
   }
   files.closeFile(handle);
-  takeUserBlock(s, block);
+  return readUserBlock(block);
 }
 
 }  // namespace
 
-void readHostSession(Door& door) {
-  Session& s = door.session;
+DropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, bool noRip) {
+  const std::string path = nodeRoot + "PCBOARD.SYS";
   std::string bytes;
+  if (!readWholeFile(start.files, path, bytes)) failOnFile(start, path);
+  return readDropFile(bytes, noRip);
+}
 
-  std::string path = s.nodeRoot + "PCBOARD.SYS";
-  if (!readWholeFile(door.files, path, bytes)) failOn(door, path);
-  takeHostSessionImage(s, bytes);
-  door.setUpTerminal();
-  // From here on the door knows whether a remote caller is on standard I/O:
-  // if so, the terminal there is his, no longer the local screen.
-  if (!s.localSession && door.platform.link.onStandardIo(s.comPort)) {
-    door.platform.console.callerOnStandardIo();
+HostSession readHostFiles(StartupContext& start, const DropFile& drop, const std::string& nodeRoot,
+                          const std::string& pcbdatPath) {
+  HostSession host;
+  host.drop = drop;
+  std::string path = nodeRoot + "PCBOARD.DAT";
+  std::string bytes;
+  if (!readWholeFile(start.files, path, bytes)) {
+    if (pcbdatPath.empty() || pcbdatPath == path) failOnFile(start, path);
+    path = pcbdatPath;
+    if (!readWholeFile(start.files, path, bytes)) failOnFile(start, path);
   }
+  host.config = readHostConfig(bytes);
+  host.callerLogPath = nodeCallerLog(host.config, drop);
 
-  path = s.nodeRoot + "PCBOARD.DAT";
-  if (!readWholeFile(door.files, path, bytes)) {
-    if (s.pcbdatPath.empty() || s.pcbdatPath == path) failOn(door, path);
-    path = s.pcbdatPath;
-    if (!readWholeFile(door.files, path, bytes)) failOn(door, path);
-  }
-  takeHostConfigLines(s, bytes);
-  applyHostDerivedValues(s);
+  host.downloadPathListFile =
+      readDownloadPathList(start, host.config.conferenceFilePath, drop.conferenceNumber);
+  host.conferenceNumberText = std::to_string(drop.conferenceNumber);
+  host.conferenceNumberText.resize(std::max<size_t>(8, host.conferenceNumberText.size()), ' ');
 
-  readConferenceRecord(door);
-  s.conferenceNumberText = std::to_string(s.conferenceNumber);
-  s.conferenceNumberText.resize(std::max<size_t>(8, s.conferenceNumberText.size()), ' ');
-
-  readUsers(door);
-  applySubscriptionRule(s, todayAsHostDay(door.platform.clock.now()));
-  s.estimatedCps = estimatedCps(s.connectSpeedText, s.errorCorrected != 0);
+  host.user = readUsers(start, nodeRoot);
+  host.securityLevel = securityAfterSubscription(host.user, host.config.subscriptionMode,
+                                                 todayAsHostDay(start.platform.clock.now()));
+  host.estimatedCps = estimatedCps(drop.connectSpeedText, drop.errorCorrected);
+  return host;
 }
 
 }  // namespace korva::door

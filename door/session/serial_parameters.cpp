@@ -13,16 +13,18 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 }  // namespace
 
-void selectSerialParameters(Session& s, const std::string& pcbValue) {
-  s.fossilMode = contains(s.hostPortText, "PORT");
-  s.flowControl = s.hostNoFlowControl != 0 ? 0 : 2;
-  std::string baseText = s.hostBaseText;
-  int32_t irq = s.hostIrq;
+SerialParameters selectSerialParameters(const HostConfig& host, int comPort, bool localSession,
+                                        const std::string& pcbValue) {
+  SerialParameters serial;
+  serial.fossil = contains(host.portText, "PORT");
+  serial.flowControl = host.noFlowControl != 0 ? kNoFlowControl : kHardwareFlowControl;
+  std::string baseText = host.highPortBaseText;
+  int32_t irq = host.highPortIrq;
 
   const std::string pcb = upperCase(pcbValue);
   if (!pcb.empty()) {
-    if (contains(pcb, "/COM")) s.fossilMode = false;
-    if (contains(pcb, "/PORT") || contains(pcb, "/OS")) s.fossilMode = true;
+    if (contains(pcb, "/COM")) serial.fossil = false;
+    if (contains(pcb, "/PORT") || contains(pcb, "/OS")) serial.fossil = true;
     const size_t base = pcb.find("/BASE:");
     if (base != std::string::npos) {
       size_t from = base + 6;
@@ -38,18 +40,18 @@ void selectSerialParameters(Session& s, const std::string& pcbValue) {
     }
   }
 
-  s.portArgument = s.comPort;
-  if (!s.fossilMode && s.comPort >= 3) {
+  serial.port = comPort;
+  if (!serial.fossil && comPort >= 3) {
     int32_t address = 0;
     if (!parseRadix(trim(baseText), 16, address)) address = 0;
-    s.portArgument = address;
-    s.irqArgument = irq;
+    serial.port = address;
+    serial.irq = irq;
   }
-  if (s.localSession) {
-    s.portArgument = 0;
-    s.irqArgument = 0;
-    s.displayOn = -1;
+  if (localSession) {
+    serial.port = 0;
+    serial.irq = 0;
   }
+  return serial;
 }
 
 }  // namespace korva::door

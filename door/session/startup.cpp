@@ -6,15 +6,8 @@
 #include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "common/whole_file.h"
-#include "door/profile/profile_commands.h"
-#include "door/session/command_line.h"
-#include "door/session/command_loop.h"
+#include "door/profile/file_name_rules.h"
 #include "door/session/config_loader.h"
-#include "door/session/display_files.h"
-#include "door/session/host_files.h"
-#include "door/session/host_session.h"
-#include "door/session/serial_parameters.h"
-#include "door/session/session_end.h"
 
 namespace korva::door {
 namespace {
@@ -23,11 +16,12 @@ constexpr int32_t kFossilAnswer = 0x1954;
 // No session is longer (its minutes are a 16-bit count); a longer keyboard
 // time-out could never end one, and in seconds it would overflow.
 constexpr int32_t kLongestKeyboardTimeout = 32767;
+constexpr int32_t kUtilityMinutes = 90;
+constexpr int32_t kUtilitySecurity = 999;
 constexpr int kUsageWaitTicks = 90;
 
 // Waits `ticks` of the PC's 18.2 Hz timer, or until a key is typed.
-void waitTicksOrKey(Door& door, int ticks) {
-  platform::Platform& p = door.platform;
+void waitTicksOrKey(platform::Platform& p, int ticks) {
   p.keyboard.flush();
   const int64_t end = p.clock.monotonicMs() + int64_t{ticks} * 10000 / 182;
   while (p.keyboard.readKey() == 0) {
@@ -37,7 +31,7 @@ void waitTicksOrKey(Door& door, int ticks) {
   }
 }
 
-[[noreturn]] void showUsage(Door& door) {
+[[noreturn]] void showUsage(StartupContext& start) {
   static constexpr const char* kLines[] = {
       "DOOR configuration",
       "Usage:   KORVA CONFIG-FILE NODE-ROOT",
@@ -48,19 +42,18 @@ void waitTicksOrKey(Door& door, int ticks) {
       "Example: korva korva.cnf [korva20.zip] /L",
       "",
   };
-  CallerTerminal& terminal = door.terminal;
+  CallerTerminal& terminal = start.terminal;
   for (const char* line : kLines) terminal.showLocal(line);
   terminal.showLocal("Pausing for 5 seconds (press any key) ...", LineEnd::kStay);
   terminal.reportFailure(
       "usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L"
       " (korva --help)");
-  if (!terminal.nobodyWatching()) waitTicksOrKey(door, kUsageWaitTicks);
+  if (!terminal.nobodyWatching()) waitTicksOrKey(start.platform, kUsageWaitTicks);
   terminal.unhookBreakKeys();
   throw ProgramExit{kExitUsage};
 }
 
-void showStartupError(Door& door, const std::string& message, bool& usageDue) {
-  CallerTerminal& terminal = door.terminal;
+void showStartupError(CallerTerminal& terminal, const std::string& message, bool& usageDue) {
   if (!usageDue) terminal.clearLocalScreen();
   terminal.showLocal("");
   terminal.showLocal(message);
@@ -79,69 +72,69 @@ std::string directoryOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-// The command line's words and switches, the program directory, and the
-// checks of the configuration file and the node directory.
-CommandLine readCommandLine(Door& door, const std::string& commandTail) {
-  Session& s = door.session;
-  platform::System& system = door.platform.system;
-  const CommandLine line = parseCommandLine(commandTail);
+// The command line's paths, the program directory, and the checks of the
+// configuration file and the node directory.
+void takeCommandLine(StartupContext& start, const DoorArguments& arguments, SessionValues& v) {
+  platform::System& system = start.platform.system;
+  const CommandLine& line = arguments.commandLine;
   if (line.empty) {
-    door.terminal.clearLocalScreen();
-    showUsage(door);
+    start.terminal.clearLocalScreen();
+    showUsage(start);
   }
-  s.commandTail = line.switchText;
-  s.utilityMode = line.utilityMode;
-  s.ppeMode = line.ppeMode;
-  s.noRipOption = line.noRip;
-  s.configPath = line.configPath;
-  if (s.utilityMode || s.ppeMode) {
+  v.commandLine = line;
+  v.pcbValue = arguments.pcbValue;
+  v.configPath = line.configPath;
+  if (line.utilityMode || line.ppeMode) {
     // A file name, compared with the database's names in capitals.
-    s.directFileName = upperCase(line.secondWord);
+    v.directFileName = upperCase(line.secondWord);
   } else {
-    s.nodeRoot = line.secondWord;
+    v.nodeRoot = line.secondWord;
   }
 
-  s.programDir = directoryOf(system.programPath());
-  if (isBareName(s.configPath)) s.configPath = s.programDir + s.configPath;
+  v.programDir = directoryOf(system.programPath());
+  if (isBareName(v.configPath)) v.configPath = v.programDir + v.configPath;
 
   bool usageDue = false;
-  if (!s.configPath.empty() && door.files.fileExists(s.configPath) == 0) {
-    showStartupError(door, s.configPath + " not found", usageDue);
+  if (!v.configPath.empty() && !start.files.fileExists(v.configPath)) {
+    showStartupError(start.terminal, v.configPath + " not found", usageDue);
   }
-  if (s.nodeRoot.empty()) s.nodeRoot = system.getEnv("PCBDRIVE") + system.getEnv("PCBDIR");
-  if (!s.utilityMode) {
+  if (v.nodeRoot.empty()) v.nodeRoot = system.getEnv("PCBDRIVE") + system.getEnv("PCBDIR");
+  if (!line.utilityMode) {
     // A native path keeps its "/"; a DOS path gets back its "\".
-    char separator = !s.nodeRoot.empty() && s.nodeRoot[0] == '/' ? '/' : '\\';
-    if (endsInSeparator(s.nodeRoot)) {
-      separator = s.nodeRoot.back();
-      s.nodeRoot.pop_back();
+    char separator = !v.nodeRoot.empty() && v.nodeRoot[0] == '/' ? '/' : '\\';
+    if (endsInSeparator(v.nodeRoot)) {
+      separator = v.nodeRoot.back();
+      v.nodeRoot.pop_back();
     }
-    if (!s.nodeRoot.empty() && !door.files.isDirectory(s.nodeRoot)) {
-      showStartupError(door, s.nodeRoot + " invalid location", usageDue);
+    if (!v.nodeRoot.empty() && !start.files.isDirectory(v.nodeRoot)) {
+      showStartupError(start.terminal, v.nodeRoot + " invalid location", usageDue);
     }
-    if (!s.nodeRoot.empty() && !endsInSeparator(s.nodeRoot)) s.nodeRoot += separator;
+    if (!v.nodeRoot.empty() && !endsInSeparator(v.nodeRoot)) v.nodeRoot += separator;
   }
-  if (usageDue) showUsage(door);
-  s.pcbdatPath = system.getEnv("PCBDAT");
-  return line;
+  if (usageDue) showUsage(start);
+  v.pcbdatPath = system.getEnv("PCBDAT");
 }
 
-void applyCommandSwitches(Door& door, const CommandLine& line) {
-  Session& s = door.session;
-  if (line.noCallerLog) s.noCallerLogOption = true;
-  if (line.noPrinter) s.printerOn = 0;
-  if (line.noBeep) {
-    s.callerAlarm = 0;
-    s.noBeepOption = true;
+void readHostSession(StartupContext& start, SessionValues& v) {
+  const DropFile drop = readDropFileIn(start, v.nodeRoot, v.commandLine.noRip);
+  v.host.drop = drop;
+  v.localSession = drop.localSession;
+  v.colorGraphics = drop.colorGraphics;
+  v.ansiCapable = drop.ansiCapable;
+  start.terminal.setUp(callerSetupOf(v));
+  // From here on the door knows whether a remote caller is on standard I/O:
+  // if so, the terminal there is his, no longer the local screen.
+  if (!drop.localSession && start.platform.link.onStandardIo(drop.comPort)) {
+    start.platform.console.callerOnStandardIo();
   }
+  v.host = readHostFiles(start, drop, v.nodeRoot, v.pcbdatPath);
 }
 
-void loadBlockedNames(Door& door) {
+std::vector<std::string> loadBlockedNames(FileServices& files, const std::string& programDir) {
   std::string text;
   // A missing or unreadable list blocks nothing.
-  if (readWholeFile(door.files, door.session.programDir + "BLOCK.DAT", text, kBlockFileLimit)) {
-    door.session.blockedNames = parseBlockPatterns(text);
-  }
+  if (!readWholeFile(files, programDir + "BLOCK.DAT", text, kBlockFileLimit)) return {};
+  return parseBlockPatterns(text);
 }
 
 bool isColorAdapter(int adapterClass) {
@@ -150,111 +143,108 @@ bool isColorAdapter(int adapterClass) {
          std::end(kColorClasses);
 }
 
-void openCallerLink(Door& door) {
-  Session& s = door.session;
-  CallerTerminal& terminal = door.terminal;
-  selectSerialParameters(s, door.platform.system.getEnv("PCB"));
-  platform::Link& link = door.platform.link;
-  if (!s.localSession) {
-    s.linkOpen = link.openPort(s.portArgument, s.irqArgument, s.flowControl, s.fossilMode);
+void openCallerLink(StartupContext& start, SessionValues& v) {
+  CallerTerminal& terminal = start.terminal;
+  v.serial = selectSerialParameters(v.host.config, v.host.drop.comPort, v.localSession, v.pcbValue);
+  SerialParameters& serial = *v.serial;
+  platform::Link& link = start.platform.link;
+  if (!v.localSession) {
+    v.linkOpen = link.openPort(serial.port, serial.irq, serial.flowControl, serial.fossil);
   }
-  door.setUpTerminal();
-  if (s.localSession) return;
-  if (s.fossilMode && s.irqArgument != kFossilAnswer) {
-    const std::string message = "Error initializing FOSSIL (" + intToText(s.irqArgument) + ")";
+  terminal.setUp(callerSetupOf(v));
+  if (v.localSession) return;
+  if (serial.fossil && serial.irq != kFossilAnswer) {
+    const std::string message = "Error initializing FOSSIL (" + intToText(serial.irq) + ")";
     terminal.clearLocalScreen();
     terminal.showLocal(message);
     terminal.reportFailure(message);
     terminal.pause(5);
-    abortSession(door, kExitFailed);
+    start.ends.fail(kExitFailed);
   }
   // A line that could not be opened is a failure; a caller who is already
   // gone ends the session as a hang-up does.
-  if (!s.linkOpen) {
+  if (!v.linkOpen) {
     terminal.reportFailure("the caller's link could not be opened");
-    abortSession(door, kExitFailed);
+    start.ends.fail(kExitFailed);
   }
-  if (link.carrierLost()) abortSession(door);
+  if (link.carrierLost()) start.ends.hangUp();
 }
 
 // The host's input colour, for the answers the caller types.
-void setInputColor(Door& door) {
-  Session& s = door.session;
-  s.inputAttribute = s.utilityMode ? 7 : hostDefaultColor(s);
-  s.inputColorSequence.clear();
-  if (s.colorGraphics) {
-    s.inputColorSequence =
-        "\x1b[" + intToText(s.hostColorCode) + ";" + intToText(s.hostColorBright) + "m";
+InputColor inputColorOf(const SessionValues& v) {
+  InputColor input;
+  input.localAttribute = v.utilityMode() ? 7 : hostDefaultColor(v.host.config, v.localSession);
+  if (v.colorGraphics) {
+    input.sequence = "\x1b[" + intToText(v.host.config.inputColorCode) + ";" +
+                     intToText(v.host.config.inputColorBright) + "m";
   }
-  door.setUpTerminal();
+  return input;
 }
 
-void openTransferLog(Door& door) {
-  Session& s = door.session;
-  FileServices& files = door.files;
-  const int handle = files.openFile(s.config.transferLogPath, platform::kRead, platform::kDenyNone);
-  if (handle < 0) {
-    if (s.usesDatabase) return;  // the database alone still answers
-    door.terminal.log(door.terminal.reportFileError(s.config.transferLogPath, files.fileError));
-    abortSession(door, kExitFailed);
-  }
-  s.transferLogHandle = handle;
-  s.transferLogOpen = true;
-  s.transferLogLength = files.fileLength(handle);
+void openTransferLog(StartupContext& start, const SessionValues& v, TransferLog& log) {
+  const std::string& path = v.config.record.transferLogPath;
+  if (log.open(path)) return;
+  if (v.config.usesDatabase) return;  // the database alone still answers
+  start.terminal.log(start.terminal.reportFileError(path, start.files.fileError));
+  start.ends.fail(kExitFailed);
 }
 
 }  // namespace
 
-void runDoor(Door& door, const std::string& commandTail) {
-  Session& s = door.session;
-  platform::System& system = door.platform.system;
-  door.terminal.hookBreakKeys();
-  // The start values (page length 23, node width 2, colour 7, no IRQ, a blank
-  // sysop flag, a local session until the drop file says otherwise) are the
-  // records' initial values.
-  const CommandLine line = readCommandLine(door, commandTail);
+void startSession(StartupContext& start, const DoorArguments& arguments, SessionValues& v,
+                  TransferLog& transferLog) {
+  platform::System& system = start.platform.system;
+  CallerTerminal& terminal = start.terminal;
+  terminal.hookBreakKeys();
+  takeCommandLine(start, arguments, v);
+  const bool utility = v.utilityMode();
 
-  if (!s.utilityMode) readHostSession(door);
-  applyCommandSwitches(door, line);
-  loadConfig(door);
-  if (!s.utilityMode && s.securityLevel < s.config.privilegedSecurity) loadBlockedNames(door);
-
-  if (s.utilityMode) {
-    s.colorGraphics = false;
-    s.minutesLeft = 90;
-    s.ansiCapable = true;
-    s.localSession = true;
-    if (s.securityLevel < 1) s.securityLevel = 999;
-  }
-  s.zippyAllowed = s.securityLevel >= s.config.privilegedSecurity;
-  if (s.keyboardTimeoutMinutes < 1) s.keyboardTimeoutMinutes = 3;
-  s.keyboardTimeoutMinutes = std::min(s.keyboardTimeoutMinutes, kLongestKeyboardTimeout);
-
-  const bool colorAdapter = isColorAdapter(door.platform.display.adapterClass());
-  s.statusHighlight = colorAdapter ? 0x4E : 0x07;
-  if (s.utilityMode && colorAdapter) s.colorGraphics = true;
-
-  openCallerLink(door);
-  door.terminal.startClock(s.minutesLeft);
-  setInputColor(door);
-  door.terminal.startScreen();
-
-  if (!s.utilityMode && !s.ppeMode) s.directFileName = upperCase(trim(system.getEnv("PCBDOOR")));
-  s.directProfile = !s.directFileName.empty();
-  if (s.directProfile && s.directFileName.find('.') == std::string::npos) {
-    s.directFileName += s.defaultExtension;
+  if (!utility) readHostSession(start, v);
+  loadConfig(start, v);
+  v.securityLevel = v.host.securityLevel;
+  const int32_t privileged = v.config.record.privilegedSecurity;
+  if (!utility && v.securityLevel < privileged) {
+    v.blockedNames = loadBlockedNames(start.files, v.programDir);
   }
 
-  if (s.usesTransferLog) openTransferLog(door);
-  resolveDisplayFiles(s, [&](const std::string& name) { return door.files.fileExists(name) != 0; });
+  v.minutesLeft = v.host.drop.minutesLeft;
+  if (utility) {
+    v.colorGraphics = false;
+    v.minutesLeft = kUtilityMinutes;
+    v.ansiCapable = true;
+    v.localSession = true;
+    if (v.securityLevel < 1) v.securityLevel = kUtilitySecurity;
+  }
+  v.zippyAllowed = v.securityLevel >= privileged;
+  v.keyboardTimeoutMinutes = v.host.config.keyboardTimeoutMinutes;
+  if (v.keyboardTimeoutMinutes < 1) v.keyboardTimeoutMinutes = 3;
+  v.keyboardTimeoutMinutes = std::min(v.keyboardTimeoutMinutes, kLongestKeyboardTimeout);
 
-  if (!s.ppeMode) {
-    door.terminal.sendRip("\r\n!|*");
-    door.terminal.sendRip("!|w0000270N12");
+  const bool colorAdapter = isColorAdapter(start.platform.display.adapterClass());
+  v.statusHighlight = colorAdapter ? 0x4E : 0x07;
+  if (utility && colorAdapter) v.colorGraphics = true;
+
+  openCallerLink(start, v);
+  terminal.startClock(v.minutesLeft);
+  v.input = inputColorOf(v);
+  terminal.setUp(callerSetupOf(v));
+  terminal.startScreen();
+
+  if (!utility && !v.ppeMode()) v.directFileName = upperCase(trim(system.getEnv("PCBDOOR")));
+  v.defaultExtension = defaultExtensionOf(v.config, v.host.config.defaultExtension);
+  if (!v.directFileName.empty()) {
+    v.directFileName = withDefaultExtension(v.directFileName, v.defaultExtension);
   }
 
-  if (s.directProfile) selectFile(door, s.directFileName);
-  commandLoop(door);
+  if (v.config.usesTransferLog) openTransferLog(start, v, transferLog);
+  v.displayFiles =
+      resolveDisplayFiles(v.programDir, v.securityLevel, v.host.drop.nameSuffix,
+                          [&](const std::string& name) { return start.files.fileExists(name); });
+
+  if (!v.ppeMode()) {
+    terminal.sendRip("\r\n!|*");
+    terminal.sendRip("!|w0000270N12");
+  }
 }
 
 }  // namespace korva::door

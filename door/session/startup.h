@@ -4,12 +4,24 @@
 
 #include <string>
 
-#include "door/door.h"
+#include "door/profile/transfer_log.h"
+#include "door/session/command_line.h"
+#include "door/session/session_values.h"
+#include "door/session/startup_context.h"
 
 namespace korva::door {
 
-// Runs the whole start-up and then the command loop or the direct profile.
-// `commandTail` is the program's arguments joined by blanks.
-void runDoor(Door& door, const std::string& commandTail);
+// The program's arguments as main read them, once.
+struct DoorArguments {
+  CommandLine commandLine;
+  std::string pcbValue;  // the PCB variable
+};
+
+// Runs the whole start-up into `values`; the terminal is set up for the
+// caller as start-up learns of him, and `transferLog` is opened when the
+// configuration uses it. A command line that asks for nothing ends the run
+// with the usage; a file start-up cannot do without ends it as failed.
+void startSession(StartupContext& start, const DoorArguments& arguments, SessionValues& values,
+                  TransferLog& transferLog);
 
 }  // namespace korva::door

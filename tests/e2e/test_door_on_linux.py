@@ -127,8 +127,15 @@ def test_cron_gets_a_status_and_a_line_and_waits_for_nothing(board):
     env = plain_env(board)
     door = installed_door(board)
     drop = board.node_dir / "PCBOARD.SYS"
+    no_keyboard = ("korva: no keyboard for the local session: run it on a terminal, or name "
+                   "one in KORVA_CONSOLE")
     cases = [
         ([door], None, 2, USAGE_LINE),
+        # A local session has nobody to answer it: it ends at its first question.
+        ([door, board.host_path("door", "KORVA.CNF"), "/L"], None, 2, no_keyboard),
+        ([door, board.host_path("door", "KORVA.CNF"), "A.ZIP", "/L"], None, 2, no_keyboard),
+        ([door, *board.door_args()],
+         lambda: board.write_drop_file(connectSpeedText="LOCAL", comPort=0), 2, no_keyboard),
         ([door, "NOSUCH.CNF", board.host_path("node") + "/"], None, 2,
          f"korva: {board.host_path('door', 'NOSUCH.CNF')} not found"),
         ([door, *board.door_args()], lambda: drop.unlink(), 1,

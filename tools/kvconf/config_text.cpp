@@ -11,9 +11,12 @@ namespace {
 
 const char* kindName(ConfigField::Kind kind) {
   switch (kind) {
-    case ConfigField::kInt16: return "number -32768 to 32767";
-    case ConfigField::kByte: return "number 0 to 255";
-    case ConfigField::kText: break;
+    case ConfigField::kInt16:
+      return "number -32768 to 32767";
+    case ConfigField::kByte:
+      return "number 0 to 255";
+    case ConfigField::kText:
+      break;
   }
   return "text";
 }
@@ -65,9 +68,12 @@ bool parseNumber(const std::string& text, long low, long high, long& value) {
 
 std::string fieldText(const ConfigRecord& r, const ConfigField& f) {
   switch (f.kind) {
-    case ConfigField::kInt16: return std::to_string(r.*f.int16Member);
-    case ConfigField::kByte: return std::to_string(r.*f.byteMember);
-    case ConfigField::kText: break;
+    case ConfigField::kInt16:
+      return std::to_string(r.*f.int16Member);
+    case ConfigField::kByte:
+      return std::to_string(r.*f.byteMember);
+    case ConfigField::kText:
+      break;
   }
   return escape(r.*f.textMember);
 }
@@ -89,11 +95,11 @@ std::string configToText(const std::string& bytes) {
       "# below 32, 127 or \"%\" is written %XX. Write the file back with\n"
       "# \"kvconf write THIS-FILE KORVA.CNF\".\n";
   for (const ConfigField& f : configFields()) {
-    out += "\n# " + std::string(f.meaning) + "\n# position " + std::to_string(f.position) +
-           ", " + (f.kind == ConfigField::kText ? "text of at most " + std::to_string(f.width) +
-                                                      " characters"
-                                                : std::string(kindName(f.kind))) +
-           "\n";
+    out +=
+        "\n# " + std::string(f.meaning) + "\n# position " + std::to_string(f.position) + ", " +
+        (f.kind == ConfigField::kText ? "text of at most " + std::to_string(f.width) + " characters"
+                                      : std::string(kindName(f.kind))) +
+        "\n";
     out += std::string(f.name) + " = " + fieldText(record, f) + "\n";
   }
   return out;
@@ -156,8 +162,7 @@ bool textToConfig(const std::string& text, const std::string& base, std::string&
           return false;
         }
         if (value.size() > static_cast<size_t>(field->width)) {
-          error = where + name + " holds at most " + std::to_string(field->width) +
-                  " characters";
+          error = where + name + " holds at most " + std::to_string(field->width) + " characters";
           return false;
         }
         // An unchanged value keeps the bytes it was read from.

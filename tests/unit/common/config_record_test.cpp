@@ -7,19 +7,21 @@
 namespace korva {
 namespace {
 
-void put(std::string& file, int pos, const std::string& bytes) { file.replace(pos - 1, bytes.size(), bytes); }
+void put(std::string& file, int pos, const std::string& bytes) {
+  file.replace(pos - 1, bytes.size(), bytes);
+}
 
 TEST(ConfigRecord, ReadsEveryKindOfFieldAtItsPosition) {
   std::string file(1125, '\0');
-  put(file, 1, std::string("\x14\x00", 2));           // 20
-  put(file, 7, std::string("\xFF\xFF", 2));           // -1
+  put(file, 1, std::string("\x14\x00", 2));  // 20
+  put(file, 7, std::string("\xFF\xFF", 2));  // -1
   put(file, 10, "\x02");
   put(file, 22, "\x03");
-  put(file, 23, std::string("\x2C\x01", 2));          // 300
+  put(file, 23, std::string("\x2C\x01", 2));  // 300
   put(file, 35, "  C:\\PCB\\DOWNLOAD.TXT   ");
   put(file, 76, std::string(25, ' '));
   put(file, 201, "ZIP");
-  put(file, 386, std::string("\x00\x80", 2));         // -32768
+  put(file, 386, std::string("\x00\x80", 2));  // -32768
   put(file, 1042, std::string("D:\\LOG.TXT") + std::string(31, '\0'));
   put(file, 1123, std::string("\x05\x00", 2));
   put(file, 1125, "\xC8");
@@ -69,11 +71,25 @@ TEST(InConferenceList, NamesNumbersAndRanges) {
     int expected;
   };
   const Case cases[] = {
-      {"1,5-9,12", 1, 1},  {"1,5-9,12", 5, 1},  {"1,5-9,12", 7, 1},  {"1,5-9,12", 9, 1},
-      {"1,5-9,12", 12, 1}, {"1,5-9,12", 4, 0},  {"1,5-9,12", 10, 0}, {"1,,5", 1, 1},
-      {"1,,5", 5, 0},      {"9-5", 7, 0},       {"5-5", 5, 0},       {"-5", 5, 0},
-      {"-5", 0, 0},        {"5-", 5, 0},        {"ABC", 0, 1},       {"ABC", 1, 0},
-      {" 3, 4", 4, 1},     {"", 0, 0},          {"0-70000", 65535, 1},
+      {"1,5-9,12", 1, 1},
+      {"1,5-9,12", 5, 1},
+      {"1,5-9,12", 7, 1},
+      {"1,5-9,12", 9, 1},
+      {"1,5-9,12", 12, 1},
+      {"1,5-9,12", 4, 0},
+      {"1,5-9,12", 10, 0},
+      {"1,,5", 1, 1},
+      {"1,,5", 5, 0},
+      {"9-5", 7, 0},
+      {"5-5", 5, 0},
+      {"-5", 5, 0},
+      {"-5", 0, 0},
+      {"5-", 5, 0},
+      {"ABC", 0, 1},
+      {"ABC", 1, 0},
+      {" 3, 4", 4, 1},
+      {"", 0, 0},
+      {"0-70000", 65535, 1},
       {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21", 20, 1},
       {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21", 21, 0},
   };

@@ -18,6 +18,16 @@ inline TransferRecord makeRecord(const std::string& name, int32_t downloads = 1,
   return r;
 }
 
+// A record with the figures a profile or a report shows of it.
+inline TransferRecord transferRecord(const std::string& name, const std::string& uploader,
+                                     int16_t uploadDate, int32_t downloads = 0,
+                                     int16_t lastDownload = 0) {
+  TransferRecord r = makeRecord(name, downloads, uploader);
+  r.uploadDate = uploadDate;
+  r.lastDownloadDate = lastDownload;
+  return r;
+}
+
 // The records are stored class by class; inside a class in the given order.
 inline std::string databaseImage(const std::vector<TransferRecord>& records,
                                  DatabaseHeader header = {}) {

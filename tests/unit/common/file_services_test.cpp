@@ -33,7 +33,7 @@ TEST_F(FileServicesTest, ReadBytesFillsTheBufferOrKeepsAShortRead) {
   buffer.assign(4, ' ');
   fs.readBytes(h, buffer);
   EXPECT_EQ(fs.fileError, 62);
-  EXPECT_EQ(fs.fileFailed(), -1);
+  EXPECT_TRUE(fs.fileFailed());
   EXPECT_EQ(buffer, "EFG");
   buffer.assign(4, ' ');
   fs.readBytes(h, buffer);
@@ -65,7 +65,10 @@ TEST_F(FileServicesTest, ReadLine) {
       {"empty lines", "\r\n\r\nX", 64, {{"", 0}, {"", 0}, {"X", 0}, {"", 62}}},
       {"empty file", "", 64, {{"", 62}}},
       {"lf lines", "ONE\nTWO\n", 64, {{"ONE", 0}, {"TWO", 0}, {"", 62}}},
-      {"lf and crlf mixed", "ONE\nTWO\r\n\nX", 64, {{"ONE", 0}, {"TWO", 0}, {"", 0}, {"X", 0}, {"", 62}}},
+      {"lf and crlf mixed",
+       "ONE\nTWO\r\n\nX",
+       64,
+       {{"ONE", 0}, {"TWO", 0}, {"", 0}, {"X", 0}, {"", 62}}},
       {"LF as the last byte of a full buffer", "ABC\nD\n", 4, {{"ABC", 0}, {"D", 0}, {"", 62}}},
       {"Ctrl-Z before LF dropped", "ONE\x1A\n", 64, {{"ONE", 0}, {"", 62}}},
       {"lf file with a full buffer", "ABCDE\nF\n", 4, {{"ABCD", 83}, {"E", 0}, {"F", 0}, {"", 62}}},
@@ -103,9 +106,9 @@ TEST_F(FileServicesTest, EveryCallClearsTheLastError) {
   EXPECT_EQ(fs.fileError, 76);
   EXPECT_EQ(fs.fileLength(h), 1);
   EXPECT_EQ(fs.fileError, 0);
-  EXPECT_EQ(fs.openFile("C:\\PCB\\F.TXT", 3, kDenyNone), -1);
+  EXPECT_EQ(fs.openFile("C:\\PCB\\F.TXT", static_cast<platform::Access>(3), kDenyNone), -1);
   EXPECT_EQ(fs.fileError, 82);
-  EXPECT_EQ(fs.openFile("C:\\PCB\\F.TXT", kRead, 5), -1);
+  EXPECT_EQ(fs.openFile("C:\\PCB\\F.TXT", kRead, static_cast<platform::Share>(5)), -1);
   EXPECT_EQ(fs.fileError, 82);
 }
 
@@ -146,12 +149,12 @@ TEST_F(FileServicesTest, ExistenceAndSizeByName) {
   disk.addFile("C:\\DL\\README", "1");
   disk.addDirectory("C:\\DL\\SUB.ZIP");
   fs.fileError = 99;
-  EXPECT_EQ(fs.fileExists("C:\\DL\\*.ZIP"), -1);
-  EXPECT_EQ(fs.fileExists("c:\\dl\\g?me.zip"), -1);
-  EXPECT_EQ(fs.fileExists("C:\\DL\\SUB.ZIP"), 0);  // directories do not count
-  EXPECT_EQ(fs.fileExists("C:\\DL\\README."), -1);
-  EXPECT_EQ(fs.fileExists("C:\\DL\\NONE.*"), 0);
-  EXPECT_EQ(fs.fileExists("C:\\NODIR\\*.*"), 0);
+  EXPECT_TRUE(fs.fileExists("C:\\DL\\*.ZIP"));
+  EXPECT_TRUE(fs.fileExists("c:\\dl\\g?me.zip"));
+  EXPECT_FALSE(fs.fileExists("C:\\DL\\SUB.ZIP"));  // directories do not count
+  EXPECT_TRUE(fs.fileExists("C:\\DL\\README."));
+  EXPECT_FALSE(fs.fileExists("C:\\DL\\NONE.*"));
+  EXPECT_FALSE(fs.fileExists("C:\\NODIR\\*.*"));
   EXPECT_EQ(fs.fileError, 99);  // untouched
 
   EXPECT_EQ(fs.fileSizeByName("C:\\DL\\GAME.*"), 5);

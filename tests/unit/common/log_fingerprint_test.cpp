@@ -14,7 +14,8 @@ namespace {
 std::string numberedLog(int from, int lines) {
   std::string text;
   for (int n = from; n < from + lines; ++n)
-    text += "(D),USER " + std::to_string(n) + ",12-01-26,10:00,F" + std::to_string(n) + ".ZIP,Z,0,1\r\n";
+    text += "(D),USER " + std::to_string(n) + ",12-01-26,10:00,F" + std::to_string(n) +
+            ".ZIP,Z,0,1\r\n";
   return text;
 }
 
@@ -28,10 +29,11 @@ CountedLog check(const std::string& counted, int64_t offset, const std::string& 
   DatabaseHeader header;
   header.logOffset = static_cast<int32_t>(offset);
   if (stamp) {
-    EXPECT_TRUE(stampCountedLog(files, files.openFile("THEN.TXT", 0, 4), header));
+    EXPECT_TRUE(stampCountedLog(
+        files, files.openFile("THEN.TXT", platform::kRead, platform::kDenyNone), header));
   }
-  return checkCountedLog(files, files.openFile("NOW.TXT", 0, 4), static_cast<int64_t>(now.size()),
-                         header);
+  return checkCountedLog(files, files.openFile("NOW.TXT", platform::kRead, platform::kDenyNone),
+                         static_cast<int64_t>(now.size()), header);
 }
 
 TEST(LogFingerprint, TellsTheCountedLogFromAChangedOne) {
@@ -73,7 +75,8 @@ TEST(LogFingerprint, OlderHeadersHoldNone) {
   FileServices files(disk);
   DatabaseHeader header;
   header.logOffset = 100;
-  ASSERT_TRUE(stampCountedLog(files, files.openFile("LOG.TXT", 0, 4), header));
+  ASSERT_TRUE(stampCountedLog(
+      files, files.openFile("LOG.TXT", platform::kRead, platform::kDenyNone), header));
   const std::string bytes = header.serialize();
   EXPECT_EQ(bytes.substr(130, 2), "KF");
   EXPECT_NE(bytes.substr(132, 8), std::string(8, '\0'));

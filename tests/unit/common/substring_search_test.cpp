@@ -28,8 +28,7 @@ std::vector<size_t> expected(std::string_view text, std::string_view buffer) {
 }
 
 constexpr SubstringSearch::Scan kScans[] = {SubstringSearch::Scan::kWidest,
-                                            SubstringSearch::Scan::k16,
-                                            SubstringSearch::Scan::k1};
+                                            SubstringSearch::Scan::k16, SubstringSearch::Scan::k1};
 
 TEST(SubstringSearch, Cases) {
   struct Case {

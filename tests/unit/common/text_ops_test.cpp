@@ -76,7 +76,9 @@ TEST(TextOps, PadAlignAndShortDates) {
     const char* padded;
     const char* aligned;
   };
-  const Case cases[] = {{"ab", 4, "ab  ", "  ab"}, {"abcd", 4, "abcd", "abcd"}, {"abcdef", 4, "abcdef", "abcdef"},
+  const Case cases[] = {{"ab", 4, "ab  ", "  ab"},
+                        {"abcd", 4, "abcd", "abcd"},
+                        {"abcdef", 4, "abcdef", "abcdef"},
                         {"", 2, "  ", "  "}};
   for (const Case& c : cases) {
     EXPECT_EQ(padRight(c.text, c.width), c.padded) << c.text;

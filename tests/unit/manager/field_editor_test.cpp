@@ -1,8 +1,9 @@
+#include "manager/field_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "manager/field_editor.h"
 #include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_fixture.h"

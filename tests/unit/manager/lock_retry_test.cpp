@@ -1,7 +1,8 @@
+#include "manager/lock_retry.h"
+
 #include <gtest/gtest.h>
 
 #include "common/database_fixture.h"
-#include "manager/lock_retry.h"
 #include "manager/manager.h"
 #include "manager/manager_fixture.h"
 #include "manager/screen.h"

@@ -54,7 +54,8 @@ class PurgeCommand : public test::ManagerTest {
                                      conference("C:\\PCB\\DLPATH.LST", "C:\\SHARED"),
                                      conference("C:\\PCB\\SKIP.LST"), conference("", "")}));
     tp.files.addFile("C:\\PCB\\DLPATH.LST",
-                     "C:\\FILES\\A\\\r\nC:\\FILES\\B\r\n\r\n%C:\\PCB\\FILES.IDX\\\r\nC:\\NONE\r\nC:\\FILES\\A\r\n");
+                     "C:\\FILES\\A\\\r\nC:\\FILES\\B\r\n\r\n%C:\\PCB\\FILES.IDX\\\r\nC:\\NONE\r\nC:"
+                     "\\FILES\\A\r\n");
     tp.files.addFile("C:\\PCB\\SKIP.LST", "C:\\FILES\\SKIP\r\n");
     tp.files.addFile("C:\\FILES\\A\\A1.ZIP", "x");
     tp.files.addFile("C:\\FILES\\A\\lower.zip", "x");
@@ -73,8 +74,8 @@ class PurgeCommand : public test::ManagerTest {
         {test::makeRecord("1ST.ZIP"), test::makeRecord("A1.ZIP", 2, "ANN"),
          test::makeRecord("B1.ZIP", INT32_MAX),  // a count at its top stays as it is
          test::makeRecord("GONE.ZIP"), test::makeRecord("IDX1.ZIP"), test::makeRecord("LOWER.ZIP"),
-         test::makeRecord("ROOT.ZIP"), test::makeRecord("SHARED.ZIP"), test::makeRecord("SKIP1.ZIP"),
-         test::makeRecord("UP.ZIP")},
+         test::makeRecord("ROOT.ZIP"), test::makeRecord("SHARED.ZIP"),
+         test::makeRecord("SKIP1.ZIP"), test::makeRecord("UP.ZIP")},
         h);
     tp.files.addFile("KORVA.DAT", original);
   }
@@ -106,8 +107,9 @@ TEST_F(PurgeCommand, KeepsTheRecordsOfFilesFoundAnywhere) {
   // SHARED.ZIP lies only in a directory of a conference whose path list was
   // read for another; SKIP1.ZIP only in a skipped conference; ROOT.ZIP only
   // where an empty location would have pointed.
-  EXPECT_EQ(test::storedNames(after),
-            (std::vector<std::string>{"1ST.ZIP", "A1.ZIP", "B1.ZIP", "IDX1.ZIP", "LOWER.ZIP", "UP.ZIP"}));
+  EXPECT_EQ(
+      test::storedNames(after),
+      (std::vector<std::string>{"1ST.ZIP", "A1.ZIP", "B1.ZIP", "IDX1.ZIP", "LOWER.ZIP", "UP.ZIP"}));
   DatabaseHeader h = DatabaseHeader::parse(after);
   EXPECT_EQ(h.classEnd[0], 1);
   EXPECT_EQ(h.classEnd[1], 2);
@@ -214,11 +216,16 @@ TEST_F(PurgeCommand, APlaceThatCannotBeReadStopsBeforeWriting) {
     std::string message;
     int status;
   } cases[] = {
-      {"path list is a directory", [&] { tp.files.remove("C:\\PCB\\DLPATH.LST");
-                                         tp.files.addDirectory("C:\\PCB\\DLPATH.LST"); },
+      {"path list is a directory",
+       [&] {
+         tp.files.remove("C:\\PCB\\DLPATH.LST");
+         tp.files.addDirectory("C:\\PCB\\DLPATH.LST");
+       },
        "Error 75 : C:\\PCB\\DLPATH.LST", kExitFailed},
       {"path list on an unknown drive",
-       [&] { tp.files.addFile("C:\\PCB\\CNAMES.@@@", conferenceFile({conference("Q:\\DLPATH.LST")})); },
+       [&] {
+         tp.files.addFile("C:\\PCB\\CNAMES.@@@", conferenceFile({conference("Q:\\DLPATH.LST")}));
+       },
        "Error 77 : Q:\\DLPATH.LST", kExitFailed},
       {"location on an unknown drive",
        [&] { tp.files.addFile("C:\\PCB\\DLPATH.LST", "C:\\FILES\\A\r\nQ:\\FILES\r\n"); },
@@ -293,9 +300,10 @@ TEST_F(PurgeCommand, TheSafetyLimit) {
     const int status = exitStatus([&] { runPurge(manager); });
     if (c.stops) {
       const int dropped = 4 + c.gone;
-      const std::string limit = c.limit != nullptr && std::string(c.limit) != "70%" ? c.limit : "50";
-      const std::string stopped = "Stopped: " + std::to_string(dropped) +
-                                  " of 10 files not found (>" + limit + "%)";
+      const std::string limit =
+          c.limit != nullptr && std::string(c.limit) != "70%" ? c.limit : "50";
+      const std::string stopped =
+          "Stopped: " + std::to_string(dropped) + " of 10 files not found (>" + limit + "%)";
       EXPECT_EQ(status, kExitSafetyStop);
       EXPECT_TRUE(database() == original);
       EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
@@ -317,7 +325,8 @@ TEST_F(PurgeCommand, TheSafetyLimit) {
 TEST_F(PurgeCommand, ShortConferenceFileAndEveryRecordGone) {
   // The record length claims more than the file holds, and no location
   // holds any file of the database.
-  tp.files.addFile("C:\\PCB\\CNAMES.@@@", conferenceFile({conference("C:\\PCB\\EMPTY.LST").substr(0, 300)}, 4000));
+  tp.files.addFile("C:\\PCB\\CNAMES.@@@",
+                   conferenceFile({conference("C:\\PCB\\EMPTY.LST").substr(0, 300)}, 4000));
   manager.host.highestConference = 50;
   manager.switches.force = true;  // the sysop confirms that every file is gone
   EXPECT_TRUE(run());

@@ -1,9 +1,8 @@
 // The path lists /PURGE reads, whatever wrote them.
-#include "manager/board_locations.h"
-
 #include <gtest/gtest.h>
 
 #include "common/file_services.h"
+#include "manager/board_locations.h"
 #include "support/memory_files.h"
 
 namespace korva::manager {
@@ -19,13 +18,19 @@ TEST(PathList, LinesEndedAnyWayAndLinesWithoutEnd) {
   } cases[] = {
       {"CR LF", "C:\\A\\\r\nC:\\B\r\n", {"C:\\A\\", "C:\\B"}, 0},
       {"LF, as Linux tools write", "C:\\A\\\nC:\\B\n", {"C:\\A\\", "C:\\B"}, 0},
-      {"mixed, a lone CR, a last line without end", " C:\\A \r\nC:\\B\nC:\\C\rC:\\D",
-       {"C:\\A", "C:\\B", "C:\\C", "C:\\D"}, 0},
+      {"mixed, a lone CR, a last line without end",
+       " C:\\A \r\nC:\\B\nC:\\C\rC:\\D",
+       {"C:\\A", "C:\\B", "C:\\C", "C:\\D"},
+       0},
       {"blank lines and a final Ctrl-Z", "\r\n/srv/files/\n\x1a", {"", "/srv/files/", ""}, 0},
-      {"a line past the limit is skipped", "C:\\A\r\n" + huge + "\r\nC:\\B\r\n" + huge,
-       {"C:\\A", "C:\\B"}, 2},
-      {"a line at the limit is a location", std::string(kLocationLineLimit, 'L') + "\n",
-       {std::string(kLocationLineLimit, 'L')}, 0},
+      {"a line past the limit is skipped",
+       "C:\\A\r\n" + huge + "\r\nC:\\B\r\n" + huge,
+       {"C:\\A", "C:\\B"},
+       2},
+      {"a line at the limit is a location",
+       std::string(kLocationLineLimit, 'L') + "\n",
+       {std::string(kLocationLineLimit, 'L')},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

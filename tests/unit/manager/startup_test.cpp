@@ -190,8 +190,11 @@ TEST_F(Startup, SwitchesAndHostValues) {
   EXPECT_EQ(host.highestConference, 99999);
 
   // The same file with LF line ends gives the same values.
-  std::string lf = hostConfigFile({{30, "C:\\PCB\\CALLER "}, {31, "C:\\PCB\\CNAMES"}, {91, "7"},
-                                   {94, " Board "}, {108, "99999"}});
+  std::string lf = hostConfigFile({{30, "C:\\PCB\\CALLER "},
+                                   {31, "C:\\PCB\\CNAMES"},
+                                   {91, "7"},
+                                   {94, " Board "},
+                                   {108, "99999"}});
   for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
   const HostValues fromLf = parseHostConfig(lf);
   EXPECT_EQ(fromLf.callerLogPath, host.callerLogPath);
@@ -213,7 +216,8 @@ TEST_F(Startup, ConfigurationRefusals) {
     int status;
   } cases[] = {
       {"missing", "", "Error 53 : KORVA.CNF", kExitFailed},
-      {"old format", configFile(19, 3), "KORVA.CNF must be updated with kvconf 2.2!!", kExitRefused},
+      {"old format", configFile(19, 3), "KORVA.CNF must be updated with kvconf 2.2!!",
+       kExitRefused},
       {"no database type", configFile(20, 0), "KORVA.CNF must be updated with kvconf 2.2!!",
        kExitRefused},
       {"transfer log only", configFile(22, 1), "kvconf 'Database type' may be 2 or 3, not 1",

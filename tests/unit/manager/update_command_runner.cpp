@@ -55,8 +55,8 @@ std::string runFileWork(const std::string& database, const std::string& log, int
   disk.addFile("KORVA.DAT", database.empty() ? DatabaseHeader{}.serialize() : database);
   disk.addFile("DOWNLOAD.TXT", log);
   FileServices files(disk);
-  const int logHandle = files.openFile("DOWNLOAD.TXT", 0, 4);
-  int dat = files.openFile("KORVA.DAT", 2, 0);
+  const int logHandle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
+  int dat = files.openFile("KORVA.DAT", platform::kReadWrite, platform::kCompatibility);
   DatabaseHeader header;
   EXPECT_TRUE(readDatabaseHeader(files, dat, header));
   const auto length = static_cast<int64_t>(log.size());

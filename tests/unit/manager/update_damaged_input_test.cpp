@@ -31,7 +31,7 @@ TEST(UpdateResume, StartsAtTheStoredOffsetOnlyWhenItLiesInTheLog) {
     test::MemoryFiles disk;
     disk.addFile("DOWNLOAD.TXT", log);
     FileServices files(disk);
-    const int handle = files.openFile("DOWNLOAD.TXT", 0, 4);
+    const int handle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
     DatabaseHeader header;
     header.lastTransferDate = static_cast<int16_t>(textToDay("12-02-2026"));
     header.logOffset = c.logOffset;

@@ -25,8 +25,8 @@ TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
     disk.addFile("C:\\KV\\KORVA.DAT", db);
     disk.setDiskCapacity(room);
     FileServices files(disk);
-    int logHandle = files.openFile("C:\\KV\\DOWNLOAD.TXT", 0, 4);
-    int dat = files.openFile("C:\\KV\\KORVA.DAT", 2, 0);
+    int logHandle = files.openFile("C:\\KV\\DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
+    int dat = files.openFile("C:\\KV\\KORVA.DAT", platform::kReadWrite, platform::kCompatibility);
     DatabaseHeader header = DatabaseHeader::parse(db.substr(0, kHeaderSize));
     UpdateEngine engine(header, {}, 2);
     NoProgress progress;

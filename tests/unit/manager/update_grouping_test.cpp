@@ -29,8 +29,8 @@ Outcome update(const std::string& db, const std::string& log, bool tested) {
   disk.addFile("C:\\KV\\DOWNLOAD.TXT", log);
   disk.addFile("C:\\KV\\KORVA.DAT", db);
   FileServices files(disk);
-  int logHandle = files.openFile("C:\\KV\\DOWNLOAD.TXT", 0, 4);
-  int dat = files.openFile("C:\\KV\\KORVA.DAT", 2, 0);
+  int logHandle = files.openFile("C:\\KV\\DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
+  int dat = files.openFile("C:\\KV\\KORVA.DAT", platform::kReadWrite, platform::kCompatibility);
   const DatabaseHeader header = DatabaseHeader::parse(db.substr(0, kHeaderSize));
   UpdateEngine engine(header, {}, 2);
   NoProgress progress;

@@ -29,7 +29,7 @@ Result update(const std::string& db, const std::string& log, int workers, bool s
   disk.addFile("KORVA.DAT", db);
   disk.addFile("DOWNLOAD.TXT", log);
   FileServices files(disk);
-  const int logHandle = files.openFile("DOWNLOAD.TXT", 0, 4);
+  const int logHandle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
   const DatabaseHeader header = DatabaseHeader::parse(db.substr(0, kHeaderSize));
   UpdateEngine engine(header, {everyLine, 20000}, std::max(workers, 1));
   NoProgress progress;
@@ -42,7 +42,7 @@ Result update(const std::string& db, const std::string& log, int workers, bool s
     EXPECT_TRUE(foldChunkByChunk(files, logHandle, 0, length, engine, progress, countedEnd));
   }
   if (read != StretchRead::kDone) return {"", read};
-  int dat = files.openFile("KORVA.DAT", 2, 0);
+  int dat = files.openFile("KORVA.DAT", platform::kReadWrite, platform::kCompatibility);
   FileFailure f = commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP",
                                header, engine, countedEnd, progress);
   EXPECT_FALSE(f.failed()) << f.message();
@@ -98,7 +98,7 @@ TEST(UpdateRead, AnEndOnTheScreenWaitsForTheWorkers) {
   test::MemoryFiles disk;
   disk.addFile("DOWNLOAD.TXT", log);
   FileServices files(disk);
-  const int handle = files.openFile("DOWNLOAD.TXT", 0, 4);
+  const int handle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
   UpdateEngine engine(DatabaseHeader{}, {false, 20000}, 4);
   int64_t countedEnd = 0;
   EXPECT_THROW(foldInStretches(files, handle, 0, static_cast<int64_t>(log.size()), engine, progress,

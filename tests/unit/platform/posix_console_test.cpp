@@ -127,9 +127,12 @@ TEST(PosixKeyboard, AClosedInputEndsTheKeysWithoutSpinningTheWaiter) {
   PosixClock clock;
   PosixWaiter waiter;
   PosixKeyboard keyboard(fds[0], false, clock, waiter);
+  EXPECT_FALSE(keyboard.ended());
   ASSERT_EQ(::write(fds[1], "k", 1), 1);
   ::close(fds[1]);
+  EXPECT_FALSE(keyboard.ended());  // a key typed before the end is still to come
   EXPECT_EQ(keyboard.readKey(), 'k');
+  EXPECT_TRUE(keyboard.ended());
   EXPECT_EQ(keyboard.readKey(), 0);
   auto start = std::chrono::steady_clock::now();
   waiter.waitForInput(50);  // the hung-up pipe no longer wakes it
@@ -164,6 +167,7 @@ TEST(PosixPlatform, NoConsoleIsHeadless) {
   Platform p = real.platform();
   EXPECT_FALSE(p.display.attached());
   EXPECT_EQ(p.keyboard.readKey(), 0);
+  EXPECT_TRUE(p.keyboard.ended());
   PosixPlatform noStandardIo(link, {"", false});
   EXPECT_FALSE(noStandardIo.platform().display.attached());
 }

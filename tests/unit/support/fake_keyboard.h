@@ -20,6 +20,7 @@ class FakeKeyboard : public platform::Keyboard {
     keys.clear();
     ++flushes;
   }
+  bool ended() override { return unplugged && keys.empty(); }
   void press(int key) { keys.push_back(key); }
   void type(const std::string& text) {
     for (unsigned char c : text) keys.push_back(c);
@@ -27,6 +28,7 @@ class FakeKeyboard : public platform::Keyboard {
 
   std::deque<int> keys;
   int flushes = 0;
+  bool unplugged = false;  // no key comes after the queued ones
 };
 
 }  // namespace korva::test

@@ -72,7 +72,8 @@ TEST(KvconfText, RejectsBadLines) {
       {"configFormat = 32768\n", "line 1: configFormat must be a number -32768 to 32767"},
       {"configFormat = 2x\n", "line 1: configFormat must be a number -32768 to 32767"},
       {"extensionOverride = ZIPX\n", "line 1: extensionOverride holds at most 3 characters"},
-      {"zippyPrompt = 10%\n", "line 1: zippyPrompt: \"%\" must be followed by two hexadecimal digits"},
+      {"zippyPrompt = 10%\n",
+       "line 1: zippyPrompt: \"%\" must be followed by two hexadecimal digits"},
       {"eventLogOff = 1\neventLogOff = 0\n", "line 2: eventLogOff is given twice"},
   };
   for (const Case& c : cases) EXPECT_EQ(failure(c.text), c.error);

@@ -101,6 +101,28 @@ TEST_F(LineInputTest, UtilityModeHasNoTimeOutAndNoEndOfTime) {
   EXPECT_EQ(answer, "Z");
 }
 
+// Keys typed before the keyboard went are still answers; after them a
+// local session has nobody to ask, while a remote caller goes on.
+TEST_F(LineInputTest, AnEndedKeyboardEndsALocalSessionAtItsQuestion) {
+  tp.keyboard.type("a\r");
+  tp.keyboard.unplugged = true;
+  tp.waiter.at(5'000, [&] { tp.link.receive("r\r"); });
+  EXPECT_EQ(terminal.ask(Field{}), "A");
+  EXPECT_EQ(terminal.ask(Field{}), "R");
+
+  setup.line.remote = false;
+  setup.line.utilityMode = true;
+  takeSetup();
+  const int waitsBefore = tp.waiter.waits;
+  EXPECT_TRUE(endsRun([&] { terminal.ask(Field{}); }));
+  EXPECT_EQ(tp.waiter.waits, waitsBefore);  // it ends at once, waiting for nobody
+  EXPECT_EQ(ends.ended, RunEnd::kFailed);
+  EXPECT_EQ(ends.status, kExitUsage);
+  EXPECT_EQ(tp.system.failures,
+            std::vector<std::string>{"korva: no keyboard for the local session: run it on a "
+                                     "terminal, or name one in KORVA_CONSOLE"});
+}
+
 TEST_F(LineInputTest, CarrierLossAtThePromptAbortsWithoutAWord) {
   tp.waiter.at(5'000, [&] { tp.link.lost = true; });
   EXPECT_TRUE(endsRun([&] { terminal.ask(Field{}); }));
@@ -123,7 +145,7 @@ TEST_F(LineInputTest, HangUpSeenWhileReadingEndsTheRunWithoutWaiting) {
   link.isOpen = true;
   platform::Platform withLink{tp.files, tp.clock,   tp.display, tp.keyboard,
                               link,     tp.printer, tp.system,  tp.waiter};
-  CallerTerminal other(withLink, ends, ends);
+  CallerTerminal other(withLink, ends);
   other.setUp(setup);
   other.startClock(60);
   EXPECT_TRUE(endsRun([&] { other.ask(Field{}); }));

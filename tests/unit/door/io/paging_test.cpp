@@ -55,22 +55,21 @@ TEST_F(PagingTest, EachAnswerDecidesHowTheDisplayGoesOn) {
     bool answered;
   };
   const Case cases[] = {
-      {"\r", false, true, true},    {"Y\r", false, true, true},  {"ys\r", false, true, true},
-      {"N\r", true, true, true},    {"NS\r", false, false, false}, {"ns\r", false, false, false},
+      {"\r", false, true, true},  {"Y\r", false, true, true},    {"ys\r", false, true, true},
+      {"N\r", true, true, true},  {"NS\r", false, false, false}, {"ns\r", false, false, false},
       {"NY\r", true, true, true},
   };
   for (const Case& c : cases) {
     terminal.resetPaging();
     terminal.startPaging();
     terminal.setLinesOnPage(22);
-    ends.stops = 0;
+    terminal.holdForReading();
     tp.link.receive(c.typed);
     printLines(1);
     EXPECT_EQ(terminal.takeStopRequest(), c.stop) << c.typed;
     EXPECT_EQ(terminal.moreAnswered(), c.answered) << c.typed;
-    // "N" tells the menu that the caller has read enough.
-    EXPECT_EQ(ends.stops, c.stop ? 1 : 0) << c.typed;
-    EXPECT_EQ(ends.lastStop, DisplayStop::kNoAtMore);
+    // "N": the caller has read enough, the menu need not wait for him.
+    EXPECT_EQ(terminal.held(), !c.stop) << c.typed;
     EXPECT_EQ(terminal.linesOnPage(), 0);
     EXPECT_TRUE(tp.link.incoming.empty()) << c.typed;
     sent();
@@ -143,12 +142,12 @@ class NonStopTest : public PagingTest {
 TEST_F(NonStopTest, StopKeysEndTheDisplay) {
   for (char key : {'\x0b', '\x18'}) {
     enterNonStop();
-    ends.stops = 0;
+    terminal.releaseHold();
     tp.link.receive(std::string(1, key));
     printLines(1);
     EXPECT_TRUE(terminal.takeStopRequest());
-    EXPECT_EQ(ends.stops, 1);
-    EXPECT_EQ(ends.lastStop, DisplayStop::kBreakKey);
+    // The output ran past the caller: the menu waits for him.
+    EXPECT_TRUE(terminal.held());
     // Non-stop mode is over: a line takes no key any more.
     tp.link.receive("x");
     printLines(1);

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "door/door_builder.h"
 #include "door/io/caller_terminal.h"
+#include "support/door_builder.h"
 #include "support/test_platform.h"
 
 namespace korva::door {
@@ -53,7 +53,7 @@ class TerminalTest : public ::testing::Test {
   test::TestPlatform tp;
   platform::Platform p = tp.platform();
   RecordingEnds ends;
-  CallerTerminal terminal{p, ends, ends};
+  CallerTerminal terminal{p, ends};
 };
 
 }  // namespace korva::door

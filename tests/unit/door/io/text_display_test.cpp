@@ -114,8 +114,9 @@ TEST_F(TextDisplay, OneHugeLineStillAdvances) {
 }
 
 TEST_F(TextDisplay, MacrosAndColourCodesWithColourOff) {
-  const MacroValues values = valuesOf(
-      {{"@FILENAMEKV@", "FILE.ZIP    "}, {"@FILENAME@", "FILE.ZIP"}, {"@UPLOADNAME@", "@UPLOADNAME@"}});
+  const MacroValues values = valuesOf({{"@FILENAMEKV@", "FILE.ZIP    "},
+                                       {"@FILENAME@", "FILE.ZIP"},
+                                       {"@UPLOADNAME@", "@UPLOADNAME@"}});
   EXPECT_EQ(show("@X0E[@FILENAME@] @FILENAMEKV@|\r\nby @UPLOADNAME@ @UPLOADNAME@\r\n", values),
             (std::vector<std::string>{"[FILE.ZIP] FILE.ZIP    |", "by @UPLOADNAME@ @UPLOADNAME@"}));
 }
@@ -147,6 +148,7 @@ TEST_F(TextDisplay, MorePausesFirstThenShowsTheWholeLine) {
 TEST_F(TextDisplay, NAtMoreStopsTheDisplay) {
   setup.line.pageLength = 2;
   takeSetup();
+  terminal.holdForReading();
   tp.link.receive("N\r");
   std::vector<std::string> lines = show("1\r\n2\r\n3\r\n4\r\n");
   ASSERT_GE(lines.size(), 2u);
@@ -155,7 +157,7 @@ TEST_F(TextDisplay, NAtMoreStopsTheDisplay) {
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "3"), lines.end());
   EXPECT_FALSE(terminal.takeStopRequest());
   EXPECT_FALSE(pagingLeftOn());
-  EXPECT_EQ(ends.stops, 1);
+  EXPECT_FALSE(terminal.held());
 }
 
 TEST_F(TextDisplay, ColourCodesBecomeSequences) {

@@ -10,29 +10,26 @@ namespace {
 const std::string kCommandPrompt = "Command (Enter=Quit)? ";
 const std::string kPause = "Press (Enter) to continue? ";
 
-class CommandLoopTest : public DoorIoTest {
+class CommandLoopTest : public SessionTest {
  protected:
   CommandLoopTest() {
-    Session& s = door.session;
-    s.programDir = "C:\\KORVA\\";
-    s.menuFile = "C:\\KORVA\\KVMNU";
-    s.helpFile = "C:\\KORVA\\KVHLP";
-    s.menuFileExists = true;
-    s.config.commandPrompt = kCommandPrompt;
-    s.config.listingPrompt = "(D)ownloads, (U)ploads, (A)ll? ";
-    s.config.zippyPrompt = "Search for? ";
-    s.transferLogOpen = true;
-    s.zippyAllowed = true;
-    s.callerName = "JOHN DOE                 ";
-    tp.files.addFile(s.menuFile, "THE MENU\r\n");
-    tp.files.addFile(s.helpFile, "THE HELP\r\n");
+    values.config.record.commandPrompt = kCommandPrompt;
+    takeValues();
+    tp.files.addFile(values.displayFiles.menuFile, "THE MENU\r\n");
+    tp.files.addFile(values.displayFiles.helpFile, "THE HELP\r\n");
+    openLog("");
+  }
+
+  void openLog(const std::string& log) {
+    tp.files.addFile(values.config.record.transferLogPath, log);
+    session.transferLog().open(values.config.record.transferLogPath);
   }
 
   // Types the commands, runs the loop until the run ends, and returns what
   // the caller received.
   std::string run(const std::string& typed) {
     tp.link.receive(typed);
-    EXPECT_TRUE(endsRun([&] { commandLoop(door); }));
+    EXPECT_TRUE(endsRun([&] { session.runCommands(); }));
     EXPECT_TRUE(tp.link.incoming.empty());
     return sent();
   }
@@ -44,8 +41,8 @@ class CommandLoopTest : public DoorIoTest {
 };
 
 TEST_F(CommandLoopTest, EnterAloneEndsTheDoor) {
-  door.session.ripGraphics = true;
-  door.setUpTerminal();
+  values.host.drop.ripGraphics = true;
+  takeValues();
   const std::string bytes = run("\r");
   EXPECT_EQ(count(bytes, "THE MENU"), 1);
   EXPECT_NE(bytes.find(ansiEsc("[1;33;40m") + kCommandPrompt), std::string::npos);
@@ -72,7 +69,8 @@ TEST_F(CommandLoopTest, HelpAndQuestionMarkShowTheHelpFile) {
 }
 
 TEST_F(CommandLoopTest, PauseIsAskedOnlyWhenTheMenuWillShow) {
-  door.session.menuFileExists = false;
+  values.displayFiles.menuFileExists = false;
+  takeValues();
   const std::string bytes = run("H\r\r");
   EXPECT_EQ(count(bytes, "THE HELP"), 1);
   EXPECT_EQ(count(bytes, kPause), 0);
@@ -124,41 +122,37 @@ TEST_F(CommandLoopTest, RefusalsOfTheTransferListing) {
       {false, true, 1, "(Y) Menu Selection is not available on this system."},
   };
   for (const Case& c : cases) {
-    door.session.utilityMode = c.utility;
-    door.setUpTerminal();
-    door.session.transferLogOpen = c.logOpen;
-    door.session.config.ownListingOff = c.ownListingOff;
+    values.commandLine.utilityMode = c.utility;
+    values.config.record.ownListingOff = c.ownListingOff;
+    takeValues();
+    if (c.logOpen) {
+      session.transferLog().open(values.config.record.transferLogPath);
+    } else {
+      session.transferLog().close();
+    }
     tp.link.isOpen = true;
     const std::string bytes = run("Y\r\r\r");
     EXPECT_NE(bytes.find("\a" + ansiEsc("[1;31;40m") + c.message + "\r\n"), std::string::npos)
         << c.message;
     EXPECT_EQ(count(bytes, "(D)ownloads"), 0);
-    EXPECT_FALSE(door.session.refusedInUtilityMode);
-    EXPECT_FALSE(door.session.refusedOnThisSystem);
   }
 }
 
 TEST_F(CommandLoopTest, RefusalsOfTheZippySearch) {
-  door.session.zippyAllowed = false;
+  values.zippyAllowed = false;
+  takeValues();
   std::string bytes = run("Z\r\r\r");
   EXPECT_NE(bytes.find("(Z) Menu Selection is not available.\r\n"), std::string::npos);
   tp.link.isOpen = true;
-  door.session.transferLogOpen = false;
+  session.transferLog().close();
   bytes = run("Z\r\r\r");
   EXPECT_NE(bytes.find("(Z) Menu Selection is not available on this system.\r\n"),
             std::string::npos);
 }
 
 TEST_F(CommandLoopTest, ZippyEndsAtTheLoopWhenTheLogCannotBeRead) {
-  Session& s = door.session;
-  s.config.transferLogPath = "C:\\PCB\\DOWNLOAD.TXT";
-  const std::string log = std::string(13000, 'A') + "\r\n";  // a line longer than a chunk
-  tp.files.addFile(s.config.transferLogPath, log);
-  s.transferLogHandle = door.files.openFile(s.config.transferLogPath, 0, 4);
-  s.transferLogLength = static_cast<int64_t>(log.size());
-  tp.files.addFile("C:\\CALLER", "");
-  s.callerLogPath = "C:\\CALLER";
-  door.setUpTerminal();
+  openLog(std::string(13000, 'A') + "\r\n");  // a line longer than a chunk
+  tp.files.addFile(values.host.callerLogPath, "");
   const std::string bytes = run("Z\rA\r\r\r");
   EXPECT_NE(bytes.find("file read!"), std::string::npos);
   EXPECT_EQ(count(bytes, "Search for? "), 1);
@@ -171,11 +165,11 @@ TEST_F(CommandLoopTest, EmptyAnswersReturnToThePrompt) {
   EXPECT_NE(bytes.find(ansiEsc("[1;33m") + "(" + std::string(25, ' ') + ")" + ansiEsc("[26D")),
             std::string::npos);
   EXPECT_EQ(count(bytes, kCommandPrompt), 3);
-  EXPECT_EQ(door.session.requestKind, 2);
 }
 
 TEST_F(CommandLoopTest, OnlyTheFirstLetterSelectsTheCommand) {
-  door.session.usesDatabase = true;
+  values.config.usesDatabase = true;
+  takeValues();
   tp.files.addFile("C:\\KORVA\\KORVA.DBM", "");
   const std::string bytes = run("SX\r\r");
   EXPECT_NE(bytes.find("The database is being updated.  Try again in a few minutes."),
@@ -183,29 +177,29 @@ TEST_F(CommandLoopTest, OnlyTheFirstLetterSelectsTheCommand) {
   EXPECT_EQ(count(bytes, "Expert mode"), 0);
 }
 
-TEST_F(CommandLoopTest, NotAvailableWordings) {
+TEST(NotAvailable, Wordings) {
   struct Case {
-    bool utility;
-    bool thisSystem;
+    Refusal refusal;
     std::string message;
   };
   const Case cases[] = {
-      {false, false, "(T) Menu Selection is not available."},
-      {false, true, "(T) Menu Selection is not available on this system."},
-      {true, false, "(T) is not available in /L local command mode."},
-      {true, true, "(T) is not available in /L local command mode."},
+      {Refusal::kNotAvailable, "(T) Menu Selection is not available."},
+      {Refusal::kNotOnThisSystem, "(T) Menu Selection is not available on this system."},
+      {Refusal::kNotInUtilityMode, "(T) is not available in /L local command mode."},
   };
-  door.session.commandInput = "T";
-  for (const Case& c : cases) {
-    door.session.refusedInUtilityMode = c.utility;
-    door.session.refusedOnThisSystem = c.thisSystem;
-    door.session.pauseBeforeMenu = false;
-    showNotAvailable(door);
-    EXPECT_EQ(sent(), ansiEsc("[0;37;40m") + "\r\n\a" + ansiEsc("[1;31;40m") + c.message + "\r\n");
-    EXPECT_TRUE(door.session.pauseBeforeMenu);
-    EXPECT_FALSE(door.session.refusedInUtilityMode);
-    EXPECT_FALSE(door.session.refusedOnThisSystem);
-  }
+  for (const Case& c : cases) EXPECT_EQ(notAvailableText("T", c.refusal), c.message);
+}
+
+// A command the board cannot give: the loop says so with the bell, and the
+// next menu waits for Enter.
+TEST_F(CommandLoopTest, RefusedCommandsAreToldAndTheMenuWaits) {
+  const std::string bytes = run("T\r\r\r");
+  EXPECT_NE(bytes.find(ansiEsc("[0;37;40m") + "\r\n\a" + ansiEsc("[1;31;40m") +
+                       "(T) Menu Selection is not available on this system.\r\n"),
+            std::string::npos)
+      << bytes;
+  EXPECT_EQ(count(bytes, kPause), 1);
+  EXPECT_LT(bytes.find("not available"), bytes.find(kPause));
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 
 #include "common/conference_file.h"
 #include "door/session/host_days.h"
+#include "door/session/session_values.h"
 
 namespace korva::door {
 namespace {
 
 // A PCBOARD.SYS image as a host writes it, changed at 1-based positions.
-struct DropFile {
+struct DropImage {
   std::string bytes;
-  explicit DropFile(size_t size = 144) : bytes(size, ' ') {
+  explicit DropImage(size_t size = 144) : bytes(size, ' ') {
     set(1, "-1 0-1 0 -1Y");
     set(19, "9600 ");
     set(85, "JOHN DOE");
@@ -22,30 +23,25 @@ struct DropFile {
     set(128, std::string("\x00\x01", 2));
     set(143, std::string("\x02\x00", 2));
   }
-  DropFile& set(size_t pos, const std::string& b) {
+  DropImage& set(size_t pos, const std::string& b) {
     bytes.replace(pos - 1, b.size(), b);
     return *this;
   }
 };
 
-Session read(const DropFile& f, bool noRip = false) {
-  Session s;
-  s.noRipOption = noRip;
-  takeHostSessionImage(s, f.bytes);
-  return s;
-}
+DropFile read(const DropImage& f, bool noRip = false) { return readDropFile(f.bytes, noRip); }
 
 TEST(HostSessionImage, ReadsTheFields) {
-  DropFile f;
+  DropImage f;
   f.set(26, "JOHN           ").set(64, std::string("\x10\x00", 2)).set(81, "GER ");
-  const Session s = read(f);
-  EXPECT_EQ(s.hostSessionImage, f.bytes);
-  EXPECT_EQ(s.displayOn, -1);
-  EXPECT_EQ(s.printerOn, 0);
-  EXPECT_EQ(s.pageBell, -1);
-  EXPECT_EQ(s.callerAlarm, 0);
+  const DropFile s = read(f);
+  EXPECT_EQ(s.image, f.bytes);
+  EXPECT_TRUE(s.displayOn);
+  EXPECT_FALSE(s.printerOn);
+  EXPECT_TRUE(s.pageBell);
+  EXPECT_FALSE(s.callerAlarm);
   EXPECT_EQ(s.sysopFlagChar, ' ');
-  EXPECT_EQ(s.errorCorrected, -1);
+  EXPECT_TRUE(s.errorCorrected);
   EXPECT_TRUE(s.colorGraphics);
   EXPECT_EQ(s.connectSpeedText, "9600 ");
   EXPECT_EQ(s.firstName, "JOHN");
@@ -67,30 +63,33 @@ TEST(HostSessionImage, LocalSpeedTexts) {
     const char* speed;
     bool local, localCaller;
   };
-  const Case cases[] = {{"LOCAL", true, true}, {"Local", true, false}, {"Telne", false, false},
-                        {"SSH  ", false, false}, {"38400", false, false}};
+  const Case cases[] = {{"LOCAL", true, true},
+                        {"Local", true, false},
+                        {"Telne", false, false},
+                        {"SSH  ", false, false},
+                        {"38400", false, false}};
   for (const Case& c : cases) {
-    const Session s = read(DropFile().set(19, c.speed));
+    const DropFile s = read(DropImage().set(19, c.speed));
     EXPECT_EQ(s.localSession, c.local) << c.speed;
     EXPECT_EQ(s.localCaller, c.localCaller) << c.speed;
   }
 }
 
 TEST(HostSessionImage, NodeNumberAndItsWidth) {
-  DropFile big(148);
+  DropImage big(148);
   big.set(112, "\xFF").set(147, std::string("\x2C\x01", 2));
-  const Session s300 = read(big);
+  const DropFile s300 = read(big);
   EXPECT_EQ(s300.nodeNumber, 300);
   EXPECT_EQ(s300.nodeNumberText, "300");
   EXPECT_EQ(s300.nodeWidth, 3);
 
-  const Session none = read(DropFile().set(112, std::string(1, '\0')));
+  const DropFile none = read(DropImage().set(112, std::string(1, '\0')));
   EXPECT_EQ(none.nodeNumberText, "");
   EXPECT_EQ(none.nodeWidth, 2);
 }
 
 TEST(HostSessionImage, ConferenceIsUnsigned) {
-  EXPECT_EQ(read(DropFile().set(143, "\xFF\xFF")).conferenceNumber, 65535);
+  EXPECT_EQ(read(DropImage().set(143, "\xFF\xFF")).conferenceNumber, 65535);
 }
 
 TEST(HostSessionImage, RipAndDisplayModeLetter) {
@@ -106,23 +105,21 @@ TEST(HostSessionImage, RipAndDisplayModeLetter) {
       {'Y', 2, 0, false, true, "R"},
   };
   for (const Case& c : cases) {
-    DropFile f;
+    DropImage f;
     f.set(12, std::string(1, c.colour)).set(128, std::string{c.rip, c.ansi});
-    const Session s = read(f, c.noRip);
+    const DropFile s = read(f, c.noRip);
     EXPECT_EQ(s.ripGraphics, c.ripOn) << int(c.rip);
     EXPECT_EQ(s.displayModeLetter, c.letter) << c.colour << int(c.rip) << int(c.ansi);
   }
 }
 
 TEST(HostSessionImage, ShortFileReadsMissingFieldsAsZero) {
-  Session s;
-  takeHostSessionImage(s, "-1 0");
-  EXPECT_EQ(s.displayOn, -1);
+  const DropFile s = readDropFile("-1 0", false);
+  EXPECT_TRUE(s.displayOn);
   EXPECT_EQ(s.conferenceNumber, 0);
   EXPECT_EQ(s.callerName, "");
   EXPECT_FALSE(s.localSession);
-  takeHostSessionImage(s, "");
-  EXPECT_EQ(s.nodeNumber, 0);
+  EXPECT_EQ(readDropFile("", false).nodeNumber, 0);
 }
 
 std::string hostConfig(int lines, const std::map<int, std::string>& text, bool lastCr = true) {
@@ -136,46 +133,42 @@ std::string hostConfig(int lines, const std::map<int, std::string>& text, bool l
 }
 
 TEST(HostConfigLines, KeepsTheLinesTheDoorUses) {
-  Session s;
-  takeHostConfigLines(s, hostConfig(210, {{30, "C:\\PCB\\CALLER"},
-                                          {31, "C:\\PCB\\CNAMES"},
-                                          {33, "C:\\PCB\\FSEC "},
-                                          {52, "Port"},
-                                          {57, "  1"},
-                                          {81, "-1"},
-                                          {89, "abc"},
-                                          {96, ".ZIP"},
-                                          {110, "33"},
-                                          {111, "1"},
-                                          {119, "0"},
-                                          {158, "5"},
-                                          {159, "3E8"},
-                                          {203, "  D-F  "}}));
+  const HostConfig s = readHostConfig(hostConfig(210, {{30, "C:\\PCB\\CALLER"},
+                                                       {31, "C:\\PCB\\CNAMES"},
+                                                       {33, "C:\\PCB\\FSEC "},
+                                                       {52, "Port"},
+                                                       {57, "  1"},
+                                                       {81, "-1"},
+                                                       {89, "abc"},
+                                                       {96, ".ZIP"},
+                                                       {110, "33"},
+                                                       {111, "1"},
+                                                       {119, "0"},
+                                                       {158, "5"},
+                                                       {159, "3E8"},
+                                                       {203, "  D-F  "}}));
   EXPECT_EQ(s.callerLogPath, "C:\\PCB\\CALLER");
   EXPECT_EQ(s.conferenceFilePath, "C:\\PCB\\CNAMES.@@@");
   EXPECT_EQ(s.fileSecurityListPath, "C:\\PCB\\FSEC ");
-  EXPECT_EQ(s.hostPortText, "PORT");
-  EXPECT_EQ(s.hostNoFlowControl, 1);
+  EXPECT_EQ(s.portText, "PORT");
+  EXPECT_EQ(s.noFlowControl, 1);
   EXPECT_EQ(s.subscriptionMode, -1);
   EXPECT_EQ(s.keyboardTimeoutMinutes, 0);
   EXPECT_EQ(s.defaultExtension, ".ZIP");
-  EXPECT_EQ(s.hostColorCode, 33);
-  EXPECT_EQ(s.hostColorBright, 1);
+  EXPECT_EQ(s.inputColorCode, 33);
+  EXPECT_EQ(s.inputColorBright, 1);
   EXPECT_EQ(s.printerPort, 0);
-  EXPECT_EQ(s.hostIrq, 5);
-  EXPECT_EQ(s.hostBaseText, "3E8");
+  EXPECT_EQ(s.highPortIrq, 5);
+  EXPECT_EQ(s.highPortBaseText, "3E8");
   EXPECT_EQ(s.slowDriveList, "D-F");
 }
 
 TEST(HostConfigLines, LastLineWithoutCrIsNotSeen) {
-  Session s;
-  takeHostConfigLines(s, hostConfig(96, {{96, ".ARJ"}}, false));
-  EXPECT_EQ(s.defaultExtension, "");
-  takeHostConfigLines(s, hostConfig(96, {{96, ".ARJ"}}, true));
-  EXPECT_EQ(s.defaultExtension, ".ARJ");
-  Session empty;
-  takeHostConfigLines(empty, "");
+  EXPECT_EQ(readHostConfig(hostConfig(96, {{96, ".ARJ"}}, false)).defaultExtension, "");
+  EXPECT_EQ(readHostConfig(hostConfig(96, {{96, ".ARJ"}}, true)).defaultExtension, ".ARJ");
+  const HostConfig empty = readHostConfig("");
   EXPECT_EQ(empty.callerLogPath, "");
+  EXPECT_EQ(empty.inputColorCode, 37) << "the host's default input colour";
 }
 
 // PCBOARD.DAT saved by a Linux editor reads as its DOS twin.
@@ -183,10 +176,10 @@ TEST(HostConfigLines, LfLinesAsCrLfLines) {
   const std::map<int, std::string> lines = {
       {30, "/srv/bbs/CALLER"}, {31, "/srv/bbs/CNAMES"}, {89, "7"}, {96, ".ARJ"}, {203, " C "}};
   std::string lf = hostConfig(210, lines);
-  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) lf.erase(at, 1);
-  Session dos, fromLf;
-  takeHostConfigLines(dos, hostConfig(210, lines));
-  takeHostConfigLines(fromLf, lf);
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+    lf.erase(at, 1);
+  const HostConfig dos = readHostConfig(hostConfig(210, lines));
+  const HostConfig fromLf = readHostConfig(lf);
   EXPECT_EQ(fromLf.callerLogPath, "/srv/bbs/CALLER");
   EXPECT_EQ(fromLf.conferenceFilePath, dos.conferenceFilePath);
   EXPECT_EQ(fromLf.keyboardTimeoutMinutes, 7);
@@ -196,22 +189,22 @@ TEST(HostConfigLines, LfLinesAsCrLfLines) {
 }
 
 TEST(HostDerivedValues, NodeNumberOnCallerLogAndPrinter) {
-  Session s;
-  s.callerLogPath = "C:\\PCB\\CALLER";
-  s.nodeNumber = 12;
-  s.nodeNumberText = "12";
-  s.printerOn = -1;
-  s.printerPort = 1;
-  applyHostDerivedValues(s);
-  EXPECT_EQ(s.callerLogPath, "C:\\PCB\\CALLER12");
-  EXPECT_EQ(s.printerOn, -1);
+  SessionValues v;
+  v.host.config.callerLogPath = "C:\\PCB\\CALLER";
+  v.host.drop.nodeNumber = 12;
+  v.host.drop.nodeNumberText = "12";
+  v.host.drop.printerOn = true;
+  v.host.config.printerPort = 1;
+  EXPECT_EQ(nodeCallerLog(v.host.config, v.host.drop), "C:\\PCB\\CALLER12");
+  EXPECT_TRUE(callerSetupOf(v).flags.printerOn);
+  v.commandLine.noPrinter = true;  // "NOLPT"
+  EXPECT_FALSE(callerSetupOf(v).flags.printerOn);
 
-  Session t;
-  t.callerLogPath = "LOG";
-  t.printerOn = -1;
-  applyHostDerivedValues(t);
-  EXPECT_EQ(t.callerLogPath, "LOG");
-  EXPECT_EQ(t.printerOn, 0);
+  SessionValues t;
+  t.host.config.callerLogPath = "LOG";
+  t.host.drop.printerOn = true;
+  EXPECT_EQ(nodeCallerLog(t.host.config, t.host.drop), "LOG");
+  EXPECT_FALSE(callerSetupOf(t).flags.printerOn) << "no printer port";
 }
 
 TEST(ConferenceRecord, PathEndsAtTheFirstNul) {
@@ -233,9 +226,8 @@ TEST(UserBlock, ReadsFieldsAndShortBlocks) {
   set(115, std::string("\x00\x00\x01\x80", 4));
   set(183, std::string("\x10\x27", 2));
   set(185, std::string("\x0A\x00", 2));
-  Session s;
-  takeUserBlock(s, block);
-  EXPECT_EQ(s.userRecordDate, "(03-15-94)");
+  const UserRecord s = readUserBlock(block);
+  EXPECT_EQ(s.recordDate, "(03-15-94)");
   EXPECT_EQ(s.securityLevel, -2);
   EXPECT_EQ(s.timesOn, 65000);
   EXPECT_EQ(s.pageLength, 23);
@@ -243,13 +235,11 @@ TEST(UserBlock, ReadsFieldsAndShortBlocks) {
   EXPECT_EQ(s.expirationDate, 10000);
   EXPECT_EQ(s.expiredSecurity, 10);
 
-  Session shortBlock;
-  takeUserBlock(shortBlock, block.substr(0, 110) + "\x30");
+  const UserRecord shortBlock = readUserBlock(block.substr(0, 110) + "\x30");
   EXPECT_EQ(shortBlock.securityLevel, -2);
   EXPECT_EQ(shortBlock.pageLength, 23) << "position 110 is past a 110-byte block";
   EXPECT_EQ(shortBlock.expirationDate, 0);
-  takeUserBlock(shortBlock, "");
-  EXPECT_EQ(shortBlock.userRecordDate, "(01-01-00)") << "a record date of 0";
+  EXPECT_EQ(readUserBlock("").recordDate, "(01-01-00)") << "a record date of 0";
 
   EXPECT_EQ(blockLengthOf(std::string(6, ' ') + std::string("\xDA\x00", 2)), 218);
   EXPECT_EQ(blockLengthOf("short"), 0);
@@ -262,16 +252,18 @@ TEST(SubscriptionRule, OnlyAnEndedSubscriptionLowersTheLevel) {
     int32_t today;
     int16_t expected;
   };
-  const Case cases[] = {{1, 34406, 34407, 10}, {1, 34407, 34407, 100}, {1, 0, 34407, 100},
-                        {0, 34406, 34407, 100}, {-1, 34000, 34407, 10}};
+  const Case cases[] = {{1, 34406, 34407, 10},
+                        {1, 34407, 34407, 100},
+                        {1, 0, 34407, 100},
+                        {0, 34406, 34407, 100},
+                        {-1, 34000, 34407, 10}};
   for (const Case& c : cases) {
-    Session s;
-    s.subscriptionMode = c.mode;
-    s.expirationDate = c.expires;
-    s.securityLevel = 100;
-    s.expiredSecurity = 10;
-    applySubscriptionRule(s, c.today);
-    EXPECT_EQ(s.securityLevel, c.expected) << c.mode << " " << c.expires;
+    UserRecord user;
+    user.expirationDate = c.expires;
+    user.securityLevel = 100;
+    user.expiredSecurity = 10;
+    EXPECT_EQ(securityAfterSubscription(user, c.mode, c.today), c.expected)
+        << c.mode << " " << c.expires;
   }
 }
 
@@ -281,31 +273,29 @@ TEST(EstimatedCps, ByConnectSpeed) {
     bool corrected;
     int32_t cps;
   };
-  const Case cases[] = {{"300", false, 25},    {"1200", false, 110},  {"2400", true, 260},
-                        {"2400", false, 218},  {"4800", false, 470},  {"7200", false, 720},
-                        {"9600", true, 998},   {"12000", false, 1200}, {"14400", false, 1432},
+  const Case cases[] = {{"300", false, 25},     {"1200", false, 110},   {"2400", true, 260},
+                        {"2400", false, 218},   {"4800", false, 470},   {"7200", false, 720},
+                        {"9600", true, 998},    {"12000", false, 1200}, {"14400", false, 1432},
                         {"16800", false, 1610}, {"19200", false, 1688}, {"38400", false, 3840},
-                        {"LOCAL", false, 960}, {"Telne", false, 960}, {"SSH  ", false, 960},
-                        {"3000", false, 960},  {" 2400", false, 218}};
+                        {"LOCAL", false, 960},  {"Telne", false, 960},  {"SSH  ", false, 960},
+                        {"3000", false, 960},   {" 2400", false, 218}};
   for (const Case& c : cases) {
     EXPECT_EQ(estimatedCps(c.speed, c.corrected), c.cps) << c.speed;
   }
 }
 
 TEST(HostDefaultColor, FromTheHostsInputColour) {
-  Session s;
-  s.localSession = false;
-  s.hostColorCode = 33;
-  s.hostColorBright = 1;
-  EXPECT_EQ(hostDefaultColor(s), 6 + 8);
-  s.hostColorCode = 34;
-  s.hostColorBright = 0;
-  EXPECT_EQ(hostDefaultColor(s), 1);
-  s.hostColorCode = 0;
-  EXPECT_EQ(hostDefaultColor(s), 7);
-  s.hostColorCode = 31;
-  s.localSession = true;
-  EXPECT_EQ(hostDefaultColor(s), 7);
+  HostConfig c;
+  c.inputColorCode = 33;
+  c.inputColorBright = 1;
+  EXPECT_EQ(hostDefaultColor(c, false), 6 + 8);
+  c.inputColorCode = 34;
+  c.inputColorBright = 0;
+  EXPECT_EQ(hostDefaultColor(c, false), 1);
+  c.inputColorCode = 0;
+  EXPECT_EQ(hostDefaultColor(c, false), 7);
+  c.inputColorCode = 31;
+  EXPECT_EQ(hostDefaultColor(c, true), 7);
 }
 
 TEST(HostDays, TextAndToday) {

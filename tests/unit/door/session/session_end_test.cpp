@@ -1,5 +1,3 @@
-#include "door/session/session_end.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,74 +12,80 @@ namespace {
 
 const char* const kStuffFile = "C:\\PCB\\NODE1\\PCBSTUFF.KBD";
 
-class SessionEndTest : public DoorIoTest {
+// The caller flagged A.ZIP and B.ZIP.
+class SessionEndTest : public SessionTest {
  protected:
-  SessionEndTest() { door.session.stuffText = "FLAG A.ZIP B.ZIP "; }
+  SessionEndTest() { flag(session, {"A.ZIP", "B.ZIP"}); }
+
+  static void flag(DoorSession& door, std::initializer_list<const char*> names) {
+    door.flags() = DownloadFlags();
+    for (const char* name : names) door.flags().add(name);
+  }
 };
 
 TEST_F(SessionEndTest, FlaggedFilesAreStuffedOnEitherEnd) {
-  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  EXPECT_TRUE(endsRun([&] { session.finish(); }));
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
   EXPECT_EQ(tp.files.contents(kStuffFile)->size(), 18u);
 
   tp.files.remove(kStuffFile);
   tp.link.isOpen = true;
   tp.link.lost = true;
-  EXPECT_TRUE(endsRun([&] { abortSession(door); }));
+  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
 
   tp.files.addFile(kStuffFile, "FLAG OLD.ZIP LONGER THAN NEW \r");
-  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  EXPECT_TRUE(endsRun([&] { session.finish(); }));
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
 }
 
 TEST_F(SessionEndTest, FlagCommandGetsTheNamesAsArgumentsAfterTheStuffFile) {
-  door.session.stuffText = "FLAG A.ZIP ;RM.ZIP ";
-  EXPECT_TRUE(endsRun([&] { abortSession(door); }));
+  flag(session, {"A.ZIP", ";RM.ZIP"});
+  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
   EXPECT_TRUE(tp.system.runs.empty());  // no setting, no program
 
   tp.system.env[kFlagCommandVariable] = "/usr/local/bin/queue-files";
-  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  EXPECT_TRUE(endsRun([&] { session.finish(); }));
   ASSERT_EQ(tp.system.runs.size(), 1u);
   EXPECT_EQ(tp.system.runs[0].program, "/usr/local/bin/queue-files");
   EXPECT_EQ(tp.system.runs[0].args, (std::vector<std::string>{"A.ZIP", ";RM.ZIP"}));
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP ;RM.ZIP \r");
 
-  door.session.stuffText.clear();
-  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  flag(session, {});
+  EXPECT_TRUE(endsRun([&] { session.finish(); }));
   EXPECT_EQ(tp.system.runs.size(), 1u);  // nothing flagged, nothing run
 }
 
 TEST_F(SessionEndTest, NothingFlaggedLeavesAnOldStuffFileAlone) {
-  door.session.stuffText.clear();
-  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  flag(session, {});
+  EXPECT_TRUE(endsRun([&] { session.finish(); }));
   EXPECT_FALSE(tp.files.exists(kStuffFile));
   tp.files.addFile(kStuffFile, "FLAG OLD.ZIP \r");
-  EXPECT_TRUE(endsRun([&] { abortSession(door); }));
+  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG OLD.ZIP \r");
 }
 
 TEST_F(SessionEndTest, RipCallerGetsTheResetBeforeThePortCloses) {
-  door.session.ripGraphics = true;
-  door.setUpTerminal();
-  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  values.host.drop.ripGraphics = true;
+  takeValues();
+  EXPECT_TRUE(endsRun([&] { session.finish(); }));
   EXPECT_EQ(sent(), "\r\n!|*\r\n" + ansiEsc("[37;0m"));
   EXPECT_EQ(tp.link.closes, 1);
 
   tp.link.isOpen = true;
-  EXPECT_TRUE(endsRun([&] { abortSession(door); }));
+  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
   EXPECT_EQ(sent(), ansiEsc("[37;0m"));
 
   tp.link.isOpen = true;
   tp.link.lost = true;
-  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  EXPECT_TRUE(endsRun([&] { session.finish(); }));
   EXPECT_EQ(sent(), "");
 }
 
 TEST_F(SessionEndTest, LocalSessionNeverTouchesThePort) {
-  door.session.localSession = true;
-  door.setUpTerminal();
-  EXPECT_TRUE(endsRun([&] { endSession(door); }));
+  values.localSession = true;
+  takeValues();
+  EXPECT_TRUE(endsRun([&] { session.finish(); }));
   EXPECT_EQ(tp.link.closes, 0);
   EXPECT_EQ(sent(), "");
 }
@@ -89,25 +93,24 @@ TEST_F(SessionEndTest, LocalSessionNeverTouchesThePort) {
 TEST_F(SessionEndTest, ShutdownClosesFilesAndClearsTheStatusRows) {
   tp.files.addFile("C:\\PCB\\MAIN\\DOWNLOAD.TXT", "log");
   tp.files.addFile("C:\\PCB\\MAIN\\CALLER1", "");
-  door.session.transferLogHandle = door.files.openFile("C:\\PCB\\MAIN\\DOWNLOAD.TXT", 0, 4);
-  door.session.transferLogOpen = true;
-  door.session.callerLogPath = "C:\\PCB\\MAIN\\CALLER1";
-  door.setUpTerminal();
-  door.terminal.log("logged");
+  ASSERT_TRUE(session.transferLog().open("C:\\PCB\\MAIN\\DOWNLOAD.TXT"));
+  values.host.callerLogPath = "C:\\PCB\\MAIN\\CALLER1";
+  takeValues();
+  session.terminal().log("logged");
   ASSERT_EQ(tp.files.openHandleCount(), 2);
-  door.terminal.drawStatusLines();
-  door.terminal.print(kPlainStyle, "a line leaves the cursor hidden");
+  session.terminal().drawStatusLines();
+  session.terminal().print(kPlainStyle, "a line leaves the cursor hidden");
   ASSERT_NE(screenText(25), std::string(80, ' '));
   ASSERT_FALSE(tp.display.shown.cursorVisible);
-  door.terminal.hookBreakKeys();
-  EXPECT_TRUE(endsRun([&] { abortSession(door); }));
+  session.terminal().hookBreakKeys();
+  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
   EXPECT_EQ(tp.files.openHandleCount(), 0);
-  EXPECT_FALSE(door.session.transferLogOpen);
-  EXPECT_FALSE(door.terminal.callerLogOpen());
+  EXPECT_FALSE(session.transferLog().isOpen());
+  EXPECT_FALSE(session.terminal().callerLogOpen());
   EXPECT_EQ(screenText(24) + screenText(25), std::string(160, ' '));
   EXPECT_EQ(attrAt(25, 80), 7);
   EXPECT_TRUE(tp.display.shown.cursorVisible);
-  EXPECT_FALSE(door.terminal.breakKeysHooked());
+  EXPECT_FALSE(session.terminal().breakKeysHooked());
 }
 
 // The stuff file is written and the caller's colour goes out before the
@@ -122,9 +125,9 @@ TEST_F(SessionEndTest, ShutdownRunsInOrder) {
   } link;
   platform::Platform withLink{tp.files, tp.clock,   tp.display, tp.keyboard,
                               link,     tp.printer, tp.system,  tp.waiter};
-  Door other{withLink};
-  other.session = door.session;
-  other.setUpTerminal();
+  DoorSession other{withLink};
+  other.takeValues(values);
+  flag(other, {"A.ZIP", "B.ZIP"});
   link.isOpen = true;
   tp.system.env[kFlagCommandVariable] = "/usr/local/bin/queue-files";
   std::string sentBeforeClose;
@@ -135,7 +138,7 @@ TEST_F(SessionEndTest, ShutdownRunsInOrder) {
     stuffBeforeClose = tp.files.exists(kStuffFile);
     runsBeforeClose = tp.system.runs.size();
   };
-  EXPECT_TRUE(endsRun([&] { abortSession(other); }));
+  EXPECT_TRUE(endsRun([&] { other.hangUp(); }));
   EXPECT_EQ(sentBeforeClose, ansiEsc("[37;0m"));
   EXPECT_TRUE(stuffBeforeClose);
   EXPECT_EQ(runsBeforeClose, 0u);
@@ -155,13 +158,13 @@ TEST_F(SessionEndTest, StuffFileIsReplacedWholeByARename) {
   } files{tp.files};
   platform::Platform watched{files,   tp.clock,   tp.display, tp.keyboard,
                              tp.link, tp.printer, tp.system,  tp.waiter};
-  Door other{watched};
-  other.session = door.session;
-  other.setUpTerminal();
+  DoorSession other{watched};
+  other.takeValues(values);
+  flag(other, {"A.ZIP", "B.ZIP"});
   tp.files.addFile(kStuffFile, "FLAG OLD.ZIP \r");
   std::optional<std::string> whileWriting;
   files.onWrite = [&] { whileWriting = tp.files.contents(kStuffFile); };
-  EXPECT_TRUE(endsRun([&] { endSession(other); }));
+  EXPECT_TRUE(endsRun([&] { other.finish(); }));
   EXPECT_EQ(whileWriting, "FLAG OLD.ZIP \r");
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
   EXPECT_FALSE(tp.files.exists("C:\\PCB\\NODE1\\PCBSTUFF.$$$"));
@@ -190,7 +193,7 @@ TEST_F(SessionEndTest, StuffFileThatCannotBeWrittenIsToldEverywhere) {
   platform::Platform failing{files,   tp.clock,   tp.display, tp.keyboard,
                              tp.link, tp.printer, tp.system,  tp.waiter};
   tp.files.addFile("C:\\PCB\\CALLER1", "");
-  door.session.callerLogPath = "C:\\PCB\\CALLER1";
+  values.host.callerLogPath = "C:\\PCB\\CALLER1";
   const struct {
     int createError;
     bool writeFails;
@@ -201,13 +204,13 @@ TEST_F(SessionEndTest, StuffFileThatCannotBeWrittenIsToldEverywhere) {
     files.writeFails = c.writeFails;
     tp.files.addFile(kStuffFile, "FLAG OLD.ZIP \r");
     tp.system.failures.clear();
-    Door other{failing};
-    other.session = door.session;
-    other.setUpTerminal();
+    DoorSession other{failing};
+    other.takeValues(values);
+    flag(other, {"A.ZIP", "B.ZIP"});
     tp.link.isOpen = true;
     int status = -1;
     try {
-      endSession(other);
+      other.finish();
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }
@@ -215,15 +218,13 @@ TEST_F(SessionEndTest, StuffFileThatCannotBeWrittenIsToldEverywhere) {
     EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG OLD.ZIP \r") << c.error;
     EXPECT_FALSE(tp.files.exists("C:\\PCB\\NODE1\\PCBSTUFF.$$$")) << c.error;
     const std::string logged = "PCBSTUFF.KBD not written (error " + std::to_string(c.error) + ")";
-    EXPECT_NE(tp.files.contents("C:\\PCB\\CALLER1")->find(logged), std::string::npos)
-        << c.error;
+    EXPECT_NE(tp.files.contents("C:\\PCB\\CALLER1")->find(logged), std::string::npos) << c.error;
     ASSERT_EQ(tp.system.failures.size(), 1u);
     EXPECT_NE(tp.system.failures[0].find("C:\\PCB\\NODE1\\PCBSTUFF.KBD could not be written"),
               std::string::npos);
     EXPECT_NE(tp.system.failures[0].find("A.ZIP B.ZIP"), std::string::npos);
     const std::string told = sent();
-    EXPECT_NE(told.find("Your flagged files could not be handed to the board"),
-              std::string::npos);
+    EXPECT_NE(told.find("Your flagged files could not be handed to the board"), std::string::npos);
     EXPECT_LT(told.find("could not be handed"), told.find(ansiEsc("[37;0m")));
   }
 }
@@ -232,17 +233,17 @@ TEST_F(SessionEndTest, FlagCommandThatCannotBeRunIsLogged) {
   struct NoPrograms : test::FakeSystem {
     int runProgram(const std::string&, const std::vector<std::string>&) override { return -1; }
   } system;
-  platform::Platform p2{tp.files,   tp.clock,   tp.display, tp.keyboard,
-                        tp.link,    tp.printer, system,     tp.waiter};
-  Door other{p2};
-  other.session = door.session;
+  platform::Platform p2{tp.files, tp.clock,   tp.display, tp.keyboard,
+                        tp.link,  tp.printer, system,     tp.waiter};
+  DoorSession other{p2};
   tp.files.addFile("C:\\PCB\\CALLER1", "");
-  other.session.callerLogPath = "C:\\PCB\\CALLER1";
-  other.setUpTerminal();
+  values.host.callerLogPath = "C:\\PCB\\CALLER1";
+  other.takeValues(values);
+  flag(other, {"A.ZIP", "B.ZIP"});
   system.env[kFlagCommandVariable] = "/srv/bbs/bin/queue-downloads";
   int status = -1;
   try {
-    endSession(other);
+    other.finish();
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }
@@ -256,28 +257,25 @@ TEST_F(SessionEndTest, FlagCommandThatCannotBeRunIsLogged) {
 
 TEST_F(SessionEndTest, ExitStatusTellsHowTheRunEnded) {
   test::FakeStopSignals stops;
-  Door signalled{p, &stops};
-  signalled.session = door.session;
-  signalled.session.stuffText.clear();
-  signalled.setUpTerminal();
+  DoorSession signalled{p, &stops};
+  signalled.takeValues(values);
   const struct {
     int stop;
     int given;
     int status;
   } cases[] = {
-      {0, kExitDone, 0},
-      {0, kExitFailed, 1},
-      {1, kExitDone, 0},      // the caller's line hung up: a session's end
-      {15, kExitDone, 143},   // the host ended the door
-      {2, kExitDone, 130},
-      {15, kExitFailed, 1},   // the failure is the news
+      {0, kExitDone, 0},    {0, kExitFailed, 1},
+      {1, kExitDone, 0},                           // the caller's line hung up: a session's end
+      {15, kExitDone, 143},                        // the host ended the door
+      {2, kExitDone, 130},  {15, kExitFailed, 1},  // the failure is the news
   };
   for (const auto& c : cases) {
     stops.signal = c.stop;
     tp.link.isOpen = true;
     int status = -1;
     try {
-      abortSession(signalled, c.given);
+      if (c.given == kExitDone) signalled.hangUp();
+      signalled.fail(kExitFailed);
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }

@@ -1,5 +1,7 @@
-// A door on test doubles as a remote ANSI colour caller on node 1 sees it:
-// one hour left at 12:00:00, link open, local display on.
+// A door session on the test doubles with the builder's values: a remote
+// ANSI colour caller on node 1 with an hour left at 12:00:00, his link open,
+// the local display on; the command loop and the session's ends are the
+// real ones.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,31 +9,25 @@
 #include <string>
 
 #include "common/program_exit.h"
-#include "door/door.h"
-#include "door/door_builder.h"
+#include "door/session/door_session.h"
+#include "support/door_builder.h"
 #include "support/test_platform.h"
 
 namespace korva::door {
 
-class DoorIoTest : public ::testing::Test {
+class SessionTest : public ::testing::Test {
  protected:
-  DoorIoTest() {
-    Session& s = door.session;
-    s.localSession = false;
-    s.displayOn = -1;
-    s.colorGraphics = true;
-    s.ansiCapable = true;
-    s.linkOpen = true;
-    s.keyboardTimeoutMinutes = 3;
-    s.pageLength = 23;
-    s.nodeRoot = "C:\\PCB\\NODE1\\";
-    s.inputColorSequence = ansiEsc("[37;0m");
+  SessionTest() {
     tp.files.addDirectory("C:\\PCB\\NODE1");
+    tp.files.addDirectory("C:\\KORVA");
     tp.link.isOpen = true;
     tp.clock.setTime(12, 0, 0);
-    door.setUpTerminal();
-    door.terminal.startClock(60);
+    takeValues();
+    session.terminal().startClock(60);
   }
+
+  // After a change of `values`.
+  void takeValues() { session.takeValues(values); }
 
   // Runs `f`; true when it ended the run.
   template <typename F>
@@ -43,23 +39,32 @@ class DoorIoTest : public ::testing::Test {
     }
     return false;
   }
+  // The run's exit status when `f` ends it; -1 when it does not.
+  template <typename F>
+  int exitStatusOf(F f) {
+    try {
+      f();
+    } catch (const ProgramExit& exit) {
+      return exit.status;
+    }
+    return -1;
+  }
 
   std::string sent() { return tp.link.takeSent(); }
 
   // The characters of a local screen row, columns from..to.
-  std::string screenText(int row, int from = 1, int to = 80) const {
+  std::string screenText(int row, int from = 1, int to = 80) {
     std::string text;
     for (int col = from; col <= to; ++col)
-      text += static_cast<char>(door.terminal.screen().cells().at(row, col).ch);
+      text += static_cast<char>(session.terminal().screen().cells().at(row, col).ch);
     return text;
   }
-  int attrAt(int row, int col) const {
-    return door.terminal.screen().cells().at(row, col).attr;
-  }
+  int attrAt(int row, int col) { return session.terminal().screen().cells().at(row, col).attr; }
 
+  SessionValues values = boardValues();
   test::TestPlatform tp;
   platform::Platform p = tp.platform();
-  Door door{p};
+  DoorSession session{p};
 };
 
 }  // namespace korva::door

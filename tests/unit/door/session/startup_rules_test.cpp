@@ -7,6 +7,7 @@
 #include "door/session/config_values.h"
 #include "door/session/display_files.h"
 #include "door/session/serial_parameters.h"
+#include "door/session/session_values.h"
 
 namespace korva::door {
 namespace {
@@ -36,32 +37,31 @@ TEST(SerialParameters, FromHostLinesAndPcbVariable) {
       {"COM", 0, 4, "/IRQ:x", false, 2, 0x3E8, 4},
   };
   for (const Case& c : cases) {
-    Session s;
-    s.localSession = false;
-    s.hostPortText = c.portText;
-    s.hostNoFlowControl = c.noFlow;
-    s.comPort = c.comPort;
-    s.hostBaseText = "3E8 ";
-    s.hostIrq = 4;
-    selectSerialParameters(s, c.pcb);
-    EXPECT_EQ(s.fossilMode, c.fossil) << c.portText << " " << c.pcb;
+    HostConfig host;
+    host.portText = c.portText;
+    host.noFlowControl = c.noFlow;
+    host.highPortBaseText = "3E8 ";
+    host.highPortIrq = 4;
+    const SerialParameters s = selectSerialParameters(host, c.comPort, false, c.pcb);
+    EXPECT_EQ(s.fossil, c.fossil) << c.portText << " " << c.pcb;
     EXPECT_EQ(s.flowControl, c.flow) << c.portText << " " << c.pcb;
-    EXPECT_EQ(s.portArgument, c.port) << c.portText << " " << c.pcb;
-    EXPECT_EQ(s.irqArgument, c.irq) << c.portText << " " << c.pcb;
+    EXPECT_EQ(s.port, c.port) << c.portText << " " << c.pcb;
+    EXPECT_EQ(s.irq, c.irq) << c.portText << " " << c.pcb;
   }
 }
 
 TEST(SerialParameters, LocalSessionOpensNoPortAndShowsTheDisplay) {
-  Session s;
-  s.localSession = true;
-  s.comPort = 3;
-  s.hostBaseText = "3E8";
-  s.hostIrq = 4;
-  s.displayOn = 0;
-  selectSerialParameters(s, "/COM");
-  EXPECT_EQ(s.portArgument, 0);
-  EXPECT_EQ(s.irqArgument, 0);
-  EXPECT_EQ(s.displayOn, -1);
+  SessionValues v;
+  v.localSession = true;
+  v.host.drop.comPort = 3;
+  v.host.drop.displayOn = false;
+  v.host.config.highPortBaseText = "3E8";
+  v.host.config.highPortIrq = 4;
+  EXPECT_FALSE(callerSetupOf(v).flags.displayOn) << "the display as the drop file has it";
+  v.serial = selectSerialParameters(v.host.config, 3, true, "/COM");
+  EXPECT_EQ(v.serial->port, 0);
+  EXPECT_EQ(v.serial->irq, 0);
+  EXPECT_TRUE(callerSetupOf(v).flags.displayOn) << "once the line is chosen";
 }
 
 TEST(DisplayFiles, SecurityThenSuffixVariants) {
@@ -80,11 +80,8 @@ TEST(DisplayFiles, SecurityThenSuffixVariants) {
       {{"D/KVMNU20GER"}, "GER", "D/KVHLP", "D/KVMNU", false},
   };
   for (const Case& c : cases) {
-    Session s;
-    s.programDir = "D/";
-    s.securityLevel = 20;
-    s.nameSuffix = c.suffix;
-    resolveDisplayFiles(s, [&](const std::string& n) { return c.files.count(n) > 0; });
+    const DisplayFiles s = resolveDisplayFiles(
+        "D/", 20, c.suffix, [&](const std::string& n) { return c.files.count(n) > 0; });
     EXPECT_EQ(s.helpFile, c.help);
     EXPECT_EQ(s.menuFile, c.menu);
     EXPECT_EQ(s.menuFileExists, c.menuExists) << c.menu;
@@ -108,14 +105,13 @@ TEST(ConfigValues, VersionTest) {
     uint8_t type;
     bool ok;
   };
-  const Case cases[] = {{19, 3, false}, {20, 0, false}, {20, 1, true}, {-1, 3, false},
-                        {300, 2, true}};
+  const Case cases[] = {
+      {19, 3, false}, {20, 0, false}, {20, 1, true}, {-1, 3, false}, {300, 2, true}};
   for (const Case& c : cases) {
-    Session s;
-    EXPECT_EQ(takeConfigValues(s, configFile(c.format, c.type)), c.ok) << c.format << int(c.type);
+    EXPECT_EQ(readDoorConfig(configFile(c.format, c.type), 0, false).has_value(), c.ok)
+        << c.format << int(c.type);
   }
-  Session s;
-  EXPECT_FALSE(takeConfigValues(s, "")) << "an empty file is too old";
+  EXPECT_FALSE(readDoorConfig("", 0, false)) << "an empty file is too old";
 }
 
 TEST(ConfigValues, DerivedValues) {
@@ -125,19 +121,19 @@ TEST(ConfigValues, DerivedValues) {
   put(f, 204, "Command?");
   put(f, 76, "@uploadname@");
   put(f, 101, "1,5-9,12");
-  Session s;
-  s.defaultExtension = ".ZIP";
-  s.conferenceNumber = 7;
-  ASSERT_TRUE(takeConfigValues(s, f));
-  EXPECT_EQ(s.defaultExtension, ".ARJ");
-  EXPECT_EQ(s.config.unknownUploaderText, "Unavailable");
-  EXPECT_EQ(s.config.commandPrompt, "Command? ");
-  EXPECT_EQ(s.config.fileNamePrompt, "Filename for Transfer Profile (Enter)=none? ");
-  EXPECT_EQ(s.config.listingPrompt, "(D)ownloads, (U)ploads, (A)ll, (Enter)=none? ");
-  EXPECT_EQ(s.config.zippyPrompt, "Text for Zippy text search (Enter)=none? ");
-  EXPECT_EQ(s.config.uploaderSecurity, 999);
-  EXPECT_TRUE(s.usesDatabase);
-  EXPECT_TRUE(s.usesTransferLog);
+  const std::optional<DoorConfig> s = readDoorConfig(f, 7, false);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(defaultExtensionOf(*s, ".ZIP"), ".ARJ");
+  EXPECT_EQ(s->record.unknownUploaderText, "Unavailable");
+  EXPECT_EQ(s->record.commandPrompt, "Command? ");
+  EXPECT_EQ(s->record.fileNamePrompt, "Filename for Transfer Profile (Enter)=none? ");
+  EXPECT_EQ(s->record.listingPrompt, "(D)ownloads, (U)ploads, (A)ll, (Enter)=none? ");
+  EXPECT_EQ(s->record.zippyPrompt, "Text for Zippy text search (Enter)=none? ");
+  EXPECT_EQ(s->record.uploaderSecurity, 999);
+  EXPECT_TRUE(s->usesDatabase);
+  EXPECT_TRUE(s->usesTransferLog);
+  EXPECT_EQ(defaultExtensionOf(*readDoorConfig(configFile(20, 3), 7, false), ".ZIP"), ".ZIP")
+      << "no override: the host's";
 }
 
 TEST(ConfigValues, UploaderTextsAndHiddenConferences) {
@@ -145,16 +141,19 @@ TEST(ConfigValues, UploaderTextsAndHiddenConferences) {
     const char* uploader;
     const char* shown;
   };
-  const Case texts[] = {{"none", "Unavailable"}, {"NONE", "Unavailable"},
-                        {"@UpLoadName@", "Unavailable"}, {"Sysop", "Sysop"}, {"", ""}};
+  const Case texts[] = {{"none", "Unavailable"},
+                        {"NONE", "Unavailable"},
+                        {"@UpLoadName@", "Unavailable"},
+                        {"Sysop", "Sysop"},
+                        {"", ""}};
   for (const Case& c : texts) {
     std::string f = configFile(20, 2);
     put(f, 76, c.uploader);
-    Session s;
-    ASSERT_TRUE(takeConfigValues(s, f));
-    EXPECT_EQ(s.config.unknownUploaderText, c.shown) << c.uploader;
-    EXPECT_TRUE(s.usesDatabase);
-    EXPECT_FALSE(s.usesTransferLog);
+    const std::optional<DoorConfig> s = readDoorConfig(f, 0, false);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->record.unknownUploaderText, c.shown) << c.uploader;
+    EXPECT_TRUE(s->usesDatabase);
+    EXPECT_FALSE(s->usesTransferLog);
   }
 
   struct Hidden {
@@ -167,13 +166,11 @@ TEST(ConfigValues, UploaderTextsAndHiddenConferences) {
     std::string f = configFile(20, 1);
     put(f, 7, std::string("\x0A\x00", 2));
     put(f, 101, "1,5-9,12");
-    Session s;
-    s.conferenceNumber = h.conference;
-    s.utilityMode = h.utility;
-    ASSERT_TRUE(takeConfigValues(s, f));
-    EXPECT_EQ(s.config.uploaderSecurity, h.security) << h.conference;
-    EXPECT_FALSE(s.usesDatabase);
-    EXPECT_TRUE(s.usesTransferLog);
+    const std::optional<DoorConfig> s = readDoorConfig(f, h.conference, h.utility);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->record.uploaderSecurity, h.security) << h.conference;
+    EXPECT_FALSE(s->usesDatabase);
+    EXPECT_TRUE(s->usesTransferLog);
   }
 }
 

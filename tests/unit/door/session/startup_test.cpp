@@ -9,23 +9,34 @@
 #include <vector>
 
 #include "common/program_exit.h"
-#include "door/door.h"
+#include "door/session/door_session.h"
 #include "support/test_platform.h"
 
 namespace korva::door {
 namespace {
 
-void put(std::string& bytes, size_t pos, const std::string& b) { bytes.replace(pos - 1, b.size(), b); }
+void put(std::string& bytes, size_t pos, const std::string& b) {
+  bytes.replace(pos - 1, b.size(), b);
+}
 
-std::string int16(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string int16(int v) {
+  return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
 
 // A board in memory: the door in C:\KORVA, node 1 in C:\PCB\NODE1.
 struct Board {
   test::TestPlatform t;
   std::string drop = std::string(144, ' ');
-  std::map<int, std::string> hostLines = {
-      {30, "C:\\PCB\\CALLER"}, {31, "C:\\PCB\\CNAMES"}, {33, "C:\\PCB\\FSEC"}, {52, "COM1"},
-      {57, "0"},  {89, "5"},   {96, ".ZIP"},  {110, "33"}, {111, "1"},  {119, "1"}};
+  std::map<int, std::string> hostLines = {{30, "C:\\PCB\\CALLER"},
+                                          {31, "C:\\PCB\\CNAMES"},
+                                          {33, "C:\\PCB\\FSEC"},
+                                          {52, "COM1"},
+                                          {57, "0"},
+                                          {89, "5"},
+                                          {96, ".ZIP"},
+                                          {110, "33"},
+                                          {111, "1"},
+                                          {119, "1"}};
   std::string users = std::string(40, '\0') + std::string(400, '\0');
   std::string config = std::string(1125, ' ');
 
@@ -72,9 +83,9 @@ struct Board {
   // Runs the door to its end; false when it ended some other way.
   bool run(const std::string& tail) {
     platform = std::make_unique<platform::Platform>(t.platform());
-    door = std::make_unique<Door>(*platform);
+    session = std::make_unique<DoorSession>(*platform);
     try {
-      runDoor(*door, tail);
+      session->run(DoorArguments{parseCommandLine(tail), t.system.getEnv("PCB")});
     } catch (const ProgramExit& exit) {
       status = exit.status;
       return true;
@@ -85,7 +96,7 @@ struct Board {
   std::string row(int r) const {
     std::string text;
     for (int c = 1; c <= 80; ++c) {
-      text += static_cast<char>(door->terminal.screen().cells().at(r, c).ch);
+      text += static_cast<char>(session->terminal().screen().cells().at(r, c).ch);
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
@@ -96,7 +107,7 @@ struct Board {
   }
 
   std::unique_ptr<platform::Platform> platform;
-  std::unique_ptr<Door> door;
+  std::unique_ptr<DoorSession> session;
   int status = -1;
 };
 
@@ -165,31 +176,32 @@ TEST(DoorStartup, DoorModeReadsTheHostAndOpensTheLink) {
   // USERS.SYS held deny-write by the host: a read-only open still works.
   int hostHandle = -1;
   ASSERT_EQ(b.t.files.open("C:\\PCB\\NODE1\\USERS.SYS", platform::kRead, platform::kDenyWrite,
-                           hostHandle), 0);
+                           hostHandle),
+            0);
   b.t.clock.setTime(10, 0, 0);
   ASSERT_TRUE(b.run("korva.cnf c:\\pcb\\node1\\ NOBEEP"));
-  const Session& s = b.door->session;
+  const SessionValues& s = b.session->values();
   EXPECT_EQ(s.nodeRoot, "c:\\pcb\\node1\\");
   EXPECT_EQ(s.configPath, "C:\\KORVA\\korva.cnf");
   EXPECT_EQ(s.programDir, "C:\\KORVA\\");
-  EXPECT_EQ(s.callerLogPath, "C:\\PCB\\CALLER1");
-  EXPECT_EQ(s.downloadPathListFile, "C:\\PCB\\DLPATH2");
-  EXPECT_EQ(s.conferenceNumberText, "2       ");
+  EXPECT_EQ(s.host.callerLogPath, "C:\\PCB\\CALLER1");
+  EXPECT_EQ(s.host.downloadPathListFile, "C:\\PCB\\DLPATH2");
+  EXPECT_EQ(s.host.conferenceNumberText, "2       ");
   EXPECT_EQ(s.securityLevel, 20);
-  EXPECT_EQ(s.estimatedCps, 998);
-  EXPECT_EQ(s.callerAlarm, 0);
-  EXPECT_TRUE(s.noBeepOption);
+  EXPECT_EQ(s.host.estimatedCps, 998);
+  EXPECT_FALSE(b.session->terminal().flags().callerAlarm);
+  EXPECT_TRUE(s.commandLine.noBeep);
   EXPECT_EQ(s.blockedNames, (std::vector<std::string>{"SECRET.ZIP", "*.GIF"}));
-  EXPECT_EQ(s.helpFile, "C:\\KORVA\\KVHLP20");
-  EXPECT_EQ(s.menuFile, "C:\\KORVA\\KVMNU");
-  EXPECT_TRUE(s.menuFileExists);
-  EXPECT_EQ(s.infoFile, "C:\\KORVA\\INFO");
-  EXPECT_EQ(s.transferLogLength, 6);
-  EXPECT_EQ(b.door->terminal.clock().endOfTime(), 10 * 3600 + 30 * 60);
+  EXPECT_EQ(s.displayFiles.helpFile, "C:\\KORVA\\KVHLP20");
+  EXPECT_EQ(s.displayFiles.menuFile, "C:\\KORVA\\KVMNU");
+  EXPECT_TRUE(s.displayFiles.menuFileExists);
+  EXPECT_EQ(s.displayFiles.infoFile, "C:\\KORVA\\INFO");
+  EXPECT_EQ(b.session->transferLog().length(), 6);
+  EXPECT_EQ(b.session->terminal().clock().endOfTime(), 10 * 3600 + 30 * 60);
   EXPECT_EQ(s.keyboardTimeoutMinutes, 5);
   EXPECT_FALSE(s.zippyAllowed);
-  EXPECT_EQ(s.inputAttribute, 6 + 8);
-  EXPECT_EQ(s.inputColorSequence, "\x1b[33;1m");
+  EXPECT_EQ(s.input.localAttribute, 6 + 8);
+  EXPECT_EQ(s.input.sequence, "\x1b[33;1m");
   EXPECT_EQ(s.statusHighlight, 0x4E);
   EXPECT_EQ(b.t.link.opens, 1);
   EXPECT_EQ(b.t.link.openedPort, 1);
@@ -208,7 +220,7 @@ TEST(DoorStartup, HugeKeyboardTimeOutIsClampedNotOverflowed) {
     b.writeAll();
     b.t.clock.setTime(10, 0, 0);
     ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
-    EXPECT_EQ(b.door->session.keyboardTimeoutMinutes, 32767) << minutes;
+    EXPECT_EQ(b.session->values().keyboardTimeoutMinutes, 32767) << minutes;
     // Ended by the caller's 30 minutes, not by the time-out's normal end.
     EXPECT_GE(b.t.clock.now().minute, 30) << minutes;
     EXPECT_EQ(b.t.link.sent.find("\r\n!|*\r\n", 20), std::string::npos) << minutes;
@@ -233,8 +245,8 @@ TEST(DoorStartup, LocalCallerOpensNoLink) {
   b.writeAll();
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
   EXPECT_EQ(b.t.link.opens, 0);
-  EXPECT_TRUE(b.door->terminal.flags().displayOn);
-  EXPECT_EQ(b.door->session.inputAttribute, 7);
+  EXPECT_TRUE(b.session->terminal().flags().displayOn);
+  EXPECT_EQ(b.session->values().input.localAttribute, 7);
 }
 
 TEST(DoorStartup, UtilityModeNeedsNoHostFiles) {
@@ -243,30 +255,34 @@ TEST(DoorStartup, UtilityModeNeedsNoHostFiles) {
   b.t.files.addFile("C:\\PCB\\DOWNLOAD.TXT", "");
   b.t.waiter.at(1000, [&] { b.t.keyboard.press('\r'); });  // Enter alone ends the loop
   ASSERT_TRUE(b.run("korva.cnf /l"));
-  const Session& s = b.door->session;
-  EXPECT_TRUE(s.utilityMode);
+  const SessionValues& s = b.session->values();
+  EXPECT_TRUE(s.utilityMode());
   EXPECT_EQ(s.minutesLeft, 90);
   EXPECT_EQ(s.securityLevel, 999);
   EXPECT_TRUE(s.zippyAllowed);
   EXPECT_TRUE(s.colorGraphics) << "a colour adapter";
   EXPECT_TRUE(s.localSession);
-  EXPECT_FALSE(s.directProfile);
+  EXPECT_EQ(s.directFileName, "") << "no direct profile";
   EXPECT_EQ(b.t.link.opens, 0);
 }
 
 TEST(DoorStartup, DirectFileFromPcbDoorGetsTheDefaultExtension) {
   struct Case {
     const char* pcbDoor;
+    const char* extension;  // line 96 of the host's configuration
     const char* name;
   };
-  const Case cases[] = {{" korva20 ", "KORVA20.ZIP"}, {"a.arj", "A.ARJ"}};
+  const Case cases[] = {{" korva20 ", ".ZIP", "KORVA20.ZIP"},
+                        {"a.arj", ".ZIP", "A.ARJ"},
+                        // A host that writes the extension without its dot.
+                        {"korva20", "ZIP", "KORVA20.ZIP"}};
   for (const Case& c : cases) {
     Board b;
+    b.hostLines[96] = c.extension;
     b.writeAll();
     b.t.system.env = {{"PCBDOOR", c.pcbDoor}};
     b.run("korva.cnf C:\\PCB\\NODE1");
-    EXPECT_EQ(b.door->session.directFileName, c.name);
-    EXPECT_TRUE(b.door->session.directProfile);
+    EXPECT_EQ(b.session->values().directFileName, c.name);
   }
 }
 
@@ -289,8 +305,7 @@ TEST(DoorStartup, HostFileErrorsNameThePath) {
     b.t.files.addFile("C:\\KORVA\\KORVA.CNF", b.config);
     b.t.files.remove(c.missing);
     ASSERT_TRUE(b.run("C:\\KORVA\\KORVA.CNF C:\\PCB\\NODE1"));
-    const std::string expected =
-        *c.line ? c.line : "Error: C:\\PCB\\DOWNLOAD.TXT (File not found)";
+    const std::string expected = *c.line ? c.line : "Error: C:\\PCB\\DOWNLOAD.TXT (File not found)";
     EXPECT_NE(b.screenText().find(expected + "\n"), std::string::npos) << b.screenText();
     EXPECT_EQ(b.t.system.failures.back(), "korva: " + expected);
   }
@@ -301,10 +316,10 @@ TEST(DoorStartup, ConferenceBeyondTheFileHasNoPathList) {
   put(b.drop, 143, int16(40000));
   b.writeAll();
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
-  EXPECT_EQ(b.door->session.conferenceNumber, 40000);
-  EXPECT_EQ(b.door->session.downloadPathListFile, "");
-  EXPECT_EQ(b.door->session.conferenceNumberText, "40000   ");
-  EXPECT_EQ(b.door->session.securityLevel, 20) << "the run went on to USERS.SYS";
+  EXPECT_EQ(b.session->values().host.drop.conferenceNumber, 40000);
+  EXPECT_EQ(b.session->values().host.downloadPathListFile, "");
+  EXPECT_EQ(b.session->values().host.conferenceNumberText, "40000   ");
+  EXPECT_EQ(b.session->values().securityLevel, 20) << "the run went on to USERS.SYS";
 }
 
 TEST(DoorStartup, ShortUsersHeaderEndsTheRun) {
@@ -326,7 +341,7 @@ TEST(DoorStartup, HostConfigurationFallsBackToPcbdat) {
   b.t.files.addFile("C:\\PCB\\MAIN.DAT", text);
   b.t.system.env = {{"PCBDAT", "C:\\PCB\\MAIN.DAT"}};
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
-  EXPECT_EQ(b.door->session.callerLogPath, "C:\\PCB\\CALLER1");
+  EXPECT_EQ(b.session->values().host.callerLogPath, "C:\\PCB\\CALLER1");
 
   Board missing;
   missing.writeAll();
@@ -355,8 +370,8 @@ TEST(DoorStartup, SuffixVariantOfTheConfiguration) {
   put(german, 204, "Befehl?");
   b.t.files.addFile("C:\\KORVA\\KORVAGER", german);
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
-  EXPECT_EQ(b.door->session.configPath, "C:\\KORVA\\korvaGER");
-  EXPECT_EQ(b.door->session.config.commandPrompt, "Befehl? ");
+  EXPECT_EQ(b.session->values().configPath, "C:\\KORVA\\korvaGER");
+  EXPECT_EQ(b.session->values().config.record.commandPrompt, "Befehl? ");
 }
 
 TEST(DoorStartup, FossilThatDoesNotAnswer) {
@@ -393,24 +408,35 @@ TEST(DoorStartup, FailuresGiveAStatusAndALineOnStandardError) {
     std::vector<std::string> lines;
   } cases[] = {
       {"no words", [](Board&) {}, "", kExitUsage, {usage}},
-      {"missing configuration and node directory", [](Board&) {}, "none.cnf C:\\PCB\\NODE9\\",
+      {"missing configuration and node directory",
+       [](Board&) {},
+       "none.cnf C:\\PCB\\NODE9\\",
        kExitUsage,
        {"korva: C:\\KORVA\\none.cnf not found", "korva: C:\\PCB\\NODE9 invalid location", usage}},
       {"missing drop file",
-       [](Board& b) { b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS"); }, "korva.cnf C:\\PCB\\NODE1",
-       kExitFailed, {"korva: Error: C:\\PCB\\NODE1\\PCBOARD.SYS (File not found)"}},
+       [](Board& b) { b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS"); },
+       "korva.cnf C:\\PCB\\NODE1",
+       kExitFailed,
+       {"korva: Error: C:\\PCB\\NODE1\\PCBOARD.SYS (File not found)"}},
       {"configuration too old",
        [](Board& b) {
          put(b.config, 1, int16(19));
          b.t.files.addFile("C:\\KORVA\\KORVA.CNF", b.config);
        },
-       "korva.cnf C:\\PCB\\NODE1", kExitRefused,
+       "korva.cnf C:\\PCB\\NODE1",
+       kExitRefused,
        {"korva: C:\\KORVA\\korva.cnf: Config files MUST be upgraded with kvconf 2.2 before running "
         "this version!"}},
-      {"link that cannot be opened", [](Board& b) { b.t.link.openResult = false; },
-       "korva.cnf C:\\PCB\\NODE1", kExitFailed, {"korva: the caller's link could not be opened"}},
-      {"caller gone at once", [](Board& b) { b.t.link.lost = true; }, "korva.cnf C:\\PCB\\NODE1",
-       kExitDone, {}},
+      {"link that cannot be opened",
+       [](Board& b) { b.t.link.openResult = false; },
+       "korva.cnf C:\\PCB\\NODE1",
+       kExitFailed,
+       {"korva: the caller's link could not be opened"}},
+      {"caller gone at once",
+       [](Board& b) { b.t.link.lost = true; },
+       "korva.cnf C:\\PCB\\NODE1",
+       kExitDone,
+       {}},
   };
   for (const auto& c : cases) {
     Board b;
@@ -462,7 +488,7 @@ TEST(DoorStartup, RemoteCallerOnStandardIoTakesTheTerminal) {
       {"9600 ", '0', "korva.cnf C:\\PCB\\NODE1", 1},
       {"LOCAL", '0', "korva.cnf C:\\PCB\\NODE1", 0},  // the sysop's own session
       {"9600 ", '1', "korva.cnf C:\\PCB\\NODE1", 0},  // a serial caller
-      {"9600 ", '0', "korva.cnf /L", 0},                // utility mode reads no drop file
+      {"9600 ", '0', "korva.cnf /L", 0},              // utility mode reads no drop file
   };
   for (const auto& c : cases) {
     Board b;
@@ -482,7 +508,7 @@ TEST(HostSessionFile, TheSysopsKeysWriteBackTheDropFileRead) {
   Board b;
   b.writeAll();
   ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
-  EXPECT_TRUE(b.door->terminal.handleLocalKey(-67));  // F9: the display off
+  EXPECT_TRUE(b.session->terminal().handleLocalKey(-67));  // F9: the display off
   std::string expected = b.drop;
   expected.replace(0, 2, " 0");
   EXPECT_EQ(b.t.files.contents("C:\\PCB\\NODE1\\PCBOARD.SYS"), expected);

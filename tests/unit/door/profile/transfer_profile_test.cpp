@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/dates.h"
-#include "door/profile_fixture.h"
+#include "door/profile/profile_fixture.h"
 
 namespace korva::door {
 namespace {
@@ -20,13 +20,9 @@ class TransferProfile : public ProfileFixture {
 
   void useLog(const std::string& content, int databaseType) {
     tp.files.addFile(kTransferLog, content);
-    Session& s = door.session;
-    s.config.databaseType = static_cast<uint8_t>(databaseType);
-    s.usesDatabase = databaseType >= 2;
-    s.usesTransferLog = databaseType != 2;
-    s.transferLogHandle = door.files.openFile(kTransferLog, 0, 4);
-    s.transferLogOpen = s.transferLogHandle >= 0;
-    s.transferLogLength = static_cast<int64_t>(content.size());
+    door.settings.config.databaseType = static_cast<uint8_t>(databaseType);
+    door.settings.usesDatabase = databaseType >= 2;
+    door.openLog();
   }
   // Profiles FILE.ZIP from the S prompt.
   std::string profile(const std::string& name = "FILE.ZIP") {
@@ -47,9 +43,9 @@ const int kMar1 = dayNumber(1994, 3, 1);
 const int kApr2 = dayNumber(1994, 4, 2);
 
 TEST_F(TransferProfile, DatabaseCountPlusTheLogsNewLines) {
-  writeDatabase(
-      {record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 7, static_cast<int16_t>(kApr2))},
-      header(dayNumber(1993, 1, 1), kApr2, 0));
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 7,
+                                      static_cast<int16_t>(kApr2))},
+                header(dayNumber(1993, 1, 1), kApr2, 0));
   useLog(logLine("RD", "ANN", "04-03-94", "FILE.ZIP") +
              logLine("RD", "BOB", "04-03-94", "FILE.ZIPX") +
              logLine("RD", "FILE.ZIP", "04-04-94", "OTHER.ZIP") +
@@ -62,11 +58,11 @@ TEST_F(TransferProfile, DatabaseCountPlusTheLogsNewLines) {
   EXPECT_NE(out.find("Downloads 9            last 04-05-1994"), std::string::npos) << out;
   EXPECT_NE(out.find("Records 01-01-1993 to 04-05-1994"), std::string::npos) << out;
   EXPECT_NE(callerLog().find("Profile executed on file (FILE.ZIP)"), std::string::npos);
-  EXPECT_EQ(door.session.databaseHandle, -1);
+  EXPECT_FALSE(door.database.isOpen());
 }
 
 TEST_F(TransferProfile, AnUploadLineReplacesTheUploaderAndRestartsTheCounts) {
-  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 2, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 2, 0)},
                 header(1, kApr2, 0));
   useLog(logLine("LU", "NEW \x1b[2JGUY", "04-03-94", "FILE.ZIP"), 3);
   std::string out = profile();
@@ -78,7 +74,7 @@ TEST_F(TransferProfile, AnUploadLineReplacesTheUploaderAndRestartsTheCounts) {
 TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
   std::string old = logLine("RD", "ANN", "04-01-94", "FILE.ZIP");
   std::string fresh = logLine("RD", "BOB", "04-03-94", "FILE.ZIP");
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
                 header(1, kApr2, static_cast<int32_t>(old.size())));
   useLog(old + fresh, 3);
   EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
@@ -86,7 +82,7 @@ TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
   // A log restarted since the update is shorter than the offset: it is read
   // from its start, and what is newer than the database's last transfer
   // counts.
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
                 header(1, kApr2, 5000));
   useLog(old + fresh, 3);
   std::string out = profile();
@@ -99,7 +95,7 @@ TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
 
   // From the start: the lines the database already counts are passed over,
   // and from the first newer one on every line counts.
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
                 header(1, kApr2, 0));
   useLog(old + fresh, 3);
   EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
@@ -109,16 +105,16 @@ TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
   // The minute of the database's last transfer is counted already.
   DatabaseHeader h = header(1, kApr2, 0);
   h.lastTransferTime = 10 * 3600;
-  writeDatabase({record("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)}, h);
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)}, h);
   useLog(logLine("RD", "ANN", "04-02-94", "FILE.ZIP") + fresh, 3);
   EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
 }
 
 TEST_F(TransferProfile, OnlyTransfersCountAndACommaNameIsOneName) {
   useLog(logLine("(U)", "SMITH, JANE", "01-02-94", "FILE.ZIP") +
-             logLine("(X)", "ANN", "01-03-94", "FILE.ZIP") +     // no upload: another kind
+             logLine("(X)", "ANN", "01-03-94", "FILE.ZIP") +  // no upload: another kind
              logLine("(D)", "DOE, JOHN", "01-04-94", "FILE.ZIP") +
-             "(D),BOB,01-05-94,FILE.ZIP,Z,0,1\r\n" +         // not well formed
+             "(D),BOB,01-05-94,FILE.ZIP,Z,0,1\r\n" +  // not well formed
              logLine("(D)", "DOE, JOHN", "01-06-94", "OTHER.ZIP"),
          1);
   std::string out = profile();
@@ -130,7 +126,8 @@ TEST_F(TransferProfile, OnlyTransfersCountAndACommaNameIsOneName) {
 
 TEST_F(TransferProfile, TheLastDateIsTheNewestTransfer) {
   // A node whose clock is behind wrote the log's last line.
-  useLog(logLine("(U)", "ANN", "01-02-94", "FILE.ZIP") + logLine("(D)", "BOB", "01-06-94", "X.ZIP") +
+  useLog(logLine("(U)", "ANN", "01-02-94", "FILE.ZIP") +
+             logLine("(D)", "BOB", "01-06-94", "X.ZIP") +
              logLine("(D)", "CID", "01-03-94", "FILE.ZIP"),
          1);
   std::string out = profile();
@@ -141,7 +138,8 @@ TEST_F(TransferProfile, TheLastDateIsTheNewestTransfer) {
 TEST_F(TransferProfile, ALineDatedAheadOfTomorrowCountsNowhere) {
   // Today is 12-01-1994: a node a day ahead is not wrong, a clock set to
   // 2060 is.
-  useLog(logLine("(U)", "ANN", "11-02-94", "FILE.ZIP") + logLine("(D)", "BOB", "12-02-94", "FILE.ZIP") +
+  useLog(logLine("(U)", "ANN", "11-02-94", "FILE.ZIP") +
+             logLine("(D)", "BOB", "12-02-94", "FILE.ZIP") +
              logLine("(D)", "CID", "12-03-94", "FILE.ZIP") +
              logLine("(U)", "DAN", "01-01-60", "FILE.ZIP"),
          1);
@@ -154,12 +152,14 @@ TEST_F(TransferProfile, ALineDatedAheadOfTomorrowCountsNowhere) {
 TEST_F(TransferProfile, AnLfLogGivesTheProfileOfItsCrLfTwin) {
   std::string crlf;
   for (int i = 1; i <= 300; ++i) {  // more than a chunk
-    const std::string date = "01-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "-94";
+    const std::string date =
+        "01-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "-94";
     crlf += logLine(i % 50 == 0 ? "(U)" : "(D)", "CALLER " + std::to_string(i), date,
                     i % 3 ? "FILE.ZIP" : "OTHER.ZIP");
   }
   std::string lf = crlf;
-  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) lf.erase(at, 1);
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+    lf.erase(at, 1);
   useLog(crlf, 1);
   const std::string fromCrLf = profile();
   useLog(lf, 1);
@@ -184,10 +184,10 @@ TEST_F(TransferProfile, LogOnlyAndNothingFound) {
 }
 
 TEST_F(TransferProfile, LevelsHideWhatTheCallerMayNotSee) {
-  writeDatabase({record("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 0, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "JOHN DOE", static_cast<int16_t>(kMar1), 0, 0)},
                 header(1, 1, 0));
-  door.session.config.uploaderSecurity = 51;
-  door.session.config.downloadCountSecurity = 51;
+  door.settings.config.uploaderSecurity = 51;
+  door.settings.config.downloadCountSecurity = 51;
   std::string out = profile();
   EXPECT_NE(out.find("by Unavailable"), std::string::npos) << out;
   EXPECT_NE(out.find("Downloads Unavailable"), std::string::npos);
@@ -202,30 +202,31 @@ TEST_F(TransferProfile, InvalidDatabaseGoesBackToTheLoop) {
     EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."),
               std::string::npos);
     EXPECT_EQ(out.find("Name "), std::string::npos);
-    EXPECT_EQ(door.session.databaseHandle, -1);
+    EXPECT_FALSE(door.database.isOpen());
   }
   tp.files.addFile(kDatabase, std::string(100, '\0'));  // shorter than a header
   EXPECT_NE(profile().find("not a valid KORVA database"), std::string::npos);
   ASSERT_EQ(tp.system.failures.size(), 3u);
-  EXPECT_EQ(tp.system.failures[0], std::string("korva: ") + kDatabase + " is not a valid KORVA database");
+  EXPECT_EQ(tp.system.failures[0],
+            std::string("korva: ") + kDatabase + " is not a valid KORVA database");
 }
 
 // Records given out of class order: classEnd leaves ZED.ZIP outside 'Z',
 // where a lookup of FILE.ZIP would stop before it found its record.
 TEST_F(TransferProfile, DatabaseWhoseClassEndMisleadsIsRefused) {
-  writeDatabase({record("ZED.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
-                 record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0)},
+  writeDatabase({test::transferRecord("ZED.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
+                 test::transferRecord("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0)},
                 header(1, 1, 0));
   const std::string out = profile();
   EXPECT_NE(out.find("KORVA.DAT is not a valid KORVA database! Contact VESK."), std::string::npos)
       << out;
   EXPECT_EQ(out.find("Name "), std::string::npos);
-  EXPECT_EQ(door.session.databaseHandle, -1);
+  EXPECT_FALSE(door.database.isOpen());
 }
 
 TEST_F(TransferProfile, TruncatedDatabaseFindsWhatItHolds) {
-  writeDatabase({record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
-                 record("FILE2.ZIP", "BOB", static_cast<int16_t>(kMar1), 6, 0)},
+  writeDatabase({test::transferRecord("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 5, 0),
+                 test::transferRecord("FILE2.ZIP", "BOB", static_cast<int16_t>(kMar1), 6, 0)},
                 header(1, 1, 0));
   std::string bytes = tp.files.contents(kDatabase).value();
   tp.files.addFile(kDatabase, bytes.substr(0, bytes.size() - 20));  // the header claims 2 records
@@ -244,21 +245,23 @@ TEST_F(TransferProfile, EmptyFileUsesInfozWhenThereIsOne) {
 
 TEST_F(TransferProfile, TrailingDotIsDroppedForTheLookup) {
   tp.files.addFile("C:\\FILES\\README", "r");
-  writeDatabase({record("README", "ANN", static_cast<int16_t>(kMar1), 3, 0)}, header(1, 1, 0));
+  writeDatabase({test::transferRecord("README", "ANN", static_cast<int16_t>(kMar1), 3, 0)},
+                header(1, 1, 0));
   EXPECT_NE(profile("README.").find("Name README by ANN"), std::string::npos);
-  EXPECT_EQ(door.profile.selectedFileName, "README");
+  EXPECT_EQ(lastProfile.selectedFileName, "README");
 }
 
 TEST_F(TransferProfile, AShorterNameIsNoPrefixOfAnother) {
   tp.files.addFile("C:\\FILES\\FILE.ZI", "z");
-  writeDatabase({record("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 3, 0)}, header(1, 1, 0));
+  writeDatabase({test::transferRecord("FILE.ZIP", "ANN", static_cast<int16_t>(kMar1), 3, 0)},
+                header(1, 1, 0));
   std::string out = profile("FILE.ZI");
   EXPECT_NE(out.find("Name FILE.ZI by Unavailable"), std::string::npos) << out;
   EXPECT_NE(out.find("Downloads 0 "), std::string::npos);
 }
 
 TEST_F(TransferProfile, PpeRunEndsAfterTheProfile) {
-  door.session.ppeMode = true;
+  door.settings.ppeMode = true;
   type("");
   EXPECT_TRUE(select("FILE.ZIP"));
   std::string out = sent();
@@ -268,13 +271,14 @@ TEST_F(TransferProfile, PpeRunEndsAfterTheProfile) {
 }
 
 TEST_F(TransferProfile, UtilityModeWithoutMatchesAsksAgain) {
-  door.session.utilityMode = true;
-  door.session.localSession = true;
-  setUp();
+  door.settings.utilityMode = true;
+  door.caller.line.utilityMode = true;
+  door.caller.line.remote = false;
+  door.takeCaller();
   tp.keyboard.type("GONE.ZIP\r\r");
   EXPECT_FALSE(select());
-  EXPECT_EQ(door.profile.selectedFileName, "");
-  EXPECT_TRUE(door.session.pauseBeforeMenu);
+  EXPECT_EQ(lastProfile.selectedFileName, "");
+  EXPECT_TRUE(door.terminal.held());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/dates.h"
+#include "common/text_ops.h"
 #include "door/profile/profile_texts.h"
 
 namespace korva::door {

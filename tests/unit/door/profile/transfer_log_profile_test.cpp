@@ -145,10 +145,11 @@ TEST(LogProfile, StartWhereTheNextUpdateWould) {
       // Older databases: the first line and the length decide.
       {3, apr2, offset, log, kNone, offset, false},
       {3, apr2, static_cast<int32_t>(length), log, kNone, length, false},  // nothing new since
-      {3, apr2, 5000, log, kNone, 0, false},  // the log is shorter: restarted since
+      {3, apr2, 5000, log, kNone, 0, false},    // the log is shorter: restarted since
       {3, mar1, offset, log, kNone, 0, false},  // it starts after the database's last transfer
       {3, apr2, -1, log, kNone, 0, false},      // a damaged header
-      {3, apr2, offset, "\r\n" + log.substr(2), kNone, offset, false},  // a first line that does not read
+      {3, apr2, offset, "\r\n" + log.substr(2), kNone, offset,
+       false},  // a first line that does not read
       {1, apr2, offset, log, kOfThisLog, 0, false},
   };
   for (const auto& c : cases) {
@@ -156,12 +157,13 @@ TEST(LogProfile, StartWhereTheNextUpdateWould) {
     disk.addFile("DOWNLOAD.TXT", c.log);
     disk.addFile("OTHER.TXT", "(D),CID,01-01-94,10:00,G.ZIP,Z,0,1\r\n" + c.log);
     FileServices files(disk);
-    const int handle = files.openFile("DOWNLOAD.TXT", 0, 4);
+    const int handle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
     DatabaseHeader h;
     h.lastTransferDate = c.lastDay;
     h.logOffset = c.logOffset;
     if (c.stamp != kNone) {
-      const int stamped = files.openFile(c.stamp == kOfThisLog ? "DOWNLOAD.TXT" : "OTHER.TXT", 0, 4);
+      const int stamped = files.openFile(c.stamp == kOfThisLog ? "DOWNLOAD.TXT" : "OTHER.TXT",
+                                         platform::kRead, platform::kDenyNone);
       DatabaseHeader counted = h;
       counted.logOffset = std::min<int32_t>(c.logOffset, static_cast<int32_t>(c.log.size()));
       ASSERT_TRUE(stampCountedLog(files, stamped, counted));

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/program_exit.h"
+#include "door/profile/listing_door.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/transfer_log_scanner.h"
-#include "listing_door.h"
 
 namespace korva::door {
 namespace {
@@ -30,8 +30,8 @@ TEST(TransferListing, PlainRowsInTheirColumns) {
   ListingDoor t;
   t.openLog(logLine("DD", "JOHN DOE", "FILE.ZIP") + logLine("UU", "JOHN DOE", "UP.ARJ", "12345") +
             logLine("DD", "JOHN DOE", "S.TXT", "96") + logLine("DD", "JANE \x1b[2JROE", "JOHN"));
-  t.door.session.requestKind = kAllTransfersRequest;
-  listOwnTransfers(t.door, "JOHN DOE");
+  const ListingSummary listing =
+      listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN DOE");
   const std::string sent = t.sent();
   EXPECT_NE(
       sent.find("JOHN DOE                   Dnld  FILE.ZIP      03-04-93  12:30  Z   0   2400\r\n"),
@@ -41,22 +41,20 @@ TEST(TransferListing, PlainRowsInTheirColumns) {
       std::string::npos);
   EXPECT_NE(sent.find("S.TXT         03-04-93  12:30  Z   0     96\r\n"), std::string::npos);
   EXPECT_EQ(sent.find("JANE"), std::string::npos);  // the name is only in its file field
-  EXPECT_EQ(t.door.commands.matchCount, 3);
+  EXPECT_EQ(listing.rows, 3);
 }
 
 TEST(TransferListing, HeadingAndColourPieces) {
   ListingDoor t;
-  t.door.session.colorGraphics = true;
-  t.door.session.ansiCapable = true;
-  t.setUp();
+  t.door.caller = remoteCaller();
+  t.door.takeCaller();
   t.openLog(logLine("DD", "JOHN", "A.ZIP") + logLine("UU", "JOHN", "B\x07.ZIP"));
-  t.door.session.requestKind = kAllTransfersRequest;
-  listOwnTransfers(t.door, "JOHN");
+  listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN");
   const std::string sent = t.sent();
   const std::string title =
       "Caller Name                Xfer  File Name     Date        Time   P  Err  CPS\r\n";
-  EXPECT_EQ(sent.find("\x1b[2J\x1b[H\n\x1b[1;37;40m" + title + "\x1b[1;32;40m" + std::string(79, '\xC4') +
-                      "\r\n\x1b[1;32;40mSearching"),
+  EXPECT_EQ(sent.find("\x1b[2J\x1b[H\n\x1b[1;37;40m" + title + "\x1b[1;32;40m" +
+                      std::string(79, '\xC4') + "\r\n\x1b[1;32;40mSearching"),
             0u);
   const std::string row = "\x1b[1;36;40mJOHN" + std::string(23, ' ') + "\x1b[1;31;40mDnld  " +
                           "\x1b[1;37;40mA.ZIP         \x1b[1;33;40m03-04-93  12:30  " +
@@ -73,23 +71,23 @@ TEST(TransferListing, DownloadsAndUploadsOnly) {
                           logLine("XQ", "JOHN", "C.ZIP") + logLine("UD", "JOHN", "D.ZIP") +
                           "DD,JOHN,03-04-93,12:30,E.ZIP\r\n";
   struct Case {
-    int kind;
+    RequestKind kind;
     std::vector<std::string> shown;
   } cases[] = {
-      {kDownloadsRequest, {"A.ZIP", "D.ZIP"}},
-      {kUploadsRequest, {"B.ZIP"}},
-      {kAllTransfersRequest, {"A.ZIP", "B.ZIP", "D.ZIP"}},
+      {RequestKind::kDownloads, {"A.ZIP", "D.ZIP"}},
+      {RequestKind::kUploads, {"B.ZIP"}},
+      {RequestKind::kAllTransfers, {"A.ZIP", "B.ZIP", "D.ZIP"}},
   };
   for (const auto& c : cases) {
     ListingDoor t;
     t.openLog(log);
-    t.door.session.requestKind = c.kind;
-    listOwnTransfers(t.door, "JOHN");
+    const ListingSummary listing = listOwnTransfers(t.door.context, c.kind, "JOHN");
     const std::string sent = t.sent();
-    EXPECT_EQ(t.door.commands.matchCount, static_cast<int64_t>(c.shown.size())) << c.kind;
-    for (const auto& file : c.shown) EXPECT_NE(sent.find(file), std::string::npos) << c.kind;
-    EXPECT_EQ(sent.find("C.ZIP"), std::string::npos) << c.kind;
-    EXPECT_EQ(sent.find("E.ZIP"), std::string::npos) << c.kind;
+    EXPECT_EQ(listing.rows, static_cast<int64_t>(c.shown.size())) << static_cast<int>(c.kind);
+    for (const auto& file : c.shown)
+      EXPECT_NE(sent.find(file), std::string::npos) << static_cast<int>(c.kind);
+    EXPECT_EQ(sent.find("C.ZIP"), std::string::npos) << static_cast<int>(c.kind);
+    EXPECT_EQ(sent.find("E.ZIP"), std::string::npos) << static_cast<int>(c.kind);
   }
 }
 
@@ -97,15 +95,15 @@ TEST(TransferListing, ANameWithACommaIsOneName) {
   ListingDoor t;
   t.openLog(logLine("DD", "DOE, JOHN", "A.ZIP") + logLine("DD", "DOE", "B.ZIP") +
             logLine("DD", "DOE,JOHN", "C.ZIP"));
-  t.door.session.requestKind = kAllTransfersRequest;
-  listOwnTransfers(t.door, "DOE, JOHN");
+  const ListingSummary listing =
+      listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "DOE, JOHN");
   const std::string sent = t.sent();
   // The row shows the name as the log writes it and every field in its column.
   EXPECT_NE(
       sent.find("DOE, JOHN                  Dnld  A.ZIP         03-04-93  12:30  Z   0   2400\r\n"),
       std::string::npos)
       << sent;
-  EXPECT_EQ(t.door.commands.matchCount, 1);
+  EXPECT_EQ(listing.rows, 1);
 }
 
 TEST(TransferListing, AnLfLogListsAsItsCrLfTwin) {
@@ -113,21 +111,21 @@ TEST(TransferListing, AnLfLogListsAsItsCrLfTwin) {
   for (int i = 0; i < 400; ++i)  // more than one chunk
     crlf += logLine(i % 3 ? "DD" : "UU", i % 2 ? "JOHN" : "JANE", "F" + std::to_string(i) + ".ZIP");
   std::string lf = crlf;
-  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at)) lf.erase(at, 1);
+  for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+    lf.erase(at, 1);
   std::vector<std::string> shown[2];  // the rows; progress dots fall by chunk
   int64_t matches[2];
   const std::string* logs[] = {&crlf, &lf};
   for (int i = 0; i < 2; ++i) {
     ListingDoor t;
-    t.door.session.pageLength = 1000;  // no "More?" prompts
-    t.setUp();
+    t.door.caller.line.pageLength = 1000;  // no "More?" prompts
+    t.door.takeCaller();
     t.openLog(*logs[i]);
-    t.door.session.requestKind = kUploadsRequest;
-    listOwnTransfers(t.door, "JANE");
+    const ListingSummary listing = listOwnTransfers(t.door.context, RequestKind::kUploads, "JANE");
     const std::string sent = t.sent();
     for (size_t at = sent.find("JANE "); at != std::string::npos; at = sent.find("JANE ", at + 1))
       shown[i].push_back(sent.substr(at, sent.find("\r\n", at) - at));
-    matches[i] = t.door.commands.matchCount;
+    matches[i] = listing.rows;
   }
   EXPECT_EQ(matches[0], 67);
   EXPECT_EQ(shown[0].size(), 67u);
@@ -138,18 +136,16 @@ TEST(TransferListing, AnLfLogListsAsItsCrLfTwin) {
 TEST(TransferListing, NoMatchesMessage) {
   ListingDoor t;
   t.openLog(logLine("DD", "JANE", "JOHN.ZIP"));
-  t.door.session.requestKind = kAllTransfersRequest;
-  listOwnTransfers(t.door, "JOHN");
+  listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN");
   const std::string sent = t.sent();
   EXPECT_NE(sent.find(kErase + "\r\nNo matches for JOHN were found...\r\n"), std::string::npos);
-  EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+  EXPECT_TRUE(t.door.terminal.held());
 
   ListingDoor ppe;
-  ppe.door.session.ppeMode = true;
+  ppe.door.settings.ppeMode = true;
   ppe.openLog(logLine("DD", "JANE", "JOHN.ZIP"));
-  ppe.door.session.requestKind = kAllTransfersRequest;
   ppe.callerTypes("\r");
-  EXPECT_THROW(listOwnTransfers(ppe.door, "JOHN"), ProgramExit);
+  EXPECT_THROW(listOwnTransfers(ppe.door.context, RequestKind::kAllTransfers, "JOHN"), ProgramExit);
   EXPECT_NE(ppe.sent().find("were found...\r\n\r\nPress (Enter) to continue? "), std::string::npos);
 }
 
@@ -163,12 +159,12 @@ TEST(TransferListing, StopAtMoreEndsTheScan) {
   ListingDoor t;
   // Enough lines for more than one chunk; the page fills after 20 rows.
   t.openLog(manyLines(400, "JOHN"));
-  t.door.session.requestKind = kAllTransfersRequest;
   t.callerTypes("N\r");
-  listOwnTransfers(t.door, "JOHN");
+  const ListingSummary listing =
+      listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN");
   const std::string sent = t.sent();
-  EXPECT_EQ(t.door.commands.matchCount, 20);
-  EXPECT_TRUE(t.door.commands.stoppedByCaller);
+  EXPECT_EQ(listing.rows, 20);
+  EXPECT_TRUE(listing.stopped);
   EXPECT_NE(sent.find("F19.ZIP"), std::string::npos);
   EXPECT_EQ(sent.find("F20.ZIP"), std::string::npos);
   EXPECT_EQ(t.files.reads, 1) << "no chunk read after the stop";
@@ -177,32 +173,31 @@ TEST(TransferListing, StopAtMoreEndsTheScan) {
 TEST(TransferListing, HeadingAfterAnAnsweredMore) {
   // ANSI: the heading stays and only the rows below it are blanked.
   ListingDoor ansi;
-  ansi.door.session.ansiCapable = true;
-  ansi.setUp();
+  ansi.door.caller.line.ansi = true;
+  ansi.door.takeCaller();
   ansi.openLog(manyLines(25, "JOHN"));
-  ansi.door.session.requestKind = kAllTransfersRequest;
   ansi.callerTypes("\r");
-  listOwnTransfers(ansi.door, "JOHN");
+  const ListingSummary listing =
+      listOwnTransfers(ansi.door.context, RequestKind::kAllTransfers, "JOHN");
   std::string sent = ansi.sent();
   EXPECT_EQ(count(sent, "\x1b[2J"), 1u);
   std::string blanking;
   for (int row = 24; row >= 4; --row) blanking += "\x1b[" + std::to_string(row) + ";1H\x1b[K";
   EXPECT_NE(sent.find(blanking + "Searching"), std::string::npos);
-  EXPECT_EQ(ansi.door.commands.matchCount, 25);
+  EXPECT_EQ(listing.rows, 25);
   EXPECT_EQ(ansi.door.terminal.screen().cells().at(1, 1).ch, 'C');  // the local heading stayed
 
   // A page longer than the local window: the caller's rows are blanked to the
   // page's end, the local status lines are left alone.
   ListingDoor longPage;
-  longPage.door.session.ansiCapable = true;
-  longPage.door.session.pageLength = 30;
-  longPage.setUp();
+  longPage.door.caller.line.ansi = true;
+  longPage.door.caller.line.pageLength = 30;
+  longPage.door.takeCaller();
   longPage.openLog(manyLines(35, "JOHN"));
-  longPage.door.session.requestKind = kAllTransfersRequest;
   longPage.door.terminal.drawStatusLines();
   const platform::ScreenCells statusLines = longPage.door.terminal.screen().cells();
   longPage.callerTypes("\r");
-  listOwnTransfers(longPage.door, "JOHN");
+  listOwnTransfers(longPage.door.context, RequestKind::kAllTransfers, "JOHN");
   EXPECT_NE(longPage.sent().find("\x1b[31;1H\x1b[K"), std::string::npos);
   for (int col = 1; col <= 80; ++col) {
     EXPECT_EQ(longPage.door.terminal.screen().cells().at(24, col).ch, statusLines.at(24, col).ch);
@@ -211,9 +206,8 @@ TEST(TransferListing, HeadingAfterAnAnsweredMore) {
   // Without ANSI the screen is cleared and the heading drawn anew.
   ListingDoor plain;
   plain.openLog(manyLines(25, "JOHN"));
-  plain.door.session.requestKind = kAllTransfersRequest;
   plain.callerTypes("\r");
-  listOwnTransfers(plain.door, "JOHN");
+  listOwnTransfers(plain.door.context, RequestKind::kAllTransfers, "JOHN");
   sent = plain.sent();
   EXPECT_EQ(count(sent, "\x0c\nCaller Name"), 2u);
   EXPECT_EQ(sent.find("\x1b["), std::string::npos);
@@ -234,21 +228,24 @@ TEST(TransferLogScanner, ProgressDotsGrowAndShrink) {
     ListingDoor t;
     t.openLog(log);
     t.clock.msPerLook = c.msPerChunk;
-    t.door.session.requestKind = kZippyRequest;
-    t.door.commands.searchText = "NOPE";
-    ASSERT_EQ(scanTransferLog(t.door), ScanResult::kDone);
+    const ScanSummary scan =
+        scanTransferLog(t.door.context, LogQuery{RequestKind::kZippy, "NOPE", 0},
+                        [](const LogEntry&) { return true; });
+    ASSERT_FALSE(scan.failed);
     EXPECT_EQ(t.sent(), c.dots) << c.msPerChunk;
-    EXPECT_TRUE(t.door.session.pauseBeforeMenu);
+    EXPECT_TRUE(t.door.terminal.held());
   }
 }
+
+// A listing that takes every row.
+bool anyRow(const LogEntry&) { return true; }
 
 TEST(TransferLogScanner, ReadErrors) {
   // A line longer than a chunk.
   ListingDoor tooLong;
   tooLong.openLog(std::string(13000, 'A') + "\r\n");
-  tooLong.door.session.requestKind = kZippyRequest;
-  tooLong.door.commands.searchText = "A";
-  EXPECT_EQ(scanTransferLog(tooLong.door), ScanResult::kFailed);
+  EXPECT_TRUE(
+      scanTransferLog(tooLong.door.context, LogQuery{RequestKind::kZippy, "A", 0}, anyRow).failed);
   EXPECT_NE(tooLong.sent().find("\r\n\x07"
                                 "Error: (C:\\PCB\\DOWNLOAD.TXT) file read!\r\n"),
             std::string::npos);
@@ -258,30 +255,30 @@ TEST(TransferLogScanner, ReadErrors) {
   // The log became shorter than it was at start-up: a full chunk fails.
   ListingDoor shorter;
   shorter.openLog(manyLines(10, "JOHN"), 20000);
-  shorter.door.session.requestKind = kZippyRequest;
-  shorter.door.commands.searchText = "JOHN";
-  EXPECT_EQ(scanTransferLog(shorter.door), ScanResult::kFailed);
+  EXPECT_TRUE(
+      scanTransferLog(shorter.door.context, LogQuery{RequestKind::kZippy, "JOHN", 0}, anyRow)
+          .failed);
   EXPECT_NE(shorter.sent().find("Error: C:\\PCB\\DOWNLOAD.TXT (Error reading file) (62)"),
             std::string::npos);
 
   // In PPE mode the session ends.
   ListingDoor ppe;
-  ppe.door.session.ppeMode = true;
+  ppe.door.settings.ppeMode = true;
   ppe.openLog(std::string(13000, 'A'));
-  ppe.door.session.requestKind = kZippyRequest;
-  ppe.door.commands.searchText = "A";
-  EXPECT_THROW(scanTransferLog(ppe.door), ProgramExit);
+  EXPECT_THROW(scanTransferLog(ppe.door.context, LogQuery{RequestKind::kZippy, "A", 0}, anyRow),
+               ProgramExit);
 }
 
 TEST(TransferLogScanner, ProfileConsumer) {
-  const std::string log = "(D),A,03-04-93,12:30,X.ZIP,Z,0,1\r\n"
-                          "(U),B,03-04-93,12:31,FILE.ZIP,Z,0,1\r\n"
-                          "(D),FILE.ZIP,03-04-93,12:32,Y.ZIP,Z,0,1\r\n"
-                          "(X),E,03-04-93,12:33,FILE.ZIP,Z,0,1\r\n"
-                          "(D),C,03-05-93,12:34,FILE.ZIP,Z,0,1\r\n"
-                          "(D),D,03-05-93,1,FILE.ZIP\r\n"  // no transfer line
-                          "(D),F,03-06-93,12:36,Z.ZIP,Z,0,1\r\n"
-                          "(D),G,03-07-93,12:37,FILE.ZIP";  // still being written
+  const std::string log =
+      "(D),A,03-04-93,12:30,X.ZIP,Z,0,1\r\n"
+      "(U),B,03-04-93,12:31,FILE.ZIP,Z,0,1\r\n"
+      "(D),FILE.ZIP,03-04-93,12:32,Y.ZIP,Z,0,1\r\n"
+      "(X),E,03-04-93,12:33,FILE.ZIP,Z,0,1\r\n"
+      "(D),C,03-05-93,12:34,FILE.ZIP,Z,0,1\r\n"
+      "(D),D,03-05-93,1,FILE.ZIP\r\n"  // no transfer line
+      "(D),F,03-06-93,12:36,Z.ZIP,Z,0,1\r\n"
+      "(D),G,03-07-93,12:37,FILE.ZIP";  // still being written
   struct Seen {
     std::string firstUser, lastUser;
     std::vector<std::string> asked, counted;
@@ -289,8 +286,6 @@ TEST(TransferLogScanner, ProfileConsumer) {
   auto scan = [&](int64_t start, const std::string& firstNewUser, Seen& seen) {
     ListingDoor t;
     t.openLog(log);
-    t.door.session.requestKind = kProfileRequest;
-    t.door.commands.searchText = "FILE.ZIP";
     ProfileLogConsumer consumer;
     if (!firstNewUser.empty()) {
       consumer.firstUncounted = [&](const TransferLine& line) {
@@ -301,8 +296,12 @@ TEST(TransferLogScanner, ProfileConsumer) {
     consumer.fileTransfer = [&](const TransferLine& line) { seen.counted.emplace_back(line.user); };
     consumer.firstLine = [&](const TransferLine& line) { seen.firstUser = line.user; };
     consumer.lastLine = [&](const TransferLine& line) { seen.lastUser = line.user; };
-    EXPECT_EQ(scanTransferLog(t.door, start, &consumer), ScanResult::kDone);
-    EXPECT_EQ(t.door.commands.matchCount, 0);
+    int rows = 0;
+    const ScanSummary summary = scanTransferLog(
+        t.door.context, LogQuery{RequestKind::kProfile, "FILE.ZIP", start},
+        [&](const LogEntry&) { return ++rows, true; }, &consumer);
+    EXPECT_FALSE(summary.failed);
+    EXPECT_EQ(rows, 0);
   };
   Seen whole;
   scan(0, "", whole);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "common/program_exit.h"
+#include "door/profile/listing_door.h"
 #include "door/profile/profile_commands.h"
-#include "listing_door.h"
 
 namespace korva::door {
 namespace {
@@ -22,20 +22,21 @@ TEST(ZippySearch, CountLineCentred) {
   t.openLog(lines(3, "ABC") + "DD,JOHN ABC,03-04-93,12:30,ABC.ABC,Z,0,1\r\n" +
             "UU,abc,03-04-93,12:30,x,Z,0,1\r\n" + "DD,JOHN ABC,1,2,ABC.ABC\r\n" +
             "XX,JOHN ABC,03-04-93,12:30,ABC.ABC,Z,0,1\r\n");
-  zippySearch(t.door, "ABC");
+  const ListingSummary listing = zippySearch(t.door.context, "ABC");
   const std::string sent = t.sent();
   // 25 characters: 39 - 12 blanks before it.
   EXPECT_NE(sent.find("\r\n" + std::string(27, ' ') + "(4 matches for ABC found)\r\n"),
             std::string::npos);
   EXPECT_EQ(sent.find("abc"), std::string::npos);
-  EXPECT_EQ(t.door.commands.matchCount, 4);
+  EXPECT_EQ(listing.rows, 4);
 }
 
 TEST(ZippySearch, ALineDatedAheadOfTomorrowIsNoTransfer) {
   ListingDoor t;  // today is 01-01-1994
-  t.openLog("DD,A,01-02-94,12:30,X.ZIP,Z,0,1\r\nDD,B,01-03-94,12:30,X.ZIP,Z,0,1\r\n"
-            "DD,C,01-01-60,12:30,X.ZIP,Z,0,1\r\n");
-  zippySearch(t.door, "X.ZIP");
+  t.openLog(
+      "DD,A,01-02-94,12:30,X.ZIP,Z,0,1\r\nDD,B,01-03-94,12:30,X.ZIP,Z,0,1\r\n"
+      "DD,C,01-01-60,12:30,X.ZIP,Z,0,1\r\n");
+  zippySearch(t.door.context, "X.ZIP");
   const std::string sent = t.sent();
   EXPECT_NE(sent.find("(1 matches for X.ZIP found)"), std::string::npos) << sent;
   EXPECT_EQ(sent.find("01-03-94"), std::string::npos);
@@ -54,9 +55,9 @@ TEST(ZippySearch, TrailingDotAndCallerLog) {
   };
   for (const auto& c : cases) {
     ListingDoor t;
-    t.door.session.config.profileLogMode = c.logMode;
+    t.door.settings.config.profileLogMode = c.logMode;
     t.openLog("DD,A,03-04-93,12:30,AF1B,Z,0,1\r\nDD,B,03-04-93,12:30,XF1.Z,Z,0,1\r\n");
-    zippySearch(t.door, c.typed);
+    zippySearch(t.door.context, c.typed);
     EXPECT_NE(t.sent().find(c.summary), std::string::npos) << c.typed;
     const std::string log = t.callerLog();
     EXPECT_EQ(log.substr(0, c.logged.size()), c.logged) << c.typed;
@@ -69,7 +70,7 @@ TEST(ZippySearch, NearlyFullPagePausesBeforeTheCount) {
     ListingDoor t;
     t.openLog(lines(rows, "X"));
     t.callerTypes("\r");
-    zippySearch(t.door, "X");
+    zippySearch(t.door.context, "X");
     const std::string sent = t.sent();
     const bool paused = sent.find("Press (Enter) to continue? ") != std::string::npos;
     // The heading takes 3 lines, so 18 and 19 rows leave the page at 21 and 22.
@@ -82,16 +83,16 @@ TEST(ZippySearch, StoppedSearchShowsNoCount) {
   ListingDoor t;
   t.openLog(lines(40, "X"));
   t.callerTypes("N\r");
-  zippySearch(t.door, "X");
+  zippySearch(t.door.context, "X");
   EXPECT_EQ(t.sent().find("matches for"), std::string::npos);
 }
 
 TEST(ZippySearch, NoHitInPpeModeEndsTheSession) {
   ListingDoor t;
-  t.door.session.ppeMode = true;
+  t.door.settings.ppeMode = true;
   t.openLog(lines(2, "X"));
   t.callerTypes("\r");
-  EXPECT_THROW(zippySearch(t.door, "NOPE"), ProgramExit);
+  EXPECT_THROW(zippySearch(t.door.context, "NOPE"), ProgramExit);
   EXPECT_NE(t.sent().find("No matches for NOPE were found...\r\n"), std::string::npos);
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "door/profile_fixture.h"
+#include "door/profile/profile_fixture.h"
 #include "platform/files.h"
 #include "support/manager_open.h"
 
@@ -17,8 +17,8 @@ TEST_F(FileSelection, UpdateMarkerRefusesBeforeAnyPrompt) {
   std::string out = sent();
   EXPECT_NE(out.find(kBusy), std::string::npos);
   EXPECT_EQ(out.find("Filename?"), std::string::npos);
-  EXPECT_TRUE(door.session.pauseBeforeMenu);
-  EXPECT_EQ(door.session.databaseHandle, -1);
+  EXPECT_TRUE(door.terminal.held());
+  EXPECT_FALSE(door.database.isOpen());
 }
 
 TEST_F(FileSelection, DatabaseHeldByTheManagerRefusesToo) {
@@ -37,8 +37,8 @@ TEST_F(FileSelection, MissingDatabaseEndsTheRun) {
 }
 
 TEST_F(FileSelection, RefusalsAskAgainAndAreLogged) {
-  door.session.blockedNames = {"*.GIF", "SECRET.*"};
-  door.session.defaultExtension = "ZIP";  // the host's value without its dot
+  door.settings.blockedNames = {"*.GIF", "SECRET.*"};
+  door.settings.defaultExtension = "ZIP";  // the host's value without its dot
   const struct {
     const char* typed;
     const char* message;
@@ -60,20 +60,20 @@ TEST_F(FileSelection, RefusalsAskAgainAndAreLogged) {
     // After the refusal the caller is asked again.
     EXPECT_NE(out.find("Filename?", message), std::string::npos) << c.typed;
     EXPECT_NE(callerLog().find(c.message), std::string::npos) << c.typed;
-    EXPECT_EQ(door.session.databaseHandle, -1) << c.typed;
+    EXPECT_FALSE(door.database.isOpen()) << c.typed;
     EXPECT_EQ(tp.files.openHandleCount(), 1) << c.typed;  // only the caller log
   }
 }
 
 TEST_F(FileSelection, DefaultExtensionAndAcceptedName) {
-  door.session.defaultExtension = ".ZIP";
+  door.settings.defaultExtension = ".ZIP";
   type("file");
   EXPECT_FALSE(select());
   std::string out = sent();
   EXPECT_NE(out.find("Checking transfer profile request.  Please wait, JOHN ..."),
             std::string::npos);
   EXPECT_NE(out.find("Name FILE.ZIP by"), std::string::npos);
-  EXPECT_EQ(door.profile.selectedFileName, "FILE.ZIP");
+  EXPECT_EQ(lastProfile.selectedFileName, "FILE.ZIP");
 }
 
 // A caller at the name or the password prompt must not keep the manager's
@@ -104,7 +104,7 @@ TEST_F(FileSelection, ManagerStartingDuringThePromptIsToldAsBusy) {
   const std::string out = sent();
   EXPECT_NE(out.find(kBusy), std::string::npos);
   EXPECT_EQ(out.find("Name FILE.ZIP by"), std::string::npos);
-  EXPECT_EQ(door.session.databaseHandle, -1);
+  EXPECT_FALSE(door.database.isOpen());
 }
 
 TEST_F(FileSelection, DirectNameIsUsedOnce) {
@@ -114,25 +114,25 @@ TEST_F(FileSelection, DirectNameIsUsedOnce) {
   size_t refusal = out.find("(NOPE.ZIP) not found on disk!");
   ASSERT_NE(refusal, std::string::npos);
   EXPECT_EQ(out.find("Filename?"), out.find("Filename?", refusal));  // no prompt before it
-  EXPECT_FALSE(door.session.directProfile);
 }
 
 TEST_F(FileSelection, EmptyAnswerInPpeModeEndsTheRun) {
-  door.session.ppeMode = true;
+  door.settings.ppeMode = true;
   type("");
   EXPECT_TRUE(select());
 }
 
 TEST_F(FileSelection, UtilityModeSkipsTheDiskChecks) {
-  door.session.utilityMode = true;
-  door.session.localSession = true;
-  door.session.displayOn = -1;
-  setUp();
+  door.settings.utilityMode = true;
+  door.caller.line.utilityMode = true;
+  door.caller.line.remote = false;
+  door.caller.flags.displayOn = true;
+  door.takeCaller();
   tp.keyboard.type("GONE.ZIP\r");
-  writeDatabase({record("GONE.ZIP", "ANN", 100, 4, 200)});
+  writeDatabase({test::transferRecord("GONE.ZIP", "ANN", 100, 4, 200)});
   EXPECT_FALSE(select());
-  EXPECT_EQ(door.profile.selectedFileName, "GONE.ZIP");
-  EXPECT_EQ(door.profile.downloadsText, "4           ");
+  EXPECT_EQ(lastProfile.selectedFileName, "GONE.ZIP");
+  EXPECT_EQ(lastProfile.downloadsText, "4           ");
 }
 
 }  // namespace

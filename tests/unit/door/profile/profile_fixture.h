@@ -1,6 +1,6 @@
-// A door on test doubles with a small board: a download area, the host's
-// lists, KORVA.DAT and the transfer log, and a remote caller without colour
-// whose output is read back from the link.
+// The profile commands on the builder's board, with a download area, the
+// host's lists, KORVA.DAT and a remote caller without colour whose output
+// is read back from the link.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/database_fixture.h"
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
-#include "door/door.h"
 #include "door/profile/profile_commands.h"
+#include "support/door_builder.h"
 #include "support/test_platform.h"
 
 namespace korva::door {
@@ -24,38 +25,18 @@ class ProfileFixture : public ::testing::Test {
   static constexpr const char* kDatabase = "C:\\KORVA\\KORVA.DAT";
   static constexpr const char* kTransferLog = "C:\\PCB\\DOWNLOAD.TXT";
 
-  ProfileFixture() : platform_(tp.platform()), door(platform_) {
-    Session& s = door.session;
-    s.programDir = "C:\\KORVA\\";
-    s.nodeRoot = "C:\\PCB\\";
-    s.nodeNumberText = "1";
-    s.localSession = false;
-    s.linkOpen = true;
-    s.displayOn = 0;
-    s.colorGraphics = false;
-    s.ansiCapable = false;
-    s.keyboardTimeoutMinutes = 5;
-    s.firstName = "JOHN";
-    s.securityLevel = 50;
-    s.estimatedCps = 1000;
-    s.downloadByteLimit = kNoLimit;
-    s.callerLogPath = kCallerLog;
-    s.downloadPathListFile = kPathList;
-    s.fileSecurityListPath = kSecurityList;
-    s.infoFile = "C:\\KORVA\\INFO";
-    s.conferenceNumberText = "3       ";
-    s.config.fileNamePrompt = "Filename? ";
-    s.config.unknownUploaderText = "Unavailable";
-    s.config.databaseType = 2;
-    s.config.profileLogMode = 1;
-    s.usesDatabase = true;
-    tp.clock.setTime(12, 0, 0);
-    setUp();
-    door.terminal.startClock(60);
+  static CallerSetup caller() {
+    CallerSetup c = plainCaller();
+    c.flags.displayOn = false;
+    c.line.keyboardTimeoutMinutes = 5;
+    return c;
+  }
+
+  ProfileFixture() {
     tp.files.addFile(kCallerLog, "");
     tp.files.addFile(kPathList, "C:\\FILES\\\r\n");
     tp.files.addFile("C:\\FILES\\FILE.ZIP", std::string(30000, 'x'));
-    tp.files.addFile(s.infoFile,
+    tp.files.addFile(door.settings.infoFile,
                      "Name @FILENAME@ by @UPLOADNAME@ on @UPLOADDATE@\r\n"
                      "Downloads @NUMBERDOWN@ last @LASTDLDATE@\r\n"
                      "Size @DLSIZE@ time @DLTIME@ flagged @FLAGDL@ pass @DLPASS@\r\n"
@@ -63,26 +44,10 @@ class ProfileFixture : public ::testing::Test {
     writeDatabase({});
   }
 
-  static constexpr int32_t kNoLimit = 32767 * 1024;
-
-  // After a change of the session's values of the caller.
-  void setUp() { door.setUpTerminal(); }
-
   // The caller's answers, each ended by Enter.
   void type(const std::string& line) { tp.link.receive(line + "\r"); }
   std::string sent() { return tp.link.takeSent(); }
   std::string callerLog() { return tp.files.contents(kCallerLog).value_or(""); }
-
-  static TransferRecord record(const std::string& name, const std::string& uploader,
-                               int16_t uploadDate, int32_t downloads, int16_t lastDownload) {
-    TransferRecord r;
-    r.fileName = name;
-    r.uploaderName = uploader;
-    r.uploadDate = uploadDate;
-    r.downloadCount = downloads;
-    r.lastDownloadDate = lastDownload;
-    return r;
-  }
 
   // KORVA.DAT with the records (given in class order) and the header's
   // dates and offset.
@@ -99,7 +64,7 @@ class ProfileFixture : public ::testing::Test {
   // Runs the S command (or a direct start); true when the run ended.
   bool select(const std::string& givenName = "") {
     try {
-      selectFile(door, givenName);
+      selectFile(door.context, lastProfile, givenName);
     } catch (const ProgramExit&) {
       return true;
     }
@@ -107,8 +72,9 @@ class ProfileFixture : public ::testing::Test {
   }
 
   test::TestPlatform tp;
-  platform::Platform platform_;
-  Door door;
+  platform::Platform platform_ = tp.platform();
+  CommandDoor door{platform_, caller(), boardSettings()};
+  ProfileValues lastProfile;  // the profile the commands keep between requests
 };
 
 }  // namespace korva::door

@@ -32,8 +32,8 @@ TEST(LogEntry, TheFieldsOfATransfer) {
   for (const auto& c : cases) {
     LogEntry e;
     ASSERT_TRUE(readLogEntry(parser, c.line, e)) << c.line;
-    const std::vector<std::string> fields = {std::string(e.caller), std::string(e.date),
-                                             std::string(e.time),   std::string(e.fileName),
+    const std::vector<std::string> fields = {std::string(e.caller),   std::string(e.date),
+                                             std::string(e.time),     std::string(e.fileName),
                                              std::string(e.protocol), std::string(e.errors),
                                              std::string(e.speed)};
     EXPECT_EQ(fields, c.fields) << c.line;
@@ -43,14 +43,12 @@ TEST(LogEntry, TheFieldsOfATransfer) {
 
 TEST(LogEntry, LinesThatAreNoTransfer) {
   const char* lines[] = {
-      "(X),JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0,2400",      // another kind of line
-      "D,JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0,2400",        // no second character
-      "(D),JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0",           // 6 commas
-      "(D),A,B,C,03-04-93,12:30,FILE.ZIP,Z,0,2400",         // 9 commas
-      "(D),JOHN DOE,13-45-93,12:30,FILE.ZIP,Z,0,2400",      // no date
-      "(D),JOHN DOE,,12:30,FILE.ZIP,Z,0,2400",
-      "DD,JOHN ABC,1,2,ABC.ABC",
-      "",
+      "(X),JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0,2400",  // another kind of line
+      "D,JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0,2400",    // no second character
+      "(D),JOHN DOE,03-04-93,12:30,FILE.ZIP,Z,0",       // 6 commas
+      "(D),A,B,C,03-04-93,12:30,FILE.ZIP,Z,0,2400",     // 9 commas
+      "(D),JOHN DOE,13-45-93,12:30,FILE.ZIP,Z,0,2400",  // no date
+      "(D),JOHN DOE,,12:30,FILE.ZIP,Z,0,2400",         "DD,JOHN ABC,1,2,ABC.ABC", "",
   };
   TransferLineParser parser;
   for (const char* line : lines) {
@@ -65,9 +63,12 @@ TEST(LogEntry, NamesTheFileAsTheDatabaseKeysIt) {
     std::string name;
     bool names;
   } cases[] = {
-      {"FILE.ZIP", "FILE.ZIP", true},     {"FILE.ZIP  ", "FILE.ZIP", true},
-      {"FILE.ZIP", "FILE.ZI", false},     {"FILE.ZIPX", "FILE.ZIP", false},
-      {"FILE.ZI", "FILE.ZIP", false},     {"file.zip", "FILE.ZIP", false},
+      {"FILE.ZIP", "FILE.ZIP", true},
+      {"FILE.ZIP  ", "FILE.ZIP", true},
+      {"FILE.ZIP", "FILE.ZI", false},
+      {"FILE.ZIPX", "FILE.ZIP", false},
+      {"FILE.ZI", "FILE.ZIP", false},
+      {"file.zip", "FILE.ZIP", false},
       {"VERYLONGNAME17", "VERYLONGNAME", true},  // a record keeps 12 bytes
       {"", "", false},
   };
@@ -94,31 +95,31 @@ TEST(LogEntry, SelectionByRequest) {
   const LogEntry down = entry(downText), up = entry(upText), other = entry(otherText),
                  comma = entry(commaText);
   struct Case {
-    int kind;
+    RequestKind kind;
     std::string text;
     const LogEntry* line;
     bool selected;
   } cases[] = {
-      {kProfileRequest, "FILE.ZIP", &down, true},
-      {kProfileRequest, "FILE.ZI", &down, false},
-      {kProfileRequest, "JOHN DOE", &down, false},
-      {kProfileRequest, "FILE.ZIP", &comma, true},
-      {kZippyRequest, "anything", &other, true},
-      {kAllTransfersRequest, "JOHN DOE", &down, true},
-      {kAllTransfersRequest, "JOHN DOE", &up, true},
-      {kAllTransfersRequest, "JOHN DOE", &other, false},
-      {kAllTransfersRequest, "JOHN", &down, false},
-      {kAllTransfersRequest, "DOE, JOHN", &comma, true},
-      {kAllTransfersRequest, "DOE", &comma, false},
-      {kDownloadsRequest, "JOHN DOE", &down, true},
-      {kDownloadsRequest, "JOHN DOE", &up, false},
-      {kUploadsRequest, "JOHN DOE", &up, true},
-      {kUploadsRequest, "JOHN DOE", &down, false},
-      {kUploadsRequest, "JOHN DOE", &other, false},
+      {RequestKind::kProfile, "FILE.ZIP", &down, true},
+      {RequestKind::kProfile, "FILE.ZI", &down, false},
+      {RequestKind::kProfile, "JOHN DOE", &down, false},
+      {RequestKind::kProfile, "FILE.ZIP", &comma, true},
+      {RequestKind::kZippy, "anything", &other, true},
+      {RequestKind::kAllTransfers, "JOHN DOE", &down, true},
+      {RequestKind::kAllTransfers, "JOHN DOE", &up, true},
+      {RequestKind::kAllTransfers, "JOHN DOE", &other, false},
+      {RequestKind::kAllTransfers, "JOHN", &down, false},
+      {RequestKind::kAllTransfers, "DOE, JOHN", &comma, true},
+      {RequestKind::kAllTransfers, "DOE", &comma, false},
+      {RequestKind::kDownloads, "JOHN DOE", &down, true},
+      {RequestKind::kDownloads, "JOHN DOE", &up, false},
+      {RequestKind::kUploads, "JOHN DOE", &up, true},
+      {RequestKind::kUploads, "JOHN DOE", &down, false},
+      {RequestKind::kUploads, "JOHN DOE", &other, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(selectsLogEntry(c.kind, c.text, *c.line), c.selected)
-        << "kind " << c.kind << " text " << c.text << " line " << c.line->caller;
+        << "kind " << static_cast<int>(c.kind) << " text " << c.text << " line " << c.line->caller;
   }
 }
 

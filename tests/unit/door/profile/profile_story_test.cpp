@@ -13,7 +13,7 @@
 
 #include "common/little_endian.h"
 #include "common/transfer_line.h"
-#include "door/profile_fixture.h"
+#include "door/profile/profile_fixture.h"
 #include "manager/update_command_runner.h"
 #include "manager/update_log_generator.h"
 
@@ -34,28 +34,20 @@ class ProfileStory : public ProfileFixture {
  protected:
   ProfileStory() {
     tp.clock.set({2030, 6, 1, 12, 0, 0});  // the update's date too
-    door.session.config.unknownUploaderText = "NOBODY";
-    tp.files.addFile(door.session.infoFile,
+    door.settings.config.unknownUploaderText = "NOBODY";
+    tp.files.addFile(door.settings.infoFile,
                      "UP[@UPLOADNAME@|@UPLOADDATE@]\r\nDL[@NUMBERDOWN@|@LASTDLDATE@]\r\n");
   }
 
   // The board with database type `type`, `log` and (types 2 and 3) the
   // database `database`.
   void useBoard(int type, const std::string& log, const std::string& database) {
-    Session& s = door.session;
-    if (s.transferLogHandle >= 0) door.files.closeFile(s.transferLogHandle);
+    door.transferLog.close();
     tp.files.addFile(kTransferLog, log);
     if (type >= 2) tp.files.addFile(kDatabase, database);
-    s.config.databaseType = static_cast<uint8_t>(type);
-    s.usesDatabase = type >= 2;
-    s.usesTransferLog = type != 2;
-    s.transferLogOpen = false;
-    s.transferLogHandle = -1;
-    if (s.usesTransferLog) {
-      s.transferLogHandle = door.files.openFile(kTransferLog, 0, 4);
-      s.transferLogOpen = s.transferLogHandle >= 0;
-      s.transferLogLength = static_cast<int64_t>(log.size());
-    }
+    door.settings.config.databaseType = static_cast<uint8_t>(type);
+    door.settings.usesDatabase = type >= 2;
+    if (type != 2) door.openLog();
   }
 
   Figures profile(const std::string& name) {
@@ -107,7 +99,9 @@ std::vector<Line> wellFormedLines(const std::string& log) {
     if (end == std::string::npos) break;
     TransferLine line;
     if (parser.parse(std::string_view(log).substr(at, end - at), line)) {
-      lines.push_back({end + 2, {line.day, line.seconds}, std::string(line.fileName),
+      lines.push_back({end + 2,
+                       {line.day, line.seconds},
+                       std::string(line.fileName),
                        line.direction == 'U' || line.direction == 'D'});
     }
     at = end + 2;
@@ -138,9 +132,9 @@ std::vector<size_t> cutPoints(const std::string& log, const std::vector<double>&
   for (double share : shares) {
     for (size_t i = static_cast<size_t>(share * lines.size()); i + 1 < lines.size(); ++i) {
       const Line& after = lines[i + 1];
-      const bool fits = sameMinute ? after.when == lines[i].when && after.transfer &&
-                                         askable(after.fileName)
-                                   : after.when > lines[i].when;
+      const bool fits =
+          sameMinute ? after.when == lines[i].when && after.transfer && askable(after.fileName)
+                     : after.when > lines[i].when;
       if (!fits) continue;
       cuts.push_back(lines[i].next);
       if (sameMinute && names != nullptr) names->push_back(after.fileName);
@@ -187,7 +181,8 @@ TEST_F(ProfileStory, TheSameFiguresWithEveryDatabaseType) {
       for (size_t cut : *cuts) {
         useBoard(3, log, update_test::runCommand("", log.substr(0, cut), 3));
         for (const auto& name : names)
-          EXPECT_EQ(profile(name), logAlone[name]) << "seed " << seed << " cut " << cut << " " << name;
+          EXPECT_EQ(profile(name), logAlone[name])
+              << "seed " << seed << " cut " << cut << " " << name;
       }
     }
     // An offset past the log's end is no place to resume: the log is read
@@ -197,7 +192,8 @@ TEST_F(ProfileStory, TheSameFiguresWithEveryDatabaseType) {
       writeInt32(database.data() + 122, static_cast<int32_t>(log.size() + 1));
       useBoard(3, log, database);
       for (const auto& name : names)
-        EXPECT_EQ(profile(name), logAlone[name]) << "seed " << seed << " cut " << cut << " " << name;
+        EXPECT_EQ(profile(name), logAlone[name])
+            << "seed " << seed << " cut " << cut << " " << name;
     }
   }
 }

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "door/profile/path_index_file.h"
+#include "door/profile/profile_fixture.h"
 #include "door/profile/profile_texts.h"
-#include "door/profile_fixture.h"
 
 namespace korva::door {
 namespace {
@@ -60,20 +60,17 @@ std::string oneMemberZip() {
 
 class DiskChecks : public ProfileFixture {
  protected:
-  bool check(const std::string& name) {
-    door.profile.selectedFile = name;
-    return checkFileOnDisk(door);
-  }
+  bool check(const std::string& name) { return checkFileOnDisk(door.context, lastProfile, name); }
 };
 
 TEST_F(DiskChecks, FindsTheFileInThePathList) {
   tp.files.addFile(kPathList, "C:\\EMPTY\\\r\n\r\nc:\\files\\");  // last line without CR LF
   tp.files.addDirectory("C:\\EMPTY");
   EXPECT_TRUE(check("FILE.ZIP"));
-  EXPECT_EQ(door.profile.foundPath, "c:\\files\\");
-  EXPECT_EQ(door.profile.fileSizeText, "30000   ");
-  EXPECT_EQ(door.profile.downloadTimeText, "0.5     ");
-  EXPECT_EQ(door.profile.flaggedText, kNo);
+  EXPECT_EQ(lastProfile.foundPath, "c:\\files\\");
+  EXPECT_EQ(lastProfile.fileSizeText, "30000   ");
+  EXPECT_EQ(lastProfile.downloadTimeText, "0.5     ");
+  EXPECT_EQ(lastProfile.flaggedText, kNo);
   EXPECT_EQ(tp.files.openHandleCount(), 0);
 }
 
@@ -82,7 +79,7 @@ TEST_F(DiskChecks, OddPathListLines) {
       kPathList,
       "\r\n%\r\n%C:\\NOPE.IDX\r\n%\\\r\nC:\\X\\\nC:\\FILES\\\r\n\x1a\r\nC:\\FILES\\\r\n");
   EXPECT_TRUE(check("FILE.ZIP"));
-  EXPECT_EQ(door.profile.foundPath, "C:\\FILES\\");
+  EXPECT_EQ(lastProfile.foundPath, "C:\\FILES\\");
   EXPECT_EQ(tp.files.openHandleCount(), 0);
 }
 
@@ -116,7 +113,7 @@ TEST_F(DiskChecks, PathIndexFiles) {
   tp.files.addFile("C:\\FILES\\1ST.TXT", "1");
   tp.files.addFile(kPathList, "%C:\\PCB\\DL.IDX\\\r\n");
   EXPECT_TRUE(check("FILE.ZIP"));  // after more than 600 entries of its letter
-  EXPECT_EQ(door.profile.foundPath, "C:\\FILES\\");
+  EXPECT_EQ(lastProfile.foundPath, "C:\\FILES\\");
   EXPECT_TRUE(check("1ST.TXT"));    // a digit: from the first entry on
   EXPECT_FALSE(check("GAME.ARJ"));  // its path holds no such file
   tp.files.addFile("C:\\FILES\\ZAP.ZIP", "z");
@@ -141,17 +138,17 @@ TEST_F(DiskChecks, FlaggedFilesAreAlreadyPaidFor) {
   records.replace(66, 12, "OTHER.ZIP   ");
   records.replace(129 + 66, 12, std::string("FILE.ZIP\0junk", 12));
   tp.files.addFile("C:\\PCB\\FLIST.1", records + "partial");
-  door.session.estimatedCps = 5;  // 100 minutes, with 60 left
-  door.session.downloadByteLimit = 100;
+  door.settings.estimatedCps = 5;  // 100 minutes, with 60 left
+  door.settings.downloadByteLimit = 100;
   EXPECT_TRUE(check("FILE.ZIP"));
-  EXPECT_EQ(door.profile.flaggedText, kYes);
-  EXPECT_TRUE(door.profile.alreadyFlagged);
-  EXPECT_EQ(door.profile.timeOkText, kYes);
-  EXPECT_EQ(door.profile.bytesOkText, kYes);
+  EXPECT_EQ(lastProfile.flaggedText, kYes);
+  EXPECT_TRUE(lastProfile.alreadyFlagged);
+  EXPECT_EQ(lastProfile.timeOkText, kYes);
+  EXPECT_EQ(lastProfile.bytesOkText, kYes);
   tp.files.remove("C:\\PCB\\FLIST.1");
   EXPECT_TRUE(check("FILE.ZIP"));
-  EXPECT_EQ(door.profile.timeOkText, kNo);
-  EXPECT_EQ(door.profile.bytesOkText, kNo);
+  EXPECT_EQ(lastProfile.timeOkText, kNo);
+  EXPECT_EQ(lastProfile.bytesOkText, kNo);
 }
 
 TEST_F(DiskChecks, FileSecurityLines) {
@@ -179,8 +176,8 @@ TEST_F(DiskChecks, FileSecurityLines) {
         sent().find("Insufficient security for Profiling (FILE.ZIP)") != std::string::npos;
     EXPECT_EQ(refusalShown, !c.accepted) << c.list;
     if (c.accepted) {
-      EXPECT_EQ(door.profile.timeChargedText, c.timeCharged) << c.list;
-      EXPECT_EQ(door.profile.bytesChargedText, c.bytesCharged) << c.list;
+      EXPECT_EQ(lastProfile.timeChargedText, c.timeCharged) << c.list;
+      EXPECT_EQ(lastProfile.bytesChargedText, c.bytesCharged) << c.list;
     }
   }
 }
@@ -193,7 +190,7 @@ TEST_F(DiskChecks, PasswordIsAskedAndEchoedAsDots) {
   EXPECT_NE(out.find("(FILE.ZIP) Enter the password for profiling? "), std::string::npos);
   EXPECT_NE(out.find("......"), std::string::npos);
   EXPECT_EQ(out.find("sesame"), std::string::npos);
-  EXPECT_EQ(door.profile.passwordText, kYes);
+  EXPECT_EQ(lastProfile.passwordText, kYes);
 
   type("WRONG");
   EXPECT_FALSE(check("FILE.ZIP"));
@@ -204,30 +201,30 @@ TEST_F(DiskChecks, PasswordIsAskedAndEchoedAsDots) {
 TEST_F(DiskChecks, EmptyFileHasNoArchiveValues) {
   tp.files.addFile("C:\\FILES\\EMPTY.ZIP", "");
   EXPECT_TRUE(check("EMPTY.ZIP"));
-  EXPECT_TRUE(door.profile.zeroLengthFile);
-  EXPECT_EQ(door.profile.fileSizeText, "0       ");
-  EXPECT_EQ(door.profile.downloadTimeText, "0.1     ");
-  EXPECT_EQ(door.profile.memberCountText, kNotApplicable);
-  EXPECT_EQ(door.profile.oldestMemberText, kNotApplicable);
+  EXPECT_TRUE(lastProfile.zeroLengthFile);
+  EXPECT_EQ(lastProfile.fileSizeText, "0       ");
+  EXPECT_EQ(lastProfile.downloadTimeText, "0.1     ");
+  EXPECT_EQ(lastProfile.memberCountText, kNotApplicable);
+  EXPECT_EQ(lastProfile.oldestMemberText, kNotApplicable);
 }
 
 TEST_F(DiskChecks, SlowDrivesAreNotOpened) {
   tp.files.addFile(kPathList, "C:\\FILES\\\r\nE:\\CDROM\\\r\n");
   tp.files.addFile("C:\\FILES\\FAST.ZIP", oneMemberZip());
   tp.files.addFile("E:\\CDROM\\SLOW.ZIP", oneMemberZip());
-  door.session.slowDriveList = "D-F";
-  door.session.config.archiveInspection = 1;
+  door.settings.slowDriveList = "D-F";
+  door.settings.config.archiveInspection = 1;
   EXPECT_TRUE(check("FAST.ZIP"));
-  EXPECT_EQ(door.profile.memberCountText, "1       ");
-  EXPECT_EQ(door.profile.oldestMemberText, "03-01-94");
+  EXPECT_EQ(lastProfile.memberCountText, "1       ");
+  EXPECT_EQ(lastProfile.oldestMemberText, "03-01-94");
   EXPECT_TRUE(check("SLOW.ZIP"));
-  EXPECT_EQ(door.profile.memberCountText, kNotApplicable);
-  door.session.config.archiveInspection = 0;
+  EXPECT_EQ(lastProfile.memberCountText, kNotApplicable);
+  door.settings.config.archiveInspection = 0;
   EXPECT_TRUE(check("SLOW.ZIP"));
-  EXPECT_EQ(door.profile.memberCountText, "1       ");
-  door.session.config.archiveInspection = 2;
+  EXPECT_EQ(lastProfile.memberCountText, "1       ");
+  door.settings.config.archiveInspection = 2;
   EXPECT_TRUE(check("FAST.ZIP"));
-  EXPECT_EQ(door.profile.memberCountText, kNotApplicable);
+  EXPECT_EQ(lastProfile.memberCountText, kNotApplicable);
 }
 
 }  // namespace

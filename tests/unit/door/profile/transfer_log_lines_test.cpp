@@ -112,8 +112,7 @@ std::vector<std::string> linesReadInOrder(const LogChunk& chunk) {
 
 TEST(LogLines, StrayLineEndsCutLinesAsAReadingInOrderDoes) {
   // After a CR the next line starts two bytes on, whatever that byte is.
-  EXPECT_EQ(linesHolding("DD,A,X\rDD,B,X\r\n", ","),
-            (std::vector<std::string>{"DD,A,X", "D,B,X"}));
+  EXPECT_EQ(linesHolding("DD,A,X\rDD,B,X\r\n", ","), (std::vector<std::string>{"DD,A,X", "D,B,X"}));
   std::mt19937 random(5);
   const std::string alphabet = "AB\r\n,";
   for (int round = 0; round < 3000; ++round) {

@@ -11,18 +11,18 @@ namespace korva::door {
 namespace {
 
 struct Walk {
-  std::vector<std::string> lines;      // lines handed out, in order
-  std::vector<int64_t> chunkOffsets;   // where each chunk starts
-  std::vector<size_t> chunkSizes;      // bytes of each chunk
-  std::vector<int64_t> readOffsets;    // where each read of the file starts
+  std::vector<std::string> lines;     // lines handed out, in order
+  std::vector<int64_t> chunkOffsets;  // where each chunk starts
+  std::vector<size_t> chunkSizes;     // bytes of each chunk
+  std::vector<int64_t> readOffsets;   // where each read of the file starts
   std::vector<size_t> readSizes;
   LogWalkEnd end = LogWalkEnd::kEndOfLog;
 };
 
 // Walks `log` as the door does and collects every line holding `text`. The
 // file gives only its first `readable` bytes: a read past them comes short.
-Walk walk(const std::string& log, const std::string& text, int64_t start = 0,
-          int64_t readable = -1, size_t stopAfterChunks = 0) {
+Walk walk(const std::string& log, const std::string& text, int64_t start = 0, int64_t readable = -1,
+          size_t stopAfterChunks = 0) {
   Walk w;
   std::string block;
   const std::string file = readable < 0 ? log : log.substr(0, static_cast<size_t>(readable));
@@ -110,8 +110,8 @@ TEST(LogWalk, ChunksAreCutFromBlocksOfAMegabyte) {
   }
   // Three reads, each starting at the chunk that ran past the block before.
   ASSERT_EQ(w.readOffsets.size(), 3u);
-  EXPECT_EQ(w.readSizes, (std::vector<size_t>{kLogBlockSize, kLogBlockSize,
-                                              log.size() - w.readOffsets[2]}));
+  EXPECT_EQ(w.readSizes,
+            (std::vector<size_t>{kLogBlockSize, kLogBlockSize, log.size() - w.readOffsets[2]}));
   for (size_t i = 1; i < w.readOffsets.size(); ++i) {
     EXPECT_GT(w.readOffsets[i] + 12288, w.readOffsets[i - 1] + int64_t{kLogBlockSize});
   }

@@ -20,11 +20,13 @@ namespace fs = std::filesystem;
 class ArchiveInspection : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path script = fs::path(__FILE__).parent_path().parent_path().parent_path() /
-                            "fixtures" / "make_archives.sh";
+    const fs::path script = fs::path(KORVA_SOURCE_DIR) / "tests" / "fixtures" / "make_archives.sh";
     const fs::path dir = fs::temp_directory_path() / ("korva-archives-" + std::to_string(getpid()));
     const std::string command = script.string() + " " + dir.string();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    if (std::system(command.c_str()) != 0) {
+      makeFailure_ = command;
+      return;
+    }
     for (const auto& entry : fs::directory_iterator(dir)) {
       std::ifstream in(entry.path(), std::ios::binary);
       std::stringstream bytes;
@@ -33,6 +35,9 @@ class ArchiveInspection : public ::testing::Test {
     }
     fs::remove_all(dir);
   }
+
+  // A failed suite set-up would only skip the tests: each test fails instead.
+  void SetUp() override { ASSERT_TRUE(makeFailure_.empty()) << makeFailure_ << " failed"; }
 
   static const std::string& archive(const std::string& name) { return archives_.at(name); }
 
@@ -47,9 +52,11 @@ class ArchiveInspection : public ::testing::Test {
   }
 
   static std::map<std::string, std::string> archives_;
+  static std::string makeFailure_;
 };
 
 std::map<std::string, std::string> ArchiveInspection::archives_;
+std::string ArchiveInspection::makeFailure_;
 
 struct Expected {
   const char* file;
@@ -67,7 +74,7 @@ TEST_F(ArchiveInspection, RealArchives) {
       {"threel0.lzh", "12-24-93", "03-01-94", "3       "},
       {"threel1.lzh", "12-24-93", "03-01-94", "3       "},
       {"three.lha", "12-24-93", "03-01-94", "3       "},
-      {"three.arj", "12-24-93", "03-01-94", "3       "},  // made on Unix
+      {"three.arj", "12-24-93", "03-01-94", "3       "},     // made on Unix
       {"threeown.arj", "12-24-93", "03-01-94", "3       "},  // with extended headers
       {"three.arc", "12-24-93", "03-01-94", "3       "},
       {"three.pak", "12-24-93", "03-01-94", "3       "},
@@ -144,8 +151,7 @@ bool wellFormed(const ArchiveMembers& m) {
   auto dateOk = [](const std::string& t) {
     return t == kNa || (t.size() == 8 && t[2] == '-' && t[5] == '-');
   };
-  return dateOk(m.oldestMemberText) && dateOk(m.newestMemberText) &&
-         m.memberCountText.size() == 8;
+  return dateOk(m.oldestMemberText) && dateOk(m.newestMemberText) && m.memberCountText.size() == 8;
 }
 
 int countOf(const ArchiveMembers& m) {
@@ -155,12 +161,13 @@ int countOf(const ArchiveMembers& m) {
 // Truncated copies, with the size the directory showed or the shorter one,
 // never give more members than the whole archive, and never fail.
 TEST_F(ArchiveInspection, TruncatedArchivesEndTheWalk) {
-  for (const char* name : {"three.zip", "three.lzh", "threel0.lzh", "threel1.lzh", "three.arj",
-                           "threeown.arj", "three.arc", "three.pak", "zipsfx.exe", "lzhsfx.exe",
-                           "arjsfx.exe"}) {
+  for (const char* name :
+       {"three.zip", "three.lzh", "threel0.lzh", "threel1.lzh", "three.arj", "threeown.arj",
+        "three.arc", "three.pak", "zipsfx.exe", "lzhsfx.exe", "arjsfx.exe"}) {
     const std::string& whole = archive(name);
     // Every cut near the headers at either end, and a spread in between.
-    for (size_t cut = 0; cut < whole.size(); cut += (cut < 300 || cut + 300 > whole.size()) ? 1 : 7) {
+    for (size_t cut = 0; cut < whole.size();
+         cut += (cut < 300 || cut + 300 > whole.size()) ? 1 : 7) {
       const std::string part = whole.substr(0, cut);
       for (int64_t size : {static_cast<int64_t>(cut), static_cast<int64_t>(whole.size())}) {
         const ArchiveMembers m = inspect(name, part, size);

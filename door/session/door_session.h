@@ -1,0 +1,74 @@
+// One door run: the caller's terminal, the values start-up reads, the
+// files the run holds open, the files the caller flags, and the command
+// loop. It is the session's ends (session_end.cpp): every end of the run
+// goes through its shutdown and unwinds to main with the exit status.
+#pragma once
+
+#include <memory>
+
+#include "common/file_services.h"
+#include "door/io/caller_terminal.h"
+#include "door/io/session_ends.h"
+#include "door/profile/command_context.h"
+#include "door/profile/database_open.h"
+#include "door/profile/download_flags.h"
+#include "door/profile/profile_settings.h"
+#include "door/profile/transfer_log.h"
+#include "door/session/session_values.h"
+#include "door/session/startup.h"
+#include "platform/platform.h"
+#include "platform/stop_signals.h"
+
+namespace korva::door {
+
+// The setting that names the program to hand flagged files to.
+constexpr const char* kFlagCommandVariable = "KORVA_FLAG_COMMAND";
+
+class DoorSession : public SessionEnds {
+ public:
+  // `stopSignals`: none when only the caller's line ends the run.
+  explicit DoorSession(platform::Platform& platform,
+                       const platform::StopSignals* stopSignals = nullptr);
+  DoorSession(const DoorSession&) = delete;
+  DoorSession& operator=(const DoorSession&) = delete;
+
+  // Start-up, then the commands. Never returns.
+  [[noreturn]] void run(const DoorArguments& arguments);
+  // Values as start-up would have read them, taken without reading the
+  // host's files; the terminal is set up for them.
+  void takeValues(const SessionValues& values);
+  // The direct profile, when there is a name for it, and the command loop.
+  [[noreturn]] void runCommands();
+
+  const SessionValues& values() const { return values_; }
+  CallerTerminal& terminal() { return terminal_; }
+  TransferLog& transferLog() { return transferLog_; }
+  DownloadFlags& flags() { return flags_; }
+  CommandContext& commands() { return commands_; }
+
+ protected:
+  // Every end runs the shutdown. Enter alone at the prompt, the keyboard
+  // time-out and the end of a /PPE run reset a RIP caller's screen first. A
+  // run that a signal other than the caller's hang-up ends exits with
+  // 128 + its number instead of kExitDone.
+  void end(RunEnd how, ExitStatus status) override;
+
+ private:
+  [[noreturn]] void shutdown(int status);
+  bool writeStuffFile();
+  void tellFlagsLost();
+  void runFlagCommand();
+
+  platform::Platform& platform_;
+  const platform::StopSignals* stopSignals_;
+  FileServices files_;
+  CallerTerminal terminal_;
+  SessionValues values_;
+  ProfileSettings settings_;
+  TransferLog transferLog_;
+  DatabaseFile database_;
+  DownloadFlags flags_;
+  CommandContext commands_;
+};
+
+}  // namespace korva::door
