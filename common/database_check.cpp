@@ -199,8 +199,8 @@ struct RunVerdict {
   int readError = 0;
 };
 
-RunVerdict checkRun(FileServices& files, int handle, const GroupingCheck& grouping,
-                    int64_t first, int64_t end) {
+RunVerdict checkRun(FileServices& files, int handle, const GroupingCheck& grouping, int64_t first,
+                    int64_t end) {
   RunVerdict verdict;
   std::string buffer;
   for (int64_t at = first; at < end;) {
@@ -232,7 +232,8 @@ std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle
   std::vector<RunVerdict> verdicts(runs);
   auto runOf = [&](size_t r) {
     FileServices own(files.files());  // each thread its own fileError
-    verdicts[r] = checkRun(own, handle, grouping, records * static_cast<int64_t>(r) / static_cast<int64_t>(runs),
+    verdicts[r] = checkRun(own, handle, grouping,
+                           records * static_cast<int64_t>(r) / static_cast<int64_t>(runs),
                            records * static_cast<int64_t>(r + 1) / static_cast<int64_t>(runs));
   };
   std::vector<std::thread> threads;

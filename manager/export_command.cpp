@@ -82,7 +82,8 @@ class ExportBlocks {
   // Reads block b into `slot` and turns it into text.
   void fill(FileServices& files, Slot& slot, int64_t b) const {
     const int64_t first = b * kRecordBlock;
-    slot.records.resize(static_cast<size_t>(std::min(kRecordBlock, records_ - first) * kRecordSize));
+    slot.records.resize(
+        static_cast<size_t>(std::min(kRecordBlock, records_ - first) * kRecordSize));
     files.readBytesAt(handle_, kHeaderSize + first * kRecordSize, slot.records.data(),
                       slot.records.size());
     slot.readError = files.fileError;

@@ -22,9 +22,7 @@ char* putText(char* at, const ExportText& t) {
   return at;
 }
 
-char* putDate(char* at, int16_t day) {
-  return day == 0 ? at : putIsoDate(at, day);
-}
+char* putDate(char* at, int16_t day) { return day == 0 ? at : putIsoDate(at, day); }
 
 std::string opening(const DatabaseHeader&) {
   return "name,uploader,uploaded,downloads,last_download\n";

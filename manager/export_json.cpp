@@ -21,7 +21,7 @@ char* putText(char* at, const ExportText& t) {
     return at;
   }
   return putBytes(at, nlohmann::json(std::string(t.text))
-                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                          .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 char* putDate(char* at, int16_t day) {

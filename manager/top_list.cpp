@@ -39,7 +39,8 @@ std::vector<std::string> readBlockFile(FileServices& files) {
 int32_t minimumDownloads(Manager& m) {
   int32_t minimum = m.config.topMinimumDownloads;
   if (!m.switches.event) {
-    const std::string question = "Enter the minimum number of downloads to qualify for TOPDL profile? ";
+    const std::string question =
+        "Enter the minimum number of downloads to qualify for TOPDL profile? ";
     writeAt(m, question, 6, 5, m.palette.label);
     while (true) {
       // The field has room for three digits; a larger setting starts as 999.
@@ -48,9 +49,8 @@ int32_t minimumDownloads(Manager& m) {
       FieldResult answer = editField(m, start, true, m.palette.label, m.palette.editing, 6, 73);
       if (answer.key == kKeyEsc) commonExit(m);
       const std::string& t = answer.text;
-      bool digits = !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) {
-        return std::isdigit(c);
-      });
+      bool digits = !t.empty() && std::all_of(t.begin(), t.end(),
+                                              [](unsigned char c) { return std::isdigit(c); });
       int32_t n = digits ? decimalValue(t) : 0;
       if (n >= 1 && n <= 999) {
         minimum = n;
@@ -110,7 +110,8 @@ void runTop(Manager& m) {
   RecordBlocks blocks(files, dat, records);
   for (std::string_view chunk = blocks.next(); !chunk.empty(); chunk = blocks.next()) {
     if (grouping.check(chunk, blocks.firstRecord())) refuseGroupingFault(m, dat);
-    for (size_t at = 0; at < chunk.size(); at += kRecordSize) table.offer(chunk.data() + at, 1, block);
+    for (size_t at = 0; at < chunk.size(); at += kRecordSize)
+      table.offer(chunk.data() + at, 1, block);
   }
   if (blocks.failed()) {
     int code = files.fileError;
@@ -121,7 +122,8 @@ void runTop(Manager& m) {
 
   const int label = m.palette.label;
   writeAt(m, "Processing File: KORVA.DAT", 6, 5, label);
-  writeAt(m, "Files Processed:           (" + intToText(records) + " files in KORVA.DAT)", 8, 5, label);
+  writeAt(m, "Files Processed:           (" + intToText(records) + " files in KORVA.DAT)", 8, 5,
+          label);
   writeAt(m, "Bytes Processed:           (" + intToText(length) + " bytes total)", 10, 5, label);
   writeAt(m, std::string(72, kRuleChar), 14, 5, label);
   if (records > 0) {
@@ -140,7 +142,8 @@ void runTop(Manager& m) {
     FileFailure failure = list.begin();
     bool readToTheEnd = true;
     if (!failure.failed())
-      readToTheEnd = expandTemplate(files, tmpl, table, m.config.unknownUploaderText, list, failure);
+      readToTheEnd =
+          expandTemplate(files, tmpl, table, m.config.unknownUploaderText, list, failure);
     if (!readToTheEnd && !failure.failed()) failure = {files.fileError, kTemplateFile};
     files.closeFile(tmpl);
     if (!failure.failed()) failure = list.commit();

@@ -39,11 +39,13 @@ void showNumber(Manager& m, int64_t n, int row, int col, int width) {
 }
 
 void mark(Manager& m, std::initializer_list<int> rows, bool on) {
-  for (int row : rows) writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
+  for (int row : rows)
+    writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
 }
 
 void clearRows(Manager& m, int first, int last) {
-  for (int row = first; row <= last; ++row) writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
+  for (int row = first; row <= last; ++row)
+    writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
 }
 
 // Asks until the answer is "Y"; Esc or "N" ends the program.

@@ -97,12 +97,14 @@ void RunNames::merge(int k, const BlockFold& fold) {
     // Two steps ahead: the index slot of one name, then, once that slot is
     // likely in the cache, the entry it names.
     if (i + 2 * kAhead < n) {
-      __builtin_prefetch(&part.index[fold.entry(list[i + 2 * kAhead]).hash & (part.index.size() - 1)]);
+      __builtin_prefetch(
+          &part.index[fold.entry(list[i + 2 * kAhead]).hash & (part.index.size() - 1)]);
     }
     if (i + kAhead < n) {
       const uint64_t hash = fold.entry(list[i + kAhead]).hash;
       const uint64_t slot = part.index[hash & (part.index.size() - 1)];
-      if (slot != 0 && tagOf(slot) == tagOf(hash)) __builtin_prefetch(&part.at((slot & 0xFFFFFFFFull) - 1));
+      if (slot != 0 && tagOf(slot) == tagOf(hash))
+        __builtin_prefetch(&part.at((slot & 0xFFFFFFFFull) - 1));
     }
     const RunEntry& later = fold.entry(list[i]);
     RunEntry* e = part.find(later.record, later.hash);
@@ -112,7 +114,8 @@ void RunNames::merge(int k, const BlockFold& fold) {
       // An upload in the later stretch: what it says replaces the rest.
       std::memcpy(e->record + 12, later.record + 12, kRecordSize - 12);
     } else {
-      writeInt32(e->record + 39, addDownloads(readInt32(e->record + 39), readInt32(later.record + 39)));
+      writeInt32(e->record + 39,
+                 addDownloads(readInt32(e->record + 39), readInt32(later.record + 39)));
       writeInt16(e->record + 43, readInt16(later.record + 43));
     }
   }
@@ -143,7 +146,8 @@ void RunNames::prepareWriteOut() {
     size_t best = SIZE_MAX;
     for (size_t p = 0; p < parts_.size(); ++p) {
       if (next[p] == parts_[p].count) continue;
-      if (best == SIZE_MAX || parts_[p].at(next[p]).firstSeen < parts_[best].at(next[best]).firstSeen)
+      if (best == SIZE_MAX ||
+          parts_[p].at(next[p]).firstSeen < parts_[best].at(next[best]).firstSeen)
         best = p;
     }
     RunEntry& e = parts_[best].at(next[best]++);
@@ -174,13 +178,15 @@ void RunNames::recordsAhead(const char* records, size_t count) {
 }
 
 void RunNames::mergeCandidate(char* record) {
-  const auto at = reinterpret_cast<uintptr_t>(record), base = reinterpret_cast<uintptr_t>(aheadBase_);
+  const auto at = reinterpret_cast<uintptr_t>(record),
+             base = reinterpret_cast<uintptr_t>(aheadBase_);
   size_t i = at >= base ? (at - base) / kRecordSize : SIZE_MAX;
   if (i >= aheadCount_) {  // not among the records announced
     recordsAhead(record, 1);
     i = 0;
   }
-  while (nextCandidate_ < candidates_.size() && candidates_[nextCandidate_].index < i) ++nextCandidate_;
+  while (nextCandidate_ < candidates_.size() && candidates_[nextCandidate_].index < i)
+    ++nextCandidate_;
   if (nextCandidate_ == candidates_.size() || candidates_[nextCandidate_].index != i) return;
   if (nextCandidate_ + kAhead < candidates_.size()) {
     const uint64_t ahead = candidates_[nextCandidate_ + kAhead].hash;

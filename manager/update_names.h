@@ -42,8 +42,9 @@ class RunNames {
   // Inline: most stored records are not the run's, and for those the call
   // is one compare.
   void mergeStored(char* record) {
-    const size_t i = (reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(aheadBase_)) /
-                     kRecordSize;
+    const size_t i =
+        (reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(aheadBase_)) /
+        kRecordSize;
     if (i < aheadCount_ &&
         (nextCandidate_ == candidates_.size() || candidates_[nextCandidate_].index > i))
       return;
@@ -61,7 +62,8 @@ class RunNames {
     void operator()(RunEntry* page) const;
   };
   struct Partition {
-    std::vector<std::unique_ptr<RunEntry[], FreePage>> pages;  // entries in order of first appearance
+    std::vector<std::unique_ptr<RunEntry[], FreePage>>
+        pages;  // entries in order of first appearance
     size_t count = 0;
     // Open addressing: 0 free, else the hash's high half above 1 + entry.
     std::vector<uint64_t> index = std::vector<uint64_t>(1024, 0);
@@ -86,7 +88,7 @@ class RunNames {
     uint64_t hash;
   };
 
-  std::vector<uint64_t> filter_;  // two bits per name, both in one word
+  std::vector<uint64_t> filter_;       // two bits per name, both in one word
   std::vector<Candidate> candidates_;  // in file order
   size_t nextCandidate_ = 0;
   size_t aheadCount_ = 0;

@@ -39,8 +39,8 @@ LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
 bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t logLength,
                      UpdateEngine& engine, UpdateProgress& progress, int workers,
                      int64_t& countedEnd, int64_t stretch) {
-  switch (foldInStretches(files, logHandle, start, logLength, engine, progress, workers,
-                          countedEnd, stretch)) {
+  switch (foldInStretches(files, logHandle, start, logLength, engine, progress, workers, countedEnd,
+                          stretch)) {
     case StretchRead::kDone:
       return true;
     case StretchRead::kFailed:
@@ -59,7 +59,8 @@ namespace {
 // tested as it comes; a fault vetoes the new database.
 class UpdateRewrite : public DatabaseRewrite {
  public:
-  UpdateRewrite(UpdateEngine& engine, UpdateProgress& progress, std::optional<GroupingCheck> grouping)
+  UpdateRewrite(UpdateEngine& engine, UpdateProgress& progress,
+                std::optional<GroupingCheck> grouping)
       : engine_(engine), progress_(progress), grouping_(std::move(grouping)) {}
   void beginClass(int classIndex) override { progress_.sortingClass(classIndex); }
   void recordsAhead(const char* records, size_t count) override {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/transfer_database.h"
 #include "common/database_rewrite.h"
+#include "common/transfer_database.h"
 #include "manager/update_engine.h"
 #include "manager/update_progress.h"
 #include "manager/update_read.h"
@@ -57,7 +57,7 @@ bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t 
 FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
                          const std::string& datName, const std::string& logName,
                          const std::string& tmpName, const DatabaseHeader& header,
-                         UpdateEngine& engine, int64_t countedEnd,
-                         UpdateProgress& progress, bool* damaged = nullptr);
+                         UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress,
+                         bool* damaged = nullptr);
 
 }  // namespace korva::manager

@@ -244,14 +244,18 @@ TEST(DatabaseCheck, RecordNumbersCountAcrossBlocks) {
 // block: wherever the blocks are cut, it finds the fault the refusal finds.
 TEST(DatabaseCheck, TheCheckInBlocksFindsWhatTheRefusalFinds) {
   const std::vector<std::function<void(std::string&)>> damage = {
-      [](std::string&) {},                                         // sound
-      [](std::string& d) { setEntry(d, 1, 2); },                   // AXE.ZIP after 'A' ends
-      [](std::string& d) { setEntry(d, 0, 0); },                   // #1.ZIP before '@' starts
-      [](std::string& d) { setName(d, 4, "ACE.ZIP"); },            // an 'A' among the 'Z's
-      [](std::string& d) { setName(d, 3, " BLANK"); },             // no class: no fault
-      [](std::string& d) { setName(d, 5, "AAA.ZIP"); },            // in the last class
-      [](std::string& d) { for (int k = 0; k < kClassCount - 1; ++k) setEntry(d, k, 0); },
-      [](std::string& d) { for (int k = 0; k < kClassCount; ++k) setEntry(d, k, 9); },
+      [](std::string&) {},                               // sound
+      [](std::string& d) { setEntry(d, 1, 2); },         // AXE.ZIP after 'A' ends
+      [](std::string& d) { setEntry(d, 0, 0); },         // #1.ZIP before '@' starts
+      [](std::string& d) { setName(d, 4, "ACE.ZIP"); },  // an 'A' among the 'Z's
+      [](std::string& d) { setName(d, 3, " BLANK"); },   // no class: no fault
+      [](std::string& d) { setName(d, 5, "AAA.ZIP"); },  // in the last class
+      [](std::string& d) {
+        for (int k = 0; k < kClassCount - 1; ++k) setEntry(d, k, 0);
+      },
+      [](std::string& d) {
+        for (int k = 0; k < kClassCount; ++k) setEntry(d, k, 9);
+      },
   };
   for (size_t n = 0; n < damage.size(); ++n) {
     std::string image = soundImage();
@@ -264,11 +268,12 @@ TEST(DatabaseCheck, TheCheckInBlocksFindsWhatTheRefusalFinds) {
       std::optional<DatabaseProblem> found;
       for (int64_t first = 0; first < records && !found; first += size) {
         const int64_t count = std::min(size, records - first);
-        found = grouping.check(std::string_view(image).substr(kHeaderSize + first * kRecordSize,
-                                                              count * kRecordSize),
-                               first);
+        found = grouping.check(
+            std::string_view(image).substr(kHeaderSize + first * kRecordSize, count * kRecordSize),
+            first);
       }
-      ASSERT_EQ(found.has_value(), run.fault.has_value()) << "damage " << n << ", blocks of " << size;
+      ASSERT_EQ(found.has_value(), run.fault.has_value())
+          << "damage " << n << ", blocks of " << size;
       if (found) {
         EXPECT_EQ(problemLine(*found), problemLine(*run.fault)) << "damage " << n;
         EXPECT_TRUE(found->grouping);
@@ -298,7 +303,8 @@ class FailingFrom : public test::ForwardingFiles {
  public:
   FailingFrom(platform::Files& target, int64_t from) : ForwardingFiles(target), from_(from) {}
   int readAt(int handle, int64_t offset, char* data, size_t size, size_t& done) override {
-    if (offset + static_cast<int64_t>(size) <= from_) return ForwardingFiles::readAt(handle, offset, data, size, done);
+    if (offset + static_cast<int64_t>(size) <= from_)
+      return ForwardingFiles::readAt(handle, offset, data, size, done);
     done = 0;
     return platform::kDeviceIoError;
   }
@@ -348,8 +354,9 @@ TEST(DatabaseCheck, ThreadsFindWhatOnePassFinds) {
       }
       EXPECT_EQ(files.fileError, aloneError) << c.what;
     }
-    const bool faultFirst = !c.misplaced.empty() &&
-                            (c.failFrom < 0 || *std::min_element(c.misplaced.begin(), c.misplaced.end()) < c.failFrom);
+    const bool faultFirst =
+        !c.misplaced.empty() &&
+        (c.failFrom < 0 || *std::min_element(c.misplaced.begin(), c.misplaced.end()) < c.failFrom);
     EXPECT_EQ(aloneError != 0, !faultFirst && c.failFrom >= 0) << c.what;
     EXPECT_EQ(alone.has_value(), faultFirst || c.failFrom >= 0) << c.what;
   }

@@ -182,7 +182,8 @@ TEST_F(DatabaseRewriteTest, ReadsStoredRecordsInChunksAcrossClasses) {
 
 TEST_F(DatabaseRewriteTest, ALargeDatabaseIsReadAndWrittenWhole) {
   std::vector<TransferRecord> records;
-  for (int i = 0; i < 50000; ++i) records.push_back(makeRecord(std::string(1, 'A' + i % 26) + std::to_string(i)));
+  for (int i = 0; i < 50000; ++i)
+    records.push_back(makeRecord(std::string(1, 'A' + i % 26) + std::to_string(i)));
   store(records);
   TestRewrite rules;
   rules.added[26] = {"ZNEW"};

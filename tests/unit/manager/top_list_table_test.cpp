@@ -34,8 +34,8 @@ TEST(TopTable, RanksByCountKeepingFileOrderForTies) {
   for (auto& r : {record("FIVE.ZIP", 5), record("EARLY.ZIP", 17), record("LATE.ZIP", 17),
                   record("ZERO.ZIP", 0), record("MOST.ZIP", 20), record("FEW.ZIP", 2)})
     t.offer(r.data(), 3, none);
-  EXPECT_EQ(ranking(t), (std::vector<std::string>{"MOST.ZIP    ", "EARLY.ZIP   ",
-                                                  "LATE.ZIP    ", "FIVE.ZIP    "}));
+  EXPECT_EQ(ranking(t), (std::vector<std::string>{"MOST.ZIP    ", "EARLY.ZIP   ", "LATE.ZIP    ",
+                                                  "FIVE.ZIP    "}));
 }
 
 TEST(TopTable, KeepsFiftyAndLeavesBlockedNamesOut) {
@@ -64,8 +64,9 @@ TEST(TopTable, AMinimumAppliedAfterTheOffersLeavesWhatItLeavesBefore) {
     after.dropBelow(minimum);
     for (int p = 1; p <= kTopPlaces; ++p) {
       const TopSlot &a = before.at(p), &b = after.at(p);
-      EXPECT_EQ(std::tie(a.fileName, a.uploaderName, a.uploadDate, a.downloadCount, a.lastDownloadDate),
-                std::tie(b.fileName, b.uploaderName, b.uploadDate, b.downloadCount, b.lastDownloadDate))
+      EXPECT_EQ(
+          std::tie(a.fileName, a.uploaderName, a.uploadDate, a.downloadCount, a.lastDownloadDate),
+          std::tie(b.fileName, b.uploaderName, b.uploadDate, b.downloadCount, b.lastDownloadDate))
           << "minimum " << minimum << ", place " << p;
     }
   }
@@ -88,9 +89,9 @@ TEST(TopList, ExpandsTokens) {
       {"@FILENAME03@|@DL03@|@WHOUP03@|@UPDT03@|@DNDT03@|", "",
        std::string(12, ' ') + "|" + std::string(6, ' ') + "|" + std::string(25, ' ') + "|" +
            std::string(8, ' ') + "|" + std::string(8, ' ') + "|"},
-      {"@DL00@ @DL51@", "", "00@ 51@"},                    // first of its macro: name goes
-      {"@DL01@ @DL51@ @DL", "", "    17     17     17"},     // repeats the previous token
-      {"end @FILENAME01", "", "end A.ZIP       "},          // cut by the line end
+      {"@DL00@ @DL51@", "", "00@ 51@"},                   // first of its macro: name goes
+      {"@DL01@ @DL51@ @DL", "", "    17     17     17"},  // repeats the previous token
+      {"end @FILENAME01", "", "end A.ZIP       "},        // cut by the line end
       {"@DL01", "", "    17"},
   };
   for (const auto& c : cases) EXPECT_EQ(expandTopLine(c.line, t, c.unknown), c.expected) << c.line;

@@ -35,8 +35,8 @@ Outcome update(const std::string& db, const std::string& log, bool tested) {
   UpdateEngine engine(header, {}, 2);
   NoProgress progress;
   int64_t countedEnd = 0;
-  EXPECT_TRUE(readTransferLog(files, logHandle, 0, static_cast<int64_t>(log.size()), engine, progress,
-                              2, countedEnd));
+  EXPECT_TRUE(readTransferLog(files, logHandle, 0, static_cast<int64_t>(log.size()), engine,
+                              progress, 2, countedEnd));
   Outcome out;
   out.failure = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
                              "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress,
