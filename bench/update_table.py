@@ -22,7 +22,7 @@ bench/profile_bench.py and bench/zippy_bench.py on their own 10M-line log.
 Uses the release build ($KORVA_BUILD, default build/release).
 
 usage: bench/update_table.py [--lines 1M,5M,20M] [--names 10k,200k,2M] [--repeat N]
-                             [--rows update,incremental,door,top]
+                             [--rows update,incremental,door,top] [--cores 2,all]
 """
 import argparse
 import os
@@ -151,6 +151,7 @@ def main():
     parser.add_argument("--names", default="10k,200k,2M")
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--rows", default="update,incremental,door,top")
+    parser.add_argument("--cores", default="2,all", help="the core settings: 2, all or both")
     args = parser.parse_args()
     rows = args.rows.split(",")
     build = Path(os.environ.get("KORVA_BUILD", REPO / "build" / "release")).resolve()
@@ -163,6 +164,8 @@ def main():
     env = board.env(KORVA_CONSOLE="none")
     all_cores = len(os.sched_getaffinity(0))
     settings = [Cores("2 cores", "0,1"), Cores(f"{all_cores} cores", "")]
+    chosen = args.cores.split(",")
+    settings = [c for c, key in zip(settings, ("2", "all")) if key in chosen]
     table = Table()
 
     runs = ManagerBoard(board)

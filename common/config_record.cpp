@@ -35,13 +35,13 @@ ConfigRecord parseConfigRecord(const std::string& bytes) {
   return record;
 }
 
-int inConferenceList(const std::string& list, int64_t conference) {
+bool inConferenceList(const std::string& list, int64_t conference) {
   size_t start = 0;
   for (int item = 0; item < 20 && start <= list.size(); ++item) {
     size_t end = list.find(',', start);
     if (end == std::string::npos) end = list.size();
     const std::string text = list.substr(start, end - start);
-    if (text.empty()) return 0;
+    if (text.empty()) return false;
     const size_t dash = text.find('-');
     if (dash == 0) {
       // A leading "-" names nothing.
@@ -51,14 +51,14 @@ int inConferenceList(const std::string& list, int64_t conference) {
       if (!highText.empty()) {
         const int32_t low = decimalValue(lowText);
         const int32_t high = decimalValue(highText);
-        if (low >= 0 && high > low && conference >= low && conference <= high) return 1;
+        if (low >= 0 && high > low && conference >= low && conference <= high) return true;
       }
     } else if (decimalValue(text) == conference) {
-      return 1;
+      return true;
     }
     start = end + 1;
   }
-  return 0;
+  return false;
 }
 
 }  // namespace korva

@@ -39,8 +39,8 @@ struct ConfigRecord {
 // Reads the record's fields out of the file's bytes.
 ConfigRecord parseConfigRecord(const std::string& bytes);
 
-// 1 when `conference` is named by a list such as "1,5-9,12" (at most 20
-// items, ending at the first empty one), else 0.
-int inConferenceList(const std::string& list, int64_t conference);
+// Whether `conference` is named by a list such as "1,5-9,12" (at most 20
+// items, ending at the first empty one).
+bool inConferenceList(const std::string& list, int64_t conference);
 
 }  // namespace korva

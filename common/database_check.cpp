@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -69,17 +71,23 @@ std::vector<DatabaseProblem> entryProblems(const DatabaseHeader& header, int64_t
   return out;
 }
 
+// A record of class k at `record`, while the class's records are [start,
+// end).
+DatabaseProblem outsideRange(int k, int64_t record, std::string_view name, int64_t start,
+                             int64_t end) {
+  std::string text = std::string(name) + " (class " + classLetter(k) + ") lies outside ";
+  if (start == end) {
+    text += "that class, to which classEnd gives no records";
+  } else {
+    text += "that class's records " + intToText(start) + " to " + intToText(end - 1);
+  }
+  return DatabaseProblem{record, text, true};
+}
+
 std::optional<DatabaseProblem> outsideItsClass(const ClassRanges& ranges, int k, int64_t record,
                                                std::string_view name) {
   if (ranges.holds(k, record)) return std::nullopt;
-  std::string text = std::string(name) + " (class " + classLetter(k) + ") lies outside ";
-  if (ranges.start[k] == ranges.end[k]) {
-    text += "that class, to which classEnd gives no records";
-  } else {
-    text += "that class's records " + intToText(ranges.start[k]) + " to " +
-            intToText(ranges.end[k] - 1);
-  }
-  return DatabaseProblem{record, text, true};
+  return outsideRange(k, record, name, ranges.start[k], ranges.end[k]);
 }
 
 std::string_view trimmedField(const char* field, size_t width) {
@@ -154,24 +162,100 @@ std::string problemLine(const DatabaseProblem& problem) {
   return "record " + intToText(problem.record) + ": " + problem.text;
 }
 
+GroupingCheck::GroupingCheck(const DatabaseHeader& header, int64_t records) {
+  end_ = ClassRanges(header, records).end;
+}
+
+std::optional<DatabaseProblem> GroupingCheck::check(std::string_view block,
+                                                    int64_t firstRecord) const {
+  // The ranges cut the records into runs of one class each; in a run only
+  // the first bytes of that class, or of no class (32 and below), belong.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+  const auto count = static_cast<int64_t>(block.size() / kRecordSize);
+  int k = 0;
+  for (int64_t i = 0; i < count;) {
+    while (k < kClassCount - 1 && end_[k] <= firstRecord + i) ++k;
+    const int64_t runEnd = k == kClassCount - 1 ? count : std::min(count, end_[k] - firstRecord);
+    const unsigned low = k == 0 ? 33 : k == kClassCount - 1 ? 91 : static_cast<unsigned>(64 + k);
+    const unsigned high = k == 0 ? 64 : k == kClassCount - 1 ? 255 : low;
+    for (; i < runEnd; ++i) {
+      const unsigned first = bytes[i * kRecordSize];
+      if (first <= 32 || (first >= low && first <= high)) continue;
+      const char* record = block.data() + i * kRecordSize;
+      const int c = recordClass(record);
+      const int64_t start = c == 0 ? 0 : end_[c - 1];
+      return outsideRange(c, firstRecord + i, trimmedField(record, kNameWidth), start, end_[c]);
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// What the test of one run of records met first: a fault, a read error, or
+// neither.
+struct RunVerdict {
+  std::optional<DatabaseProblem> fault;
+  int readError = 0;
+};
+
+RunVerdict checkRun(FileServices& files, int handle, const GroupingCheck& grouping, int64_t first,
+                    int64_t end) {
+  RunVerdict verdict;
+  std::string buffer;
+  for (int64_t at = first; at < end;) {
+    const int64_t n = std::min(end - at, kRecordBlock);
+    buffer.resize(static_cast<size_t>(n * kRecordSize));
+    files.readBytesAt(handle, kHeaderSize + at * kRecordSize, buffer.data(), buffer.size());
+    if (files.fileError != 0) {
+      verdict.readError = files.fileError;
+      return verdict;
+    }
+    if ((verdict.fault = grouping.check(buffer, at))) return verdict;
+    at += n;
+  }
+  return verdict;
+}
+
+}  // namespace
+
 std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle,
-                                                 const DatabaseHeader& header) {
+                                                 const DatabaseHeader& header, int workers) {
   const DatabaseProblem unreadable{-1, "KORVA.DAT cannot be read", true};
   const int64_t length = files.fileLength(handle);
   if (length < 0) return unreadable;
   const int64_t records = wholeRecords(length);
-  const ClassRanges ranges(header, records);
-  RecordBlocks blocks(files, handle, records);
-  for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
-    for (size_t at = 0; at < block.size(); at += kRecordSize) {
-      const char* record = block.data() + at;
-      const int k = recordClass(record);
-      const int64_t index = blocks.firstRecord() + static_cast<int64_t>(at / kRecordSize);
-      if (k < 0 || ranges.holds(k, index)) continue;
-      return outsideItsClass(ranges, k, index, trimmedField(record, kNameWidth));
+  const GroupingCheck grouping(header, records);
+  // Runs of a few blocks at least: a small file is not worth a thread.
+  const auto runs = static_cast<size_t>(
+      std::clamp<int64_t>(records / (4 * kRecordBlock), 1, std::max(workers, 1)));
+  std::vector<RunVerdict> verdicts(runs);
+  auto runOf = [&](size_t r) {
+    FileServices own(files.files());  // each thread its own fileError
+    verdicts[r] = checkRun(own, handle, grouping,
+                           records * static_cast<int64_t>(r) / static_cast<int64_t>(runs),
+                           records * static_cast<int64_t>(r + 1) / static_cast<int64_t>(runs));
+  };
+  std::vector<std::thread> threads;
+  size_t started = 1;  // run 0 is this thread's
+  for (; started < runs; ++started) {
+    try {
+      threads.emplace_back(runOf, started);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the rest on this one
     }
   }
-  if (blocks.failed()) return unreadable;
+  runOf(0);
+  for (std::thread& t : threads) t.join();
+  for (size_t r = started; r < runs; ++r) runOf(r);
+  // The runs in file order: what a single pass would have met first.
+  for (RunVerdict& v : verdicts) {
+    if (v.fault) return std::move(v.fault);
+    if (v.readError != 0) {
+      files.fileError = v.readError;
+      return unreadable;
+    }
+  }
   return std::nullopt;
 }
 

@@ -19,10 +19,12 @@
 // (findGroupingFault); the other rules are /CHECK's alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/transfer_database.h"
 
@@ -59,9 +61,31 @@ CheckSummary checkDatabase(FileServices& files, int handle,
 // The first record of the open database that lies outside its class's range
 // by `header`'s classEnd, or nothing when there is none. One pass over the
 // file in blocks; memory does not grow with the file. A read error is a fault
-// too (fileError set, so a caller can tell it from damage).
+// too (fileError set, so a caller can tell it from damage), unless a fault
+// lies before the record it stopped at. With `workers` above 1 the records
+// are cut into that many runs, each read and tested on a thread of its own
+// (positioned reads: the file's position is left alone); the answer is the
+// one a single pass gives.
 std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle,
-                                                 const DatabaseHeader& header);
+                                                 const DatabaseHeader& header, int workers = 1);
+
+// The test of findGroupingFault made on records a command reads anyway, block
+// by block in file order: what findGroupingFault finds first is the first
+// fault check() returns.
+class GroupingCheck {
+ public:
+  // For a database of `records` whole records under `header`'s classEnd.
+  GroupingCheck(const DatabaseHeader& header, int64_t records);
+  // The first record of `block` (whole records, the first being record
+  // `firstRecord`) that lies outside its class's range.
+  std::optional<DatabaseProblem> check(std::string_view block, int64_t firstRecord) const;
+
+ private:
+  // Where each class's records end, as readers take classEnd: a class starts
+  // where the one before ends, no end goes back or past the records, and the
+  // last class ends with the file.
+  std::array<int64_t, kClassCount> end_{};
+};
 
 // Reads the open database's header into `header` and tells whether a reader
 // may trust the database: the header is there, its version is accepted and

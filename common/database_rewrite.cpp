@@ -1,6 +1,13 @@
 #include "common/database_rewrite.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "common/file_services.h"
 #include "common/text_ops.h"
@@ -23,8 +30,9 @@ class RecordReader {
   RecordReader(FileServices& files, int handle, int64_t records, DatabaseRewrite& rules)
       : files_(files), handle_(handle), left_(records), rules_(rules) {}
 
-  // The next record's 48 bytes, or nullptr with fileError set.
-  char* next() {
+  // The next records, at most `most` (1 or more) and all from one block, as
+  // `count` records from the returned address; nullptr with fileError set.
+  char* next(int64_t most, size_t& count) {
     if (at_ == block_.size()) {
       const auto n = static_cast<size_t>(std::min<int64_t>(left_, kBlockRecords));
       block_.resize(n * kRecordSize);
@@ -34,9 +42,11 @@ class RecordReader {
       at_ = 0;
       rules_.recordsAhead(block_.data(), n);
     }
-    char* record = block_.data() + at_;
-    at_ += kRecordSize;
-    return record;
+    char* records = block_.data() + at_;
+    count = static_cast<size_t>(
+        std::min<int64_t>(most, static_cast<int64_t>((block_.size() - at_) / kRecordSize)));
+    at_ += count * kRecordSize;
+    return records;
   }
 
  private:
@@ -46,6 +56,93 @@ class RecordReader {
   DatabaseRewrite& rules_;
   std::string block_;
   size_t at_ = 0;
+};
+
+// Writes the blocks of the new database on a thread of its own, in the
+// order they are handed over, so that writing the work file overlaps
+// reading and merging the old one. A block that fails stops the writing:
+// later blocks are dropped and the failure is told at the next hand-over.
+// Where no thread can be had, each block is written when handed over.
+class BlockWriter {
+ public:
+  BlockWriter(platform::Files& files, int handle) : files_(files), handle_(handle) {
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      // written on the caller's thread
+    }
+  }
+  ~BlockWriter() { finish(); }
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Takes `block` (left empty, with room for the next one). False once a
+  // write failed.
+  bool put(std::string& block) {
+    if (!thread_.joinable()) {
+      if (error_ == 0) error_ = write(block);
+      block.clear();
+      return error_ == 0;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.size() < kQueued || error_ != 0; });
+    if (error_ != 0) return false;
+    queue_.push_back(std::move(block));
+    block = spare_.empty() ? std::string() : std::move(spare_.back());
+    if (!spare_.empty()) spare_.pop_back();
+    block.clear();
+    changed_.notify_all();
+    return true;
+  }
+  // Waits until every block handed over is written (or dropped after a
+  // failure); the first failure's error number, or 0.
+  int finish() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+      }
+      changed_.notify_all();
+      thread_.join();
+    }
+    return error_;
+  }
+
+ private:
+  // Blocks waiting at most: the reading stays a block or two ahead.
+  static constexpr size_t kQueued = 2;
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return !queue_.empty() || ending_; });
+      if (queue_.empty()) return;
+      std::string block = std::move(queue_.front());
+      queue_.pop_front();
+      if (error_ == 0) {
+        lock.unlock();
+        const int error = write(block);
+        lock.lock();
+        error_ = error;
+      }
+      spare_.push_back(std::move(block));
+      changed_.notify_all();
+    }
+  }
+  int write(const std::string& block) {
+    files_.writeBytes(handle_, block);
+    return files_.fileError;
+  }
+
+  FileServices files_;  // its own fileError
+  int handle_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> queue_;
+  std::vector<std::string> spare_;
+  bool ending_ = false;
+  int error_ = 0;
 };
 
 // The two files of a rewrite until the new database has its name. However
@@ -107,7 +204,16 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
                             DatabaseRewrite& rules, const DatabaseFiles& names) {
   PendingRewrite rewrite(files, handle, names.work);
   int& work = rewrite.work;
-  auto fail = [&](const std::string& file) {
+  // Ends before the rewrite's files are closed, however the rewrite ends.
+  std::optional<BlockWriter> writer;
+  auto fail = [&](const std::string& failed) {
+    std::string file = failed;
+    // A block that could not be written lies before whatever failed since:
+    // that is the failure.
+    if (const int error = writer ? writer->finish() : 0; error != 0) {
+      files.fileError = error;
+      file = names.work;
+    }
     FileFailure failure{files.fileError != 0 ? files.fileError : platform::kOtherError, file};
     rewrite.abandon();
     files.fileError = failure.code;
@@ -125,11 +231,12 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   // Until the records are written the old grouping stands in the header.
   std::string pending = header.serialize();
   pending.reserve(kBlockBytes + kHeaderSize);
+  writer.emplace(files.files(), work);
   auto writeOut = [&] {
     if (pending.empty()) return true;  // a write of nothing is refused with 83
-    files.writeBytes(work, pending);
-    pending.clear();
-    return files.fileError == 0;
+    const bool written = writer->put(pending);
+    pending.reserve(kBlockBytes + kHeaderSize);
+    return written;
   };
 
   files.seekFile(handle, kHeaderSize);
@@ -144,13 +251,32 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     // and whatever follows the last end belongs to the last class.
     const int64_t end =
         k == kClassCount - 1 ? stored : std::clamp<int64_t>(header.classEnd[k], readSoFar, stored);
-    for (; readSoFar < end; ++readSoFar) {
-      char* record = reader.next();
-      if (record == nullptr) return fail(names.database);
-      if (!rules.keepRecord(k, readSoFar, record)) continue;
-      pending.append(record, kRecordSize);
-      ++written;
-      if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
+    while (readSoFar < end) {
+      size_t count = 0;
+      char* records = reader.next(end - readSoFar, count);
+      if (records == nullptr) return fail(names.database);
+      // Kept records that follow each other are appended together; the
+      // work file is written in the same blocks as one by one.
+      const char* run = records;
+      size_t runBytes = 0;
+      for (size_t i = 0; i < count; ++i, ++readSoFar) {
+        char* record = records + i * kRecordSize;
+        if (!rules.keepRecord(k, readSoFar, record)) {
+          pending.append(run, runBytes);
+          run = record + kRecordSize;
+          runBytes = 0;
+          continue;
+        }
+        runBytes += kRecordSize;
+        ++written;
+        if (pending.size() + runBytes >= kBlockBytes) {
+          pending.append(run, runBytes);
+          run = record + kRecordSize;
+          runBytes = 0;
+          if (!writeOut()) return fail(names.work);
+        }
+      }
+      pending.append(run, runBytes);
     }
     const size_t before = pending.size();
     rules.appendNewRecords(k, pending);
@@ -158,7 +284,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     newEnd[k] = static_cast<int32_t>(written);
     if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
   }
-  if (!writeOut()) return fail(names.work);
+  if (!writeOut() || writer->finish() != 0) return fail(names.work);
 
   DatabaseHeader final = header;
   final.classEnd = newEnd;

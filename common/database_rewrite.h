@@ -52,7 +52,9 @@ class DatabaseRewrite {
   virtual bool approve(int64_t /*stored*/, int64_t /*written*/) { return true; }
 };
 
-// Writes the new database and replaces the database file with it. `header`
+// Writes the new database and replaces the database file with it. The work
+// file is written on a thread of its own while the stored records are read
+// and offered on this one (the rules run here). `header`
 // carries the final dates and offsets and the stored grouping (classEnd as
 // read); on success its classEnd describes the new file. `handle` is the
 // open database; it is closed and set to -1 in every case. A rewrite the

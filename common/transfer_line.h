@@ -31,15 +31,15 @@ enum class LineVerdict : uint8_t {
 };
 
 struct TransferLine {
-  char direction = 0;       // second character of the first field, 0 if none
+  char direction = 0;  // second character of the first field, 0 if none
   // The user name: `user`, or `user` + "," + `userRest` when it spans two
   // fields (`spansTwoFields`).
   std::string_view user;
   std::string_view userRest;
   bool spansTwoFields = false;
   std::string_view dateText;
-  int16_t day = 0;          // 1 and above
-  int32_t seconds = 0;      // after midnight
+  int16_t day = 0;      // 1 and above
+  int32_t seconds = 0;  // after midnight
   std::string_view fileName;
 };
 
@@ -114,8 +114,12 @@ class TransferLineParser {
       if (t.size() != size) return false;
       // A few bytes, compared as two words that may overlap, without a call
       // and without reading past the text.
-      if (size >= 8) return same<uint64_t>(text, t.data()) && same<uint64_t>(text + size - 8, t.data() + size - 8);
-      if (size >= 4) return same<uint32_t>(text, t.data()) && same<uint32_t>(text + size - 4, t.data() + size - 4);
+      if (size >= 8)
+        return same<uint64_t>(text, t.data()) &&
+               same<uint64_t>(text + size - 8, t.data() + size - 8);
+      if (size >= 4)
+        return same<uint32_t>(text, t.data()) &&
+               same<uint32_t>(text + size - 4, t.data() + size - 4);
       for (size_t i = 0; i < size; ++i)
         if (text[i] != t[i]) return false;
       return true;
@@ -159,7 +163,8 @@ size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
       // the line in hand.
       const uint64_t upTo = ends == 0 ? ~0ull : (ends & (0 - ends)) - 1;
       for (uint64_t mine = bits & upTo; mine != 0; mine &= mine - 1) {
-        comma[commas < 9 ? commas : 9] = static_cast<uint32_t>(w + static_cast<size_t>(__builtin_ctzll(mine)));
+        comma[commas < 9 ? commas : 9] =
+            static_cast<uint32_t>(w + static_cast<size_t>(__builtin_ctzll(mine)));
         ++commas;
       }
       if (ends == 0) break;

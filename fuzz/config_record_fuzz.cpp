@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const korva::ConfigRecord record = korva::parseConfigRecord(bytes);
   for (const std::string* list : {&record.hiddenUploaderConferences, &record.purgeSkipConferences})
-    if (korva::inConferenceList(*list, conference) > 1) __builtin_trap();
+    korva::inConferenceList(*list, conference);
 
   korva::door::readDoorConfig(bytes, conference, conference & 1);
 

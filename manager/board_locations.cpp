@@ -106,7 +106,7 @@ BoardLocations collectLocations(Manager& m, LocationVisitor& visitor) {
     if (record.empty()) break;
     const std::string pathList = pathListFileOf(record);
     const bool skipped = !m.config.purgeSkipConferences.empty() &&
-                         inConferenceList(m.config.purgeSkipConferences, conference) != 0;
+                         inConferenceList(m.config.purgeSkipConferences, conference);
     if (!skipped && pathLists.add(pathList)) {
       if (pathLists.items().size() > kMaxPathListFiles)
         visitor.stop("Cannot purge - over 1000 different paths.", kExitRefused);

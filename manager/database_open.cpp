@@ -20,6 +20,12 @@ int openDatabase(Manager& m) {
 }
 
 DatabaseHeader readCheckedHeader(Manager& m, int handle) {
+  const DatabaseHeader header = readHeaderForOwnCheck(m, handle);
+  refuseDamagedDatabase(m, handle, header);
+  return header;
+}
+
+DatabaseHeader readHeaderForOwnCheck(Manager& m, int handle) {
   if (m.files.fileLength(handle) == 0) {
     m.files.closeFile(handle);
     exitWithMessage(m, "KORVA.DAT not found.   Create with KVDBM.");
@@ -34,7 +40,6 @@ DatabaseHeader readCheckedHeader(Manager& m, int handle) {
     m.files.closeFile(handle);
     exitWithMessage(m, "KORVA.DAT is from OLD BETA - Contact VESK.", kExitRefused);
   }
-  refuseDamagedDatabase(m, handle, header);
   return header;
 }
 

@@ -15,5 +15,9 @@ int openDatabase(Manager& m);
 // missing one, a refused version with "KORVA.DAT is from OLD BETA - Contact
 // VESK.", a read error with "Error n : KORVA.DAT".
 DatabaseHeader readCheckedHeader(Manager& m, int handle);
+// The same without the test of the grouping, for a command that makes it in
+// its own pass over every record (GroupingCheck) before it writes anything,
+// and refuses a fault with refuseGroupingFault.
+DatabaseHeader readHeaderForOwnCheck(Manager& m, int handle);
 
 }  // namespace korva::manager

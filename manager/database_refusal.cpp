@@ -1,5 +1,7 @@
 #include "manager/database_refusal.h"
 
+#include <algorithm>
+
 #include "common/database_check.h"
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
@@ -8,11 +10,20 @@
 
 namespace korva::manager {
 
+int groupingCheckWorkers(Manager& m) {
+  return std::clamp(m.platform.system.usableProcessors(), 1, 8);
+}
+
 void refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header) {
-  if (!findGroupingFault(m.files, handle, header)) return;
+  if (!findGroupingFault(m.files, handle, header, groupingCheckWorkers(m))) return;
   const int code = m.files.fileError;
+  if (code == 0) refuseGroupingFault(m, handle);
   m.files.closeFile(handle);
-  if (code != 0) exitWithFileError(m, code, kDatabaseFile);
+  exitWithFileError(m, code, kDatabaseFile);
+}
+
+void refuseGroupingFault(Manager& m, int handle) {
+  m.files.closeFile(handle);
   exitWithMessage(m, kDamagedDatabase, kExitRefused);
 }
 

@@ -12,11 +12,19 @@ struct Manager;
 
 inline constexpr const char* kDamagedDatabase = "KORVA.DAT is damaged - see kvdbm /CHECK";
 
+// Threads for the test of a whole database (findGroupingFault): the
+// processors the run may use, 8 at most.
+int groupingCheckWorkers(Manager& m);
+
 // Ends the program with kDamagedDatabase (status kExitRefused) when the
 // grouping of the open database fails the test of findGroupingFault, and
 // with "Error n : KORVA.DAT" when the file cannot be read for it. The handle
 // is closed when the program ends.
 void refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header);
+
+// Ends the program with kDamagedDatabase (status kExitRefused), closing the
+// handle: for a command whose own pass found the fault.
+[[noreturn]] void refuseGroupingFault(Manager& m, int handle);
 
 // The same before the command opens KORVA.DAT (the backup is made first):
 // reads the file through a handle of its own that denies nothing, so doors

@@ -1,17 +1,20 @@
 // /EXPORT:JSON and /EXPORT:CSV: every record of KORVA.DAT in database order,
 // streamed to standard output.
 //
-// Turning records into text costs far more than reading them, so blocks are
-// turned into text on a few threads at once while this one reads the next
-// and writes the finished ones in order. Each thread has a slot of its own
-// (input, text, field reader), reused block after block: memory stays the
-// same whatever the size of the database.
+// Turning records into text costs far more than reading them, so a few
+// threads each read a block with a positioned read and turn it into text,
+// while this one writes the finished blocks in order. Each block has a slot
+// (input, text, field reader) that is reused once its text is written:
+// memory stays the same whatever the size of the database.
 #include <algorithm>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "common/file_services.h"
 #include "common/program_exit.h"
 #include "common/record_blocks.h"
 #include "common/text_ops.h"
@@ -32,7 +35,98 @@ struct Slot {
   std::string records;
   std::string text;
   ExportFieldReader reader;
-  std::future<void> done;
+  int64_t block = -1;  // whose text it holds once ready
+  // The block the slot takes next: blocks take their slots in turn, so a
+  // later block never takes the slot an earlier one waits for.
+  int64_t turn = 0;
+  bool ready = false;
+  int readError = 0;
+};
+
+// The blocks handed out in order, each to a slot that its writing freed.
+class ExportBlocks {
+ public:
+  ExportBlocks(platform::Files& files, int handle, int64_t records, const ExportFormat& format,
+               size_t slots)
+      : files_(files), handle_(handle), records_(records), format_(format), slots_(slots) {
+    for (size_t i = 0; i < slots_.size(); ++i) slots_[i].turn = static_cast<int64_t>(i);
+  }
+
+  int64_t count() const { return (records_ + kRecordBlock - 1) / kRecordBlock; }
+
+  // A worker: takes the next block while there is one, waits for its slot,
+  // reads it and turns it into text.
+  void work() {
+    FileServices files(files_);  // its own fileError
+    for (;;) {
+      int64_t b;
+      Slot* slot;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (next_ >= count() || stop_) return;
+        b = next_++;
+        slot = &slots_[static_cast<size_t>(b) % slots_.size()];
+        changed_.wait(lock, [&] { return stop_ || (slot->block == -1 && slot->turn == b); });
+        if (stop_) return;
+        slot->block = b;
+      }
+      fill(files, *slot, b);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slot->ready = true;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  // Reads block b into `slot` and turns it into text.
+  void fill(FileServices& files, Slot& slot, int64_t b) const {
+    const int64_t first = b * kRecordBlock;
+    slot.records.resize(
+        static_cast<size_t>(std::min(kRecordBlock, records_ - first) * kRecordSize));
+    files.readBytesAt(handle_, kHeaderSize + first * kRecordSize, slot.records.data(),
+                      slot.records.size());
+    slot.readError = files.fileError;
+    slot.text.clear();
+    if (slot.readError == 0) appendRecords(format_, slot.reader, slot.records, b == 0, slot.text);
+  }
+
+  // Block b's slot once its text is ready.
+  Slot& await(int64_t b) {
+    Slot& slot = slots_[static_cast<size_t>(b) % slots_.size()];
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return slot.ready && slot.block == b; });
+    return slot;
+  }
+  // Its text is written: the slot takes a later block.
+  void release(Slot& slot) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot.ready = false;
+      slot.turn = slot.block + static_cast<int64_t>(slots_.size());
+      slot.block = -1;
+    }
+    changed_.notify_all();
+  }
+  // No more blocks are started; workers waiting for a slot give up.
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  platform::Files& files_;
+  int handle_;
+  int64_t records_;
+  const ExportFormat& format_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int64_t next_ = 0;
+  bool stop_ = false;
 };
 
 }  // namespace
@@ -46,30 +140,37 @@ void runExport(Manager& m, std::ostream& out, bool json) {
 
   const std::string opening = format.opening(header);
   out.write(opening.data(), static_cast<std::streamsize>(opening.size()));
-  // As many slots as processors the run may use (its affinity mask).
-  std::vector<Slot> slots(static_cast<size_t>(
-      std::clamp(m.platform.system.usableProcessors(), 1, static_cast<int>(kMostThreads))));
-  size_t started = 0, written = 0;
-  auto writeOldest = [&] {
-    Slot& slot = slots[written++ % slots.size()];
-    slot.done.get();
-    out.write(slot.text.data(), static_cast<std::streamsize>(slot.text.size()));
-  };
-  RecordBlocks blocks(files, handle, records);
-  for (;;) {
-    if (started - written == slots.size()) writeOldest();
-    Slot& slot = slots[started % slots.size()];
-    if (blocks.next(slot.records).empty() || !out) break;
-    const bool first = started++ == 0;
-    // Where no thread can be had (a limit of processes), the block is turned
-    // into text when it is written: the launch falls back to deferred.
-    slot.done = std::async(std::launch::async | std::launch::deferred, [&format, &slot, first] {
-      slot.text.clear();
-      appendRecords(format, slot.reader, slot.records, first, slot.text);
-    });
+  // As many threads and slots as processors the run may use (its affinity
+  // mask).
+  const auto threads = static_cast<size_t>(
+      std::clamp(m.platform.system.usableProcessors(), 1, static_cast<int>(kMostThreads)));
+  ExportBlocks blocks(files.files(), handle, records, format, threads);
+  std::vector<std::thread> workers;
+  for (size_t t = 0; t < threads && static_cast<int64_t>(t) < blocks.count(); ++t) {
+    try {
+      workers.emplace_back([&blocks] { blocks.work(); });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had (a limit of processes): fewer
+    }
   }
-  while (written < started) writeOldest();
-  const int readError = blocks.failed() ? files.fileError : 0;
+  // With no worker at all, this thread turns the blocks into text itself.
+  if (workers.empty()) blocks.stop();
+  FileServices alone(files.files());
+  Slot single;
+  int readError = 0;
+  for (int64_t b = 0; b < blocks.count() && out; ++b) {
+    Slot* slot = &single;
+    if (workers.empty()) {
+      blocks.fill(alone, single, b);
+    } else {
+      slot = &blocks.await(b);
+    }
+    if ((readError = slot->readError) != 0) break;
+    out.write(slot->text.data(), static_cast<std::streamsize>(slot->text.size()));
+    if (!workers.empty()) blocks.release(*slot);
+  }
+  blocks.stop();
+  for (std::thread& t : workers) t.join();
   files.closeFile(handle);
   if (readError != 0)
     endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");

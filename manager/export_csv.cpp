@@ -9,43 +9,41 @@ namespace {
 
 // A cell holding a comma, a quotation mark or a line end is quoted, its
 // quotation marks doubled.
-void appendText(std::string& out, const ExportText& t) {
+char* putText(char* at, const ExportText& t) {
   if (!(t.bytes & kCsvQuoted)) {
-    out += t.text;
-    return;
+    return putBytes(at, t.text);
   }
-  out += '"';
+  *at++ = '"';
   for (char c : t.text) {
-    if (c == '"') out += '"';
-    out += c;
+    if (c == '"') *at++ = '"';
+    *at++ = c;
   }
-  out += '"';
+  *at++ = '"';
+  return at;
 }
 
-void appendDate(ExportFieldReader& reader, std::string& out, int16_t day) {
-  if (day != 0) out += reader.isoDate(day);
-}
+char* putDate(char* at, int16_t day) { return day == 0 ? at : putIsoDate(at, day); }
 
 std::string opening(const DatabaseHeader&) {
   return "name,uploader,uploaded,downloads,last_download\n";
 }
 
-void appendRecord(ExportFieldReader& reader, const ExportFields& f, bool, std::string& out) {
-  char number[16];
-  appendText(out, f.name);
-  out += ',';
-  appendText(out, f.uploader);
-  out += ',';
-  appendDate(reader, out, f.uploaded);
-  out += ',';
-  out.append(number, std::to_chars(number, number + sizeof number, f.downloads).ptr);
-  out += ',';
-  appendDate(reader, out, f.lastDownload);
-  out += '\n';
+char* writeRecord(const ExportFields& f, bool, char* at) {
+  at = putText(at, f.name);
+  *at++ = ',';
+  at = putText(at, f.uploader);
+  *at++ = ',';
+  at = putDate(at, f.uploaded);
+  *at++ = ',';
+  at = std::to_chars(at, at + 16, f.downloads).ptr;
+  *at++ = ',';
+  at = putDate(at, f.lastDownload);
+  *at++ = '\n';
+  return at;
 }
 
 }  // namespace
 
-const ExportFormat kCsvExport{opening, appendRecord, ""};
+const ExportFormat kCsvExport{opening, writeRecord, ""};
 
 }  // namespace korva::manager

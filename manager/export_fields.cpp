@@ -1,7 +1,9 @@
 #include "manager/export_fields.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "common/dates.h"
 #include "common/little_endian.h"
@@ -51,12 +53,26 @@ ExportText ExportFieldReader::text(const char* field, size_t width, std::string&
 }
 
 std::string_view ExportFieldReader::isoDate(int16_t day) {
-  std::array<char, 10>& text = dates_[static_cast<uint16_t>(day)];
-  if (text[0] == 0) {
-    const std::string iso = dayToIsoText(day);
-    std::copy_n(iso.begin(), text.size(), text.begin());
-  }
-  return std::string_view(text.data(), text.size());
+  // Ten bytes a day number: 640 KB, of which an export touches the days its
+  // records hold.
+  static const std::vector<std::array<char, 10>> kDays = [] {
+    std::vector<std::array<char, 10>> days(65536);
+    auto two = [](char* at, int n) {
+      at[0] = static_cast<char>('0' + n / 10);
+      at[1] = static_cast<char>('0' + n % 10);
+    };
+    for (int32_t d = INT16_MIN; d <= INT16_MAX; ++d) {
+      const CalendarDate date = calendarDate(d);
+      char* text = days[static_cast<uint16_t>(d)].data();
+      two(text, date.year / 100);
+      two(text + 2, date.year % 100);
+      text[4] = text[7] = '-';
+      two(text + 5, date.month);
+      two(text + 8, date.day);
+    }
+    return days;
+  }();
+  return std::string_view(kDays[static_cast<uint16_t>(day)].data(), 10);
 }
 
 ExportFields ExportFieldReader::read(const char* record) {

@@ -1,11 +1,9 @@
 // The values of one record as an export shows them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace korva::manager {
 
@@ -33,15 +31,14 @@ struct ExportFields {
 class ExportFieldReader {
  public:
   ExportFields read(const char* record);
-  // "YYYY-MM-DD" of a day number; each day is worked out once.
-  std::string_view isoDate(int16_t day);
+  // "YYYY-MM-DD" of a day number, from one table of every day that all
+  // readers share (made at the first use).
+  static std::string_view isoDate(int16_t day);
 
  private:
   ExportText text(const char* field, size_t width, std::string& buffer);
 
   std::string name_, uploader_;
-  // One text a day number; [0] is 0 until it is worked out.
-  std::vector<std::array<char, 10>> dates_ = std::vector<std::array<char, 10>>(65536);
 };
 
 }  // namespace korva::manager

@@ -11,6 +11,9 @@
 // NULs and turned from CP437 into UTF-8, an empty uploader is null.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,12 +22,47 @@
 
 namespace korva::manager {
 
+// The most text one record makes in either format: a name of 12 bytes and
+// an uploader of 25, each byte 6 bytes at most once turned into UTF-8 and
+// escaped (a control character as \u00XX), three dates, a count and the
+// punctuation fit with room to spare.
+inline constexpr size_t kMostRecordText = 512;
+
+// Copies `text` to `at` and returns its end. The texts of a record are
+// short: up to 16 bytes in two fixed-size copies that overlap, no call.
+inline char* putBytes(char* at, std::string_view text) {
+  const char* from = text.data();
+  const size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    std::memcpy(at, from, 8);
+    std::memcpy(at + n - 8, from + n - 8, 8);
+  } else if (n < 8) {
+    for (size_t i = 0; i < n; ++i) at[i] = from[i];
+  } else {
+    std::memcpy(at, from, n);
+  }
+  return at + n;
+}
+
+// The same for a text known when compiling, without its NUL.
+template <size_t N>
+char* putBytes(char* at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  return at + N - 1;
+}
+
+// A date "YYYY-MM-DD" of ExportFieldReader::isoDate.
+inline char* putIsoDate(char* at, int16_t day) {
+  std::memcpy(at, ExportFieldReader::isoDate(day).data(), 10);
+  return at + 10;
+}
+
 struct ExportFormat {
   // Everything before the first record.
   std::string (*opening)(const DatabaseHeader& header);
-  // Appends one record; `first` when it starts the list.
-  void (*appendRecord)(ExportFieldReader& reader, const ExportFields& record, bool first,
-                       std::string& out);
+  // Writes one record's text at `at`, which has room for kMostRecordText
+  // bytes, and returns where it ends; `first` when it starts the list.
+  char* (*writeRecord)(const ExportFields& record, bool first, char* at);
   // Everything after the last record.
   const char* closing;
 };

@@ -13,59 +13,52 @@ namespace {
 // Texts without a byte JSON must escape (the quotation mark, the reverse
 // solidus, the control characters: RFC 8259, section 7) are written as they
 // are.
-void appendText(std::string& out, const ExportText& t) {
+char* putText(char* at, const ExportText& t) {
   if (!(t.bytes & kJsonEscaped)) {
-    out += '"';
-    out += t.text;
-    out += '"';
-    return;
+    *at++ = '"';
+    at = putBytes(at, t.text);
+    *at++ = '"';
+    return at;
   }
-  out += nlohmann::json(std::string(t.text))
-             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return putBytes(at, nlohmann::json(std::string(t.text))
+                          .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-void appendDate(ExportFieldReader& reader, std::string& out, int16_t day) {
-  if (day == 0) {
-    out += "null";
-    return;
-  }
-  char quoted[12];
-  quoted[0] = quoted[11] = '"';
-  std::memcpy(quoted + 1, reader.isoDate(day).data(), 10);
-  out.append(quoted, sizeof quoted);
+char* putDate(char* at, int16_t day) {
+  if (day == 0) return putBytes(at, "null");
+  *at++ = '"';
+  at = putIsoDate(at, day);
+  *at++ = '"';
+  return at;
 }
 
 std::string opening(const DatabaseHeader& header) {
-  ExportFieldReader reader;
+  char text[2 * 12];
   std::string out = "{\"firstTransfer\":";
-  appendDate(reader, out, header.firstTransferDate);
+  out.append(text, putDate(text, header.firstTransferDate));
   out += ",\"lastTransfer\":";
-  appendDate(reader, out, header.lastTransferDate);
+  out.append(text, putDate(text, header.lastTransferDate));
   out += ",\"files\":[";
   return out;
 }
 
-void appendRecord(ExportFieldReader& reader, const ExportFields& f, bool first, std::string& out) {
-  char number[16];
-  out += first ? "\n{\"name\":" : ",\n{\"name\":";
-  appendText(out, f.name);
-  out += ",\"uploader\":";
-  if (f.uploader.text.empty()) {
-    out += "null";
-  } else {
-    appendText(out, f.uploader);
-  }
-  out += ",\"uploaded\":";
-  appendDate(reader, out, f.uploaded);
-  out += ",\"downloads\":";
-  out.append(number, std::to_chars(number, number + sizeof number, f.downloads).ptr);
-  out += ",\"lastDownload\":";
-  appendDate(reader, out, f.lastDownload);
-  out += '}';
+char* writeRecord(const ExportFields& f, bool first, char* at) {
+  at = first ? putBytes(at, "\n{\"name\":") : putBytes(at, ",\n{\"name\":");
+  at = putText(at, f.name);
+  at = putBytes(at, ",\"uploader\":");
+  at = f.uploader.text.empty() ? putBytes(at, "null") : putText(at, f.uploader);
+  at = putBytes(at, ",\"uploaded\":");
+  at = putDate(at, f.uploaded);
+  at = putBytes(at, ",\"downloads\":");
+  at = std::to_chars(at, at + 16, f.downloads).ptr;
+  at = putBytes(at, ",\"lastDownload\":");
+  at = putDate(at, f.lastDownload);
+  *at++ = '}';
+  return at;
 }
 
 }  // namespace
 
-const ExportFormat kJsonExport{opening, appendRecord, "\n]}\n"};
+const ExportFormat kJsonExport{opening, writeRecord, "\n]}\n"};
 
 }  // namespace korva::manager

@@ -37,7 +37,7 @@ int openDatabaseToRead(Manager& m, DatabaseHeader& header, bool trusted) {
     fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
   if (!trusted) return handle;
   if (!header.valid()) fail(kExitRefused, "KORVA.DAT is from OLD BETA - Contact VESK.");
-  if (auto fault = findGroupingFault(files, handle, header)) {
+  if (auto fault = findGroupingFault(files, handle, header, groupingCheckWorkers(m))) {
     if (files.fileError != 0)
       fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
     fail(kExitRefused, std::string(kDamagedDatabase) + " (" + problemLine(*fault) + ")");

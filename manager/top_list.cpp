@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/database_check.h"
 #include "common/dates.h"
 #include "common/file_replacement.h"
+#include "common/record_blocks.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "common/whole_file.h"
 #include "manager/commands.h"
 #include "manager/common_exit.h"
 #include "manager/database_open.h"
+#include "manager/database_refusal.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
 #include "manager/manager.h"
@@ -24,7 +27,6 @@ constexpr const char* kTemplateFile = "TOPTMP";
 constexpr const char* kListFile = "TOPDL";
 constexpr const char* kListWorkFile = "TOPDL.TMP";
 constexpr const char* kBlockFile = "BLOCK.DAT";
-constexpr int64_t kTopReadRecords = 21845;  // 1 MB
 
 // What BLOCK.DAT holds of it; a file that cannot be read blocks nothing.
 std::vector<std::string> readBlockFile(FileServices& files) {
@@ -37,7 +39,8 @@ std::vector<std::string> readBlockFile(FileServices& files) {
 int32_t minimumDownloads(Manager& m) {
   int32_t minimum = m.config.topMinimumDownloads;
   if (!m.switches.event) {
-    const std::string question = "Enter the minimum number of downloads to qualify for TOPDL profile? ";
+    const std::string question =
+        "Enter the minimum number of downloads to qualify for TOPDL profile? ";
     writeAt(m, question, 6, 5, m.palette.label);
     while (true) {
       // The field has room for three digits; a larger setting starts as 999.
@@ -46,9 +49,8 @@ int32_t minimumDownloads(Manager& m) {
       FieldResult answer = editField(m, start, true, m.palette.label, m.palette.editing, 6, 73);
       if (answer.key == kKeyEsc) commonExit(m);
       const std::string& t = answer.text;
-      bool digits = !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) {
-        return std::isdigit(c);
-      });
+      bool digits = !t.empty() && std::all_of(t.begin(), t.end(),
+                                              [](unsigned char c) { return std::isdigit(c); });
       int32_t n = digits ? decimalValue(t) : 0;
       if (n >= 1 && n <= 999) {
         minimum = n;
@@ -93,40 +95,41 @@ void runTop(Manager& m) {
   std::vector<std::string> block = readBlockFile(files);
   showCommandTitle(m, " [ Top Downloads Profile (TOPDL) Generator ] ", 19);
   showBoardTitle(m);
-  if (files.fileExists(kTemplateFile) == 0) exitWithMessage(m, "TOPTMP file not found.");
+  if (!files.fileExists(kTemplateFile)) exitWithMessage(m, "TOPTMP file not found.");
   int dat = openDatabase(m);
-  readCheckedHeader(m, dat);  // refuses an empty or old file
+  const DatabaseHeader header = readHeaderForOwnCheck(m, dat);  // refuses an empty or old file
   int64_t length = files.fileLength(dat);
   int64_t records = length / kRecordSize - 3;
-  int32_t minimum = minimumDownloads(m);
+
+  // One pass over the records, before the question: it tests the grouping
+  // as it goes (a damaged database is refused before anything is asked or
+  // written) and ranks every record with a download; the minimum asked for
+  // then empties the places below it.
+  TopTable table;
+  const GroupingCheck grouping(header, records);
+  RecordBlocks blocks(files, dat, records);
+  for (std::string_view chunk = blocks.next(); !chunk.empty(); chunk = blocks.next()) {
+    if (grouping.check(chunk, blocks.firstRecord())) refuseGroupingFault(m, dat);
+    for (size_t at = 0; at < chunk.size(); at += kRecordSize)
+      table.offer(chunk.data() + at, 1, block);
+  }
+  if (blocks.failed()) {
+    int code = files.fileError;
+    files.closeFile(dat);
+    exitWithFileError(m, code, kDatabaseFile);
+  }
+  table.dropBelow(minimumDownloads(m));
 
   const int label = m.palette.label;
   writeAt(m, "Processing File: KORVA.DAT", 6, 5, label);
-  writeAt(m, "Files Processed:           (" + intToText(records) + " files in KORVA.DAT)", 8, 5, label);
+  writeAt(m, "Files Processed:           (" + intToText(records) + " files in KORVA.DAT)", 8, 5,
+          label);
   writeAt(m, "Bytes Processed:           (" + intToText(length) + " bytes total)", 10, 5, label);
   writeAt(m, std::string(72, kRuleChar), 14, 5, label);
-  for (int row : {6, 8, 10}) writeAt(m, std::string(1, kMarker), row, 3, m.palette.marker);
-
-  TopTable table;
-  files.seekFile(dat, kHeaderSize);
-  std::string chunk;
-  for (int64_t done = 0; done < records;) {
-    // Read a megabyte of whole records at a time: the records are offered
-    // in file order all the same, at a fraction of the reads.
-    chunk.resize(static_cast<size_t>(std::min<int64_t>(records - done, kTopReadRecords)) * kRecordSize);
-    files.readBytes(dat, chunk);
-    if (files.fileError != 0) {
-      int code = files.fileError;
-      files.closeFile(dat);
-      exitWithFileError(m, code, kDatabaseFile);
-    }
-    for (size_t at = 0; at < chunk.size(); at += kRecordSize)
-      table.offer(chunk.data() + at, minimum, block);
-    done += static_cast<int64_t>(chunk.size() / kRecordSize);
-    writeAt(m, intToText(done), 8, 22, m.palette.value);
-    writeAt(m, intToText(kHeaderSize + done * kRecordSize), 10, 22, m.palette.value);
+  if (records > 0) {
+    writeAt(m, intToText(records), 8, 22, m.palette.value);
+    writeAt(m, intToText(kHeaderSize + records * kRecordSize), 10, 22, m.palette.value);
   }
-  for (int row : {6, 8, 10}) writeAt(m, " ", row, 3, m.palette.frame);
   writeAt(m, "Creating File  : TOPDL", 12, 5, label);
   writeAt(m, std::string(1, kMarker), 12, 3, m.palette.marker);
   refreshScreen(m);
@@ -139,7 +142,8 @@ void runTop(Manager& m) {
     FileFailure failure = list.begin();
     bool readToTheEnd = true;
     if (!failure.failed())
-      readToTheEnd = expandTemplate(files, tmpl, table, m.config.unknownUploaderText, list, failure);
+      readToTheEnd =
+          expandTemplate(files, tmpl, table, m.config.unknownUploaderText, list, failure);
     if (!readToTheEnd && !failure.failed()) failure = {files.fileError, kTemplateFile};
     files.closeFile(tmpl);
     if (!failure.failed()) failure = list.commit();

@@ -75,6 +75,11 @@ void TopTable::offer(const char* record, int32_t minimum,
   at->lastDownloadDate = readInt16(record + 43);
 }
 
+void TopTable::dropBelow(int32_t minimum) {
+  for (TopSlot& slot : slots_)
+    if (slot.downloadCount < minimum) slot = TopSlot{};
+}
+
 std::string expandTopLine(std::string line, const TopTable& table,
                           const std::string& unknownUploaderText) {
   if (line.find('@') == std::string::npos) return line;

@@ -36,6 +36,10 @@ class TopTable {
   // place whose count is lower than its own, so a tie goes to the record
   // offered first; the last place drops out.
   void offer(const char* record, int32_t minimum, const std::vector<std::string>& blockPatterns);
+  // Empties the places whose count is below `minimum`. Offers with a minimum
+  // of 1 and then this leave the table that offers with `minimum` leave: a
+  // record that qualifies ranks above every one that does not.
+  void dropBelow(int32_t minimum);
   // Place 1..50.
   const TopSlot& at(int place) const { return slots_[place - 1]; }
 

@@ -4,6 +4,7 @@
 
 #include "common/database_rewrite.h"
 #include "common/dates.h"
+#include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "common/transfer_line.h"
@@ -11,6 +12,7 @@
 #include "manager/commands.h"
 #include "manager/common_exit.h"
 #include "manager/database_open.h"
+#include "manager/database_refusal.h"
 #include "manager/event_log.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
@@ -37,11 +39,13 @@ void showNumber(Manager& m, int64_t n, int row, int col, int width) {
 }
 
 void mark(Manager& m, std::initializer_list<int> rows, bool on) {
-  for (int row : rows) writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
+  for (int row : rows)
+    writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
 }
 
 void clearRows(Manager& m, int first, int last) {
-  for (int row = first; row <= last; ++row) writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
+  for (int row = first; row <= last; ++row)
+    writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
 }
 
 // Asks until the answer is "Y"; Esc or "N" ends the program.
@@ -162,7 +166,11 @@ void runUpdate(Manager& m) {
     exitWithFileError(m, error, kDatabaseFile);
   }
   int dat = openDatabase(m);
-  DatabaseHeader header = readCheckedHeader(m, dat);
+  // The grouping test of the stored records rides on the rewrite's reading
+  // of them; wherever the run writes or fails before the rewrite, the test is
+  // made on a pass of its own first, so that a damaged database is refused
+  // before anything else, as by every command.
+  DatabaseHeader header = readHeaderForOwnCheck(m, dat);
   LogStart start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
 
   drawScreen(m, logLength);
@@ -176,22 +184,39 @@ void runUpdate(Manager& m) {
       readTransferLog(files, log, start.position, logLength, engine, screen, workers, countedEnd);
   int readError = files.fileError;
   mark(m, {5, 7, 9, 11}, false);
+  // The backup of a database that existed tested it already.
+  bool tested = existed && !m.run.backupOff;
+  auto testFirst = [&] {
+    if (!tested) refuseDamagedDatabase(m, dat, header);
+    tested = true;
+  };
   if (!read) {
+    testFirst();
     files.closeFile(log);
     exitWithFileError(m, readError, logPath);
   }
-  if (m.switches.event) logDatedAhead(m, engine);
+  if (m.switches.event && engine.datedAheadCount() > 0) {
+    testFirst();
+    logDatedAhead(m, engine);
+  }
+  if (!engine.changesRecords()) testFirst();
 
   mark(m, {15}, true);
   showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 22, 5);
   showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 32, 5);
   mark(m, {15}, false);
   mark(m, {17}, true);
+  bool damaged = false;
   FileFailure failure = commitUpdate(files, dat, log, kDatabaseFile, logPath, kWorkFile, header,
-                                     engine, countedEnd, screen);
+                                     engine, countedEnd, screen, tested ? nullptr : &damaged);
   files.closeFile(log);
   mark(m, {17}, false);
-  if (failure.failed()) exitWithMessage(m, failure.message());
+  if (damaged) exitWithMessage(m, kDamagedDatabase, kExitRefused);
+  if (failure.failed()) {
+    // The rewrite may have stopped before it tested every record.
+    if (!tested) refuseDamagedDatabaseFile(m);
+    exitWithMessage(m, failure.message());
+  }
 
   std::string finished = timeText(m.platform.clock.now());
   writeAt(m, finished, 21, 55, m.palette.value);

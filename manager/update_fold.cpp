@@ -23,9 +23,15 @@ void nameKey(std::string_view name, char* key) {
   const size_t n = std::min<size_t>(name.size(), 12);
 #ifdef __SSE2__
   alignas(16) static const unsigned char kKeep[13][16] = {
-      {}, {255}, {255, 255}, {255, 255, 255}, {255, 255, 255, 255},
-      {255, 255, 255, 255, 255}, {255, 255, 255, 255, 255, 255},
-      {255, 255, 255, 255, 255, 255, 255}, {255, 255, 255, 255, 255, 255, 255, 255},
+      {},
+      {255},
+      {255, 255},
+      {255, 255, 255},
+      {255, 255, 255, 255},
+      {255, 255, 255, 255, 255},
+      {255, 255, 255, 255, 255, 255},
+      {255, 255, 255, 255, 255, 255, 255},
+      {255, 255, 255, 255, 255, 255, 255, 255},
       {255, 255, 255, 255, 255, 255, 255, 255, 255},
       {255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
       {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
@@ -78,21 +84,21 @@ void BlockFold::reset(bool gateOpen) {
 size_t BlockFold::fold(std::string_view text, int64_t at) {
   const char* const end = text.data() + text.size();
   lastDate_ = {};
-  const size_t next = parser_.readLines(text, [&](LineVerdict verdict, const TransferLine& line,
-                                                  std::string_view lineText) {
-    // A line that a chunk of the serial walk could cut, or a CR that does
-    // not end the line as CR LF would: the chunks' rules decide then.
-    const char* lineEnd = lineText.data() + lineText.size();
-    if (lineText.size() + 2 > static_cast<size_t>(kLogChunk) ||
-        (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] != '\n'))
-      tally_.needsChunks = true;
-    if (verdict == LineVerdict::kDatedAhead) {
-      if (tally_.datedAhead.size() < kNamedAhead) tally_.datedAhead.emplace_back(lineText);
-      ++tally_.datedAheadCount;
-      return;
-    }
-    if (verdict == LineVerdict::kTransfer) note(line, at + (lineText.data() - text.data()));
-  });
+  const size_t next = parser_.readLines(
+      text, [&](LineVerdict verdict, const TransferLine& line, std::string_view lineText) {
+        // A line that a chunk of the serial walk could cut, or a CR that does
+        // not end the line as CR LF would: the chunks' rules decide then.
+        const char* lineEnd = lineText.data() + lineText.size();
+        if (lineText.size() + 2 > static_cast<size_t>(kLogChunk) ||
+            (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] != '\n'))
+          tally_.needsChunks = true;
+        if (verdict == LineVerdict::kDatedAhead) {
+          if (tally_.datedAhead.size() < kNamedAhead) tally_.datedAhead.emplace_back(lineText);
+          ++tally_.datedAheadCount;
+          return;
+        }
+        if (verdict == LineVerdict::kTransfer) note(line, at + (lineText.data() - text.data()));
+      });
   while (pendingCount_ != 0) apply(pending_[(pendingNext_ - pendingCount_--) % kPending]);
   if (!lastDate_.empty()) tally_.lastDateText.assign(lastDate_);
   return next;
@@ -147,7 +153,8 @@ RunEntry& BlockFold::findOrAdd(const char* key, uint64_t hash, int64_t position)
     const uint32_t slot = index_[i];
     if (slot == 0) {
       index_[i] = static_cast<uint32_t>(entries_.size() + 1);
-      byPartition_[partitionOf(hash, partitions_)].push_back(static_cast<uint32_t>(entries_.size()));
+      byPartition_[partitionOf(hash, partitions_)].push_back(
+          static_cast<uint32_t>(entries_.size()));
       RunEntry& e = entries_.emplace_back();
       std::memcpy(e.record, key, 12);
       std::memset(e.record + 12, 0, kRecordSize - 12);

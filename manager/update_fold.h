@@ -44,10 +44,10 @@ inline int64_t stampOf(int16_t day, int32_t seconds) {
 // What a stretch says apart from its entries.
 struct BlockTally {
   int64_t linesProcessed = 0;
-  int16_t firstDay = 0;            // of its first transfer line, 0 when none
-  int64_t newest = INT64_MIN;      // stampOf the newest transfer line
-  bool gateOpened = false;         // counting began in the stretch
-  std::string lastDateText;        // of its last transfer line
+  int16_t firstDay = 0;                 // of its first transfer line, 0 when none
+  int64_t newest = INT64_MIN;           // stampOf the newest transfer line
+  bool gateOpened = false;              // counting began in the stretch
+  std::string lastDateText;             // of its last transfer line
   std::vector<std::string> datedAhead;  // the first kNamedAhead such lines
   int64_t datedAheadCount = 0;
   // The stretch holds what a walk cut into chunks might read otherwise: a

@@ -4,9 +4,7 @@
 
 namespace korva::manager {
 
-int64_t TransferLogReader::nextReadSize() const {
-  return std::min(kLogChunk, length_ - position_);
-}
+int64_t TransferLogReader::nextReadSize() const { return std::min(kLogChunk, length_ - position_); }
 
 std::string_view TransferLogReader::accept(std::string_view chunk) {
   int64_t size = static_cast<int64_t>(chunk.size());

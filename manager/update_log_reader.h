@@ -33,7 +33,7 @@ class TransferLogReader {
  private:
   int64_t position_;
   int64_t length_;
-  int64_t lineStart_;          // after the last full chunk, or at the overlong line
+  int64_t lineStart_;           // after the last full chunk, or at the overlong line
   int64_t lastTextStart_ = -1;  // of the log's last chunk, once it was read
   bool skipping_ = false;
 };

@@ -22,9 +22,21 @@ int classOfRecord(const char* record) {
 
 uint64_t tagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
 
-// The two filter bits of a hash.
-std::pair<uint64_t, uint64_t> filterBits(uint64_t hash, uint64_t mask) {
-  return {hash & mask, (hash * 0x9E3779B97F4A7C15ull >> 20) & mask};
+// The filter's own hash of a name: two multiplies, cheaper than
+// hashName12, since every stored record is hashed for the filter and only
+// the few it lets through for the table. Its high half mixes every byte.
+uint64_t filterHash(const char* name12) {
+  uint64_t a, b = 0;
+  std::memcpy(&a, name12, 8);
+  std::memcpy(&b, name12 + 8, 4);
+  return (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+}
+
+// A filter hash's word of the filter (of `words`, a power of two) and its
+// two bits there: one memory read tells a name apart.
+size_t filterWord(uint64_t hash, size_t words) { return (hash >> 32) & (words - 1); }
+uint64_t filterBits(uint64_t hash) {
+  return (uint64_t{1} << ((hash >> 20) & 63)) | (uint64_t{1} << ((hash >> 26) & 63));
 }
 
 }  // namespace
@@ -85,12 +97,14 @@ void RunNames::merge(int k, const BlockFold& fold) {
     // Two steps ahead: the index slot of one name, then, once that slot is
     // likely in the cache, the entry it names.
     if (i + 2 * kAhead < n) {
-      __builtin_prefetch(&part.index[fold.entry(list[i + 2 * kAhead]).hash & (part.index.size() - 1)]);
+      __builtin_prefetch(
+          &part.index[fold.entry(list[i + 2 * kAhead]).hash & (part.index.size() - 1)]);
     }
     if (i + kAhead < n) {
       const uint64_t hash = fold.entry(list[i + kAhead]).hash;
       const uint64_t slot = part.index[hash & (part.index.size() - 1)];
-      if (slot != 0 && tagOf(slot) == tagOf(hash)) __builtin_prefetch(&part.at((slot & 0xFFFFFFFFull) - 1));
+      if (slot != 0 && tagOf(slot) == tagOf(hash))
+        __builtin_prefetch(&part.at((slot & 0xFFFFFFFFull) - 1));
     }
     const RunEntry& later = fold.entry(list[i]);
     RunEntry* e = part.find(later.record, later.hash);
@@ -100,7 +114,8 @@ void RunNames::merge(int k, const BlockFold& fold) {
       // An upload in the later stretch: what it says replaces the rest.
       std::memcpy(e->record + 12, later.record + 12, kRecordSize - 12);
     } else {
-      writeInt32(e->record + 39, addDownloads(readInt32(e->record + 39), readInt32(later.record + 39)));
+      writeInt32(e->record + 39,
+                 addDownloads(readInt32(e->record + 39), readInt32(later.record + 39)));
       writeInt16(e->record + 43, readInt16(later.record + 43));
     }
   }
@@ -117,8 +132,8 @@ RunEntry* RunNames::find(const char* name12, uint64_t hash) {
 }
 
 bool RunNames::mayHold(uint64_t hash) const {
-  const auto [a, b] = filterBits(hash, filter_.size() * 64 - 1);
-  return ((filter_[a >> 6] >> (a & 63)) & (filter_[b >> 6] >> (b & 63)) & 1) != 0;
+  const uint64_t bits = filterBits(hash);
+  return (filter_[filterWord(hash, filter_.size())] & bits) == bits;
 }
 
 void RunNames::prepareWriteOut() {
@@ -131,7 +146,8 @@ void RunNames::prepareWriteOut() {
     size_t best = SIZE_MAX;
     for (size_t p = 0; p < parts_.size(); ++p) {
       if (next[p] == parts_[p].count) continue;
-      if (best == SIZE_MAX || parts_[p].at(next[p]).firstSeen < parts_[best].at(next[best]).firstSeen)
+      if (best == SIZE_MAX ||
+          parts_[p].at(next[p]).firstSeen < parts_[best].at(next[best]).firstSeen)
         best = p;
     }
     RunEntry& e = parts_[best].at(next[best]++);
@@ -142,38 +158,42 @@ void RunNames::prepareWriteOut() {
   filter_.assign(words, 0);
   for (Partition& p : parts_) {
     for (size_t n = 0; n < p.count; ++n) {
-      const auto [a, b] = filterBits(p.at(n).hash, words * 64 - 1);
-      filter_[a >> 6] |= uint64_t{1} << (a & 63);
-      filter_[b >> 6] |= uint64_t{1} << (b & 63);
+      const uint64_t hash = filterHash(p.at(n).record);
+      filter_[filterWord(hash, words)] |= filterBits(hash);
     }
   }
 }
 
 void RunNames::recordsAhead(const char* records, size_t count) {
-  aheadHashes_.resize(count);
-  for (size_t i = 0; i < count; ++i)
-    aheadHashes_[i] = hashName12(records + i * kRecordSize);
+  candidates_.clear();
+  nextCandidate_ = 0;
   aheadBase_ = records;
+  aheadCount_ = count;
+  if (filter_.empty()) return;
+  for (size_t i = 0; i < count; ++i) {
+    const char* record = records + i * kRecordSize;
+    if (static_cast<unsigned char>(record[0]) <= 32) continue;
+    if (mayHold(filterHash(record))) candidates_.push_back({i, hashName12(record)});
+  }
 }
 
-void RunNames::mergeStored(char* record) {
-  if (static_cast<unsigned char>(record[0]) <= 32 || filter_.empty()) return;
-  const auto at = reinterpret_cast<uintptr_t>(record), base = reinterpret_cast<uintptr_t>(aheadBase_);
-  const size_t i = at >= base ? (at - base) / kRecordSize : SIZE_MAX;
-  if (i >= aheadHashes_.size()) {  // not among the records announced
-    aheadHashes_.assign(1, hashName12(record));
-    aheadBase_ = record;
-    return mergeStored(record);
+void RunNames::mergeCandidate(char* record) {
+  const auto at = reinterpret_cast<uintptr_t>(record),
+             base = reinterpret_cast<uintptr_t>(aheadBase_);
+  size_t i = at >= base ? (at - base) / kRecordSize : SIZE_MAX;
+  if (i >= aheadCount_) {  // not among the records announced
+    recordsAhead(record, 1);
+    i = 0;
   }
-  if (i + kAhead < aheadHashes_.size()) {
-    const uint64_t ahead = aheadHashes_[i + kAhead];
-    if (mayHold(ahead)) {
-      const Partition& p = parts_[static_cast<size_t>(partitionOf(ahead, partitions()))];
-      __builtin_prefetch(&p.index[ahead & (p.index.size() - 1)]);
-    }
+  while (nextCandidate_ < candidates_.size() && candidates_[nextCandidate_].index < i)
+    ++nextCandidate_;
+  if (nextCandidate_ == candidates_.size() || candidates_[nextCandidate_].index != i) return;
+  if (nextCandidate_ + kAhead < candidates_.size()) {
+    const uint64_t ahead = candidates_[nextCandidate_ + kAhead].hash;
+    const Partition& p = parts_[static_cast<size_t>(partitionOf(ahead, partitions()))];
+    __builtin_prefetch(&p.index[ahead & (p.index.size() - 1)]);
   }
-  const uint64_t hash = aheadHashes_[i];
-  if (!mayHold(hash)) return;
+  const uint64_t hash = candidates_[nextCandidate_++].hash;
   RunEntry* e = find(record, hash);
   if (e == nullptr || e->record[46] != 0) return;
   e->record[46] = 1;

@@ -33,11 +33,23 @@ class RunNames {
   // appearance, and a filter that tells most names the run does not hold
   // without a lookup. Then, in this order:
   void prepareWriteOut();
-  // The next `count` stored records, before they are offered one by one.
+  // The next `count` stored records, before they are offered one by one:
+  // the names the run may hold are picked out here in one pass over the
+  // block, so that the rest cost mergeStored a compare.
   void recordsAhead(const char* records, size_t count);
   // Folds the run's entry of this stored record's name into it (48 bytes,
   // in place). Each entry folds into the first stored record of its name.
-  void mergeStored(char* record);
+  // Inline: most stored records are not the run's, and for those the call
+  // is one compare.
+  void mergeStored(char* record) {
+    const size_t i =
+        (reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(aheadBase_)) /
+        kRecordSize;
+    if (i < aheadCount_ &&
+        (nextCandidate_ == candidates_.size() || candidates_[nextCandidate_].index > i))
+      return;
+    mergeCandidate(record);
+  }
   // Appends the records of class k's names that no stored record took.
   void appendNew(int classIndex, std::string& out);
 
@@ -50,7 +62,8 @@ class RunNames {
     void operator()(RunEntry* page) const;
   };
   struct Partition {
-    std::vector<std::unique_ptr<RunEntry[], FreePage>> pages;  // entries in order of first appearance
+    std::vector<std::unique_ptr<RunEntry[], FreePage>>
+        pages;  // entries in order of first appearance
     size_t count = 0;
     // Open addressing: 0 free, else the hash's high half above 1 + entry.
     std::vector<uint64_t> index = std::vector<uint64_t>(1024, 0);
@@ -60,13 +73,25 @@ class RunNames {
     RunEntry& add(const RunEntry& e);
     void grow();
   };
+  // mergeStored for a record the filter let through or one not announced.
+  void mergeCandidate(char* record);
   RunEntry* find(const char* name12, uint64_t hash);
-  bool mayHold(uint64_t hash) const;
+  // Whether the filter lets through a name of this filterHash.
+  bool mayHold(uint64_t filterHash) const;
 
   std::vector<Partition> parts_;
   std::array<std::vector<RunEntry*>, kClassCount> newByClass_;
-  std::vector<uint64_t> filter_;  // two bits per name
-  std::vector<uint64_t> aheadHashes_;  // of the records at aheadBase_
+  // A stored record of the block at aheadBase_ whose name the filter lets
+  // through, and its name's hash.
+  struct Candidate {
+    size_t index;
+    uint64_t hash;
+  };
+
+  std::vector<uint64_t> filter_;       // two bits per name, both in one word
+  std::vector<Candidate> candidates_;  // in file order
+  size_t nextCandidate_ = 0;
+  size_t aheadCount_ = 0;
   const char* aheadBase_ = nullptr;
 };
 

@@ -27,7 +27,8 @@ bool foldChunkByChunk(FileServices& files, int logHandle, int64_t start, int64_t
   size_t lastLinesEnd = 0;
   while (!reader.done()) {
     const int64_t blockStart = reader.position();
-    const auto size = static_cast<size_t>(std::min(kChunksABlock * kLogChunk, logLength - blockStart));
+    const auto size =
+        static_cast<size_t>(std::min(kChunksABlock * kLogChunk, logLength - blockStart));
     block.resize(size);
     files.seekFile(logHandle, blockStart);
     files.readBytes(logHandle, block);

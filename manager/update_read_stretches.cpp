@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
-#include <exception>
 #include <cstring>
+#include <exception>
 #include <latch>
 #include <memory>
 #include <optional>
@@ -42,8 +42,8 @@ struct Worker {
 // The rounds' schedule, which the last worker to arrive moves on.
 struct Schedule {
   int64_t stretches = 0;
-  int64_t first = 0;  // stretch of worker 0 in this round
-  int count = 0;      // stretches in this round
+  int64_t first = 0;      // stretch of worker 0 in this round
+  int count = 0;          // stretches in this round
   int64_t doneFirst = 0;  // the round just finished
   int doneCount = 0;
   int workers = 1;
@@ -164,7 +164,8 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
   auto work = [&](int t) {
     Worker& me = *crew[static_cast<size_t>(t)];
     for (;;) {
-      if (t < schedule.count && !ending.load()) reader.fold(me, schedule.first + t, schedule.open, countedEnd);
+      if (t < schedule.count && !ending.load())
+        reader.fold(me, schedule.first + t, schedule.open, countedEnd);
       folded->arrive_and_wait();
       bool failed = ending.load();
       for (int i = 0; i < schedule.count; ++i) {
@@ -173,13 +174,15 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
       }
       if (!failed) {
         for (int k = t; k < partitions; k += schedule.workers)
-          for (int i = 0; i < schedule.count; ++i) names.merge(k, crew[static_cast<size_t>(i)]->fold);
+          for (int i = 0; i < schedule.count; ++i)
+            names.merge(k, crew[static_cast<size_t>(i)]->fold);
       }
       if (t < schedule.count) me.tally = std::move(me.fold.tally());
       merged->arrive_and_wait();
       if (t == 0 && !ending.load()) {
         // The finished round's tallies, in log order, and the screen.
-        for (int i = 0; i < schedule.doneCount; ++i) engine.addTally(crew[static_cast<size_t>(i)]->tally);
+        for (int i = 0; i < schedule.doneCount; ++i)
+          engine.addTally(crew[static_cast<size_t>(i)]->tally);
         const int64_t readTo =
             std::min(logLength, start + (schedule.doneFirst + schedule.doneCount) * stretch);
         try {

@@ -1,5 +1,9 @@
 #include "manager/update_run.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "common/database_check.h"
 #include "common/file_services.h"
 #include "common/log_fingerprint.h"
 #include "common/transfer_line.h"
@@ -35,8 +39,8 @@ LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
 bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t logLength,
                      UpdateEngine& engine, UpdateProgress& progress, int workers,
                      int64_t& countedEnd, int64_t stretch) {
-  switch (foldInStretches(files, logHandle, start, logLength, engine, progress, workers,
-                          countedEnd, stretch)) {
+  switch (foldInStretches(files, logHandle, start, logLength, engine, progress, workers, countedEnd,
+                          stretch)) {
     case StretchRead::kDone:
       return true;
     case StretchRead::kFailed:
@@ -51,13 +55,18 @@ bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t 
 namespace {
 
 // Each class's stored records with the run's entries folded in, then the
-// class's new names.
+// class's new names. With a grouping check, each block of stored records is
+// tested as it comes; a fault vetoes the new database.
 class UpdateRewrite : public DatabaseRewrite {
  public:
-  UpdateRewrite(UpdateEngine& engine, UpdateProgress& progress)
-      : engine_(engine), progress_(progress) {}
+  UpdateRewrite(UpdateEngine& engine, UpdateProgress& progress,
+                std::optional<GroupingCheck> grouping)
+      : engine_(engine), progress_(progress), grouping_(std::move(grouping)) {}
   void beginClass(int classIndex) override { progress_.sortingClass(classIndex); }
   void recordsAhead(const char* records, size_t count) override {
+    if (grouping_ && !faulty_)
+      faulty_ = grouping_->check({records, count * kRecordSize}, tested_).has_value();
+    tested_ += static_cast<int64_t>(count);
     engine_.recordsAhead(records, count);
   }
   bool keepRecord(int, int64_t, char* record) override {
@@ -67,10 +76,15 @@ class UpdateRewrite : public DatabaseRewrite {
   void appendNewRecords(int classIndex, std::string& out) override {
     engine_.appendNew(classIndex, out);
   }
+  bool approve(int64_t, int64_t) override { return !faulty_; }
+  bool faulty() const { return faulty_; }
 
  private:
   UpdateEngine& engine_;
   UpdateProgress& progress_;
+  std::optional<GroupingCheck> grouping_;
+  int64_t tested_ = 0;  // records tested or passed over
+  bool faulty_ = false;
 };
 
 }  // namespace
@@ -78,7 +92,8 @@ class UpdateRewrite : public DatabaseRewrite {
 FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
                          const std::string& datName, const std::string& logName,
                          const std::string& tmpName, const DatabaseHeader& header,
-                         UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress) {
+                         UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress,
+                         bool* damaged) {
   DatabaseHeader result = engine.finalHeader(countedEnd);
   if (!stampCountedLog(files, logHandle, result)) {
     FileFailure failure{files.fileError, logName};
@@ -90,8 +105,15 @@ FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
   engine.prepareWriteOut();
   // The records are read by the grouping of the header as it was read.
   result.classEnd = header.classEnd;
-  UpdateRewrite rules(engine, progress);
-  return rewriteDatabase(files, datHandle, result, rules, {datName, tmpName});
+  std::optional<GroupingCheck> grouping;
+  if (damaged != nullptr) {
+    const int64_t length = files.fileLength(datHandle);
+    grouping.emplace(header, std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize));
+  }
+  UpdateRewrite rules(engine, progress, std::move(grouping));
+  FileFailure failure = rewriteDatabase(files, datHandle, result, rules, {datName, tmpName});
+  if (damaged != nullptr) *damaged = rules.faulty();
+  return failure;
 }
 
 }  // namespace korva::manager

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/transfer_database.h"
 #include "common/database_rewrite.h"
+#include "common/transfer_database.h"
 #include "manager/update_engine.h"
 #include "manager/update_progress.h"
 #include "manager/update_read.h"
@@ -48,10 +48,16 @@ bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t 
 // writing the header in place. The header's logOffset becomes `countedEnd`
 // with the fingerprint of the open log up to there. The database handle is
 // closed either way (set to -1).
+//
+// With `damaged`, the rewrite also tests the stored records for the grouping
+// fault (GroupingCheck) as it reads them: a fault abandons it, so that
+// `datName` stays as it was, and sets *damaged. The header alone is written
+// untested: a caller that passes `damaged` tests the database itself first
+// when engine.changesRecords() is false.
 FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
                          const std::string& datName, const std::string& logName,
                          const std::string& tmpName, const DatabaseHeader& header,
-                         UpdateEngine& engine, int64_t countedEnd,
-                         UpdateProgress& progress);
+                         UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress,
+                         bool* damaged = nullptr);
 
 }  // namespace korva::manager

@@ -83,7 +83,8 @@ std::string DirectoryNames::findIgnoringCase(const std::string& dir, const std::
         const char* entry = names + at;
         for (size_t i = 0;; ++i) {
           const char a = upper(entry[i]), b = i < key.size() ? upper(key[i]) : '\0';
-          if (a != b || a == '\0') return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+          if (a != b || a == '\0')
+            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
         }
       });
   std::string best;

@@ -76,6 +76,8 @@ class Files {
   // handle is opened or closed.
   virtual int readAt(int handle, int64_t offset, char* data, size_t size, size_t& done) = 0;
   // Writes `size` bytes; a short write is kDiskFull with `done` < `size`.
+  // One thread may write a handle while another reads a different one,
+  // while no handle is opened or closed.
   virtual int write(int handle, const char* data, size_t size, size_t& done) = 0;
   virtual int seek(int handle, int64_t offset) = 0;
   virtual int position(int handle, int64_t& offset) = 0;

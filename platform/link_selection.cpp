@@ -18,8 +18,7 @@ int socketSwitch(const std::string& text) {
     size_t pos = at + key.size();
     long value = 0;
     size_t digits = 0;
-    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) &&
-           digits < 9) {
+    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) && digits < 9) {
       value = value * 10 + (text[pos++] - '0');
       ++digits;
     }

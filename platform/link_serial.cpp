@@ -15,11 +15,16 @@ namespace {
 
 int comNumber(int port) {
   switch (port) {
-    case 0x3F8: return 1;
-    case 0x2F8: return 2;
-    case 0x3E8: return 3;
-    case 0x2E8: return 4;
-    default: return port;
+    case 0x3F8:
+      return 1;
+    case 0x2F8:
+      return 2;
+    case 0x3E8:
+      return 3;
+    case 0x2E8:
+      return 4;
+    default:
+      return port;
   }
 }
 

@@ -260,8 +260,7 @@ int PosixFiles::listNames(const std::string& spec, std::vector<DirEntry>& found)
   return readDirectory(spec, found, false);
 }
 
-int PosixFiles::readDirectory(const std::string& spec, std::vector<DirEntry>& found,
-                              bool details) {
+int PosixFiles::readDirectory(const std::string& spec, std::vector<DirEntry>& found, bool details) {
   found.clear();
   // The directory part is mapped; the last part is the pattern.
   size_t cut = spec.find_last_of(spec.empty() || spec[0] != '/' ? "\\/:" : "/");

@@ -175,6 +175,4 @@ void PosixSystem::releaseFailureLines() {
   held_.clear();
 }
 
-
-
 }  // namespace korva::platform

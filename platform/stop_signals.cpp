@@ -19,8 +19,8 @@ struct sigaction handler {};
 // sent it. A typed key that reaches nothing gets the handler back, which
 // SA_RESETHAND took away on the way in.
 void onStop(int signal, siginfo_t* info, void*) {
-  const bool typed = (signal == SIGINT || signal == SIGQUIT) && info != nullptr &&
-                     info->si_code == SI_KERNEL;
+  const bool typed =
+      (signal == SIGINT || signal == SIGQUIT) && info != nullptr && info->si_code == SI_KERNEL;
   if (typed && typedBreakKeysReachNothing) {
     sigaction(signal, &handler, nullptr);
     return;

@@ -48,7 +48,7 @@ class PosixStopSignals final : public StopSignals {
   static int noted();
 
  private:
-  struct sigaction saved_[5] {};
+  struct sigaction saved_[5]{};
 };
 
 }  // namespace korva::platform

@@ -46,8 +46,8 @@ class TelnetCodec {
 
   State state_ = State::kData;
   uint8_t verb_ = 0;
-  std::array<Opt, 256> us_{};    // options on the door's side (WILL/WONT)
-  std::array<Opt, 256> him_{};   // options on the caller's side (DO/DONT)
+  std::array<Opt, 256> us_{};   // options on the door's side (WILL/WONT)
+  std::array<Opt, 256> him_{};  // options on the caller's side (DO/DONT)
   std::array<bool, 256> refusedUs_{};
   std::array<bool, 256> refusedHim_{};
 };

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# The whole test suite: unit tests, end-to-end scenarios, and the unit tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, the package
-# through lintian, then the fuzz targets briefly. The debug and sanitizer
-# builds treat every compiler warning as an error.
+# The whole test suite: the sources' layout, unit tests, end-to-end
+# scenarios, and the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the package through lintian, then the fuzz
+# targets briefly. The debug and sanitizer builds treat every compiler
+# warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+
+# Every C++ source as clang-format lays it out (.clang-format).
+find common door fuzz manager platform tests tools \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run -Werror
 
 cmake --preset debug -DKORVA_WERROR=ON >/dev/null
 cmake --build --preset debug -j "$jobs"

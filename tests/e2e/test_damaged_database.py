@@ -57,3 +57,15 @@ def test_the_door_refuses_a_profile(tmp_path, sessions, korva):
     s = sessions([korva, board.config_path, "B.ZIP", "/L"], cwd=board.door_dir, env=board.env())
     s.wait_for_console("KORVA.DAT is not a valid KORVA database! Contact VESK.")
     assert "Profile of" not in s.console.text()
+
+
+@pytest.mark.parametrize("log", [b"", b"not a transfer line\r\n"])
+def test_an_update_with_nothing_to_count_refuses_before_writing_the_header(tmp_path, log):
+    # Nothing new in the log: the update would write the header alone.
+    board = damaged_board(tmp_path)
+    board.transfer_log.write_bytes(log)
+    before = {p.name: p.read_bytes() for p in board.door_dir.iterdir()}
+    run = kvdbm(board, "/UPDATE", "/EVENT", "/NOBAK")
+    assert run.returncode == REFUSED, run.stderr
+    assert {p.name: p.read_bytes() for p in board.door_dir.iterdir()} == before
+    assert caller_log_lines(board)[-1] == DAMAGED

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,48 @@ TEST(DatabaseCheck, RecordNumbersCountAcrossBlocks) {
   EXPECT_EQ(run.fault->record, late);
 }
 
+// A command that reads every record anyway tests the grouping block by
+// block: wherever the blocks are cut, it finds the fault the refusal finds.
+TEST(DatabaseCheck, TheCheckInBlocksFindsWhatTheRefusalFinds) {
+  const std::vector<std::function<void(std::string&)>> damage = {
+      [](std::string&) {},                               // sound
+      [](std::string& d) { setEntry(d, 1, 2); },         // AXE.ZIP after 'A' ends
+      [](std::string& d) { setEntry(d, 0, 0); },         // #1.ZIP before '@' starts
+      [](std::string& d) { setName(d, 4, "ACE.ZIP"); },  // an 'A' among the 'Z's
+      [](std::string& d) { setName(d, 3, " BLANK"); },   // no class: no fault
+      [](std::string& d) { setName(d, 5, "AAA.ZIP"); },  // in the last class
+      [](std::string& d) {
+        for (int k = 0; k < kClassCount - 1; ++k) setEntry(d, k, 0);
+      },
+      [](std::string& d) {
+        for (int k = 0; k < kClassCount; ++k) setEntry(d, k, 9);
+      },
+  };
+  for (size_t n = 0; n < damage.size(); ++n) {
+    std::string image = soundImage();
+    damage[n](image);
+    const DatabaseHeader header = DatabaseHeader::parse(image);
+    const CheckRun run = check(image);
+    const int64_t records = static_cast<int64_t>((image.size() - kHeaderSize) / kRecordSize);
+    const GroupingCheck grouping(header, records);
+    for (int64_t size = 1; size <= records; ++size) {
+      std::optional<DatabaseProblem> found;
+      for (int64_t first = 0; first < records && !found; first += size) {
+        const int64_t count = std::min(size, records - first);
+        found = grouping.check(
+            std::string_view(image).substr(kHeaderSize + first * kRecordSize, count * kRecordSize),
+            first);
+      }
+      ASSERT_EQ(found.has_value(), run.fault.has_value())
+          << "damage " << n << ", blocks of " << size;
+      if (found) {
+        EXPECT_EQ(problemLine(*found), problemLine(*run.fault)) << "damage " << n;
+        EXPECT_TRUE(found->grouping);
+      }
+    }
+  }
+}
+
 class FailingReads : public test::ForwardingFiles {
  public:
   using ForwardingFiles::ForwardingFiles;
@@ -248,7 +292,75 @@ class FailingReads : public test::ForwardingFiles {
     }
     return ForwardingFiles::read(handle, data, size, done);
   }
+  int readAt(int, int64_t, char*, size_t, size_t& done) override {
+    done = 0;
+    return platform::kDeviceIoError;
+  }
 };
+
+// Reads at or past `from` fail.
+class FailingFrom : public test::ForwardingFiles {
+ public:
+  FailingFrom(platform::Files& target, int64_t from) : ForwardingFiles(target), from_(from) {}
+  int readAt(int handle, int64_t offset, char* data, size_t size, size_t& done) override {
+    if (offset + static_cast<int64_t>(size) <= from_)
+      return ForwardingFiles::readAt(handle, offset, data, size, done);
+    done = 0;
+    return platform::kDeviceIoError;
+  }
+
+ private:
+  int64_t from_;
+};
+
+// Cut into runs on threads, the test meets first what one pass meets first:
+// a fault before a read error wins, a read error before a fault wins.
+TEST(DatabaseCheck, ThreadsFindWhatOnePassFinds) {
+  const int64_t records = 12 * kRecordBlock + 5;
+  std::vector<TransferRecord> all;
+  for (int64_t i = 0; i < records; ++i) all.push_back(record("B" + std::to_string(i), 0, 0));
+  const std::string sound = databaseImage(all);
+  auto offsetOf = [](int64_t record) { return kHeaderSize + record * kRecordSize; };
+  struct Case {
+    const char* what;
+    std::vector<int64_t> misplaced;  // records renamed into class 'A'
+    int64_t failFrom;                // reads from this record on fail; -1 none
+  };
+  const Case cases[] = {
+      {"sound", {}, -1},
+      {"a fault in a late run", {11 * kRecordBlock + 3}, -1},
+      {"two faults: the first", {7 * kRecordBlock, 2 * kRecordBlock + 1}, -1},
+      {"a fault before a read error", {kRecordBlock}, 9 * kRecordBlock},
+      {"a read error before a fault", {10 * kRecordBlock}, 5 * kRecordBlock},
+      {"a read error alone", {}, 12 * kRecordBlock},
+  };
+  for (const Case& c : cases) {
+    std::string image = sound;
+    for (int64_t r : c.misplaced) setName(image, static_cast<int>(r), "A" + std::to_string(r));
+    test::MemoryFiles disk;
+    disk.addFile("KORVA.DAT", image);
+    FailingFrom failing(disk, c.failFrom < 0 ? INT64_MAX : offsetOf(c.failFrom));
+    FileServices files(failing);
+    const int handle = files.openFile("KORVA.DAT", platform::kRead, platform::kDenyNone);
+    DatabaseHeader header;
+    ASSERT_TRUE(readDatabaseHeader(files, handle, header));
+    const auto alone = findGroupingFault(files, handle, header, 1);
+    const int aloneError = files.fileError;
+    for (int workers : {2, 3, 8}) {
+      const auto shared = findGroupingFault(files, handle, header, workers);
+      ASSERT_EQ(shared.has_value(), alone.has_value()) << c.what;
+      if (alone) {
+        EXPECT_EQ(problemLine(*shared), problemLine(*alone)) << c.what;
+      }
+      EXPECT_EQ(files.fileError, aloneError) << c.what;
+    }
+    const bool faultFirst =
+        !c.misplaced.empty() &&
+        (c.failFrom < 0 || *std::min_element(c.misplaced.begin(), c.misplaced.end()) < c.failFrom);
+    EXPECT_EQ(aloneError != 0, !faultFirst && c.failFrom >= 0) << c.what;
+    EXPECT_EQ(alone.has_value(), faultFirst || c.failFrom >= 0) << c.what;
+  }
+}
 
 TEST(DatabaseCheck, AReadErrorIsNeitherSoundNorDamage) {
   test::MemoryFiles disk;

@@ -182,7 +182,8 @@ TEST_F(DatabaseRewriteTest, ReadsStoredRecordsInChunksAcrossClasses) {
 
 TEST_F(DatabaseRewriteTest, ALargeDatabaseIsReadAndWrittenWhole) {
   std::vector<TransferRecord> records;
-  for (int i = 0; i < 50000; ++i) records.push_back(makeRecord(std::string(1, 'A' + i % 26) + std::to_string(i)));
+  for (int i = 0; i < 50000; ++i)
+    records.push_back(makeRecord(std::string(1, 'A' + i % 26) + std::to_string(i)));
   store(records);
   TestRewrite rules;
   rules.added[26] = {"ZNEW"};
@@ -230,6 +231,25 @@ TEST_F(DatabaseRewriteTest, FailuresLeaveTheDatabaseAsItWas) {
     EXPECT_FALSE(memory.exists("KORVA.TMP"));
     EXPECT_EQ(memory.openHandleCount(), 0);
   }
+}
+
+// The work file is written while later records are read: a block that
+// could not be written is the failure told, even when a read after it
+// failed too, as it would be if each block were written before the next
+// one is read.
+TEST_F(DatabaseRewriteTest, AWriteFailureIsToldBeforeALaterReadFailure) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 5 * 21845; ++i) records.push_back(makeRecord("F" + std::to_string(i)));
+  store(records);
+  memory.setDiskCapacity(3 * 21845 * 48 / 2);  // a block and a half
+  watched.failReadsAfter = 3;
+  TestRewrite rules;
+  const FileFailure result = rewrite(rules);
+  EXPECT_EQ(result.code, 61);
+  EXPECT_EQ(result.file, "KORVA.TMP");
+  EXPECT_EQ(database(), original);
+  EXPECT_FALSE(memory.exists("KORVA.TMP"));
+  EXPECT_EQ(memory.openHandleCount(), 0);
 }
 
 // The rules can refuse the finished result (the purge's safety limit), and a

@@ -23,8 +23,8 @@ Read fields(LineVerdict verdict, const TransferLine& l) {
   if (verdict == LineVerdict::kNotWellFormed) return {verdict, 0, "", "", "", 0, 0};
   std::string user(l.user);
   if (l.spansTwoFields) user += "," + std::string(l.userRest);
-  return {verdict, l.direction, user, std::string(l.dateText), std::string(l.fileName), l.day,
-          l.seconds};
+  return {verdict, l.direction, user, std::string(l.dateText), std::string(l.fileName),
+          l.day,   l.seconds};
 }
 
 bool operator==(const Read& a, const Read& b) {
@@ -51,13 +51,13 @@ TEST(TransferLine, ReadsTheFieldsByTheUpdatesRules) {
        {ok, 'D', "BOB", "12-01-1926", "A.ZIP ", dec1, 36300}},
       {"(X),BOB,12-01-26,10:05,A.ZIP,Z,0,1", {ok, 'X', "BOB", "12-01-26", "A.ZIP", dec1, 36300}},
       {"D,BOB,12-01-26,10:05,A.ZIP,Z,0,1", {ok, 0, "BOB", "12-01-26", "A.ZIP", dec1, 36300}},
-      {"(D),BOB,12-01-26,10:05,A.ZIP,Z,0", bad},         // 6 commas
-      {"(D),A,B,C,12-01-26,10:05,A.ZIP,Z,0,1", bad},     // 9 commas
-      {"(D),BOB,13-01-26,10:05,A.ZIP,Z,0,1", bad},       // no such month
-      {"(D),BOB,,10:05,A.ZIP,Z,0,1", bad},               // no date
-      {"(D),BOB,01-01-69,10:05,A.ZIP,Z,0,1", {ok, 'D', "BOB", "01-01-69", "A.ZIP",
-                                              textToDay("01-01-2069"), 36300}},
-      {"(D),BOB,12-31-79,10:05,A.ZIP,Z,0,1", bad},         // past what an int16 counts
+      {"(D),BOB,12-01-26,10:05,A.ZIP,Z,0", bad},      // 6 commas
+      {"(D),A,B,C,12-01-26,10:05,A.ZIP,Z,0,1", bad},  // 9 commas
+      {"(D),BOB,13-01-26,10:05,A.ZIP,Z,0,1", bad},    // no such month
+      {"(D),BOB,,10:05,A.ZIP,Z,0,1", bad},            // no date
+      {"(D),BOB,01-01-69,10:05,A.ZIP,Z,0,1",
+       {ok, 'D', "BOB", "01-01-69", "A.ZIP", textToDay("01-01-2069"), 36300}},
+      {"(D),BOB,12-31-79,10:05,A.ZIP,Z,0,1", bad},  // past what an int16 counts
       {",,12-01-26,,,,,", {ok, 0, "", "12-01-26", "", dec1, 0}},
   };
   TransferLineParser parser;
@@ -116,11 +116,11 @@ TEST(TransferLine, BlockReadingGivesTheLinesReadOneByOne) {
       "",
       line,  // no line end: no line
       line + "\r\n" + line + "\n" + line + "\r\n",
-      line + "\r" + line + "\r\n",          // a stray CR: the next byte is skipped
-      line + "\r\r\n" + line + "\r\n",      // CR CR LF
-      "\n\n\r\n" + line + "\r",             // empty lines; a CR last
+      line + "\r" + line + "\r\n",      // a stray CR: the next byte is skipped
+      line + "\r\r\n" + line + "\r\n",  // CR CR LF
+      "\n\n\r\n" + line + "\r",         // empty lines; a CR last
       line + std::string(200, 'x') + "\r\n" + line + "\r\n",  // a line over three windows
-      std::string(63, 'y') + "\r" + line + "\n",               // a CR on a window's last byte
+      std::string(63, 'y') + "\r" + line + "\n",              // a CR on a window's last byte
       std::string(62, ',') + "\r\n" + line + "\r\n",
   };
   std::mt19937 rng(7);

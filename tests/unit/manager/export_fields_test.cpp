@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/dates.h"
 #include "common/transfer_database.h"
 
 namespace korva::manager {
@@ -50,6 +51,11 @@ TEST(ExportFields, TextsAreTrimmedAndMarked) {
   }
   EXPECT_EQ(reader.isoDate(1), "1980-01-01");
   EXPECT_EQ(reader.isoDate(-1), "1979-12-30");
+}
+
+TEST(ExportFields, EveryDayNumberHasItsIsoDate) {
+  for (int32_t day = INT16_MIN; day <= INT16_MAX; ++day)
+    ASSERT_EQ(ExportFieldReader::isoDate(static_cast<int16_t>(day)), dayToIsoText(day)) << day;
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ class TopCommand : public test::ManagerTest {
     manager.host.callerLogPath = "CALLER.LOG";
     tp.files.addFile("CALLER.LOG", "");
     tp.clock.setTime(9, 7, 0);
-    tp.files.addFile("KORVA.DAT",
-                     test::databaseImage({test::makeRecord("A.ZIP", 3, "ANN"),
-                                          test::makeRecord("B.GIF", 50, "BOB"),
-                                          test::makeRecord("C.ZIP", 7), test::makeRecord("D.ZIP", 1),
-                                          test::makeRecord("E.ZIP", 7, "EVE")}));
+    tp.files.addFile(
+        "KORVA.DAT",
+        test::databaseImage({test::makeRecord("A.ZIP", 3, "ANN"),
+                             test::makeRecord("B.GIF", 50, "BOB"), test::makeRecord("C.ZIP", 7),
+                             test::makeRecord("D.ZIP", 1), test::makeRecord("E.ZIP", 7, "EVE")}));
     tp.files.addFile("BLOCK.DAT", "*.gif\r\n");
   }
   bool run(const std::string& keys) {
@@ -40,14 +40,17 @@ class TopCommand : public test::ManagerTest {
 TEST_F(TopCommand, WritesTheListUnderEvent) {
   manager.switches.event = true;
   std::string longLine = std::string(300, '=') + "@DL01@";
-  tp.files.addFile("TOPTMP", "Top\r\n@FILENAME01@ @DL01@ @WHOUP01@\r\n@FILENAME02@ @DL02@ @WHOUP02@\r\n"
-                             "@FILENAME03@|@DL03@|@UPDT03@\r\n" + longLine + "\r\nlast");
+  tp.files.addFile("TOPTMP",
+                   "Top\r\n@FILENAME01@ @DL01@ @WHOUP01@\r\n@FILENAME02@ @DL02@ @WHOUP02@\r\n"
+                   "@FILENAME03@|@DL03@|@UPDT03@\r\n" +
+                       longLine + "\r\nlast");
   EXPECT_TRUE(run(""));
-  EXPECT_EQ(list(), "Top\r\n"
-                    "C.ZIP             7 Unavailable              \r\n"
-                    "E.ZIP             7 EVE                      \r\n"
-                    "A.ZIP       |     3|Unavail.\r\n" +
-                        std::string(300, '=') + "     7\r\nlast\r\n");
+  EXPECT_EQ(list(),
+            "Top\r\n"
+            "C.ZIP             7 Unavailable              \r\n"
+            "E.ZIP             7 EVE                      \r\n"
+            "A.ZIP       |     3|Unavail.\r\n" +
+                std::string(300, '=') + "     7\r\nlast\r\n");
   EXPECT_EQ(tp.files.contents("CALLER.LOG")->substr(0, 50),
             "      KORVA Top D/L file (TOPDL) updated at: 09:07");
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
@@ -95,7 +98,8 @@ TEST_F(TopCommand, AsksForTheMinimum) {
   tp.files.addFile("TOPTMP", "@FILENAME01@@FILENAME02@@FILENAME03@\r\n");
   // Refused answers ask again.
   EXPECT_TRUE(run("0\rX\r5\r"));
-  EXPECT_TRUE(shown(6, 5, "Enter the minimum number of downloads to qualify for TOPDL profile? 2  "));
+  EXPECT_TRUE(
+      shown(6, 5, "Enter the minimum number of downloads to qualify for TOPDL profile? 2  "));
   EXPECT_EQ(list(), "C.ZIP       E.ZIP                   \r\n");
   EXPECT_TRUE(shown(8, 5, "Files Processed: 5         (5 files in KORVA.DAT)"));
   EXPECT_TRUE(shown(12, 3, "\xAF Creating File  : TOPDL"));
@@ -117,6 +121,22 @@ TEST_F(TopCommand, ReadsALargeDatabaseInFileOrder) {
   EXPECT_TRUE(run(""));
   EXPECT_EQ(list(), "F0049999.ZIP F0021844.ZIP F0021845.ZIP F0000004.ZIP\r\n");
   EXPECT_TRUE(shown(8, 5, "Files Processed: 50000     (50000 files in KORVA.DAT)"));
+}
+
+TEST_F(TopCommand, ADamagedDatabaseIsRefusedBeforeTheQuestion) {
+  // B.GIF stands where classEnd puts class 'A'.
+  DatabaseHeader header;
+  header.classEnd.fill(2);
+  header.classEnd[0] = 0;
+  header.classEnd[1] = 1;
+  tp.files.addFile("KORVA.DAT", header.serialize() + test::makeRecord("B.GIF", 5).serialize() +
+                                    test::makeRecord("A.ZIP", 3).serialize());
+  tp.files.addFile("TOPTMP", "@FILENAME01@\r\n");
+  tp.files.addFile("TOPDL", "old list");
+  EXPECT_EQ(exitStatus([&] { runTop(manager); }), kExitRefused);
+  EXPECT_EQ(lastMessage(), "KORVA.DAT is damaged - see kvdbm /CHECK");
+  EXPECT_FALSE(shown(6, 5, "Enter the minimum"));
+  EXPECT_EQ(list(), "old list");
 }
 
 TEST_F(TopCommand, Refusals) {

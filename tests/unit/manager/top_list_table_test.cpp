@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "common/dates.h"
 #include "common/little_endian.h"
 
@@ -32,8 +34,8 @@ TEST(TopTable, RanksByCountKeepingFileOrderForTies) {
   for (auto& r : {record("FIVE.ZIP", 5), record("EARLY.ZIP", 17), record("LATE.ZIP", 17),
                   record("ZERO.ZIP", 0), record("MOST.ZIP", 20), record("FEW.ZIP", 2)})
     t.offer(r.data(), 3, none);
-  EXPECT_EQ(ranking(t), (std::vector<std::string>{"MOST.ZIP    ", "EARLY.ZIP   ",
-                                                  "LATE.ZIP    ", "FIVE.ZIP    "}));
+  EXPECT_EQ(ranking(t), (std::vector<std::string>{"MOST.ZIP    ", "EARLY.ZIP   ", "LATE.ZIP    ",
+                                                  "FIVE.ZIP    "}));
 }
 
 TEST(TopTable, KeepsFiftyAndLeavesBlockedNamesOut) {
@@ -45,6 +47,29 @@ TEST(TopTable, KeepsFiftyAndLeavesBlockedNamesOut) {
   for (int i = 1; i <= 60; ++i) t.offer(record("F" + std::to_string(i), i).data(), 1, block);
   EXPECT_EQ(t.at(1).downloadCount, 60);
   EXPECT_EQ(t.at(50).downloadCount, 11);
+}
+
+TEST(TopTable, AMinimumAppliedAfterTheOffersLeavesWhatItLeavesBefore) {
+  // Counts around the minimums tried, ties among them, more than fifty that
+  // qualify for the lowest minimum.
+  std::vector<std::string> records;
+  for (int i = 0; i < 90; ++i) records.push_back(record("F" + std::to_string(i), (i * 37) % 23));
+  const std::vector<std::string> block = {"F1*"};
+  for (int32_t minimum : {1, 2, 5, 11, 22, 23}) {
+    TopTable before, after;
+    for (const std::string& r : records) {
+      before.offer(r.data(), minimum, block);
+      after.offer(r.data(), 1, block);
+    }
+    after.dropBelow(minimum);
+    for (int p = 1; p <= kTopPlaces; ++p) {
+      const TopSlot &a = before.at(p), &b = after.at(p);
+      EXPECT_EQ(
+          std::tie(a.fileName, a.uploaderName, a.uploadDate, a.downloadCount, a.lastDownloadDate),
+          std::tie(b.fileName, b.uploaderName, b.uploadDate, b.downloadCount, b.lastDownloadDate))
+          << "minimum " << minimum << ", place " << p;
+    }
+  }
 }
 
 TEST(TopList, ExpandsTokens) {
@@ -64,9 +89,9 @@ TEST(TopList, ExpandsTokens) {
       {"@FILENAME03@|@DL03@|@WHOUP03@|@UPDT03@|@DNDT03@|", "",
        std::string(12, ' ') + "|" + std::string(6, ' ') + "|" + std::string(25, ' ') + "|" +
            std::string(8, ' ') + "|" + std::string(8, ' ') + "|"},
-      {"@DL00@ @DL51@", "", "00@ 51@"},                    // first of its macro: name goes
-      {"@DL01@ @DL51@ @DL", "", "    17     17     17"},     // repeats the previous token
-      {"end @FILENAME01", "", "end A.ZIP       "},          // cut by the line end
+      {"@DL00@ @DL51@", "", "00@ 51@"},                   // first of its macro: name goes
+      {"@DL01@ @DL51@ @DL", "", "    17     17     17"},  // repeats the previous token
+      {"end @FILENAME01", "", "end A.ZIP       "},        // cut by the line end
       {"@DL01", "", "    17"},
   };
   for (const auto& c : cases) EXPECT_EQ(expandTopLine(c.line, t, c.unknown), c.expected) << c.line;

@@ -51,7 +51,8 @@ std::string database(const std::vector<Rec>& recs) {
   std::string body;
   for (const Rec& r : recs) {
     std::string rec = (r.name + std::string(12, ' ')).substr(0, 12);
-    rec += r.uploader.empty() ? std::string(25, '\0') : (r.uploader + std::string(25, ' ')).substr(0, 25);
+    rec += r.uploader.empty() ? std::string(25, '\0')
+                              : (r.uploader + std::string(25, ' ')).substr(0, 25);
     auto put = [&rec](int64_t v, int bytes) {
       for (int i = 0; i < bytes; ++i) rec += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
@@ -147,7 +148,8 @@ TEST(UpdateCases, HeaderKeepsTheLastTransferAndTheLogLength) {
       {{"(D),BOB,12-22-26,14:07,A.ZIP,Z,0,1"}, "12-22-2026", 14 * 3600 + 7 * 60},
       // The newest line read, whatever the order of the lines.
       {{"(D),BOB,12-24-26,08:30,A.ZIP,Z,0,1", "(D),BOB,12-23-26,09:00,A.ZIP,Z,0,1"},
-       "12-24-2026", 8 * 3600 + 30 * 60},
+       "12-24-2026",
+       8 * 3600 + 30 * 60},
   };
   for (const auto& c : cases) {
     std::string text = log(c.lines);
@@ -164,8 +166,8 @@ TEST(UpdateCases, HeaderKeepsTheLastTransferAndTheLogLength) {
 }
 
 TEST(UpdateCases, NewDatabaseStartsAtTheFirstLine) {
-  std::string after = runCommand("", log({"(D),BOB,03-04-25,10:00,A.ZIP,Z,0,1",
-                                          "(D),BOB,03-05-25,11:00,B.ZIP,Z,0,1"}), 3);
+  std::string after = runCommand(
+      "", log({"(D),BOB,03-04-25,10:00,A.ZIP,Z,0,1", "(D),BOB,03-05-25,11:00,B.ZIP,Z,0,1"}), 3);
   DatabaseHeader h = DatabaseHeader::parse(after.substr(0, 144));
   EXPECT_EQ(h.formatVersion, 210);
   EXPECT_EQ(dayToText(h.firstTransferDate), "03-04-2025");
@@ -179,7 +181,8 @@ TEST(UpdateCases, LineLongerThanAChunkIsSkipped) {
   std::string text = log({"(D),BOB,12-01-26,10:00,A.ZIP,Z,0,1",
                           "(D),BOB,12-01-26,10:01,LONG.ZIP,Z,0," + std::string(40000, '9'),
                           "(D),BOB,12-01-26,10:02,B.ZIP,Z,0,1"});
-  std::vector<Rec> expected = {{"A.ZIP", "", "", 1, "12-01-2026"}, {"B.ZIP", "", "", 1, "12-01-2026"}};
+  std::vector<Rec> expected = {{"A.ZIP", "", "", 1, "12-01-2026"},
+                               {"B.ZIP", "", "", 1, "12-01-2026"}};
   EXPECT_EQ(records(runCommand("", text, 3)), expected);
 }
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/file_services.h"
 #include "common/program_exit.h"
 #include "manager/commands.h"
 #include "manager/manager.h"
-#include "common/file_services.h"
 #include "manager/update_run.h"
 #include "support/memory_files.h"
 #include "support/test_platform.h"
@@ -49,8 +49,8 @@ class NoProgress : public manager::UpdateProgress {
 
 }  // namespace
 
-std::string runFileWork(const std::string& database, const std::string& log, int type,
-                        int workers, int64_t stretch, const std::string& today) {
+std::string runFileWork(const std::string& database, const std::string& log, int type, int workers,
+                        int64_t stretch, const std::string& today) {
   test::MemoryFiles disk;
   disk.addFile("KORVA.DAT", database.empty() ? DatabaseHeader{}.serialize() : database);
   disk.addFile("DOWNLOAD.TXT", log);
@@ -60,16 +60,22 @@ std::string runFileWork(const std::string& database, const std::string& log, int
   DatabaseHeader header;
   EXPECT_TRUE(readDatabaseHeader(files, dat, header));
   const auto length = static_cast<int64_t>(log.size());
-  const manager::LogStart start = manager::resumePosition(files, logHandle, length, header, !database.empty(), type);
-  const platform::DateTime now{std::stoi(today.substr(6)), std::stoi(today.substr(0, 2)),
-                               std::stoi(today.substr(3, 2)), 3, 0, 0};
+  const manager::LogStart start =
+      manager::resumePosition(files, logHandle, length, header, !database.empty(), type);
+  const platform::DateTime now{std::stoi(today.substr(6)),
+                               std::stoi(today.substr(0, 2)),
+                               std::stoi(today.substr(3, 2)),
+                               3,
+                               0,
+                               0};
   manager::UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(now)}, workers);
   NoProgress progress;
   int64_t countedEnd = -1;
-  EXPECT_TRUE(manager::readTransferLog(files, logHandle, start.position, length, engine, progress, workers,
-                              countedEnd, stretch));
-  const FileFailure failure = manager::commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT",
-                                           "KORVA.TMP", header, engine, countedEnd, progress);
+  EXPECT_TRUE(manager::readTransferLog(files, logHandle, start.position, length, engine, progress,
+                                       workers, countedEnd, stretch));
+  const FileFailure failure =
+      manager::commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP", header,
+                            engine, countedEnd, progress);
   EXPECT_FALSE(failure.failed()) << failure.message();
   return disk.contents("KORVA.DAT").value_or("");
 }

@@ -15,7 +15,7 @@ std::string runCommand(const std::string& database, const std::string& log, int 
 
 // The same file work without the command around it, read by `workers`
 // workers in stretches of `stretch` bytes.
-std::string runFileWork(const std::string& database, const std::string& log, int type,
-                        int workers, int64_t stretch, const std::string& today = "06-01-2030");
+std::string runFileWork(const std::string& database, const std::string& log, int type, int workers,
+                        int64_t stretch, const std::string& today = "06-01-2030");
 
 }  // namespace korva::update_test

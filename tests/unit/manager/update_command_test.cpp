@@ -48,7 +48,8 @@ TEST_F(UpdateCommand, AsksAboutAnExistingDatabaseAndItsBackup) {
   EXPECT_TRUE(shown(1, 19, " [ Create or Update Database (KORVA.DAT) ] "));
   EXPECT_TRUE(shown(6, 5, "Do you wish to update KORVA.DAT (Y/N)? X"));
   EXPECT_TRUE(shown(8, 5, "Do you wish to backup KORVA.DAT (Y/N)? N"));
-  EXPECT_TRUE(shown(10, 5, "Loc\\Name of DOWNLOAD.TXT? C:\\KV\\DOWNLOAD.TXT" + std::string(23, ' ')));
+  EXPECT_TRUE(
+      shown(10, 5, "Loc\\Name of DOWNLOAD.TXT? C:\\KV\\DOWNLOAD.TXT" + std::string(23, ' ')));
   EXPECT_EQ(names(), (std::vector<std::string>{"A.ZIP", "B.ZIP"}));
   EXPECT_FALSE(tp.files.exists("KORVA.BAK"));
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
@@ -58,7 +59,8 @@ TEST_F(UpdateCommand, ShowsItsCountersAndWaitsForAKey) {
   store();
   tp.waiter.at(1000, [&] {
     EXPECT_EQ(screenText(5, 5, 18), "Lines Processed: 2");
-    EXPECT_EQ(screenText(7, 5, 63), "Files This Pass: 1         (1000 different file names = 1 pass)");
+    EXPECT_EQ(screenText(7, 5, 63),
+              "Files This Pass: 1         (1000 different file names = 1 pass)");
     EXPECT_EQ(screenText(9, 5, 43), "Bytes Processed: 72        (72 bytes total)");
     EXPECT_EQ(screenText(11, 5, 25), "This Xfer Date : 12-02-26");
     EXPECT_EQ(screenText(21, 5, 20), "Start Time: 14:05:30");

@@ -22,8 +22,8 @@ TEST(UpdateResume, StartsAtTheStoredOffsetOnlyWhenItLiesInTheLog) {
   } cases[] = {
       {static_cast<int32_t>(line.size()), static_cast<int64_t>(line.size())},
       {size, size},
-      {size + 1, 0},       // the log was cut since
-      {-1, 0},             // damaged headers
+      {size + 1, 0},  // the log was cut since
+      {-1, 0},        // damaged headers
       {-467656672, 0},
   };
   for (const auto& c : cases) {

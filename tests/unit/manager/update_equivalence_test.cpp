@@ -39,7 +39,8 @@ const Reading kReadings[] = {{2, 1 << 20}, {3, 65536}, {8, 4099}, {5, 777}};
 // Compares every way of running the update with the model; returns the
 // model's database.
 std::string compared(const Run& run) {
-  const std::string model = update_model::updateDatabase(run.database, run.log, run.type, run.today);
+  const std::string model =
+      update_model::updateDatabase(run.database, run.log, run.type, run.today);
   EXPECT_TRUE(runCommand(run.database, run.log, run.type, run.today) == model) << "the command";
   EXPECT_TRUE(runCommand(run.database, run.log, run.type, run.today, 4) == model) << "4 processors";
   for (const Reading& r : kReadings) {
@@ -120,7 +121,8 @@ TEST(UpdateEquivalence, LeavesTheBytesOfThePassByPassMerge) {
          const std::string first = compared({"", log, 3});
          LogShape more{14, 1500, 15000};
          more.firstDay += 400;
-         const std::string trimmed = log.substr(log.find('\n', log.size() / 2) + 1) + generateLog(more);
+         const std::string trimmed =
+             log.substr(log.find('\n', log.size() / 2) + 1) + generateLog(more);
          compared({first, trimmed, 3});
        }},
       {"few names, one pass; LF line ends; a line still being written",
@@ -131,12 +133,22 @@ TEST(UpdateEquivalence, LeavesTheBytesOfThePassByPassMerge) {
          const std::string first = compared({"", log});
          compared({first, log + "R.ZIP,Z,0,1\n" + withLfEnds(generateLog({16, 40, 2000, 90}))});
        }},
-      {"lines longer than a chunk", [] { compared({"", generateLog({7, 800, 12000, 0, true, true})}); }},
-      {"CRs that end no line", [] { compared({"", withStrayCrs(generateLog({17, 800, 9000}), 700)}); }},
+      {"lines longer than a chunk",
+       [] {
+         compared({"", generateLog({7, 800, 12000, 0, true, true})});
+       }},
+      {"CRs that end no line",
+       [] {
+         compared({"", withStrayCrs(generateLog({17, 800, 9000}), 700)});
+       }},
       {"text without a CR at the end, an old line last",
-       [] { compared({"", generateLog({8, 600, 5000, 0, true, false, true, true}), 2}); }},
+       [] {
+         compared({"", generateLog({8, 600, 5000, 0, true, false, true, true}), 2});
+       }},
       {"lines dated ahead of the machine's date",
-       [] { compared({"", generateLog({9, 2500, 12000}), 3, "03-01-2024"}); }},
+       [] {
+         compared({"", generateLog({9, 2500, 12000}), 3, "03-01-2024"});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,14 +35,16 @@ std::vector<std::pair<std::string, int32_t>> counts(const std::string& db) {
   return out;
 }
 
-DatabaseHeader headerOf(const std::string& db) { return DatabaseHeader::parse(db.substr(0, kHeaderSize)); }
+DatabaseHeader headerOf(const std::string& db) {
+  return DatabaseHeader::parse(db.substr(0, kHeaderSize));
+}
 
 using Counts = std::vector<std::pair<std::string, int32_t>>;
 
 TEST(UpdateHistory, NewDatabaseCountsTheLogsFirstMinute) {
-  const std::string text = log({download("12-01-26", "00:00", "A.ZIP"),
-                                download("12-01-26", "00:00", "A.ZIP"),
-                                download("12-01-26", "00:01", "B.ZIP")});
+  const std::string text =
+      log({download("12-01-26", "00:00", "A.ZIP"), download("12-01-26", "00:00", "A.ZIP"),
+           download("12-01-26", "00:01", "B.ZIP")});
   EXPECT_EQ(counts(runCommand("", text, 3)), (Counts{{"A.ZIP", 2}, {"B.ZIP", 1}}));
   // A database that exists but has counted nothing (last date 0) alike.
   const std::string empty = DatabaseHeader{}.serialize();
@@ -80,7 +82,8 @@ TEST(UpdateHistory, LinesOutOfTimeOrderCountOnceOverManyRuns) {
 // by the date test; with the newest transfer stored, lines that a slower
 // node wrote before it are not counted again.
 TEST(UpdateHistory, OldDatabaseWithoutFingerprintNeverCountsALineTwice) {
-  std::string text = log({download("12-01-26", "10:05", "A.ZIP"), download("12-01-26", "10:02", "A.ZIP")});
+  std::string text =
+      log({download("12-01-26", "10:05", "A.ZIP"), download("12-01-26", "10:02", "A.ZIP")});
   std::string db = runCommand("", text, 2);
   DatabaseHeader h = headerOf(db);
   h.reservedBytes = std::string(14, '\0');
@@ -92,10 +95,9 @@ TEST(UpdateHistory, OldDatabaseWithoutFingerprintNeverCountsALineTwice) {
 
 TEST(UpdateHistory, LineDatedFarAheadCountsNowhere) {
   // Machine date 12-25-2026: the 26th is accepted, the 27th and 2060 are not.
-  const std::string text = log({download("12-24-26", "10:00", "A.ZIP"),
-                                download("01-01-60", "10:01", "A.ZIP"),
-                                download("12-27-26", "10:02", "B.ZIP"),
-                                download("12-26-26", "10:03", "A.ZIP")});
+  const std::string text =
+      log({download("12-24-26", "10:00", "A.ZIP"), download("01-01-60", "10:01", "A.ZIP"),
+           download("12-27-26", "10:02", "B.ZIP"), download("12-26-26", "10:03", "A.ZIP")});
   std::string db = runCommand("", text, 3, "12-25-2026");
   EXPECT_EQ(counts(db), (Counts{{"A.ZIP", 2}}));
   EXPECT_EQ(dayToText(headerOf(db).lastTransferDate), "12-26-2026");
@@ -175,9 +177,9 @@ TEST(UpdateHistory, CountsStopAtTheLargestValue) {
   h.classEnd.fill(0);
   for (int k = 1; k < kClassCount; ++k) h.classEnd[k] = 1;
   const std::string db = h.serialize() + r.serialize();
-  const std::string text = log({download("12-01-26", "10:00", "A.ZIP"),
-                                download("12-01-26", "10:01", "A.ZIP"),
-                                download("12-01-26", "10:02", "A.ZIP")});
+  const std::string text =
+      log({download("12-01-26", "10:00", "A.ZIP"), download("12-01-26", "10:01", "A.ZIP"),
+           download("12-01-26", "10:02", "A.ZIP")});
   EXPECT_EQ(counts(runCommand(db, text, 3)), (Counts{{"A.ZIP", INT32_MAX}}));
 }
 

@@ -12,12 +12,12 @@
 namespace korva::update_test {
 namespace {
 
-const char* kUsers[] = {"JOHN SMITH",   "SMITH, JOHN", "SYSOP",
-                        "A VERY LONG USER NAME BEYOND 25", "MARY, ANN LEE",
-                        "",             "BOB"};
+const char* kUsers[] = {
+    "JOHN SMITH", "SMITH, JOHN", "SYSOP", "A VERY LONG USER NAME BEYOND 25", "MARY, ANN LEE",
+    "",           "BOB"};
 
 std::string dateText(int day, bool fourDigits) {
-  std::string t = dayToText(dayNumber(2024, 1, 1) + day);  // MM-DD-YYYY
+  std::string t = dayToText(dayNumber(2024, 1, 1) + day);      // MM-DD-YYYY
   if (fourDigits) return t.substr(0, 6) + "19" + t.substr(8);  // as hosts write
   return t.substr(0, 6) + t.substr(8);
 }
@@ -31,8 +31,10 @@ std::vector<std::string> namePool(std::mt19937& rng, int files) {
     std::string name(1, first[rng() % first.size()]);
     int len = 1 + rng() % 7;
     for (int i = 0; i < len; ++i) name += static_cast<char>('A' + rng() % 26);
-    if (kind == 0) name = "VERYLONGNAME" + std::to_string(rng() % 50);  // same 12
-    else name += std::string(".") + (rng() % 2 ? "ZIP" : "TXT");
+    if (kind == 0)
+      name = "VERYLONGNAME" + std::to_string(rng() % 50);  // same 12
+    else
+      name += std::string(".") + (rng() % 2 ? "ZIP" : "TXT");
     if (seen.insert(name).second) pool.push_back(name);
   }
   pool.push_back("");  // an empty file name field
@@ -62,14 +64,13 @@ std::string generateLog(const LogShape& shape) {
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
     std::string date = dateText(lineDay, rng() % 2);
-    std::string head = std::string(rng() % 10 == 0 ? " (" : "(") + dir + ")," + user +
-                       "," + date + "," + time + "," + (rng() % 15 == 0 ? "\t" : "") +
-                       name + ",Z,0,";
+    std::string head = std::string(rng() % 10 == 0 ? " (" : "(") + dir + ")," + user + "," + date +
+                       "," + time + "," + (rng() % 15 == 0 ? "\t" : "") + name + ",Z,0,";
     std::string speed = std::to_string(300 + rng() % 30000);
     int bad = rng() % 60;
-    if (bad == 0) head = "(D),NO DATE,,," + name + ",Z,0,";         // 7 commas
+    if (bad == 0) head = "(D),NO DATE,,," + name + ",Z,0,";  // 7 commas
     if (bad == 1) head = "(D),SIX,COMMAS," + date + "," + time + "," + name + ",,";
-    if (bad == 2) head += "9,";                                    // 9 commas
+    if (bad == 2) head += "9,";  // 9 commas
     if (bad == 3) head = "(D),X,13-45-24," + std::string(time) + "," + name + ",Z,0,";
 
     int64_t room = chunkStart + 16384 - static_cast<int64_t>(log.size());
@@ -86,8 +87,8 @@ std::string generateLog(const LogShape& shape) {
     }
     log += head + speed + "\r\n";
     if (shape.overlong && n % 5000 == 2500) {
-      log += "(D),LONG," + date + "," + time + ",LONGLINE.ZIP," +
-             std::string(20000, 'x') + ",0,1\r\n";
+      log +=
+          "(D),LONG," + date + "," + time + ",LONGLINE.ZIP," + std::string(20000, 'x') + ",0,1\r\n";
       chunkStart = static_cast<int64_t>(log.size());
     }
   }
@@ -108,7 +109,9 @@ std::string generateDatabase(uint32_t seed, int records) {
   };
   for (const std::string& n : names) {
     std::string r = (n + std::string(12, ' ')).substr(0, 12);
-    int k = static_cast<uint8_t>(r[0]) <= 64 ? 0 : static_cast<uint8_t>(r[0]) <= 90 ? r[0] - 64 : 27;
+    int k = static_cast<uint8_t>(r[0]) <= 64   ? 0
+            : static_cast<uint8_t>(r[0]) <= 90 ? r[0] - 64
+                                               : 27;
     bool uploaded = rng() % 3 != 0;
     r += uploaded ? std::string("OLD UPLOADER") + std::string(13, ' ') : std::string(25, '\0');
     put16(r, static_cast<int16_t>(uploaded ? 15000 + rng() % 300 : 0));

@@ -11,7 +11,7 @@ namespace korva::update_test {
 
 struct LogShape {
   uint32_t seed = 1;
-  int files = 3000;          // distinct names in the pool
+  int files = 3000;  // distinct names in the pool
   int lines = 20000;
   int firstDay = 0;          // offset in days from 01-01-2024
   bool chunkBorders = true;  // place lines exactly on chunk borders

@@ -16,11 +16,11 @@ int32_t get32(const std::string& s, size_t at) {
   return static_cast<int32_t>(u);
 }
 int16_t get16(const std::string& s, size_t at) {
-  return static_cast<int16_t>(static_cast<uint8_t>(s[at]) |
-                              (static_cast<uint8_t>(s[at + 1]) << 8));
+  return static_cast<int16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
 }
 void put32(std::string& s, size_t at, int32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    s[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 void put16(std::string& s, size_t at, int16_t v) {
   s[at] = static_cast<char>(static_cast<uint16_t>(v) & 0xFF);
@@ -50,10 +50,14 @@ struct Line {
 bool parseLine(const std::string& text, Line& out, int latestDay = 32767) {
   std::vector<std::string> fields(1);
   for (char ch : text) {
-    if (ch == ',') fields.emplace_back();
-    else fields.back() += ch;
+    if (ch == ',')
+      fields.emplace_back();
+    else
+      fields.back() += ch;
   }
-  for (auto& f : fields) f.erase(0, f.find_first_not_of(" \t") == std::string::npos ? f.size() : f.find_first_not_of(" \t"));
+  for (auto& f : fields)
+    f.erase(
+        0, f.find_first_not_of(" \t") == std::string::npos ? f.size() : f.find_first_not_of(" \t"));
   if (fields.size() != 8 && fields.size() != 9) return false;
   size_t k = 1;
   out.user = fields[k++];
@@ -72,7 +76,8 @@ bool parseLine(const std::string& text, Line& out, int latestDay = 32767) {
 // eight bytes, the first 4096 bytes and the 4096 before the offset.
 uint64_t fingerprint(const std::string& log, int64_t offset) {
   std::string bytes(8, '\0');
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>((static_cast<uint64_t>(offset) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 8; ++i)
+    bytes[i] = static_cast<char>((static_cast<uint64_t>(offset) >> (8 * i)) & 0xFF);
   bytes += log.substr(0, std::min<int64_t>(offset, 4096));
   int64_t tail = std::max<int64_t>(0, offset - 4096);
   bytes += log.substr(tail, offset - tail);
@@ -133,8 +138,9 @@ struct Run {
         if (e.compare(12, 25, std::string(25, '\0')) == 0) {
           e.replace(12, 25, db.substr(at + 12, 25));
           e.replace(37, 2, db.substr(at + 37, 2));
-          put32(e, 39, static_cast<int32_t>(std::min<int64_t>(
-                           int64_t{get32(e, 39)} + get32(db, at + 39), INT32_MAX)));
+          put32(e, 39,
+                static_cast<int32_t>(
+                    std::min<int64_t>(int64_t{get32(e, 39)} + get32(db, at + 39), INT32_MAX)));
         }
         db.replace(at, 48, e);
         e.replace(0, 12, std::string(12, ' '));

@@ -1,11 +1,12 @@
 // The log read in stretches by several workers must leave what the walk
 // chunk by chunk leaves, for any number of workers and partitions; logs
 // whose lines only that walk reads right are handed back to it.
+#include "manager/update_read.h"
+
 #include <gtest/gtest.h>
 
 #include "common/file_services.h"
 #include "manager/update_log_generator.h"
-#include "manager/update_read.h"
 #include "manager/update_run.h"
 #include "support/memory_files.h"
 
@@ -66,7 +67,8 @@ TEST(UpdateRead, StretchesGiveWhatTheChunkWalkGives) {
   }
   // A new database, every line counted from the first.
   const std::string empty = DatabaseHeader{}.serialize();
-  EXPECT_TRUE(update(empty, log, 3, true, true).database == update(empty, log, 1, false, true).database);
+  EXPECT_TRUE(update(empty, log, 3, true, true).database ==
+              update(empty, log, 1, false, true).database);
 }
 
 TEST(UpdateRead, LogsOnlyTheChunkWalkReadsRightAreHandedBack) {

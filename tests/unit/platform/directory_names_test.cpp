@@ -34,9 +34,9 @@ TEST(DirectoryNames, FindsANameInAnyCaseTheFirstInByteOrder) {
     const char* asked;
     const char* found;
   } cases[] = {
-      {"README", "README"}, {"readme", "README"}, {"GAMES.ZIP", "games.zip"},
-      {"Games.Zip", "games.zip"}, {"a.b", "A.B"}, {"GAMES.ZI", ""}, {"GAMES.ZIPX", ""},
-      {"NOSUCH.ZIP", ""}, {"", ""},
+      {"README", "README"},       {"readme", "README"}, {"GAMES.ZIP", "games.zip"},
+      {"Games.Zip", "games.zip"}, {"a.b", "A.B"},       {"GAMES.ZI", ""},
+      {"GAMES.ZIPX", ""},         {"NOSUCH.ZIP", ""},   {"", ""},
   };
   for (int round = 0; round < 2; ++round) {  // read, then from what was kept
     for (const auto& c : cases) EXPECT_EQ(names.findIgnoringCase(dir.path, c.asked), c.found);

@@ -10,9 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -245,10 +245,15 @@ TEST(PosixLink, TelnetAnswersOptionsAndEscapesIac) {
   ASSERT_TRUE(link->openPort(0, irq, 0, false));
   const std::string opening = readAvailable(pair.caller());
   EXPECT_EQ(opening, std::string("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00", 12));
-  const std::string fromClient = "\xFF\xFD\x18\xFF\xFD\x01" "a\xFF\xFF" "b\r\n";
+  const std::string fromClient =
+      "\xFF\xFD\x18\xFF\xFD\x01"
+      "a\xFF\xFF"
+      "b\r\n";
   ASSERT_EQ(write(pair.caller(), fromClient.data(), fromClient.size()),
             static_cast<ssize_t>(fromClient.size()));
-  EXPECT_EQ(receiveAll(*link), "a\xFF" "b\r");
+  EXPECT_EQ(receiveAll(*link),
+            "a\xFF"
+            "b\r");
   EXPECT_EQ(readAvailable(pair.caller()), "\xFF\xFC\x18");  // ECHO was already offered
   link->sendText("\xFF\r\n");
   EXPECT_EQ(readAvailable(pair.caller()), "\xFF\xFF\r\n");

@@ -46,8 +46,14 @@ TEST(LinkSerial, ComPortsMapToDevices) {
     int port;
     const char* device;
   } cases[] = {
-      {1, "/dev/ttyS0"}, {2, "/dev/ttyUSB0"}, {4, "/dev/ttyS3"},      {0x3F8, "/dev/ttyS0"},
-      {0x2F8, "/dev/ttyUSB0"}, {0x3E8, "/dev/ttyS2"}, {0x2E8, "/dev/ttyS3"}, {0, ""},
+      {1, "/dev/ttyS0"},
+      {2, "/dev/ttyUSB0"},
+      {4, "/dev/ttyS3"},
+      {0x3F8, "/dev/ttyS0"},
+      {0x2F8, "/dev/ttyUSB0"},
+      {0x3E8, "/dev/ttyS2"},
+      {0x2E8, "/dev/ttyS3"},
+      {0, ""},
       {-1, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(comDevicePath(c.port, env), c.device) << c.port;

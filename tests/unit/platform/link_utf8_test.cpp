@@ -37,12 +37,14 @@ TEST(LinkUtf8, UnknownAndMalformedInputBecomesQuestionMarks) {
     std::string in;
     std::string out;
   } cases[] = {
-      {"\u20AC", "?"},                // euro sign: not in CP437
-      {"\xF0\x9F\x98\x80!", "?!"},    // four-byte emoji
-      {"\xC3", ""},                   // incomplete, still waiting
-      {"\xC3" "A", "?A"},             // cut short by ASCII
-      {"\x80x", "?x"},                // stray continuation byte
-      {"\xC1\x81", "?"},              // overlong "A"
+      {"\u20AC", "?"},              // euro sign: not in CP437
+      {"\xF0\x9F\x98\x80!", "?!"},  // four-byte emoji
+      {"\xC3", ""},                 // incomplete, still waiting
+      {"\xC3"
+       "A",
+       "?A"},             // cut short by ASCII
+      {"\x80x", "?x"},    // stray continuation byte
+      {"\xC1\x81", "?"},  // overlong "A"
       {"\xFE\xFF", "??"},
   };
   for (const auto& c : cases) {

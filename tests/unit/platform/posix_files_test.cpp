@@ -32,10 +32,12 @@ class PosixFilesTest : public ::testing::Test {
 class Holder {
  public:
   Holder(const std::string& path, int access, int share, std::map<char, std::string> drives)
-      : Holder([=](PosixFiles& own) {
-          int h = -1;
-          return own.open(path, access, share, h);
-        }, drives) {}
+      : Holder(
+            [=](PosixFiles& own) {
+              int h = -1;
+              return own.open(path, access, share, h);
+            },
+            drives) {}
   Holder(const std::function<int(PosixFiles&)>& take, std::map<char, std::string> drives) {
     int ready[2], release[2];
     if (::pipe(ready) != 0 || ::pipe(release) != 0) std::abort();
@@ -97,10 +99,12 @@ TEST_F(PosixFilesTest, SharingHoldsAcrossProcesses) {
 }
 
 TEST_F(PosixFilesTest, AnExclusiveLockHoldsAcrossProcessesUntilItsOwnerEnds) {
-  Holder child([](PosixFiles& own) {
-    int h = -1;
-    return own.lockExclusive("C:\\", h);
-  }, {{'C', dir.path}});
+  Holder child(
+      [](PosixFiles& own) {
+        int h = -1;
+        return own.lockExclusive("C:\\", h);
+      },
+      {{'C', dir.path}});
   ASSERT_EQ(child.openResult, kOk);
   int h = -1;
   EXPECT_EQ(files.lockExclusive(dir.path, h), kSharingViolation);

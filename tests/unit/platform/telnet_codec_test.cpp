@@ -32,8 +32,7 @@ TEST(TelnetCodec, DecodesATable) {
       {"NOP, GA and AYT are dropped", b({kIac, 241, 'a', kIac, 249, kIac, 246}), "a", ""},
       {"subnegotiation skipped, IAC IAC inside too",
        b({'a', kIac, kSb, 24, 0, 'x', kIac, kIac, 'y', kIac, kSe, 'b'}), "ab", ""},
-      {"unknown option asked of the door is refused", b({kIac, kDo, 31}), "",
-       b({kIac, kWont, 31})},
+      {"unknown option asked of the door is refused", b({kIac, kDo, 31}), "", b({kIac, kWont, 31})},
       {"unknown option offered by the caller is refused", b({kIac, kWill, 24}), "",
        b({kIac, kDont, 24})},
       {"DO ECHO is agreed", b({kIac, kDo, kEcho}), "", b({kIac, kWill, kEcho})},
@@ -61,8 +60,8 @@ TEST(TelnetCodec, DecodesATable) {
 }
 
 TEST(TelnetCodec, SequencesSplitAnywhereGiveTheSameResult) {
-  const std::string in = b({'x', kIac, kIac, '\r', '\n', kIac, kSb, 31, 0, 80, kIac, kSe,
-                            kIac, kDo, 200, 'y', '\r', 0, 'z'});
+  const std::string in = b({'x', kIac, kIac, '\r', '\n', kIac, kSb, 31, 0, 80, kIac, kSe, kIac, kDo,
+                            200, 'y', '\r', 0, 'z'});
   TelnetCodec whole;
   std::string wantData, wantReply;
   whole.decode(in, wantData, wantReply);
@@ -89,11 +88,11 @@ TEST(TelnetCodec, FloodOfRequestsGetsBoundedAnswers) {
 
 TEST(TelnetCodec, AnswersToTheOpeningRequestsAreNotAnsweredAgain) {
   TelnetCodec codec;
-  EXPECT_EQ(codec.openingRequests(), b({kIac, kWill, kEcho, kIac, kWill, kSuppressGoAhead,
-                                        kIac, kWill, kBinary, kIac, kDo, kBinary}));
+  EXPECT_EQ(codec.openingRequests(), b({kIac, kWill, kEcho, kIac, kWill, kSuppressGoAhead, kIac,
+                                        kWill, kBinary, kIac, kDo, kBinary}));
   std::string data, reply;
-  codec.decode(b({kIac, kDo, kEcho, kIac, kDo, kSuppressGoAhead, kIac, kDont, kBinary, kIac,
-                  kWill, kBinary}),
+  codec.decode(b({kIac, kDo, kEcho, kIac, kDo, kSuppressGoAhead, kIac, kDont, kBinary, kIac, kWill,
+                  kBinary}),
                data, reply);
   EXPECT_EQ(reply, "");
   // Refused BINARY on the door's side is off now; asking again is agreed.
