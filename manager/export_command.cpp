@@ -158,7 +158,11 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   FileServices alone(files.files());
   Slot single;
   int readError = 0;
+  // A signal is taken between blocks; a write it cuts short is not a
+  // failure of standard output.
+  int stoppedBy = 0;
   for (int64_t b = 0; b < blocks.count() && out; ++b) {
+    if ((stoppedBy = pendingStop(m)) != 0) break;
     Slot* slot = &single;
     if (workers.empty()) {
       blocks.fill(alone, single, b);
@@ -172,11 +176,16 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   blocks.stop();
   for (std::thread& t : workers) t.join();
   files.closeFile(handle);
+  if (stoppedBy == 0) stoppedBy = pendingStop(m);
+  if (stoppedBy != 0) endStoppedCommand(m, stoppedBy);
   if (readError != 0)
     endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
   out << format.closing;
   out.flush();
-  if (!out) endPlainCommand(m, kExitFailed, "the export could not be written to standard output");
+  if (!out) {
+    if (const int signal = pendingStop(m)) endStoppedCommand(m, signal);
+    endPlainCommand(m, kExitFailed, "the export could not be written to standard output");
+  }
   endPlainCommand(m, kExitDone, "");
 }
 

@@ -17,6 +17,14 @@ void endPlainCommand(Manager& m, int status, const std::string& line) {
   throw ProgramExit{status};
 }
 
+int pendingStop(const Manager& m) {
+  return m.stopSignals != nullptr ? m.stopSignals->pending() : 0;
+}
+
+void endStoppedCommand(Manager& m, int signal) {
+  endPlainCommand(m, signalExitStatus(signal), "Ended by signal " + intToText(signal));
+}
+
 int openDatabaseToRead(Manager& m, DatabaseHeader& header, bool trusted) {
   FileServices& files = m.files;
   const int handle = files.openFile(kDatabaseFile, platform::kRead, platform::kDenyNone);

@@ -26,6 +26,12 @@ struct Manager;
 // runs: there is no marker or screen to take away.
 [[noreturn]] void endPlainCommand(Manager& m, int status, const std::string& line);
 
+// The signal that asked the run to stop (SIGTERM, SIGINT, SIGHUP), or 0.
+int pendingStop(const Manager& m);
+// Ends a plain command that a signal stopped: "Ended by signal N" and
+// status 128 + N.
+[[noreturn]] void endStoppedCommand(Manager& m, int signal);
+
 // Opens KORVA.DAT as the door does and reads its header. Ends the command
 // when the file is missing or empty, held by a manager run, unreadable, or
 // (when `trusted`) of a refused version or with records outside their letter

@@ -9,8 +9,10 @@ import json
 import os
 import pty
 import select
+import signal
 import struct
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -203,3 +205,23 @@ def test_while_the_manager_works_the_reading_commands_are_told_to_wait(tmp_path)
         console.type("\x1b")
         newdate.wait(10)
         console.close()
+
+
+@pytest.mark.parametrize("kind", ["JSON", "CSV"])
+def test_a_signal_stops_an_export_that_waits_for_its_reader(tmp_path, kind):
+    # `kvdbm /EXPORT:JSON | less`, and the sysop quits or a service stops:
+    # the export ends with the signal's status, not as if it had finished.
+    board = make_board(tmp_path)
+    subprocess.run([sys.executable, harness.ROOT / "bench" / "gen_database.py",
+                    board.door_dir / "KORVA.DAT", "200000", "5"], check=True)
+    whole = run(board, f"/EXPORT:{kind}")
+    assert whole.returncode == 0
+    proc = subprocess.Popen([board.kvdbm, f"/EXPORT:{kind}"], cwd=board.door_dir,
+                            env=board.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, start_new_session=True)
+    time.sleep(0.7)  # the pipe is full: the export waits in a write
+    proc.send_signal(signal.SIGTERM)
+    out, err = proc.communicate(timeout=30)
+    assert proc.returncode == 128 + signal.SIGTERM
+    assert err.decode() == "kvdbm: Ended by signal 15\n"
+    assert len(out) < len(whole.stdout)
