@@ -42,10 +42,7 @@ struct FuzzDoor {
   // one of the ways a run may go.
   template <typename F>
   void run(F f) {
-    try {
-      f();
-    } catch (const ProgramExit&) {
-    }
+    door::endsRun(f);
   }
 };
 

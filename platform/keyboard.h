@@ -11,8 +11,8 @@ class Keyboard {
   virtual int readKey() = 0;
   // Throws away every key typed so far.
   virtual void flush() = 0;
-  // True once no key can come any more: there is no keyboard, or its
-  // terminal went away, and every key typed has been taken.
+  // True once no key can come any more: there is no keyboard, or the last
+  // read found its terminal gone, and every key typed has been taken.
   virtual bool ended() = 0;
 };
 

@@ -64,8 +64,9 @@ int PosixKeyboard::readKey() {
   return decoder_.next(clock_.monotonicMs());
 }
 
+// The end is noticed by the reads of readKey and flush; the question itself
+// reads nothing, so a wait that asks it on every pass costs no system call.
 bool PosixKeyboard::ended() {
-  pump();
   return fd_ < 0 && decoder_.keysWaiting() == 0 && !decoder_.pending();
 }
 

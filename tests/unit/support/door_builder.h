@@ -27,6 +27,24 @@ inline std::string ansiEsc(const std::string& s) { return "\x1b" + s; }
 
 constexpr int32_t kNoByteLimit = 32767 * 1024;
 
+// Runs `f`; the exit status when it ended the run (threw ProgramExit), -1
+// when it returned.
+template <typename F>
+int exitStatusOf(F f) {
+  try {
+    f();
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+  return -1;
+}
+
+// Runs `f`; true when it ended the run.
+template <typename F>
+bool endsRun(F f) {
+  return exitStatusOf(f) != -1;
+}
+
 // The session's side of the ends: each is noted and ends the run as the
 // session's would, by throwing ProgramExit with the status.
 class RecordingEnds : public SessionEnds {

@@ -24,17 +24,6 @@ class TerminalTest : public ::testing::Test {
   // After a change of `setup`.
   void takeSetup() { terminal.setUp(setup); }
 
-  // Runs `f`; true when it ended the run.
-  template <typename F>
-  bool endsRun(F f) {
-    try {
-      f();
-    } catch (const ProgramExit&) {
-      return true;
-    }
-    return false;
-  }
-
   std::string sent() { return tp.link.takeSent(); }
 
   // The characters of a local screen row, columns from..to.

@@ -29,27 +29,6 @@ class SessionTest : public ::testing::Test {
   // After a change of `values`.
   void takeValues() { session.takeValues(values); }
 
-  // Runs `f`; true when it ended the run.
-  template <typename F>
-  bool endsRun(F f) {
-    try {
-      f();
-    } catch (const ProgramExit&) {
-      return true;
-    }
-    return false;
-  }
-  // The run's exit status when `f` ends it; -1 when it does not.
-  template <typename F>
-  int exitStatusOf(F f) {
-    try {
-      f();
-    } catch (const ProgramExit& exit) {
-      return exit.status;
-    }
-    return -1;
-  }
-
   std::string sent() { return tp.link.takeSent(); }
 
   // The characters of a local screen row, columns from..to.
