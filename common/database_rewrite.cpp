@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/class_upgrade.h"
 #include "common/file_services.h"
-#include "common/text_ops.h"
+#include "common/record_blocks.h"
+#include "common/record_slots.h"
 
 namespace korva {
 namespace {
@@ -18,44 +20,31 @@ namespace {
 using platform::kCompatibility;
 using platform::kReadWrite;
 
-// A rewrite reads and writes about a megabyte at a time: whole records, so
-// that a block never splits one. The 200-record chunks of the lookup decide
-// which records a search sees; here only the number of system calls changes.
-constexpr size_t kBlockRecords = 21845;
-constexpr size_t kBlockBytes = kBlockRecords * kRecordSize;
+// A rewrite writes about a megabyte at a time. The 200-slot chunks of the
+// lookup decide which records a search sees; here only the number of system
+// calls changes.
+constexpr size_t kBlockBytes = static_cast<size_t>(kRecordBlock) * kRecordSize;
 
-// Hands out the stored records in file order, a block at a time.
-class RecordReader {
- public:
-  RecordReader(FileServices& files, int handle, int64_t records, DatabaseRewrite& rules)
-      : files_(files), handle_(handle), left_(records), rules_(rules) {}
+// Whether a slot of a file without slot markers would read as one in a file
+// with them.
+bool looksLikeMarkedSlot(const char* slot) {
+  return slot[1] == kLeadSlot || slot[1] == kContinuationSlot;
+}
 
-  // The next records, at most `most` (1 or more) and all from one block, as
-  // `count` records from the returned address; nullptr with fileError set.
-  char* next(int64_t most, size_t& count) {
-    if (at_ == block_.size()) {
-      const auto n = static_cast<size_t>(std::min<int64_t>(left_, kBlockRecords));
-      block_.resize(n * kRecordSize);
-      files_.readBytes(handle_, block_);
-      if (files_.fileError != 0) return nullptr;
-      left_ -= static_cast<int64_t>(n);
-      at_ = 0;
-      rules_.recordsAhead(block_.data(), n);
-    }
-    char* records = block_.data() + at_;
-    count = static_cast<size_t>(
-        std::min<int64_t>(most, static_cast<int64_t>((block_.size() - at_) / kRecordSize)));
-    at_ += count * kRecordSize;
-    return records;
+// The records the new file holds so far: slots, records, and whether one is
+// a long record.
+struct Written {
+  int64_t slots = 0;
+  int64_t records = 0;
+  bool longRecord = false;
+
+  void add(std::string_view appended) {
+    forEachRecord(appended, true, [&](const char*, size_t n, size_t) {
+      slots += static_cast<int64_t>(n);
+      ++records;
+      longRecord = longRecord || n > 1;
+    });
   }
-
- private:
-  FileServices& files_;
-  int handle_;
-  int64_t left_;
-  DatabaseRewrite& rules_;
-  std::string block_;
-  size_t at_ = 0;
 };
 
 // Writes the blocks of the new database on a thread of its own, in the
@@ -223,6 +212,12 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   const int64_t length = files.fileLength(handle);
   if (length < 0) return fail(names.database);
   const int64_t stored = std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize);
+  const bool markers = header.slotMarkers();
+  ClassUpgrade upgrade;
+  if (const int error = upgrade.scan(files, handle, header, stored); error != 0) {
+    files.fileError = error;
+    return fail(names.database);
+  }
 
   files.createFile(names.work);
   if (files.fileError != 0) return fail(names.work);
@@ -239,12 +234,21 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     return written;
   };
 
-  files.seekFile(handle, kHeaderSize);
-  if (files.fileError != 0) return fail(names.database);
-  RecordReader reader(files, handle, stored, rules);
+  RecordBlocks blocks(files, handle, stored, markers);
+  std::string_view block;
+  size_t at = 0;  // bytes of the block offered
+  // Kept records that follow each other in the block are appended together;
+  // the work file is written in the same blocks as one by one.
+  size_t runFrom = 0, runBytes = 0;
+  auto endRun = [&] {
+    pending.append(blocks.data() + runFrom, runBytes);
+    runFrom = at;
+    runBytes = 0;
+  };
   std::array<int32_t, kClassCount> newEnd{};
-  int64_t readSoFar = 0;
-  int64_t written = 0;
+  Written written;
+  int64_t readSoFar = 0;  // slots
+  int64_t offered = 0;
   for (int k = 0; k < kClassCount; ++k) {
     rules.beginClass(k);
     // The stored grouping, made sound: ends never go back or past the file,
@@ -252,46 +256,70 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     const int64_t end =
         k == kClassCount - 1 ? stored : std::clamp<int64_t>(header.classEnd[k], readSoFar, stored);
     while (readSoFar < end) {
-      size_t count = 0;
-      char* records = reader.next(end - readSoFar, count);
-      if (records == nullptr) return fail(names.database);
-      // Kept records that follow each other are appended together; the
-      // work file is written in the same blocks as one by one.
-      const char* run = records;
-      size_t runBytes = 0;
-      for (size_t i = 0; i < count; ++i, ++readSoFar) {
-        char* record = records + i * kRecordSize;
-        if (!rules.keepRecord(k, readSoFar, record)) {
-          pending.append(run, runBytes);
-          run = record + kRecordSize;
-          runBytes = 0;
-          continue;
-        }
-        runBytes += kRecordSize;
-        ++written;
-        if (pending.size() + runBytes >= kBlockBytes) {
-          pending.append(run, runBytes);
-          run = record + kRecordSize;
-          runBytes = 0;
-          if (!writeOut()) return fail(names.work);
-        }
+      if (at == block.size()) {
+        endRun();
+        block = blocks.next();
+        if (block.empty()) return fail(names.database);
+        at = runFrom = 0;
+        rules.recordsAhead(block.data(), block.size() / kRecordSize, markers);
       }
-      pending.append(run, runBytes);
+      char* slot = blocks.data() + at;
+      const size_t n = std::min(recordSlots(slot, markers), (block.size() - at) / kRecordSize);
+      readSoFar += static_cast<int64_t>(n);
+      const bool shortRecord = n == 1 && !(markers && isContinuationSlot(slot));
+      // Left out: what would read as slot markers, and what moves to another
+      // class.
+      bool keep = !(!markers && looksLikeMarkedSlot(slot)) &&
+                  !(k == kClassCount - 1 && shortRecord && ClassUpgrade::moves(slot));
+      if (keep) {
+        if (shortRecord && upgrade.movesInto(k)) upgrade.offer(k, slot);
+        keep = rules.keepRecord(k, offered++, slot, n);
+      }
+      if (!keep) {
+        endRun();
+        at += n * kRecordSize;
+        runFrom = at;
+        continue;
+      }
+      at += n * kRecordSize;
+      runBytes += n * kRecordSize;
+      written.slots += static_cast<int64_t>(n);
+      ++written.records;
+      written.longRecord = written.longRecord || n > 1;
+      if (pending.size() + runBytes >= kBlockBytes) {
+        endRun();
+        if (!writeOut()) return fail(names.work);
+      }
+    }
+    endRun();
+    if (upgrade.movesInto(k)) {
+      std::string moved = upgrade.leftFor(k);
+      for (size_t m = 0; m < moved.size(); m += kRecordSize) {
+        if (!rules.keepRecord(k, offered++, moved.data() + m, 1)) continue;
+        pending.append(moved, m, kRecordSize);
+        ++written.slots;
+        ++written.records;
+      }
     }
     const size_t before = pending.size();
     rules.appendNewRecords(k, pending);
-    written += static_cast<int64_t>((pending.size() - before) / kRecordSize);
-    newEnd[k] = static_cast<int32_t>(written);
+    written.add(std::string_view(pending).substr(before));
+    newEnd[k] = static_cast<int32_t>(written.slots);
     if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
   }
   if (!writeOut() || writer->finish() != 0) return fail(names.work);
 
   DatabaseHeader final = header;
   final.classEnd = newEnd;
+  if (written.longRecord) {
+    final.formatVersion = kLongRecordsVersion;
+  } else if (header.formatVersion == kLongRecordsVersion) {
+    final.formatVersion = kNewFormatVersion;
+  }
   if (!writeDatabaseHeader(files, work, final)) return fail(names.work);
   files.flushFile(work);
   if (files.fileError != 0) return fail(names.work);
-  if (!rules.approve(stored, written)) {
+  if (!rules.approve(offered, written.records)) {
     rewrite.abandon();
     return {};
   }

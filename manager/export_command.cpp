@@ -46,9 +46,14 @@ struct Slot {
 // The blocks handed out in order, each to a slot that its writing freed.
 class ExportBlocks {
  public:
-  ExportBlocks(platform::Files& files, int handle, int64_t records, const ExportFormat& format,
-               size_t slots)
-      : files_(files), handle_(handle), records_(records), format_(format), slots_(slots) {
+  ExportBlocks(platform::Files& files, int handle, int64_t records, bool slotMarkers,
+               const ExportFormat& format, size_t slots)
+      : files_(files),
+        handle_(handle),
+        records_(records),
+        slotMarkers_(slotMarkers),
+        format_(format),
+        slots_(slots) {
     for (size_t i = 0; i < slots_.size(); ++i) slots_[i].turn = static_cast<int64_t>(i);
   }
 
@@ -79,16 +84,17 @@ class ExportBlocks {
     }
   }
 
-  // Reads block b into `slot` and turns it into text.
+  // Reads the records that begin in block b into `slot` and turns them into
+  // text.
   void fill(FileServices& files, Slot& slot, int64_t b) const {
     const int64_t first = b * kRecordBlock;
-    slot.records.resize(
-        static_cast<size_t>(std::min(kRecordBlock, records_ - first) * kRecordSize));
-    files.readBytesAt(handle_, kHeaderSize + first * kRecordSize, slot.records.data(),
-                      slot.records.size());
-    slot.readError = files.fileError;
+    int64_t start = first;
+    slot.readError = readRecordsBeginningIn(files, handle_, slotMarkers_, first,
+                                            std::min(records_, first + kRecordBlock), records_,
+                                            slot.records, &start);
     slot.text.clear();
-    if (slot.readError == 0) appendRecords(format_, slot.reader, slot.records, b == 0, slot.text);
+    if (slot.readError == 0)
+      appendRecords(format_, slot.reader, slot.records, slotMarkers_, b == 0, slot.text);
   }
 
   // Block b's slot once its text is ready.
@@ -120,7 +126,8 @@ class ExportBlocks {
  private:
   platform::Files& files_;
   int handle_;
-  int64_t records_;
+  int64_t records_;  // slots
+  bool slotMarkers_;
   const ExportFormat& format_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
@@ -144,7 +151,7 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   // mask).
   const auto threads = static_cast<size_t>(
       std::clamp(m.platform.system.usableProcessors(), 1, static_cast<int>(kMostThreads)));
-  ExportBlocks blocks(files.files(), handle, records, format, threads);
+  ExportBlocks blocks(files.files(), handle, records, header.slotMarkers(), format, threads);
   std::vector<std::thread> workers;
   for (size_t t = 0; t < threads && static_cast<int64_t>(t) < blocks.count(); ++t) {
     try {

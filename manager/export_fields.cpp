@@ -7,6 +7,7 @@
 
 #include "common/dates.h"
 #include "common/little_endian.h"
+#include "common/record_slots.h"
 #include "platform/link_utf8.h"
 
 namespace korva::manager {
@@ -75,9 +76,15 @@ std::string_view ExportFieldReader::isoDate(int16_t day) {
   return std::string_view(kDays[static_cast<uint16_t>(day)].data(), 10);
 }
 
-ExportFields ExportFieldReader::read(const char* record) {
+ExportFields ExportFieldReader::read(const char* slots, size_t slotCount, bool slotMarkers) {
+  const char* record = slots;
   ExportFields f;
-  f.name = text(record, 12, name_);
+  if (slotMarkers && isLeadSlot(slots)) {
+    const std::string_view name = recordName(slots, slotCount, true, longName_);
+    f.name = text(name.data(), name.size(), name_);
+  } else {
+    f.name = text(record, 12, name_);
+  }
   f.uploader = text(record + 12, 25, uploader_);
   f.uploaded = readInt16(record + 37);
   f.downloads = readInt32(record + 39);

@@ -30,7 +30,9 @@ struct ExportFields {
 // the reader's own buffers, valid until the next read.
 class ExportFieldReader {
  public:
-  ExportFields read(const char* record);
+  // The record of `slotCount` slots at `slots` (slot markers read when
+  // `slotMarkers`).
+  ExportFields read(const char* slots, size_t slotCount, bool slotMarkers);
   // "YYYY-MM-DD" of a day number, from one table of every day that all
   // readers share (made at the first use).
   static std::string_view isoDate(int16_t day);
@@ -38,7 +40,7 @@ class ExportFieldReader {
  private:
   ExportText text(const char* field, size_t width, std::string& buffer);
 
-  std::string name_, uploader_;
+  std::string name_, uploader_, longName_;
 };
 
 }  // namespace korva::manager

@@ -22,11 +22,11 @@
 
 namespace korva::manager {
 
-// The most text one record makes in either format: a name of 12 bytes and
+// The most text one record makes in either format: a name of 255 bytes and
 // an uploader of 25, each byte 6 bytes at most once turned into UTF-8 and
 // escaped (a control character as \u00XX), three dates, a count and the
 // punctuation fit with room to spare.
-inline constexpr size_t kMostRecordText = 512;
+inline constexpr size_t kMostRecordText = 2048;
 
 // Copies `text` to `at` and returns its end. The texts of a record are
 // short: up to 16 bytes in two fixed-size copies that overlap, no call.
@@ -70,9 +70,9 @@ struct ExportFormat {
 extern const ExportFormat kJsonExport;
 extern const ExportFormat kCsvExport;
 
-// Appends the records (48 bytes each) in `format`; `first` when they start
-// the list.
+// Appends the records (whole records' slots; slot markers read when
+// `slotMarkers`) in `format`; `first` when they start the list.
 void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::string_view records,
-                   bool first, std::string& out);
+                   bool slotMarkers, bool first, std::string& out);
 
 }  // namespace korva::manager

@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/file_replacement.h"
 #include "common/record_blocks.h"
+#include "common/record_slots.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "common/whole_file.h"
@@ -99,19 +100,29 @@ void runTop(Manager& m) {
   int dat = openDatabase(m);
   const DatabaseHeader header = readHeaderForOwnCheck(m, dat);  // refuses an empty or old file
   int64_t length = files.fileLength(dat);
-  int64_t records = length / kRecordSize - 3;
+  const int64_t slots = length / kRecordSize - 3;
+  const bool markers = header.slotMarkers();
+  int64_t records = 0;
 
   // One pass over the records, before the question: it tests the grouping
   // as it goes (a damaged database is refused before anything is asked or
   // written) and ranks every record with a download; the minimum asked for
   // then empties the places below it.
   TopTable table;
-  const GroupingCheck grouping(header, records);
-  RecordBlocks blocks(files, dat, records);
+  const GroupingCheck grouping(header, slots);
+  RecordBlocks blocks(files, dat, slots, markers);
   for (std::string_view chunk = blocks.next(); !chunk.empty(); chunk = blocks.next()) {
     if (grouping.check(chunk, blocks.firstRecord())) refuseGroupingFault(m, dat);
-    for (size_t at = 0; at < chunk.size(); at += kRecordSize)
-      table.offer(chunk.data() + at, 1, block);
+    if (!markers) {
+      records += static_cast<int64_t>(chunk.size() / kRecordSize);
+      for (size_t at = 0; at < chunk.size(); at += kRecordSize)
+        table.offer(chunk.data() + at, 1, false, 1, block);
+      continue;
+    }
+    forEachRecord(chunk, true, [&](const char* record, size_t n, size_t) {
+      ++records;
+      table.offer(record, n, true, 1, block);
+    });
   }
   if (blocks.failed()) {
     int code = files.fileError;
@@ -128,7 +139,7 @@ void runTop(Manager& m) {
   writeAt(m, std::string(72, kRuleChar), 14, 5, label);
   if (records > 0) {
     writeAt(m, intToText(records), 8, 22, m.palette.value);
-    writeAt(m, intToText(kHeaderSize + records * kRecordSize), 10, 22, m.palette.value);
+    writeAt(m, intToText(kHeaderSize + slots * kRecordSize), 10, 22, m.palette.value);
   }
   writeAt(m, "Creating File  : TOPDL", 12, 5, label);
   writeAt(m, std::string(1, kMarker), 12, 3, m.palette.marker);

@@ -4,6 +4,7 @@
 
 #include "common/database_check.h"
 #include "common/dates.h"
+#include "common/record_slots.h"
 #include "common/safe_text.h"
 #include "common/substring_search.h"
 #include "common/text_ops.h"
@@ -200,10 +201,12 @@ bool UploaderReport::take(const TransferRecord& record) {
 
 ScanEnd UploaderReport::scanDatabase() {
   if (static_cast<int64_t>(header_.size()) < kHeaderSize) return ScanEnd::kDone;
+  const bool markers = DatabaseHeader::parse(header_).slotMarkers();
   constexpr int64_t kChunkRecords = kDatabaseChunk / kRecordSize;
   int64_t left = length_ / kRecordSize - kHeaderSize / kRecordSize;
   int64_t offset = kHeaderSize;
   std::string& block = readBuffer_;
+  std::string held;  // the first slots of a long record the last read cut
   const SubstringSearch search(reportKey_);
   while (left > 0) {
     const int64_t records = std::min(left, kChunkRecords * kChunksPerRead);
@@ -213,6 +216,12 @@ ScanEnd UploaderReport::scanDatabase() {
     if (read == Read::kFailed) return ScanEnd::kDone;
     offset += records * kRecordSize;
     left -= records;
+    if (markers) {
+      block.insert(0, held);
+      const size_t whole = left > 0 ? wholeRecordSlots(block, true) * kRecordSize : block.size();
+      held = block.substr(whole);
+      block.resize(whole);
+    }
     // Chunk by chunk, as the progress dots count them.
     for (size_t start = 0; start < block.size(); start += kDatabaseChunk) {
       const std::string_view chunk =
@@ -221,7 +230,11 @@ ScanEnd UploaderReport::scanDatabase() {
       if (search.find(chunk) == SubstringSearch::npos) continue;
       for (size_t at = 0; at < chunk.size(); at += kRecordSize) {
         if (chunk.compare(at + kUploaderOffset, kNameKeyWidth, reportKey_) != 0) continue;
-        if (!take(TransferRecord::parse(chunk.data() + at))) return ScanEnd::kStopped;
+        const char* slot = chunk.data() + at;
+        if (markers && isContinuationSlot(slot)) continue;  // a long name's bytes
+        const size_t n =
+            std::min(recordSlots(slot, markers), (block.size() - start - at) / kRecordSize);
+        if (!take(TransferRecord::parse(slot, n, markers))) return ScanEnd::kStopped;
       }
     }
   }

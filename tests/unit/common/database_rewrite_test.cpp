@@ -8,6 +8,7 @@
 
 #include "common/database_fixture.h"
 #include "common/file_services.h"
+#include "common/record_slots.h"
 #include "support/forwarding_files.h"
 #include "support/memory_files.h"
 
@@ -23,23 +24,26 @@ using Names = std::vector<std::string>;
 // new records to their classes.
 class TestRewrite : public DatabaseRewrite {
  public:
-  void recordsAhead(const char* records, size_t count) override {
-    for (size_t i = 0; i < count; ++i) announced.emplace_back(records + i * kRecordSize, 12);
+  void recordsAhead(const char* slots, size_t count, bool markers) override {
+    forEachRecord(std::string_view(slots, count * kRecordSize), markers,
+                  [&](const char* record, size_t n, size_t) {
+                    announced.push_back(TransferRecord::parse(record, n, markers).fileName);
+                  });
   }
-  bool keepRecord(int classIndex, int64_t recordIndex, char* record) override {
+  bool keepRecord(int classIndex, int64_t recordIndex, char* record, size_t n) override {
     seen.push_back(classIndex * 10000 + static_cast<int>(recordIndex));
+    TransferRecord r = TransferRecord::parse(record, n, n > 1);
     // Every record is announced before it is offered.
     EXPECT_LT(recordIndex, static_cast<int64_t>(announced.size()));
     if (recordIndex < static_cast<int64_t>(announced.size())) {
-      EXPECT_EQ(announced[recordIndex], std::string(record, 12));
+      EXPECT_EQ(announced[recordIndex], r.fileName);
     }
-    TransferRecord r = TransferRecord::parse(record);
-    std::string name = r.fileName.substr(0, r.fileName.find(' '));
     for (const auto& d : drop) {
-      if (d == name) return false;
+      if (d == r.fileName) return false;
     }
     r.downloadCount += 100;
     const std::string bytes = r.serialize();
+    EXPECT_EQ(bytes.size(), n * kRecordSize);
     std::copy(bytes.begin(), bytes.end(), record);
     return true;
   }
@@ -149,8 +153,8 @@ TEST_F(DatabaseRewriteTest, KeepsClassOrderAndAppendsNewRecordsPerClass) {
   EXPECT_EQ(h.logOffset, 9999);
   EXPECT_EQ(h.lastTransferTime, 3600);
   // Kept records carry the rule's changes; new ones are as given.
-  EXPECT_EQ(TransferRecord::parse(db.data() + 144).downloadCount, 101);
-  EXPECT_EQ(TransferRecord::parse(db.data() + 144 + 2 * 48).downloadCount, 1);
+  EXPECT_EQ(TransferRecord::parse(db.data() + 144, 1, false).downloadCount, 101);
+  EXPECT_EQ(TransferRecord::parse(db.data() + 144 + 2 * 48, 1, false).downloadCount, 1);
   EXPECT_FALSE(memory.exists("KORVA.TMP"));
   EXPECT_EQ(watched.removed, Names{});  // replaced by the rename, never deleted
 }
@@ -258,9 +262,9 @@ TEST_F(DatabaseRewriteTest, AWriteFailureIsToldBeforeALaterReadFailure) {
 TEST_F(DatabaseRewriteTest, ARefusedOrInterruptedRewriteLeavesTheDatabase) {
   class Interrupted : public TestRewrite {
    public:
-    bool keepRecord(int classIndex, int64_t recordIndex, char* record) override {
+    bool keepRecord(int classIndex, int64_t recordIndex, char* record, size_t n) override {
       if (recordIndex == 250) throw std::runtime_error("stopped");
-      return TestRewrite::keepRecord(classIndex, recordIndex, record);
+      return TestRewrite::keepRecord(classIndex, recordIndex, record, n);
     }
   };
   for (const bool refused : {true, false}) {

@@ -55,7 +55,7 @@ TEST(TransferDatabase, RecordFieldsSitAtTheirOffsets) {
   const std::string bytes = std::string("FOO.ZIP     ") + "JOHN DOE                 " + le16(5200) +
                             le32(70000) + le16(-3) + std::string("\0\1\2", 3);
   ASSERT_EQ(bytes.size(), 48u);
-  const TransferRecord r = TransferRecord::parse(bytes.data());
+  const TransferRecord r = TransferRecord::parse(bytes.data(), 1, false);
   EXPECT_EQ(r.fileName, "FOO.ZIP     ");
   EXPECT_EQ(r.uploaderName, "JOHN DOE                 ");
   EXPECT_EQ(r.uploadDate, 5200);

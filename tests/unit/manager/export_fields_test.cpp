@@ -44,7 +44,7 @@ TEST(ExportFields, TextsAreTrimmedAndMarked) {
     std::string stored = c.stored;
     stored.resize(25, ' ');
     const std::string record = recordWith("A.ZIP", stored);
-    const ExportFields f = reader.read(record.data());
+    const ExportFields f = reader.read(record.data(), 1, false);
     EXPECT_EQ(f.name.text, "A.ZIP");
     EXPECT_EQ(std::string(f.uploader.text), c.text) << c.stored;
     EXPECT_EQ(f.uploader.bytes, c.bytes) << c.stored;

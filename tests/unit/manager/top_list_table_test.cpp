@@ -33,18 +33,19 @@ TEST(TopTable, RanksByCountKeepingFileOrderForTies) {
   std::vector<std::string> none;
   for (auto& r : {record("FIVE.ZIP", 5), record("EARLY.ZIP", 17), record("LATE.ZIP", 17),
                   record("ZERO.ZIP", 0), record("MOST.ZIP", 20), record("FEW.ZIP", 2)})
-    t.offer(r.data(), 3, none);
-  EXPECT_EQ(ranking(t), (std::vector<std::string>{"MOST.ZIP    ", "EARLY.ZIP   ", "LATE.ZIP    ",
-                                                  "FIVE.ZIP    "}));
+    t.offer(r.data(), 1, false, 3, none);
+  EXPECT_EQ(ranking(t),
+            (std::vector<std::string>{"MOST.ZIP", "EARLY.ZIP", "LATE.ZIP", "FIVE.ZIP"}));
 }
 
 TEST(TopTable, KeepsFiftyAndLeavesBlockedNamesOut) {
   TopTable t;
   std::vector<std::string> block = parseBlockPatterns("*.GIF\r\nSECRET.*\r\n\r\nALL.*\r\n");
   EXPECT_EQ(block, (std::vector<std::string>{"*.GIF", "SECRET.*"}));
-  t.offer(record("HUGE.GIF", 9999).data(), 1, block);
-  t.offer(record("SECRET.ZIP", 9998).data(), 1, block);
-  for (int i = 1; i <= 60; ++i) t.offer(record("F" + std::to_string(i), i).data(), 1, block);
+  t.offer(record("HUGE.GIF", 9999).data(), 1, false, 1, block);
+  t.offer(record("SECRET.ZIP", 9998).data(), 1, false, 1, block);
+  for (int i = 1; i <= 60; ++i)
+    t.offer(record("F" + std::to_string(i), i).data(), 1, false, 1, block);
   EXPECT_EQ(t.at(1).downloadCount, 60);
   EXPECT_EQ(t.at(50).downloadCount, 11);
 }
@@ -58,8 +59,8 @@ TEST(TopTable, AMinimumAppliedAfterTheOffersLeavesWhatItLeavesBefore) {
   for (int32_t minimum : {1, 2, 5, 11, 22, 23}) {
     TopTable before, after;
     for (const std::string& r : records) {
-      before.offer(r.data(), minimum, block);
-      after.offer(r.data(), 1, block);
+      before.offer(r.data(), 1, false, minimum, block);
+      after.offer(r.data(), 1, false, 1, block);
     }
     after.dropBelow(minimum);
     for (int p = 1; p <= kTopPlaces; ++p) {
@@ -75,8 +76,8 @@ TEST(TopTable, AMinimumAppliedAfterTheOffersLeavesWhatItLeavesBefore) {
 TEST(TopList, ExpandsTokens) {
   TopTable t;
   std::vector<std::string> none;
-  t.offer(record("A.ZIP", 17, "ANN LEE", "12-01-2026", "12-20-2026").data(), 1, none);
-  t.offer(record("B.ZIP", 12).data(), 1, none);
+  t.offer(record("A.ZIP", 17, "ANN LEE", "12-01-2026", "12-20-2026").data(), 1, false, 1, none);
+  t.offer(record("B.ZIP", 12).data(), 1, false, 1, none);
   struct {
     std::string line, unknown, expected;
   } cases[] = {
@@ -100,10 +101,10 @@ TEST(TopList, ExpandsTokens) {
 TEST(TopList, ValuesAreNotExpandedAgain) {
   TopTable t;
   std::string tricky = "@WHOUP01@@WHOUP01@@WHOUP0";  // an uploader named like tokens
-  t.offer(record("\x1b[2J.ZIP", 5, tricky).data(), 1, {});
+  t.offer(record("\x1b[2J.ZIP", 5, tricky).data(), 1, false, 1, {});
   EXPECT_EQ(expandTopLine("@WHOUP01@@FILENAME01@", t, ""), tricky + "?[2J.ZIP    ");
   TopTable big;
-  big.offer(record("B.ZIP", 1234567).data(), 1, {});
+  big.offer(record("B.ZIP", 1234567).data(), 1, false, 1, {});
   EXPECT_EQ(expandTopLine("@DL01@|", big, ""), "1234567|");  // wider than 6: unpadded
   std::string longLine(300, '-');
   longLine += "@DL01@";
@@ -116,8 +117,8 @@ TEST(TopList, ValuesAreNotExpandedAgain) {
 TEST(TopList, AValueNeverTurnsIntoAMacro) {
   const std::string edge = "ABCDEFGHIJKLMNOPQRSTUVW@D";  // 25 characters, ends "@D"
   TopTable t;
-  t.offer(record("@DL.ZIP", 9, "@UPDT01@ @DNDT01@").data(), 1, {});
-  t.offer(record("@WHOUP.ZIP", 8, edge).data(), 1, {});
+  t.offer(record("@DL.ZIP", 9, "@UPDT01@ @DNDT01@").data(), 1, false, 1, {});
+  t.offer(record("@WHOUP.ZIP", 8, edge).data(), 1, false, 1, {});
   const struct {
     std::string line, expected;
   } cases[] = {
@@ -134,9 +135,9 @@ TEST(TopList, AValueNeverTurnsIntoAMacro) {
 // must not act on the screens of those who read the list.
 TEST(TopList, AValueNeverStartsACodeOfTheDoorsDisplay) {
   TopTable t;
-  t.offer(record("@X4F.ZIP", 9, "@CLS@ NASTY").data(), 1, {});
-  t.offer(record("@DL.ZIP", 8, "@MORE@ @FILENAME@ X").data(), 1, {});
-  t.offer(record("A.ZIP", 7, "ABCDEFGHIJKLMNOPQRSTUVWX@").data(), 1, {});
+  t.offer(record("@X4F.ZIP", 9, "@CLS@ NASTY").data(), 1, false, 1, {});
+  t.offer(record("@DL.ZIP", 8, "@MORE@ @FILENAME@ X").data(), 1, false, 1, {});
+  t.offer(record("A.ZIP", 7, "ABCDEFGHIJKLMNOPQRSTUVWX@").data(), 1, false, 1, {});
   const struct {
     std::string line, expected;
   } cases[] = {
