@@ -26,6 +26,8 @@ class FileServices {
   // Fills the whole of `buffer` (callers size it first). A short read keeps
   // the bytes it got, shrinks `buffer` to them and fails with 62.
   void readBytes(int handle, std::string& buffer);
+  // The same into `size` bytes at `data`; returns how many arrived.
+  size_t readInto(int handle, char* data, size_t size);
   // Reads `size` bytes at `offset` into `data`, leaving the position
   // alone; returns how many arrived (fewer fail with 62). Safe from several
   // threads at once, each with its own FileServices (fileError is each

@@ -9,11 +9,10 @@
 namespace korva {
 
 RecordBlocks::RecordBlocks(FileServices& files, int handle, int64_t slots, bool slotMarkers)
-    : files_(files),
-      handle_(handle),
-      left_(std::max<int64_t>(slots, 0)),
-      markers_(slotMarkers),
-      offset_(kHeaderSize) {}
+    : files_(files), handle_(handle), left_(std::max<int64_t>(slots, 0)), markers_(slotMarkers) {
+  files_.seekFile(handle_, kHeaderSize);
+  failed_ = files_.fileError != 0;
+}
 
 std::string_view RecordBlocks::next() {
   if (failed_) return {};
@@ -23,19 +22,19 @@ std::string_view RecordBlocks::next() {
   std::copy(block_.begin() + static_cast<std::ptrdiff_t>(heldAt_),
             block_.begin() + static_cast<std::ptrdiff_t>(heldAt_ + heldBytes_), block_.begin());
   size_t size = heldBytes_;
-  first_ = (offset_ - kHeaderSize) / kRecordSize - static_cast<int64_t>(heldBytes_ / kRecordSize);
+  first_ = done_ - static_cast<int64_t>(heldBytes_ / kRecordSize);
   heldBytes_ = 0;
   const int64_t n = std::min(left_, kRecordBlock);
   if (n > 0) {
     const auto bytes = static_cast<size_t>(n * kRecordSize);
-    files_.readBytesAt(handle_, offset_, block_.data() + size, bytes);
+    files_.readInto(handle_, block_.data() + size, bytes);
     // The length was taken before the reading: a file that shrank since is
     // a read error, not a shorter database.
     if (files_.fileError != 0) {
       failed_ = true;
       return {};
     }
-    offset_ += n * kRecordSize;
+    done_ += n;
     left_ -= n;
     size += bytes;
   }

@@ -38,7 +38,7 @@ class RecordBlocks {
   int handle_;
   int64_t left_;
   bool markers_;
-  int64_t offset_ = 0;  // of the next slot to read
+  int64_t done_ = 0;  // slots read
   int64_t first_ = 0;
   bool failed_ = false;
   std::string block_;     // room for a block and a record held back

@@ -4,9 +4,12 @@
 // Blanks and tabs before a field are skipped; there is no quoting. The user
 // name may hold one comma, so a line has exactly 7 or 8 commas.
 //
-// A line dated more than a day after the machine's date is no transfer
-// either: a host clock set wrong once must not become the newest transfer
-// and stop every later count.
+// The file name is the field's text without blanks or tabs at its ends,
+// case and length kept. A name with a control byte (below 32, or 127) or
+// longer than 255 bytes is no file's a board can hold: such a line is no
+// transfer. A line dated more than a day after the machine's date is no
+// transfer either: a host clock set wrong once must not become the newest
+// transfer and stop every later count.
 #pragma once
 
 #include <algorithm>
@@ -27,8 +30,34 @@ int16_t latestTransferDay(const platform::DateTime& now);
 enum class LineVerdict : uint8_t {
   kTransfer,
   kNotWellFormed,  // not 7 or 8 commas, or a date that reads as no day
+  kNoFileName,     // a file name with a control byte, or past 255 bytes
   kDatedAhead,     // dated after the parser's latest day
 };
+
+// The longest file name a line may give: what Linux allows.
+constexpr size_t kLongestLogFileName = 255;
+
+// Whether the text holds a byte below 32 or the byte 127.
+inline bool hasControlByte(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto flags = [&](uint64_t w) {
+    // A byte below 32, or one equal to 127 (zero once xored with 127); a
+    // borrow only follows a byte that was below already.
+    const uint64_t del = w ^ (0x7F * kOnes);
+    return (((w - 32 * kOnes) & ~w) | ((del - kOnes) & ~del)) & kHigh;
+  };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (flags(w) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 32 || c == 127) return true;
+  }
+  return false;
+}
 
 struct TransferLine {
   char direction = 0;  // second character of the first field, 0 if none
@@ -52,13 +81,13 @@ class TransferLineParser {
 
   // False when the line is no transfer: not well formed (not 7 or 8 commas,
   // or a date that does not read as a day from 01-01-1980 to the last day
-  // an int16 can count), or dated after the latest day. `line` is the text
-  // before its line end; the views point into it.
+  // an int16 can count), a file name no file has, or dated after the latest
+  // day. `line` is the text before its line end; the views point into it.
   bool parse(std::string_view line, TransferLine& out) {
     return read(line, out) == LineVerdict::kTransfer;
   }
-  // The same, telling why a line is no transfer. A line dated ahead has
-  // every field of `out` filled.
+  // The same, telling why a line is no transfer. A line dated ahead, or
+  // with a name no file has, has every field of `out` filled.
   LineVerdict read(std::string_view line, TransferLine& out);
 
   // Reads every line of a block of log text by the same rules, finding
@@ -94,12 +123,15 @@ class TransferLineParser {
     const size_t next = out.spansTwoFields ? 3 : 2;
     out.dateText = field(next);
     const std::string_view timeText = field(next + 1);
-    out.fileName = field(next + 2);
+    std::string_view name = field(next + 2);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    out.fileName = name;
     if (!date_.holds(out.dateText)) convertDate(out.dateText);
     if (lastDay_ == 0) return LineVerdict::kNotWellFormed;
     out.day = static_cast<int16_t>(lastDay_);
     if (!time_.holds(timeText)) convertTime(timeText);
     out.seconds = lastSeconds_;
+    if (name.size() > kLongestLogFileName || hasControlByte(name)) return LineVerdict::kNoFileName;
     return out.day > latestDay_ ? LineVerdict::kDatedAhead : LineVerdict::kTransfer;
   }
   void convertDate(std::string_view text);

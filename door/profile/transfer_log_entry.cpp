@@ -17,7 +17,10 @@ std::string_view skipBlanks(std::string_view field) {
 }  // namespace
 
 bool readLogEntry(TransferLineParser& parser, std::string_view line, LogEntry& out) {
-  if (!parser.parse(line, out.transfer)) return false;
+  // A name with a control byte is no file's, but the line is a transfer
+  // the listings show (with the control bytes shown as "?").
+  const LineVerdict verdict = parser.read(line, out.transfer);
+  if (verdict != LineVerdict::kTransfer && verdict != LineVerdict::kNoFileName) return false;
   const char direction = out.transfer.direction;
   if (direction != 'U' && direction != 'D') return false;
   out.download = direction == 'D';

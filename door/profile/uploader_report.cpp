@@ -298,7 +298,7 @@ void sortReportRecords(std::vector<TransferRecord>& records, const std::string& 
 void showReportRow(CallerTerminal& terminal, const ProfileSettings& s,
                    const TransferRecord& record) {
   const ConfigRecord& cfg = s.config;
-  const std::string name = printableText(record.fileName.substr(0, 12));
+  const std::string name = printableText(padRight(record.fileName.substr(0, 12), 12));
   const std::string uploaded =
       shortDate(record.uploadDate, s.securityLevel >= cfg.uploadDateSecurity);
   const std::string lastDown =

@@ -31,7 +31,7 @@ TransferRecord record(const std::string& name, int32_t downloads, int16_t lastDo
 }
 
 // A sound database: one record of each kind of class, two in 'A'. Stored
-// order: #1.ZIP, ABC.ZIP, AXE.ZIP, BEE.ZIP, ZED.ZIP, low.zip.
+// order: #1.ZIP, ABC.ZIP, AXE.ZIP, BEE.ZIP, ZED.ZIP, ~low.zip.
 std::string soundImage() {
   DatabaseHeader header;
   header.lastTransferDate = kLastTransfer;
@@ -40,7 +40,7 @@ std::string soundImage() {
   uploaded.uploadDate = kLastTransfer;
   return databaseImage(
       {record("#1.ZIP", 2, 8000), record("ABC.ZIP", 1, 8500), uploaded, record("BEE.ZIP", 0, 0),
-       record("ZED.ZIP", 7, kLastTransfer), record("low.zip", 1, 1)},
+       record("ZED.ZIP", 7, kLastTransfer), record("~low.zip", 1, 1)},
       header);
 }
 

@@ -122,11 +122,11 @@ class DatabaseRewriteTest : public ::testing::Test {
 };
 
 TEST_F(DatabaseRewriteTest, KeepsClassOrderAndAppendsNewRecordsPerClass) {
-  store({makeRecord("B2.ZIP"), makeRecord("1A.ZIP"), makeRecord("B1.ZIP"), makeRecord("x.zip")});
+  store({makeRecord("B2.ZIP"), makeRecord("1A.ZIP"), makeRecord("B1.ZIP"), makeRecord("~x.zip")});
   TestRewrite rules;
   rules.added[2] = {"B0.ZIP"};
   rules.added[3] = {"C1.ZIP", "C0.ZIP"};
-  rules.added[27] = {"a.zip"};
+  rules.added[27] = {"_a.zip"};
   rules.drop = {"1A.ZIP"};
 
   watched.openHandles = [&] { return memory.openHandleCount(); };
@@ -140,7 +140,7 @@ TEST_F(DatabaseRewriteTest, KeepsClassOrderAndAppendsNewRecordsPerClass) {
   EXPECT_EQ(rules.approved, (std::pair<int64_t, int64_t>{4, 7}));
   const std::string db = database();
   EXPECT_EQ(storedNames(db),
-            (Names{"B2.ZIP", "B1.ZIP", "B0.ZIP", "C1.ZIP", "C0.ZIP", "x.zip", "a.zip"}));
+            (Names{"B2.ZIP", "B1.ZIP", "B0.ZIP", "C1.ZIP", "C0.ZIP", "~x.zip", "_a.zip"}));
   EXPECT_EQ(db.size(), 144u + 48 * 7);
   const DatabaseHeader h = DatabaseHeader::parse(db);
   const std::array<int32_t, 28> ends = {0, 0, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,

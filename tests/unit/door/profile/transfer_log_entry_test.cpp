@@ -19,7 +19,7 @@ TEST(LogEntry, TheFieldsOfATransfer) {
        {"JOHN DOE", "03-04-93", "12:30", "FILE.ZIP", "Z", "0", "2400"},
        true},
       {"(U), \t JOHN DOE  ,03-04-1993, 12:30,\tFILE.ZIP ,Z,0,",
-       {"JOHN DOE  ", "03-04-1993", "12:30", "FILE.ZIP ", "Z", "0", ""},
+       {"JOHN DOE  ", "03-04-1993", "12:30", "FILE.ZIP", "Z", "0", ""},
        false},
       // A comma in the name: one name, written as it stands, and every
       // later field in its place.
