@@ -6,6 +6,7 @@
 
 #include "common/dates.h"
 #include "common/little_endian.h"
+#include "common/transfer_database.h"
 
 namespace korva::manager {
 namespace {
@@ -96,6 +97,35 @@ TEST(TopList, ExpandsTokens) {
       {"@DL01", "", "    17"},
   };
   for (const auto& c : cases) EXPECT_EQ(expandTopLine(c.line, t, c.unknown), c.expected) << c.line;
+}
+
+// A long record ranks as any other; its name, as stored, fills the column
+// whole: cut to 12 it could read as another file's.
+TEST(TopList, LongNamesAreShownWhole) {
+  TopTable t;
+  auto slotsOf = [](const std::string& name, int32_t count) {
+    TransferRecord r;
+    r.fileName = name;
+    r.downloadCount = count;
+    r.lastDownloadDate = 100;
+    return r.serialize();
+  };
+  const std::string twin1 = slotsOf("My Long Document Name.pdf", 9);
+  const std::string twin2 = slotsOf("My Long Document Name 2.pdf", 8);
+  const std::string gif = slotsOf("a picture of the board.gif", 20);
+  const std::vector<std::string> block = {"*.GIF"};
+  t.offer(twin1.data(), 2, true, 1, block);
+  t.offer(twin2.data(), 2, true, 1, block);
+  t.offer(gif.data(), 2, true, 1, block);
+  t.offer(record("game.zip", 7).data(), 1, true, 1, block);
+  EXPECT_EQ(ranking(t), (std::vector<std::string>{"My Long Document Name.pdf",
+                                                  "My Long Document Name 2.pdf", "game.zip"}));
+  EXPECT_EQ(expandTopLine("@FILENAME01@|@DL01@", t, ""), "My Long Document Name.pdf|     9");
+  EXPECT_EQ(expandTopLine("@FILENAME03@|@DL03@", t, ""), "game.zip    |     7");
+  // The continuation slot of a long record is no record of its own.
+  TopTable alone;
+  alone.offer(twin1.data() + 48, 1, true, 1, {});
+  EXPECT_EQ(ranking(alone), std::vector<std::string>{});
 }
 
 TEST(TopList, ValuesAreNotExpandedAgain) {
