@@ -3,42 +3,42 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/file_name_case.h"
 #include "common/file_services.h"
 #include "common/little_endian.h"
 #include "common/record_blocks.h"
 #include "common/record_slots.h"
 
 namespace korva {
-namespace {
-
-// Eight bytes folded, each NUL made a blank.
-uint64_t keyWord(uint64_t w) {
-  constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
-  const uint64_t zero = ~(((w & kLow) + kLow) | w) & kHigh;
-  return foldNameWord(w | (zero >> 2));
-}
-
-}  // namespace
-
-ClassUpgrade::Key ClassUpgrade::keyOf(const char* slot) {
-  uint64_t a;
-  uint32_t b;
-  std::memcpy(&a, slot, 8);
-  std::memcpy(&b, slot + 8, 4);
-  return {keyWord(a), static_cast<uint32_t>(keyWord(b))};
-}
-
-size_t ClassUpgrade::KeyHash::operator()(const Key& k) const {
-  uint64_t h = (k.a ^ (k.b * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
-  return static_cast<size_t>(h ^ (h >> 29));
-}
-
 void mergeRecordValues(char* into, const char* from) {
   if (readInt16(from + 37) > readInt16(into + 37)) std::memcpy(into + 12, from + 12, 27);
   writeInt32(into + 39, addDownloads(readInt32(into + 39), readInt32(from + 39)));
   writeInt16(into + 43, std::max(readInt16(into + 43), readInt16(from + 43)));
   std::memset(into + 45, 0, 3);
+}
+
+int64_t ClassUpgrade::find(const Key& key, uint64_t hash) const {
+  if (index_.empty()) return -1;
+  const size_t mask = index_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (index_[i] == 0) return -1;
+    if (groups_[index_[i] - 1].key == key) return index_[i] - 1;
+  }
+}
+
+void ClassUpgrade::buildIndex() {
+  size_t size = 16;
+  while (size < 2 * groups_.size()) size *= 2;
+  index_.assign(size, 0);
+  size_t words = 1;
+  while (words * 64 < 16 * groups_.size()) words *= 2;
+  filter_.assign(words, 0);
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    const uint64_t hash = hashOf(groups_[g].key);
+    size_t i = hash & (size - 1);
+    while (index_[i] != 0) i = (i + 1) & (size - 1);
+    index_[i] = static_cast<uint32_t>(g + 1);
+    filter_[(hash >> 40) & (words - 1)] |= filterBits(hash);
+  }
 }
 
 int ClassUpgrade::scan(FileServices& files, int handle, const DatabaseHeader& header,
@@ -56,37 +56,44 @@ int ClassUpgrade::scan(FileServices& files, int handle, const DatabaseHeader& he
       // A slot whose byte 1 reads as a marker in a file without them is no
       // record a rewrite keeps (database_rewrite.h).
       if (n != 1 || slot[1] == kLeadSlot || slot[1] == kContinuationSlot || !moves(slot)) return;
-      const int k = classOf(std::string_view(slot, 1));
       const Key key = keyOf(slot);
-      auto [it, fresh] = byName_[k].emplace(key, groups_[k].size());
-      if (fresh) {
-        filter_.set(KeyHash{}(key) & (filter_.size() - 1));
-        groups_[k].push_back({std::string(slot, kRecordSize)});
+      const uint64_t hash = hashOf(key);
+      if (const int64_t g = find(key, hash); g >= 0) {
+        mergeRecordValues(groups_[static_cast<size_t>(g)].record, slot);
+        return;
+      }
+      Group group;
+      std::memcpy(group.record, slot, kRecordSize);
+      group.key = key;
+      const int k = classOf(std::string_view(slot, 1));
+      byClass_[k].push_back(static_cast<uint32_t>(groups_.size()));
+      groups_.push_back(group);
+      if (groups_.size() * 2 > index_.size()) {
+        buildIndex();
       } else {
-        mergeRecordValues(groups_[k][it->second].record.data(), slot);
-        ++merged_;
+        size_t i = hash & (index_.size() - 1);
+        while (index_[i] != 0) i = (i + 1) & (index_.size() - 1);
+        index_[i] = static_cast<uint32_t>(groups_.size());
       }
     });
   }
+  if (!groups_.empty()) buildIndex();
   return 0;
 }
 
-void ClassUpgrade::offer(int classIndex, char* slot) {
-  const Key key = keyOf(slot);
-  if (!filter_.test(KeyHash{}(key) & (filter_.size() - 1))) return;
-  const auto it = byName_[classIndex].find(key);
-  if (it == byName_[classIndex].end()) return;
-  Group& group = groups_[classIndex][it->second];
+void ClassUpgrade::take(char* slot, const Key& key, uint64_t hash) {
+  const int64_t g = find(key, hash);
+  if (g < 0) return;
+  Group& group = groups_[static_cast<size_t>(g)];
   if (group.taken) return;
   group.taken = true;
-  mergeRecordValues(slot, group.record.data());
-  ++merged_;
+  mergeRecordValues(slot, group.record);
 }
 
 std::string ClassUpgrade::leftFor(int classIndex) const {
   std::string out;
-  for (const Group& g : groups_[classIndex])
-    if (!g.taken) out += g.record;
+  for (uint32_t g : byClass_[classIndex])
+    if (!groups_[g].taken) out.append(groups_[g].record, kRecordSize);
   return out;
 }
 

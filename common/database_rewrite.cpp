@@ -255,6 +255,8 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     // and whatever follows the last end belongs to the last class.
     const int64_t end =
         k == kClassCount - 1 ? stored : std::clamp<int64_t>(header.classEnd[k], readSoFar, stored);
+    const bool movesIn = upgrade.movesInto(k);
+    const bool movesOut = k == kClassCount - 1;
     while (readSoFar < end) {
       if (at == block.size()) {
         endRun();
@@ -264,15 +266,16 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         rules.recordsAhead(block.data(), block.size() / kRecordSize, markers);
       }
       char* slot = blocks.data() + at;
-      const size_t n = std::min(recordSlots(slot, markers), (block.size() - at) / kRecordSize);
+      const size_t n =
+          markers ? std::min(recordSlots(slot, true), (block.size() - at) / kRecordSize) : 1;
       readSoFar += static_cast<int64_t>(n);
       const bool shortRecord = n == 1 && !(markers && isContinuationSlot(slot));
       // Left out: what would read as slot markers, and what moves to another
       // class.
       bool keep = !(!markers && looksLikeMarkedSlot(slot)) &&
-                  !(k == kClassCount - 1 && shortRecord && ClassUpgrade::moves(slot));
+                  !(movesOut && shortRecord && ClassUpgrade::moves(slot));
       if (keep) {
-        if (shortRecord && upgrade.movesInto(k)) upgrade.offer(k, slot);
+        if (movesIn && shortRecord) upgrade.offer(slot);
         keep = rules.keepRecord(k, offered++, slot, n);
       }
       if (!keep) {

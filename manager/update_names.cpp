@@ -27,14 +27,17 @@ uint64_t tagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
 
 // The filter's own hash of a 12-byte key: two multiplies, cheaper than
 // hashName12, since every stored record is hashed for the filter and only
-// the few it lets through for the table. Its high half mixes every byte;
-// keys alike but for case hash alike. (A long name's filter hash is its
-// table hash: those are few.)
+// the few it lets through for the table. Its high half mixes every byte.
+// Keys alike but for case hash alike: it leaves out the bit that tells the
+// cases of a letter apart (and so a few other bytes apart, which only lets
+// a few more names through to the table's exact compare). (A long name's
+// filter hash is its table hash: those are few.)
 uint64_t filterHash(const char* name12) {
+  constexpr uint64_t kCaseBits = 0x2020202020202020ull;
   uint64_t a, b = 0;
   std::memcpy(&a, name12, 8);
   std::memcpy(&b, name12 + 8, 4);
-  return (foldNameWord(a) * 0x9E3779B97F4A7C15ull) ^ (foldNameWord(b) * 0xC2B2AE3D27D4EB4Full);
+  return ((a & ~kCaseBits) * 0x9E3779B97F4A7C15ull) ^ ((b & ~kCaseBits) * 0xC2B2AE3D27D4EB4Full);
 }
 
 bool sameName(const RunEntry& e, const std::string& names, const NameProbe& name) {
