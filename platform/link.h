@@ -26,6 +26,9 @@ class Link {
   // True when opening `port` puts the caller on the program's standard
   // input and output.
   virtual bool onStandardIo(int port) const = 0;
+  // The host's drop file names the caller's socket (DOOR32.SYS): the next
+  // openPort opens it, unless a switch has chosen the link already.
+  virtual void useSocket(int descriptor) = 0;
 };
 
 }  // namespace korva::platform
