@@ -67,6 +67,10 @@ int PosixLink::pollDescriptor() const {
   return transport_ && !lost_ ? transport_->inputDescriptor() : -1;
 }
 
+int PosixLink::outputDescriptor() const {
+  return transport_ && !lost_ ? transport_->outputDescriptor() : -1;
+}
+
 void PosixLink::writeRaw(const std::string& bytes) {
   const int fd = transport_->outputDescriptor();
   size_t done = 0;

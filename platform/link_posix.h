@@ -43,6 +43,8 @@ class PosixLink : public Link {
   bool dataWaiting() override;
   int receiveByte() override;
   int pollDescriptor() const override;
+  int outputDescriptor() const override;
+  bool carriesTelnet() const override { return selection_.telnet; }
 
  private:
   void pump();
