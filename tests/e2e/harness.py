@@ -315,11 +315,14 @@ def _controlling_tty():
 
 
 def start(args, transport="pty", env=None, cwd=None, com_port=1, console=True,
-          utf8=False, log=None, telnet_opening=True):
+          utf8=False, log=None, telnet_opening=True, on_socket=None):
     """Starts `args` (program path first) with a caller on `transport`.
 
     Switches the transport needs are appended to the arguments; for
     "serial" the caller's line is the device KORVA_COM<com_port> names.
+    With `on_socket`, a socket transport adds no /SOCKET: switch: the
+    function is given the descriptor's number before the program starts
+    (to write it into a drop file, as DOOR32.SYS hosts do).
     """
     assert transport in TRANSPORTS + ("pipes",), transport
     args = [str(a) for a in args]
@@ -365,7 +368,10 @@ def start(args, transport="pty", env=None, cwd=None, com_port=1, console=True,
         else:
             pass_fds.append(their_fd)
             stdin, stdout = subprocess.DEVNULL, logf
-            args.append(f"/SOCKET:{their_fd}")
+            if on_socket:
+                on_socket(their_fd)
+            else:
+                args.append(f"/SOCKET:{their_fd}")
             if transport == "telnet":
                 args.append("/TELNET")
         if transport in ("telnet", "inetd"):
