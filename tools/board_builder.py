@@ -62,10 +62,8 @@ User block fields (USERS.SYS): userRecordDate and expirationDate (host day
     bytesDownloaded, expiredSecurity, blockLength (default 400).
 """
 
-import atexit
 import datetime
 import os
-import shutil
 import struct
 import subprocess
 import tempfile
@@ -468,8 +466,6 @@ class Board:
         if len(str(self.root)) <= _MAX_HOST_ROOT:
             return str(self.root)
         alias_dir = tempfile.mkdtemp(prefix="k", dir="/tmp")
-        # The link goes with the process that made it: nothing is left in /tmp.
-        atexit.register(shutil.rmtree, alias_dir, ignore_errors=True)
         alias = os.path.join(alias_dir, "r")
         os.symlink(self.root, alias)
         if len(alias) > _MAX_HOST_ROOT:

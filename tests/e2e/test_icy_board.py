@@ -5,13 +5,16 @@ files (PCBOARD.SYS and USER.SYS, or door32.sys) in that directory; the
 download areas, the transfer log and the conferences are icy's own, read
 from its icboard.toml. Boards come from tools/board_builder.py (IcyBoard)."""
 
+import shutil
 import subprocess
 import time
+from pathlib import Path
 
 from board_builder import Board, IcyBoard, Transfer
 from host_runs import (NAME_PROMPT, PAUSE, PROMPT, answer, leave_and_receive, plain_env,
                        profile, status_lines, zip_bytes)
 
+EXAMPLES = Path(__file__).resolve().parents[2] / "packaging" / "examples"
 GAME = zip_bytes({"README.TXT": (b"hello", (1994, 3, 1, 12, 0, 0)),
                   "PLAY.EXE": (b"x" * 3000, (1995, 7, 4, 12, 0, 0))})
 IN_USE = "The door is in use on another node.  Please try again in a few minutes."
@@ -57,7 +60,10 @@ def start_as_icy(sessions, board, console=True, **env):
 def test_icy_starts_the_door_and_the_caller_gets_a_profile_and_his_file(sessions, tmp_path):
     board = make_board(tmp_path, drop={"minutesLeft": 45, "nodeNumber": 2},
                        user={"securityLevel": 20, "timesOn": 12})
-    s = start_as_icy(sessions, board, KORVA_SEND_COMMAND="sz")
+    # The door entry is the package's example beside the link to the door.
+    entry = board.door_dir / "korva-sz"
+    shutil.copy(EXAMPLES / "korva-sz", entry)
+    s = sessions([entry], transport="pipes", env=plain_env(), cwd=board.door_dir)
     s.wait_for(PROMPT.strip())
     # icy's "Local" is a caller on the pipes; his level is USER.SYS's.
     status = status_lines(s)

@@ -7,10 +7,15 @@ and DOWNLOAD.TXT are the sysop's, made by hand (by the board builder here),
 and KORVA.CNF's host configuration path names PCBOARD.DAT for every node."""
 
 import re
+import shutil
 import subprocess
+from pathlib import Path
 
 from board_builder import Board, Transfer
-from host_runs import NAME_PROMPT, PAUSE, PROMPT, answer, profile, status_lines
+from host_runs import (NAME_PROMPT, PAUSE, PROMPT, answer, leave_and_receive, plain_env, profile,
+                       status_lines)
+
+EXAMPLES = Path(__file__).resolve().parents[2] / "packaging" / "examples"
 
 TRANSFERS = [Transfer("U", "MARY SMITH", "11-20-25", "21:40", "A.ZIP"),
              Transfer("D", "JOHN DOE", "12-01-25", "18:02", "A.ZIP"),
@@ -67,6 +72,24 @@ def test_synchronet_runs_the_door_on_a_pty_from_the_node_directory(sessions, tmp
     assert s.wait_exit(5) == 0
     assert queue.read_text() == "A.ZIP\n"
     assert (board.node_dir / "PCBSTUFF.KBD").read_bytes() == b"FLAG A.ZIP \r"
+
+
+def test_the_flagged_file_goes_to_the_caller_over_synchronets_pty(sessions, tmp_path):
+    # The door line of the guide, with no KORVA setting: the package's
+    # example beside a link to the door in the door's directory.
+    board = make_board(tmp_path)
+    (board.door_dir / "korva").symlink_to(board.korva)
+    shutil.copy(EXAMPLES / "korva-sz", board.door_dir / "korva-sz")
+    s = sessions([board.door_dir / "korva-sz", board.config_path, str(board.node_dir) + "/",
+                  "/STDIO", "/CONF:0"], transport="pty", env=plain_env(), cwd=board.node_dir)
+    s.wait_for(PROMPT.strip())
+    profile(s, "A.ZIP")
+    answer(s, "F", PAUSE)
+    answer(s, "", PROMPT)
+    received = tmp_path / "received"
+    received.mkdir()
+    assert leave_and_receive(s, received) == 0
+    assert (received / "A.ZIP").read_bytes() == b"a" * 2000
 
 
 def test_a_message_sub_board_is_no_conference_without_conf(sessions, tmp_path):
