@@ -55,7 +55,6 @@ Door32File readDoor32File(const std::string& text, bool noRip) {
   d.ripGraphics = emulation == 3 && !noRip;
   d.downloadByteLimit = kNoByteLimit;
   d.connectSpeedText = trim(lines[2]).substr(0, 5);
-  d.displayOn = true;
 
   d.localSession = f.comm == Door32Comm::kLocal;
   d.localCaller = d.localSession;
