@@ -51,10 +51,10 @@ def records(data):
 
 
 def header(data):
-    fields = struct.unpack_from("<h28i4xhhii", data, 0)
+    fields = struct.unpack_from("<h28i4xhhIi10xi", data, 0)
     return {"formatVersion": fields[0], "classEnd": list(fields[1:29]),
             "firstTransferDate": fields[29], "lastTransferDate": fields[30],
-            "logOffset": fields[31], "lastTransferTime": fields[32]}
+            "logOffset": (fields[33] << 32) + fields[31], "lastTransferTime": fields[32]}
 
 
 def caller_log_lines(board):
