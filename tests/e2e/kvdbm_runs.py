@@ -68,6 +68,20 @@ def caller_log_lines(board):
 HARNESS_ONLY = ("PCB", "PCBDAT", "PCBDOOR", "PCBDRIVE", "PCBDIR")
 
 
+def bytes_read(pid):
+    """The bytes the process has read so far (its rchar): how far a run has
+    got, as the run itself marks it whatever the machine's speed. 0 once the
+    process has ended."""
+    try:
+        with open(f"/proc/{pid}/io") as io:
+            for line in io:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
 def shell_env(**extra):
     """The environment of the sysop's interactive shell: UTF-8, a terminal
     type, nothing of KORVA's."""
