@@ -4,21 +4,24 @@
 // Header: int16 formatVersion (210, or 220 when the file holds a long
 // record; accepted when >= 200 and not 9889), 28 x int32 classEnd (slots in
 // classes 0..k), 4 spare, int16 firstTransferDate, int16 lastTransferDate,
-// int32 logOffset, int32 lastTransferTime, 14 reserved (the fingerprint of
-// the log counted, see log_fingerprint.h; zero in older files). Integers are
-// little-endian.
+// the low 32 bits of logOffset, int32 lastTransferTime, 10 reserved bytes
+// (the fingerprint of the log counted, see log_fingerprint.h; zero in older
+// files), and at 140 the high 32 bits of logOffset (zero in older files).
+// Integers are little-endian.
 //
 // A name that fits the 12-byte field (1 to 12 bytes, no blank at either end,
 // no control byte) is one slot, a record as ever: 12 fileName, 25
 // uploaderName, int16 uploadDate, int32 downloadCount, int16
 // lastDownloadDate, 3 spare; texts blank-padded, the uploader all NUL when no
 // upload is known. Any other name (13 to 255 bytes, or one that ends in a
-// blank) is a long record, a run of slots in its class: the lead slot holds the class character in
-// byte 0, 0x01 in byte 1, the name's length L in byte 2 and zero bytes up to 11, then bytes 12..47
-// as a record's; after it come ceil(L / 46) continuation slots, each the class character, 0x02, and
-// the next 46 bytes of the name (the last NUL-padded). Byte 1 is read as such a marker only in a
-// file of formatVersion 220; a reader of an older version sees stubs whose names no caller can
-// type, and finds every other name as before.
+// blank) is a long record, a run of slots in its class: the lead slot holds
+// the class character in byte 0, 0x01 in byte 1, the name's length L in byte
+// 2 and zero bytes up to 11, then bytes 12..47 as a record's; after it come
+// ceil(L / 46) continuation slots, each the class character, 0x02, and the
+// next 46 bytes of the name (the last NUL-padded). Byte 1 is read as such a
+// marker only in a file of formatVersion 220; a reader of an older version
+// sees stubs whose names no caller can type, and finds every other name as
+// before.
 //
 // Letter classes: '@' (first byte 33..64), 'A'..'Z' (the letter in either
 // case), '[' (91 and up but the lower-case letters). The class character is
@@ -55,10 +58,16 @@ struct DatabaseHeader {
   std::array<int32_t, kClassCount> classEnd{};
   int16_t firstTransferDate = 0;
   int16_t lastTransferDate = 0;
-  int32_t logOffset = 0;
+  // Bytes of the transfer log counted. A log grows past 4 GiB in a busy
+  // board's second decade, so the position takes 64 bits: the 32 the
+  // format has always had, and the high 32 in reserved bytes that older
+  // versions leave zero. An older version's header reads as it always did
+  // (an offset below 2 GiB; one it wrote past 2 GiB, negative as an int32,
+  // is the position below 4 GiB it stood for). A negative value is damage.
+  int64_t logOffset = 0;
   int32_t lastTransferTime = 0;
   std::string spareBytes = std::string(4, '\0');      // kept as read
-  std::string reservedBytes = std::string(14, '\0');  // kept as read
+  std::string reservedBytes = std::string(10, '\0');  // kept as read: the fingerprint
 
   static DatabaseHeader parse(const std::string& bytes144);
   std::string serialize() const;
