@@ -54,9 +54,15 @@ LINES = [
 @pytest.fixture
 def linux_board(tmp_path):
     board = Board(tmp_path / "board")
-    board.write(transfers=LINES, path_list=[board.area_path("A")])
+    board.areas = ["A", "D"]
+    # Area D only by a path index file, whose 8.3 entry names a file in small
+    # letters on disk.
+    board.write(transfers=LINES,
+                path_list=[board.area_path("A"), "%" + board.host_path("pcb") + "/FILES.IDX"])
+    board.write_path_index("FILES.IDX", [("INDEXED.ZIP", 0)], [board.area_path("D")])
+    board.add_file("indexed.zip", b"i", area="D")
     for name in ("game.zip", "GAME.ZIP", TWIN1, TWIN2, KERNEL, HUNDRED, "readme.txt"):
-        board.add_file(name, b"x" * len(name))
+        board.add_file(name, b"x" * len(name), area="A")
     assert run(board, "/UPDATE", "/EVENT").returncode == 0
     return board
 
@@ -115,7 +121,7 @@ def test_dead_and_purge_find_the_files_on_disk(linux_board):
     dead = [line.split("\t")[0] for line in out.stdout.decode().splitlines()[:-1]]
     # Both cases of game.zip are on disk: each is listed, with the record's date.
     assert sorted(dead) == sorted(["GAME.ZIP", "game.zip", TWIN1, TWIN2, KERNEL, HUNDRED,
-                                   "readme.txt"])
+                                   "readme.txt", "indexed.zip"])
     assert "never" not in out.stdout.decode().split("readme.txt")[0]
 
     purge = run(linux_board, "/PURGE", "/EVENT")
