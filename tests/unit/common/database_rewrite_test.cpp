@@ -239,12 +239,16 @@ TEST_F(DatabaseRewriteTest, AnOlderKvdbmsLowerCaseNamesMoveIntoTheirClasses) {
       {27, rec("game.zip", "UP2", 250, 4, 280)},
       {27, rec("zeta.zip", "", 0, 5, 130)},
       {27, rec("gAME.ZIP", "", 0, 2, 290)},
-      {27, std::string("a\x01" "b.zip      ", 12) + rec("X", "", 0, 1, 1).substr(12)},
+      {27, std::string("a\x01"
+                       "b.zip      ",
+                       12) +
+               rec("X", "", 0, 1, 1).substr(12)},
       {27, rec("_under.zip", "", 0, 6, 140)},
   };
   std::string body;
   for (int k = 0, i = 0; k < kClassCount; ++k) {
-    for (; i < static_cast<int>(stored.size()) && stored[i].first == k; ++i) body += stored[i].second;
+    for (; i < static_cast<int>(stored.size()) && stored[i].first == k; ++i)
+      body += stored[i].second;
     h.classEnd[k] = static_cast<int32_t>(body.size() / kRecordSize);
   }
   original = h.serialize() + body;
