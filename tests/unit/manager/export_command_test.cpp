@@ -77,7 +77,8 @@ TEST_F(ExportCommand, LongNamesComeOutWholeAcrossBlocks) {
     std::string name = "F" + std::to_string(i) + ".ZIP";
     if (i % 2 == 0)  // three slots
       name = "m" + std::to_string(i) + " My Long, \"Document\" Name of many words.tar.gz";
-    if (i % 97 == 0) name = ("L" + std::string(250, 'x') + std::to_string(i) + ".bin").substr(0, 255);
+    if (i % 97 == 0)
+      name = ("L" + std::string(250, 'x') + std::to_string(i) + ".bin").substr(0, 255);
     records.push_back(test::makeRecord(name, i));
   }
   // Names of class '@' first move every later record by a slot, until the

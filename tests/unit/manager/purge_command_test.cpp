@@ -131,11 +131,11 @@ TEST_F(PurgeCommand, KeepsTheRecordsOfFilesFoundAnywhere) {
 TEST_F(PurgeCommand, LongAndLowerCaseNamesAreLookedForWhole) {
   tp.files.addFile("C:\\FILES\\A\\My Long Document Name.pdf", "x");
   tp.files.addFile("C:\\FILES\\B\\linux-kernel-6.1.tar.gz", "x");
-  original = test::databaseImage(
-      {test::makeRecord("a1.zip", 2), test::makeRecord("my long document name.PDF", 3),
-       test::makeRecord("My Long Document Name 2.pdf", 4),
-       test::makeRecord("linux-kernel-6.1.tar.gz", 5), test::makeRecord("Lower.Zip", 6),
-       test::makeRecord("UP.ZIP", 7)});
+  original = test::databaseImage({test::makeRecord("a1.zip", 2),
+                                  test::makeRecord("my long document name.PDF", 3),
+                                  test::makeRecord("My Long Document Name 2.pdf", 4),
+                                  test::makeRecord("linux-kernel-6.1.tar.gz", 5),
+                                  test::makeRecord("Lower.Zip", 6), test::makeRecord("UP.ZIP", 7)});
   tp.files.addFile("KORVA.DAT", original);
   EXPECT_TRUE(run());
   const std::string after = database();
