@@ -44,9 +44,6 @@ inline uint64_t foldNameWord(uint64_t w) {
   return w - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
 }
 
-// Whether eight name bytes hold an ASCII lower-case letter.
-inline bool wordHasLowerCase(uint64_t w) { return foldNameWord(w) != w; }
-
 // A hash of the folded name: names that are the same file name hash alike.
 inline uint64_t foldedNameHash(std::string_view name) {
   uint64_t h = 0xCBF29CE484222325ull ^ name.size();

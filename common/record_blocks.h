@@ -30,7 +30,6 @@ class RecordBlocks {
   char* data() { return block_.data(); }
   // The slot number of the first slot of the block next() returned.
   int64_t firstRecord() const { return first_; }
-  bool slotMarkers() const { return markers_; }
   bool failed() const { return failed_; }
 
  private:

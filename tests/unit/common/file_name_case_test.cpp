@@ -41,9 +41,6 @@ TEST(FileNameCase, EightBytesFoldAsEachByteDoes) {
       for (int i = 0; i < 8; ++i)
         ASSERT_EQ(static_cast<char>(out[i]), foldNameByte(static_cast<char>(bytes[i])))
             << "byte " << value << " at " << at;
-      bool lower = false;
-      for (unsigned char b : bytes) lower = lower || (b >= 'a' && b <= 'z');
-      ASSERT_EQ(wordHasLowerCase(w), lower);
     }
   }
 }
