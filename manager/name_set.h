@@ -16,13 +16,17 @@
 
 namespace korva::manager {
 
-// The name's 12 bytes folded and mixed so that every byte reaches the low
-// bits a table is indexed by; keys alike but for case hash alike.
+// The name's 12 bytes mixed so that every byte reaches the low bits a table
+// is indexed by. Keys alike but for case hash alike: the hash leaves out the
+// bit that tells a letter's cases apart (and so a few pairs of other bytes,
+// such as '[' and '{', which then share a hash and are told apart by the
+// compare).
 inline uint64_t hashName12(const char* name12) {
+  constexpr uint64_t kCaseBits = 0x2020202020202020ull;
   uint64_t a, b = 0;
   std::memcpy(&a, name12, 8);
   std::memcpy(&b, name12 + 8, 4);
-  uint64_t h = foldNameWord(a) ^ (foldNameWord(b) * 0x9E3779B97F4A7C15ull);
+  uint64_t h = (a & ~kCaseBits) ^ ((b & ~kCaseBits) * 0x9E3779B97F4A7C15ull);
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
@@ -38,7 +42,10 @@ inline bool sameName12(const char* a, const char* b) {
   std::memcpy(&b8, b, 8);
   std::memcpy(&a4, a + 8, 4);
   std::memcpy(&b4, b + 8, 4);
-  if (((a8 ^ b8) | (a4 ^ b4)) == 0) return true;  // the same bytes: most often
+  const uint64_t d8 = a8 ^ b8, d4 = a4 ^ b4;
+  if ((d8 | d4) == 0) return true;  // the same bytes: most often
+  // Bytes that differ in more than the case bit are different names.
+  if (((d8 | d4) & ~0x2020202020202020ull) != 0) return false;
   return ((foldNameWord(a8) ^ foldNameWord(b8)) | (foldNameWord(a4) ^ foldNameWord(b4))) == 0;
 }
 

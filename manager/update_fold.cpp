@@ -85,7 +85,10 @@ void BlockFold::reset(bool gateOpen) {
 
 size_t BlockFold::fold(std::string_view text, int64_t at) {
   const char* const end = text.data() + text.size();
-  lastDate_ = {};
+  // The last transfer line, whose date the tally keeps: read again at the
+  // end rather than taken from each line (a load of the parsed fields just
+  // written would wait for them on every line).
+  std::string_view lastTransfer;
   const size_t next = parser_.readLines(
       text, [&](LineVerdict verdict, const TransferLine& line, std::string_view lineText) {
         // A line that a chunk of the serial walk could cut, or a CR that does
@@ -99,17 +102,22 @@ size_t BlockFold::fold(std::string_view text, int64_t at) {
           ++tally_.datedAheadCount;
           return;
         }
-        if (verdict == LineVerdict::kTransfer) note(line, at + (lineText.data() - text.data()));
+        if (verdict != LineVerdict::kTransfer) return;
+        lastTransfer = lineText;
+        note(line, at + (lineText.data() - text.data()));
       });
   while (pendingCount_ != 0) apply(pending_[(pendingNext_ - pendingCount_--) % kPending]);
-  if (!lastDate_.empty()) tally_.lastDateText.assign(lastDate_);
+  if (!lastTransfer.empty()) {
+    TransferLine line;
+    parser_.read(lastTransfer, line);
+    tally_.lastDateText.assign(line.dateText);
+  }
   return next;
 }
 
 void BlockFold::note(const TransferLine& line, int64_t position) {
   const int64_t stamp = stampOf(line.day, line.seconds);
   if (tally_.firstDay == 0) tally_.firstDay = line.day;
-  lastDate_ = line.dateText;
   if (!gateOpen_) {
     if (stamp <= storedNewest_) return;
     gateOpen_ = tally_.gateOpened = true;

@@ -135,7 +135,6 @@ class BlockFold {
   int partitions_;
   bool gateOpen_ = true;
   BlockTally tally_;
-  std::string_view lastDate_;  // of the text in hand
   Pending pending_[kPending];
   size_t pendingNext_ = 0;   // where the next line waits
   size_t pendingCount_ = 0;  // lines waiting
