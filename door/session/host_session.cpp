@@ -85,34 +85,34 @@ UserRecord readIcyUsers(StartupContext& start, int handle, const std::string& pa
   return readIcyUserRecord(record);
 }
 
-// USERS.SYS as PCBoard hosts write it, or else icy_board's USER.SYS. Both
+// icy_board writes USER.SYS, PCBoard hosts USERS.SYS: the name tells the
+// layout.
+bool icyUserFileIn(FileServices& files, const std::string& nodeRoot) {
+  return files.fileExists(nodeRoot + kIcyUserFile) && !files.fileExists(nodeRoot + "USERS.SYS");
+}
+
+// USERS.SYS as PCBoard hosts write it, or icy_board's USER.SYS (`icy`). Both
 // at once are refused: one is left over from another host, or a copy made
 // by hand, and read in the other's layout it would give wrong levels.
-UserRecord readUsers(StartupContext& start, const std::string& nodeRoot, bool& icyUserFile) {
+UserRecord readUsers(StartupContext& start, const std::string& nodeRoot, bool icy) {
   FileServices& files = start.files;
   const std::string path = nodeRoot + "USERS.SYS";
   const std::string icyPath = nodeRoot + kIcyUserFile;
-  icyUserFile = false;
-  int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (handle >= 0) {
-    if (files.fileExists(icyPath)) {
-      files.closeFile(handle);
-      failWith(start,
-               "Error: " + path + " and " + icyPath +
-                   " are both there: remove the one the host does not write",
-               kExitRefused);
-    }
-    return readPcboardUsers(start, handle, path);
+  if (icy) {
+    const int handle = files.openFile(icyPath, platform::kRead, platform::kDenyNone);
+    if (handle < 0) failOnFile(start, icyPath);
+    return readIcyUsers(start, handle, icyPath);
   }
-  if (files.fileError != platform::kFileNotFound) failOnFile(start, path);
-  handle = files.openFile(icyPath, platform::kRead, platform::kDenyNone);
-  if (handle < 0) {
-    if (files.fileError != platform::kFileNotFound) failOnFile(start, icyPath);
-    files.fileError = platform::kFileNotFound;
-    failOnFile(start, path);
+  const int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
+  if (handle < 0) failOnFile(start, path);
+  if (files.fileExists(icyPath)) {
+    files.closeFile(handle);
+    failWith(start,
+             "Error: " + path + " and " + icyPath +
+                 " are both there: remove the one the host does not write",
+             kExitRefused);
   }
-  icyUserFile = true;
-  return readIcyUsers(start, handle, icyPath);
+  return readPcboardUsers(start, handle, path);
 }
 
 // What PCBOARD.DAT would say, for an icy_board board, which has none.
@@ -141,6 +141,7 @@ HostDropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, 
   std::string bytes;
   if (readWholeFile(start.files, found.path, bytes)) {
     found.drop = readDropFile(bytes, noRip);
+    found.icy = icyUserFileIn(start.files, nodeRoot);
     return found;
   }
   const int error = start.files.fileError;
@@ -149,6 +150,7 @@ HostDropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, 
     found.path = door32Path;
     found.door32 = readDoor32File(bytes, noRip);
     found.drop = found.door32->drop;
+    found.icy = found.door32->hostName.rfind(kIcyHostName, 0) == 0;
     return found;
   }
   start.files.fileError = error;
@@ -202,14 +204,8 @@ HostSession readHostFiles(StartupContext& start, const HostDropFile& found,
   host.conferenceNumberText = std::to_string(drop.conferenceNumber);
   host.conferenceNumberText.resize(std::max<size_t>(8, host.conferenceNumberText.size()), ' ');
 
-  bool icyUserFile = false;
-  if (found.door32) {
-    host.user = found.door32->user;
-    host.zeroMinutesIsNoLimit = found.door32->hostName.rfind(kIcyHostName, 0) == 0;
-  } else {
-    host.user = readUsers(start, nodeRoot, icyUserFile);
-    host.zeroMinutesIsNoLimit = icyUserFile;
-  }
+  host.user = found.door32 ? found.door32->user : readUsers(start, nodeRoot, found.icy);
+  host.zeroMinutesIsNoLimit = found.icy;
   host.securityLevel = securityAfterSubscription(host.user, host.config.subscriptionMode,
                                                  todayAsHostDay(start.platform.clock.now()));
   host.estimatedCps = estimatedCps(drop.connectSpeedText, drop.errorCorrected);

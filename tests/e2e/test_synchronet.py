@@ -99,6 +99,9 @@ def test_a_message_sub_board_is_no_conference_without_conf(sessions, tmp_path):
     s.wait_for(PROMPT.strip())
     answer(s, "S", NAME_PROMPT)
     assert "Error: ()" in answer(s, "A.ZIP", NAME_PROMPT)
+    # The sysop's standard error says which conference it was and what mends it.
+    assert ("the caller's conference 3 has no download areas (/CONF:n makes the door use "
+            "conference n)") in s.log_text()
 
 
 def test_synchronet_socket_form(sessions, tmp_path):
