@@ -775,12 +775,14 @@ class IcyBoard(Board):
     def add_icy_file(self, name, data=b"", c=0, i=0):
         return self._write(self.icy_area_dir(c, i) / name, data)
 
-    def write_icy_drop_files(self, kind="pcboard", user=None, **fields):
+    def write_icy_drop_files(self, kind="pcboard", user=None, leftovers=False, **fields):
         """The drop files icy writes into the door's directory for a door of
         drop file kind "pcboard" (PCBOARD.SYS and USER.SYS) or "door32"
-        (door32.sys)."""
+        (door32.sys). With `leftovers` the other kind's files stay, as icy
+        leaves them when the door entry's drop file kind is changed."""
         for old in ("PCBOARD.SYS", "USER.SYS", "door32.sys"):
-            (self.door_dir / old).unlink(missing_ok=True)
+            if not leftovers or (old == "door32.sys") == (kind == "door32"):
+                (self.door_dir / old).unlink(missing_ok=True)
         if kind == "door32":
             return self._write(self.door_dir / "door32.sys", door32_text(**fields))
         self._write(self.door_dir / "USER.SYS", icy_user_bytes(**(user or {})))

@@ -1,6 +1,7 @@
 #include "door/session/host_session.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "common/conference_file.h"
 #include "common/text_ops.h"
@@ -85,6 +86,18 @@ UserRecord readIcyUsers(StartupContext& start, int handle, const std::string& pa
   return readIcyUserRecord(record);
 }
 
+// Both drop files beside each other: a host that runs doors of both kinds
+// in one directory (Synchronet's node directory, icy_board's door
+// directory after the door's drop file kind was changed) leaves the other
+// kind's last one behind, and the host has just written this session's.
+// PCBOARD.SYS counts unless DOOR32.SYS is newer.
+bool door32IsNewer(FileServices& files, const std::string& pcboardPath,
+                   const std::string& door32Path) {
+  std::time_t pcboard = 0, door32 = 0;
+  return files.files().modifiedTime(pcboardPath, pcboard) == 0 &&
+         files.files().modifiedTime(door32Path, door32) == 0 && door32 > pcboard;
+}
+
 // icy_board writes USER.SYS, PCBoard hosts USERS.SYS: the name tells the
 // layout.
 bool icyUserFileIn(FileServices& files, const std::string& nodeRoot) {
@@ -138,14 +151,15 @@ IcyBoard readIcyBoardOrFail(StartupContext& start, const std::string& path) {
 HostDropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, bool noRip) {
   HostDropFile found;
   found.path = nodeRoot + "PCBOARD.SYS";
+  const std::string door32Path = nodeRoot + kDoor32File;
   std::string bytes;
-  if (readWholeFile(start.files, found.path, bytes)) {
+  const bool leftOver = door32IsNewer(start.files, found.path, door32Path);
+  if (!leftOver && readWholeFile(start.files, found.path, bytes)) {
     found.drop = readDropFile(bytes, noRip);
     found.icy = icyUserFileIn(start.files, nodeRoot);
     return found;
   }
-  const int error = start.files.fileError;
-  const std::string door32Path = nodeRoot + kDoor32File;
+  const int error = leftOver ? platform::kFileNotFound : start.files.fileError;
   if (error == platform::kFileNotFound && readWholeFile(start.files, door32Path, bytes)) {
     found.path = door32Path;
     found.door32 = readDoor32File(bytes, noRip);

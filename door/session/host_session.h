@@ -48,7 +48,8 @@ struct HostSession {
 };
 
 // Reads PCBOARD.SYS in the node directory `nodeRoot`, or DOOR32.SYS when
-// there is no PCBOARD.SYS, and tells whether they are icy_board's. A file
+// there is no PCBOARD.SYS or an older one (another door's, left behind),
+// and tells whether they are icy_board's. A file
 // that cannot be read is reported with its path (PCBOARD.SYS's when neither
 // is there) and ends the run.
 HostDropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, bool noRip);

@@ -6,6 +6,7 @@ download areas, the transfer log and the conferences are icy's own, read
 from its icboard.toml. Boards come from tools/board_builder.py (IcyBoard)."""
 
 import datetime
+import os
 import shutil
 import subprocess
 import time
@@ -157,9 +158,14 @@ def test_areas_guard_their_files_with_their_level_and_password(sessions, tmp_pat
 
 
 def test_door32_sys_from_icy(sessions, tmp_path):
-    board = make_board(tmp_path)
-    board.write_icy_drop_files(kind="door32", realName="John Doe", securityLevel=30,
-                               minutesLeft=0, emulation=1, nodeNumber=3)
+    # The door entry's drop file was PCBOARD.SYS before: the sysop's last
+    # session left it behind, with his USER.SYS. door32.sys is this caller's.
+    board = make_board(tmp_path, user={"securityLevel": 110})
+    old = time.time() - 3600
+    for name in ("PCBOARD.SYS", "USER.SYS"):
+        os.utime(board.door_dir / name, (old, old))
+    board.write_icy_drop_files(kind="door32", leftovers=True, realName="John Doe",
+                               securityLevel=30, minutesLeft=0, emulation=1, nodeNumber=3)
     s = start_as_icy(sessions, board)
     s.wait_for(PROMPT.strip())
     status = status_lines(s)

@@ -298,6 +298,26 @@ TEST(DoorStartup, IcysCallerIsOnStandardIoAndTelnetIsRefused) {
   }
 }
 
+// A host that runs doors of both drop file kinds in one directory leaves
+// the other kind's last file behind: the newer one is this session's.
+TEST(DoorStartup, TheNewerOfTwoDropFilesIsTheSessions) {
+  for (const bool door32Newer : {false, true}) {
+    Board b;
+    b.writeAll();
+    b.t.files.addFile("C:\\PCB\\NODE1\\DOOR32.SYS",
+                      "2\r\n5\r\n38400\r\nMystic BBS\r\n7\r\nJane Roe\r\nJR\r\n40\r\n30\r\n1\r\n"
+                      "3\r\n");
+    b.t.files.setModifiedTime("C:\\PCB\\NODE1\\PCBOARD.SYS", 1000);
+    b.t.files.setModifiedTime("C:\\PCB\\NODE1\\DOOR32.SYS", door32Newer ? 1001 : 1000);
+    b.t.waiter.at(1000, [&] { b.t.link.lost = true; });
+    ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+    const SessionValues& v = b.session->values();
+    EXPECT_EQ(v.host.drop.callerName.substr(0, 8), door32Newer ? "JANE ROE" : "JOHN DOE");
+    EXPECT_EQ(v.host.door32, door32Newer);
+    EXPECT_EQ(v.securityLevel, door32Newer ? 40 : 20);
+  }
+}
+
 // icy_board runs a door with no words in the directory it wrote the drop
 // files to.
 TEST(DoorStartup, NoWordsBesideADropFileIsTheHostsStart) {
