@@ -591,15 +591,22 @@ class Board:
         with open(self.transfer_log, "ab") as f:
             f.write(b"".join(transfer_line(t) for t in transfers))
 
-    def write_synchronet_drop_files(self, user=None, **fields):
+    def write_synchronet_drop_files(self, user=None, lower_case=True, leftovers=False,
+                                    **fields):
         """pcboard.sys and users.sys as Synchronet writes them into the node
-        directory of a PCBoard-type door with lower-case file names."""
-        for old in ("PCBOARD.SYS", "USERS.SYS"):
+        directory of a PCBoard-type door, by default with the door's "lower
+        case file names" option on. The files in the other case are removed,
+        unless `leftovers` (as Synchronet leaves them when the option is
+        switched)."""
+        names = ["PCBOARD.SYS", "USERS.SYS"]
+        written, other = ([n.lower() for n in names], names) if lower_case else \
+            (names, [n.lower() for n in names])
+        for old in other if not leftovers else ():
             (self.node_dir / old).unlink(missing_ok=True)
         fields.setdefault("nodeNumber", self.node_number)
         self.node_number = fields["nodeNumber"]
-        self._write(self.node_dir / "users.sys", synchronet_users_bytes(**(user or {})))
-        return self._write(self.node_dir / "pcboard.sys", synchronet_drop_file_bytes(**fields))
+        self._write(self.node_dir / written[1], synchronet_users_bytes(**(user or {})))
+        return self._write(self.node_dir / written[0], synchronet_drop_file_bytes(**fields))
 
     def write_door32(self, **fields):
         """DOOR32.SYS in the node directory, in place of PCBOARD.SYS."""

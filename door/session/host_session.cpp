@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "common/conference_file.h"
 #include "common/text_ops.h"
 #include "common/whole_file.h"
 #include "door/session/host_days.h"
 #include "door/session/icy_user_file.h"
+#include "platform/files.h"
 
 namespace korva::door {
 namespace {
@@ -86,6 +88,26 @@ UserRecord readIcyUsers(StartupContext& start, int handle, const std::string& pa
   return readIcyUserRecord(record);
 }
 
+// The node directory's file `name` as the host wrote it last. A host whose
+// lower-case file names were switched on or off leaves its last session's
+// file in the other case behind, which read for this caller would be
+// another caller with his level: of names that differ only in case, the
+// newest counts (in the same second, the name as written).
+std::string hostFilePath(FileServices& files, const std::string& nodeRoot,
+                         const std::string& name) {
+  std::vector<platform::DirEntry> entries;
+  if (files.files().list(nodeRoot + "*.*", entries) != 0) return nodeRoot + name;
+  const platform::DirEntry* newest = nullptr;
+  for (const platform::DirEntry& e : entries) {
+    if (e.directory || upperCase(e.name) != name) continue;
+    if (newest == nullptr || e.modified > newest->modified ||
+        (e.modified == newest->modified && e.name == name)) {
+      newest = &e;
+    }
+  }
+  return nodeRoot + (newest != nullptr ? newest->name : name);
+}
+
 // Both drop files beside each other: a host that runs doors of both kinds
 // in one directory (Synchronet's node directory, icy_board's door
 // directory after the door's drop file kind was changed) leaves the other
@@ -101,7 +123,8 @@ bool door32IsNewer(FileServices& files, const std::string& pcboardPath,
 // icy_board writes USER.SYS, PCBoard hosts USERS.SYS: the name tells the
 // layout.
 bool icyUserFileIn(FileServices& files, const std::string& nodeRoot) {
-  return files.fileExists(nodeRoot + kIcyUserFile) && !files.fileExists(nodeRoot + "USERS.SYS");
+  return files.fileExists(hostFilePath(files, nodeRoot, kIcyUserFile)) &&
+         !files.fileExists(hostFilePath(files, nodeRoot, "USERS.SYS"));
 }
 
 // USERS.SYS as PCBoard hosts write it, or icy_board's USER.SYS (`icy`). Both
@@ -109,8 +132,8 @@ bool icyUserFileIn(FileServices& files, const std::string& nodeRoot) {
 // by hand, and read in the other's layout it would give wrong levels.
 UserRecord readUsers(StartupContext& start, const std::string& nodeRoot, bool icy) {
   FileServices& files = start.files;
-  const std::string path = nodeRoot + "USERS.SYS";
-  const std::string icyPath = nodeRoot + kIcyUserFile;
+  const std::string path = hostFilePath(files, nodeRoot, "USERS.SYS");
+  const std::string icyPath = hostFilePath(files, nodeRoot, kIcyUserFile);
   if (icy) {
     const int handle = files.openFile(icyPath, platform::kRead, platform::kDenyNone);
     if (handle < 0) failOnFile(start, icyPath);
@@ -150,8 +173,8 @@ IcyBoard readIcyBoardOrFail(StartupContext& start, const std::string& path) {
 
 HostDropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, bool noRip) {
   HostDropFile found;
-  found.path = nodeRoot + "PCBOARD.SYS";
-  const std::string door32Path = nodeRoot + kDoor32File;
+  found.path = hostFilePath(start.files, nodeRoot, "PCBOARD.SYS");
+  const std::string door32Path = hostFilePath(start.files, nodeRoot, kDoor32File);
   std::string bytes;
   const bool leftOver = door32IsNewer(start.files, found.path, door32Path);
   if (!leftOver && readWholeFile(start.files, found.path, bytes)) {
