@@ -209,7 +209,7 @@ def main():
             table.add("door profile, type 1, rare file, 10M lines, 1 core", profile, "rg -F -c", rg, 1.0)
             zippy = zippy_bench.measure(inputs, cores, machine, args.repeat)
             for key in ("B", "C", "A"):
-                table.add(f"Zippy, 10M lines, 1 core, {zippy_bench.NAMES[key][3:]}", zippy[key],
+                table.add(f"{zippy_bench.NAMES[key][3:]}, 10M lines, 1 core", zippy[key],
                           "rg -F -c", rg, 1.0)
         finally:
             inputs.remove()
