@@ -75,6 +75,16 @@ void TopTable::offer(const char* record, int32_t minimum,
   at->lastDownloadDate = readInt16(record + 43);
 }
 
+void TopTable::merge(const TopTable& later) {
+  for (const TopSlot& slot : later.slots_) {
+    if (slot.downloadCount <= slots_.back().downloadCount) return;  // the rest rank lower
+    auto at = std::find_if(slots_.begin(), slots_.end(),
+                           [&](const TopSlot& s) { return s.downloadCount < slot.downloadCount; });
+    std::move_backward(at, slots_.end() - 1, slots_.end());
+    *at = slot;
+  }
+}
+
 void TopTable::dropBelow(int32_t minimum) {
   for (TopSlot& slot : slots_)
     if (slot.downloadCount < minimum) slot = TopSlot{};
