@@ -213,26 +213,24 @@ TEST(TransferListing, HeadingAfterAnAnsweredMore) {
   EXPECT_EQ(sent.find("\x1b["), std::string::npos);
 }
 
-TEST(TransferLogScanner, ProgressDotsGrowAndShrink) {
+TEST(TransferLogScanner, ProgressDotsGrowAndShrinkOneStepAChunk) {
+  // One step a chunk however fast the chunks come (the steps of a fast scan
+  // reach the link gathered, not one write each); the local window ends as
+  // the caller's screen does.
   std::string log;
   for (int i = 0; i < 1700; ++i) log += std::string(62, 'X') + "\r\n";  // 9 chunks
-  struct Case {
-    int64_t msPerChunk;
-    std::string dots;
-  } cases[] = {
-      {60, "....\b \b\b \b\b \b\b \b."},  // one step per chunk
-      {20, "..."},                        // one step per 50 ms at most
-      {0, "."},
-  };
-  for (const auto& c : cases) {
+  for (const int64_t msPerChunk : {60, 20, 0}) {
     ListingDoor t;
     t.openLog(log);
-    t.clock.msPerLook = c.msPerChunk;
+    t.clock.msPerLook = msPerChunk;
     const ScanSummary scan =
         scanTransferLog(t.door.context, LogQuery{RequestKind::kZippy, "NOPE", 0},
                         [](const LogEntry&) { return true; });
     ASSERT_FALSE(scan.failed);
-    EXPECT_EQ(t.sent(), c.dots) << c.msPerChunk;
+    EXPECT_EQ(t.sent(), "....\b \b\b \b\b \b\b \b.") << msPerChunk;
+    const platform::ScreenCells& local = t.door.terminal.screen().cells();
+    EXPECT_EQ(local.at(1, 1).ch, '.') << msPerChunk;
+    EXPECT_EQ(local.at(1, 2).ch, ' ') << msPerChunk;
     EXPECT_TRUE(t.door.terminal.held());
   }
 }
