@@ -23,34 +23,34 @@ void TextScreen::writeScreen(const std::string& text, int row, int col, int attr
     if (row > platform::kScreenRows) break;
     cells_.at(row, col++) = platform::Cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)};
   }
-  changed();
+  refresh();
 }
 
 void TextScreen::scrollWindow() {
   for (int row = 1; row < kWindowRows; ++row) cells_.cells[row - 1] = cells_.cells[row];
   blankRow(cells_, kWindowRows, kBlankAttr);
-  changed();
+  refresh();
 }
 
 void TextScreen::clearWindow() {
   for (int row = 1; row <= kWindowRows; ++row) blankRow(cells_, row, kBlankAttr);
   cells_.cursorRow = 1;
   cells_.cursorCol = 1;
-  changed();
+  refresh();
 }
 
 void TextScreen::clearWholeScreen() {
   for (int row = 1; row <= platform::kScreenRows; ++row) blankRow(cells_, row, kBlankAttr);
   cells_.cursorRow = 1;
   cells_.cursorCol = 1;
-  changed();
+  refresh();
 }
 
 void TextScreen::setCursor(int row, int col, int visible) {
   if (row >= 1 && row <= platform::kScreenRows) cells_.cursorRow = row;
   if (col >= 1 && col <= platform::kScreenCols) cells_.cursorCol = col;
   if (visible == 0 || visible == 1) cells_.cursorVisible = visible == 1;
-  changed();
+  refresh();
 }
 
 void TextScreen::blankColumns(int from, int to) {
@@ -60,7 +60,7 @@ void TextScreen::blankColumns(int from, int to) {
   for (int col = from; col <= to; ++col) {
     cells_.at(cells_.cursorRow, col) = platform::Cell{' ', attr};
   }
-  changed();
+  refresh();
 }
 
 }  // namespace korva

@@ -34,16 +34,14 @@ class TextScreen {
 
   const platform::ScreenCells& cells() const { return cells_; }
   // Sends pending changes to the display.
-  void refresh() { display_.show(cells_); }
-  // While on, the changes above are stored without being shown; the next
-  // refresh (or change with it off) shows them all.
+  void refresh() {
+    if (!unshown_) display_.show(cells_);
+  }
+  // While on, changes are stored without being shown; the first refresh
+  // after it is off shows them all.
   void keepChangesUnshown(bool on) { unshown_ = on; }
 
  private:
-  void changed() {
-    if (!unshown_) refresh();
-  }
-
   platform::Display& display_;
   platform::ScreenCells cells_;
   bool unshown_ = false;

@@ -119,8 +119,7 @@ void runTop(Manager& m) {
           faulty[run] = 1;
           return false;
         }
-        for (size_t at = 0; at < chunk.size(); at += kRecordSize)
-          tables[run].offer(chunk.data() + at, 1, block);
+        tables[run].offerAll(chunk, 1, block);
         return true;
       },
       readErrors);

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -237,8 +236,8 @@ class CallerTerminal {
   void switchDisplayOn();
   void switchDisplayOff();
   void takeBackProgressDot();
+  void takeBackLocalDot();
   void gatherProgressStep(bool dot);
-  void sendProgressBytes();
 
   platform::Platform& platform_;
   SessionEnds& ends_;

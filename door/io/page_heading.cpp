@@ -47,40 +47,33 @@ void CallerTerminal::blankBelowHeading(int headingRows) {
   localRow_ = firstRow;
 }
 
-void CallerTerminal::takeBackProgressDot() {
-  if (flags_.displayOn) {
-    const int column = screen_.cursorColumn();
-    if (column > 1) {
-      screen_.writeScreen(" ", screen_.cursorRow(), column - 1, 7);
-      screen_.setCursor(screen_.cursorRow(), column - 1, kCursorAsItIs);
-    }
+void CallerTerminal::takeBackLocalDot() {
+  if (!flags_.displayOn) return;
+  const int column = screen_.cursorColumn();
+  if (column > 1) {
+    screen_.writeScreen(" ", screen_.cursorRow(), column - 1, 7);
+    screen_.setCursor(screen_.cursorRow(), column - 1, kCursorAsItIs);
   }
+}
+
+void CallerTerminal::takeBackProgressDot() {
+  takeBackLocalDot();
   if (setup_.line.remote) {
     if (carrierLost()) ends_.hangUp();
     platform_.link.sendText("\b \b");
   }
 }
 
-// One step as printing the dot or taking it back would make it, with the
-// tests and the drawing left to flushProgress.
+// One step as printing the dot or taking it back makes it, the local window
+// not drawn, the caller's bytes kept, the tests left to flushProgress.
 void CallerTerminal::gatherProgressStep(bool dot) {
   screen_.keepChangesUnshown(true);
   if (dot) {
     const std::string sequence = setup_.line.color ? takeColor(colorOf(kProgressStyle)) : "";
-    if (flags_.displayOn) {
-      const int column = screen_.cursorColumn();
-      screen_.writeScreen(".", localRow_, column, localAttr_);
-      screen_.setCursor(localRow_, column + 1, kCursorShown);
-    }
+    writeLocal(".", LineEnd::kStay);
     if (setup_.line.remote) progressBytes_ += sequence + ".";
   } else {
-    if (flags_.displayOn) {
-      const int column = screen_.cursorColumn();
-      if (column > 1) {
-        screen_.writeScreen(" ", screen_.cursorRow(), column - 1, 7);
-        screen_.setCursor(screen_.cursorRow(), column - 1, kCursorAsItIs);
-      }
-    }
+    takeBackLocalDot();
     if (setup_.line.remote) progressBytes_ += "\b \b";
   }
   screen_.keepChangesUnshown(false);

@@ -223,14 +223,19 @@ TEST(TransferLogScanner, ProgressDotsGrowAndShrinkOneStepAChunk) {
     ListingDoor t;
     t.openLog(log);
     t.clock.msPerLook = msPerChunk;
+    const int showsBefore = t.fakes.display.shows;
     const ScanSummary scan =
         scanTransferLog(t.door.context, LogQuery{RequestKind::kZippy, "NOPE", 0},
                         [](const LogEntry&) { return true; });
     ASSERT_FALSE(scan.failed);
     EXPECT_EQ(t.sent(), "....\b \b\b \b\b \b\b \b.") << msPerChunk;
-    const platform::ScreenCells& local = t.door.terminal.screen().cells();
-    EXPECT_EQ(local.at(1, 1).ch, '.') << msPerChunk;
-    EXPECT_EQ(local.at(1, 2).ch, ' ') << msPerChunk;
+    // The sysop's screen as last shown: one dot, the cursor after it.
+    const platform::ScreenCells& shown = t.fakes.display.shown;
+    EXPECT_EQ(shown.at(1, 1).ch, '.') << msPerChunk;
+    EXPECT_EQ(shown.at(1, 2).ch, ' ') << msPerChunk;
+    EXPECT_EQ(shown.cursorCol, 2) << msPerChunk;
+    // Drawn at most once per 50 ms and at the end, not twice a chunk.
+    EXPECT_LE(t.fakes.display.shows - showsBefore, msPerChunk == 0 ? 1 : 9) << msPerChunk;
     EXPECT_TRUE(t.door.terminal.held());
   }
 }
