@@ -20,8 +20,8 @@ beside it; the ratio of processor times (user + system) and the program's
 peak memory, both from the process itself (wait4), beside that. Inputs are
 in the page cache. After the /UPDATE rows, the cost per line and per
 distinct name from a least-squares fit over them (time = fixed + a * lines
-+ b * names). The load average is printed beside the table, with a warning
-when the machine was busy.
++ b * names), and the memory a distinct name takes. The load average is
+printed beside the table, with a warning when the machine was busy.
 
 The logs (bench/gen_log.py) and databases are generated into bench/data
 (git-ignored) and kept for the next run. Uses the release build
@@ -102,7 +102,7 @@ def make_incremental(records, new_lines):
 def fit(points):
     """Least squares of time = c0 + c1 * lines + c2 * names."""
     if len(points) < 3:
-        return None
+        return None  # three unknowns
     xs = [(1.0, float(l), float(m)) for l, m, _ in points]
     m = [[sum(x[i] * x[j] for x in xs) for j in range(3)] +
          [sum(x[i] * t for x, (_, _, t) in zip(xs, points))] for i in range(3)]
@@ -151,21 +151,27 @@ def main():
         run = kvdbm(runs.clean, "/UPDATE", "/EVENT")
         table.add(what, run, "wc -l", wc, goal)
         if points is not None:
-            points.append((lines, names, run.wall))
+            points.append((lines, names, run.wall, run.cpu, run.peak_mb))
 
+    points = []  # lines, names, wall, processor time, peak memory of each /UPDATE row
     if "update" in rows:
-        points = []
         for names, goal in UPDATE_GOALS.items():
             lines = 20_000_000
             update_row(make_log(lines, names), f"/UPDATE new, 20M lines, {short(names)} names", goal,
                        points, names, lines)
-        c = fit(points)
-        if c:
-            print(f"fit: {c[1] * 1e9:.1f} ns of wall time a line, {c[2] * 1e9:.1f} ns a distinct "
-                  f"name, {c[0] * 1e3:.1f} ms fixed", flush=True)
+        (_, few, _, _, low), (_, many, _, _, high) = points[0], points[-1]
+        print(f"memory: {(high - low) * 1048576 / (many - few):.0f} bytes a distinct name",
+              flush=True)
 
     if "dense" in rows:
-        update_row(dense_log(), "/UPDATE new, 2M lines, 100k names (dense, ends before today)", 3)
+        update_row(dense_log(), "/UPDATE new, 2M lines, 100k names (dense, ends before today)", 3,
+                   points, 100_000, 2_000_000)
+    wall = fit([(l, m, w) for l, m, w, _, _ in points])
+    cpu = fit([(l, m, c) for l, m, _, c, _ in points])
+    if wall and cpu:
+        print(f"fit over the /UPDATE rows: {wall[1] * 1e9:.1f} ns of wall time a line and "
+              f"{wall[2] * 1e9:.1f} ns a distinct name ({cpu[1] * 1e9:.1f} and {cpu[2] * 1e9:.1f} ns "
+              "of processor time)", flush=True)
 
     if "incremental" in rows:
         base, log = make_incremental(5_000_000, 100_000)
