@@ -22,6 +22,7 @@ Also the board whose KORVA.DAT and DOWNLOAD.TXT each kvdbm run starts from.
 """
 import datetime
 import os
+import resource
 import shutil
 import struct
 import subprocess
@@ -109,6 +110,12 @@ def core_ticks(cores):
     return busy, total
 
 
+def own_cpu():
+    """Processor seconds this script has used so far."""
+    usage = resource.getrusage(resource.RUSAGE_SELF)
+    return usage.ru_utime + usage.ru_stime
+
+
 class Machine:
     """What else the machine did while the given cores were timed."""
 
@@ -124,9 +131,13 @@ class Machine:
 
     def before(self):
         self._ticks = core_ticks(self.cores.list)
+        self._own = own_cpu()
 
     def after(self, wall, cpu):
+        """A run of `wall` seconds that used `cpu` processor seconds; what
+        this script used meanwhile (a caller it plays) is the run's too."""
         busy, _ = core_ticks(self.cores.list)
+        cpu += own_cpu() - self._own
         self.busy_seconds += (busy - self._ticks[0]) / self.TICK
         self.timed_wall += wall
         self.timed_cpu += cpu
