@@ -47,7 +47,9 @@ def fresh_board(tmp_path, inputs, name):
 def test_killed_runs_leave_old_or_new(tmp_path, inputs):
     old, _ = inputs
     board = fresh_board(tmp_path, inputs, "reference")
+    started = time.monotonic()
     kvdbm(board, "/UPDATE", "/EVENT")
+    took = time.monotonic() - started
     new = (board.door_dir / "KORVA.DAT").read_bytes()
     assert new != old and len(new) > len(old)
 
@@ -61,7 +63,8 @@ def test_killed_runs_leave_old_or_new(tmp_path, inputs):
             return -1
 
     # Moments to kill at: a condition on the files polled as fast as we can,
-    # or a time after the start.
+    # or a time after the start, a share of the reference run's, so that it
+    # falls inside a run on a machine of any speed.
     moments = [
         ("at start", lambda b: True),
         ("while backing up", lambda b: size(b.door_dir / "KORVA.BAK") > 0),
@@ -70,7 +73,7 @@ def test_killed_runs_leave_old_or_new(tmp_path, inputs):
         ("work file half written", lambda b: size(tmp(b)) >= len(new) // 2),
         ("work file complete", lambda b: size(tmp(b)) >= len(new)),
         ("after the rename", lambda b: size(tmp(b)) < 0 and size(dat(b)) == len(new)),
-    ] + [(f"after {t} s", t) for t in (0.02, 0.05, 0.1, 0.2, 0.4)]
+    ] + [(f"after {share:.0%} of a run", share * took) for share in (0.05, 0.15, 0.3, 0.5, 0.8)]
     hit = {}
     for i, (what, when) in enumerate(moments):
         board = fresh_board(tmp_path, inputs, f"kill{i}")
