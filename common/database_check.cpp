@@ -13,6 +13,7 @@
 #include "common/little_endian.h"
 #include "common/record_blocks.h"
 #include "common/text_ops.h"
+#include "common/thread_failure.h"
 
 namespace korva {
 namespace {

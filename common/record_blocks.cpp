@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/file_services.h"
+#include "common/thread_failure.h"
 #include "common/transfer_database.h"
 
 namespace korva {
@@ -65,17 +66,20 @@ size_t readRecordRuns(FileServices& files, int handle, int64_t records, int runs
     readErrors[r] = readRun(own, handle, r, records * static_cast<int64_t>(r) / n,
                             records * static_cast<int64_t>(r + 1) / n, visit);
   };
+  // What a run throws is thrown here, once every run's thread is joined.
+  ThreadFailure failure;
   std::vector<std::thread> threads;
   size_t started = 1;  // run 0 is this thread's
   for (; started < count; ++started) {
     try {
-      threads.emplace_back(runOf, started);
+      threads.emplace_back([&, started] { failure.guard([&] { runOf(started); }); });
     } catch (const std::system_error&) {
       break;  // no thread to be had: the rest on this one
     }
   }
-  runOf(0);
+  failure.guard([&] { runOf(0); });
   for (std::thread& t : threads) t.join();
+  failure.rethrow();
   for (size_t r = started; r < count; ++r) runOf(r);
   return count;
 }

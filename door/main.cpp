@@ -47,12 +47,7 @@ int main(int argc, char** argv) {
   platform::Platform p = posix.platform();
 
   door::DoorSession session(p, &stops);
-  int status = kExitDone;
-  try {
-    session.run(arguments);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
+  const int status = session.runToEnd([&] { session.run(arguments); });
   p.display.restore();
   return status;
 }

@@ -265,7 +265,9 @@ def database_bytes(records, first_day=0, last_day=0, log_offset=0, class_end=Non
         for r in records:
             for k in range((class_of(r.name) or 0), 28):
                 class_end[k] += 1
-    header = struct.pack("<h28i4xhhii14x", 210, *class_end, first_day, last_day, log_offset, 0)
+    # The log position's low 32 bits at 122, its high 32 bits at 140.
+    header = struct.pack("<h28i4xhhIi10xi", 210, *class_end, first_day, last_day,
+                         log_offset & 0xFFFFFFFF, 0, log_offset >> 32)
     body = b"".join(
         struct.pack("<12s25shih3x", r.name.encode("cp437").ljust(12)[:12],
                     r.uploader.encode("cp437").ljust(25)[:25] if r.uploader else bytes(25),

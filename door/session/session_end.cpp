@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unexpected_failure.h"
 #include "door/session/door_session.h"
 
 namespace korva::door {
@@ -79,6 +80,7 @@ void DoorSession::runFlagCommand() {
 // PCBSTUFF.KBD is written while the caller may still be told that it could
 // not be, and the caller log stays open for what the last steps report.
 void DoorSession::shutdown(int status) {
+  shuttingDown_ = true;
   transferLog_.close();
   database_.close();
   const bool stuffed = writeStuffFile();
@@ -96,6 +98,62 @@ void DoorSession::shutdown(int status) {
     status = signalExitStatus(signal);
   }
   throw ProgramExit{status};
+}
+
+int DoorSession::runToEnd(const std::function<void()>& body) {
+  std::string why;
+  try {
+    body();
+    return kExitDone;
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  } catch (...) {
+    why = unexpectedFailureText(std::current_exception());
+  }
+  return endUnexpected(why);
+}
+
+// The caller is told as a file error tells him, and the session ends with
+// its shutdown. When the shutdown itself failed, or the telling does, what
+// is left of it puts the terminals back.
+int DoorSession::endUnexpected(const std::string& why) {
+  // A step that ends the run itself (the caller's line lost as he is told)
+  // has run the shutdown: its end stands.
+  auto attempt = [](auto step) {
+    try {
+      step();
+    } catch (const ProgramExit&) {
+      throw;
+    } catch (...) {
+    }
+  };
+  const bool told = !shuttingDown_;
+  if (told) {
+    try {
+      attempt([&] {
+        terminal_.printBlankDirect();
+        terminal_.printDirect(kErrorStyle, why);
+      });
+      attempt([&] { terminal_.log(why); });
+      attempt([&] { terminal_.reportFailure(why); });
+      end(RunEnd::kFailed, kExitFailed);
+    } catch (const ProgramExit& exit) {
+      return exit.status;
+    } catch (...) {
+    }
+  }
+  auto quietly = [](auto step) {
+    try {
+      step();
+    } catch (...) {
+    }
+  };
+  if (!told) quietly([&] { terminal_.reportFailure(why); });
+  quietly([&] { terminal_.releaseScreen(); });
+  quietly([&] { terminal_.closeLink(); });
+  quietly([&] { terminal_.closeCallerLog(); });
+  quietly([&] { platform_.display.restore(); });
+  return kExitFailed;
 }
 
 void DoorSession::end(RunEnd how, ExitStatus status) {

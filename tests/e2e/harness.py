@@ -257,6 +257,20 @@ class Session:
             self.pump(0.1)
         return self.proc.returncode
 
+    def press_until_exit(self, press, timeout=3):
+        """Presses a key (`press()` sends it) every fifth of a second until the
+        program ends, and returns its exit status: a key that comes before the
+        program begins to wait for one is flushed away, and when it begins
+        depends on the machine's speed. Raises on time-out."""
+        deadline = time.monotonic() + timeout
+        while self.proc.poll() is None:
+            if time.monotonic() >= deadline:
+                raise AssertionError(f"still running after {timeout}s; log: {self.log_text()}")
+            press()
+            self.pump(0.2)
+        self.pump(0.1)
+        return self.proc.returncode
+
     def wait_exit_cpu(self, timeout=10):
         """Waits for the end and returns the CPU seconds (user + system)
         the program used over its whole run."""
