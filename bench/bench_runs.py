@@ -299,7 +299,14 @@ class Table:
         return "\n".join([self.title, *self.rows, self.machine.note()])
 
 
-# kvdbm's board -------------------------------------------------------------
+# Boards --------------------------------------------------------------------
+
+def forget_short_root(board):
+    """Removes the short name in /tmp a board_builder Board made for its
+    root (host files must name paths of at most a few characters)."""
+    if board.host_root != str(board.root):
+        shutil.rmtree(os.path.dirname(board.host_root), ignore_errors=True)
+
 
 class ManagerBoard:
     """The door directory of a board (tools/board_builder.py) that kvdbm runs

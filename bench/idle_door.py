@@ -15,6 +15,7 @@ the load average is printed with the result.
 """
 
 import argparse
+import atexit
 import sys
 import tempfile
 import time
@@ -56,6 +57,7 @@ def main():
     machine = bench_runs.Machine(cores)
     with tempfile.TemporaryDirectory() as tmp:
         board = Board(Path(tmp) / "board")
+        atexit.register(bench_runs.forget_short_root, board)
         # A long keyboard time-out, so the idle caller is not sent away.
         board.write(config={"commandPrompt": PROMPT, "databaseType": 1}, host={89: "30"})
         baseline = min(run(board, 0, cores) for _ in range(3))

@@ -19,6 +19,7 @@ a listing) and the load average.
 usage: miss_bench.py [--files N] [--misses N] [--work DIR] [--build DIR] [--cores LIST]
 """
 import argparse
+import atexit
 import os
 import subprocess
 import sys
@@ -89,6 +90,7 @@ def main():
     machine = bench_runs.Machine(cores)
 
     board = Board(Path(args.work) / "board", build=args.build)
+    atexit.register(bench_runs.forget_short_root, board)
     board.write(config={"commandPrompt": PROMPT, "databaseType": 1, "profileLogMode": 0},
                 user={"securityLevel": 110})
     area = make_area(board, args.files)

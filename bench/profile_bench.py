@@ -223,8 +223,7 @@ class DoorInputs:
 
     def remove(self):
         for board in (self.type1, self.type3):
-            if board.host_root != str(board.root):
-                shutil.rmtree(os.path.dirname(board.host_root), ignore_errors=True)
+            bench_runs.forget_short_root(board)
         shutil.rmtree(os.path.dirname(self.work), ignore_errors=True)
 
 

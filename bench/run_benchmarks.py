@@ -19,6 +19,7 @@ the release build ($KORVA_BUILD, default build/release).
 usage: bench/run_benchmarks.py [--work DIR] [--repeat N] [--scale F] [--cores LIST]
 """
 import argparse
+import atexit
 import os
 import shutil
 import subprocess
@@ -77,8 +78,11 @@ def main():
     big, db, names, update_log, update_db, area_done = generate(work, args.scale)
 
     board = Board(work / "b", build=build)
-    if not (board.door_dir / "KORVA.CNF").exists():
-        board.write()
+    atexit.register(bench_runs.forget_short_root, board)
+    # Its host files name the board by this run's short name. DOWNLOAD.TXT is
+    # a link to a benchmark log: not written through.
+    board.transfer_log.unlink(missing_ok=True)
+    board.write()
     door = board.door_dir
     dat = door / "KORVA.DAT"
     env = board.env(KORVA_CONSOLE="none")

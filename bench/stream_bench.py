@@ -16,6 +16,7 @@ the load average is printed under the table.
 usage: stream_bench.py [--seconds N] [--build DIR] [--cores LIST]
 """
 import argparse
+import atexit
 import sys
 import tempfile
 from pathlib import Path
@@ -67,6 +68,7 @@ def main():
     machine = bench_runs.Machine(cores)
     with tempfile.TemporaryDirectory() as tmp:
         board = Board(Path(tmp) / "board", build=args.build)
+        atexit.register(bench_runs.forget_short_root, board)
         board.write(config={"commandPrompt": PROMPT, "databaseType": 1}, host={89: "30"})
         print(f"{args.seconds:.0f} s of a caller who never stops sending")
         print(f"{'transport':10} {'bytes taken':>14} {'before KiB':>11} {'after KiB':>10}"

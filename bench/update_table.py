@@ -130,8 +130,18 @@ def main():
     build = Path(os.environ.get("KORVA_BUILD", REPO / "build" / "release")).resolve()
     DATA.mkdir(exist_ok=True)
     board = Board(DATA / "board", build=build)
-    if not (board.door_dir / "KORVA.CNF").exists():
-        board.write()
+    try:
+        measure(args, rows, cores, build, board)
+    finally:
+        bench_runs.forget_short_root(board)
+
+
+def measure(args, rows, cores, build, board):
+    """The rows asked for, then the table."""
+    # Its host files name the board by this run's short name. DOWNLOAD.TXT is
+    # a link to a benchmark log: not written through.
+    board.transfer_log.unlink(missing_ok=True)
+    board.write()
     door = board.door_dir
     runs = ManagerBoard(board)
     machine = bench_runs.Machine(cores)
