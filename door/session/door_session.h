@@ -25,6 +25,9 @@ namespace korva::door {
 
 // The setting that names the program to hand flagged files to.
 constexpr const char* kFlagCommandVariable = "KORVA_FLAG_COMMAND";
+// The setting that names the program that sends the flagged files to the
+// caller before the door lets him go (sz: ZMODEM).
+constexpr const char* kSendCommandVariable = "KORVA_SEND_COMMAND";
 
 class DoorSession : public SessionEnds {
  public:
@@ -62,10 +65,11 @@ class DoorSession : public SessionEnds {
   void end(RunEnd how, ExitStatus status) override;
 
  private:
-  [[noreturn]] void shutdown(int status);
+  [[noreturn]] void shutdown(RunEnd how, int status);
   int endUnexpected(const std::string& why);
   bool writeStuffFile();
   void tellFlagsLost();
+  void runSendCommand();
   void runFlagCommand();
 
   platform::Platform& platform_;

@@ -232,7 +232,10 @@ TEST_F(SessionEndTest, StuffFileThatCannotBeWrittenIsToldEverywhere) {
 
 TEST_F(SessionEndTest, FlagCommandThatCannotBeRunIsLogged) {
   struct NoPrograms : test::FakeSystem {
-    int runProgram(const std::string&, const std::vector<std::string>&) override { return -1; }
+    int runProgram(const std::string&, const std::vector<std::string>&,
+                   const platform::ProgramStreams&) override {
+      return -1;
+    }
   } system;
   platform::Platform p2{tp.files, tp.clock,   tp.display, tp.keyboard,
                         tp.link,  tp.printer, system,     tp.waiter};
