@@ -1,9 +1,12 @@
 // The records of an open KORVA.DAT, read in blocks of whole records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korva {
 
@@ -53,5 +56,25 @@ class RecordBlocks {
 // `*start` (first, or past the continuation slots left out).
 int readRecordsBeginningIn(FileServices& files, int handle, bool slotMarkers, int64_t first,
                            int64_t end, int64_t slots, std::string& out, int64_t* start);
+
+// A block handed to a run of readRecordRuns: whole records, the first
+// beginning at slot `firstRecord`. False ends the run.
+using RecordRunVisitor =
+    std::function<bool(size_t run, std::string_view block, int64_t firstRecord)>;
+
+// Reads the first `slots` slots of the open database once, cut into `runs`
+// runs of consecutive slots (fewer for a small file: a run is a few blocks
+// at least), each read on a thread of its own with positioned reads, the
+// file's position left alone, in blocks small enough to stay in the
+// processor's cache while `visit` looks at them (it runs on the run's thread;
+// runs are visited at once, blocks in file order within a run). With slot
+// markers a run takes the records that begin in it, the slots of its last
+// one read on past its end; continuation slots that follow its last record
+// belong to no record and are handed to it as a block of their own, so that
+// no run leaves them out unseen. Where no thread can be had, the runs are
+// read on this one. Returns how many runs there were; `readErrors` gets each
+// run's read error (0 for none; a run stops at its first).
+size_t readRecordRuns(FileServices& files, int handle, int64_t slots, bool slotMarkers, int runs,
+                      const RecordRunVisitor& visit, std::vector<int>& readErrors);
 
 }  // namespace korva

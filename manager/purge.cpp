@@ -85,10 +85,10 @@ class PurgeWalk : public LocationVisitor {
   }
   void cannotRead(const std::string& line, int status) override { stop(line, status); }
   void notThere(const std::string& what, const std::string& path) override {
-    if (m_.switches.event) logEventLine(m_, what + " not found : " + path);
+    if (m_.switches.event) logEventNotice(m_, what + " not found : " + path);
   }
   void overlongLine(const std::string& pathList) override {
-    if (m_.switches.event) logEventLine(m_, "Overlong line skipped : " + pathList);
+    if (m_.switches.event) logEventNotice(m_, "Overlong line skipped : " + pathList);
   }
   void conferenceReached(int64_t conference, size_t pathLists) override {
     showNumber(m_, conference, 5, 28, 7);
@@ -145,6 +145,9 @@ class PurgeRewrite : public DatabaseRewrite {
     dropped_ = stored - written;
     stopped_ = limitPercent_ < 100 && dropped_ * 100 > limitPercent_ * stored;
     return !stopped_;
+  }
+  FileFailure beforeReplace(int databaseHandle) override {
+    return m_.run.backupOff ? FileFailure{} : backUpDatabase(m_.files, databaseHandle);
   }
   bool stopped() const { return stopped_; }
   int64_t dropped() const { return dropped_; }
@@ -259,7 +262,7 @@ void runPurge(Manager& m) {
   if (freeDiskSpace(files, "") < 3 * length)
     exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
   if (!m.switches.event) askToPurge(m);
-  makeBackup(m, 10);
+  showBackup(m, 10);
   clearRows(m);
 
   const int label = m.palette.label;

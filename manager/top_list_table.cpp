@@ -80,6 +80,39 @@ void TopTable::offer(const char* slots, size_t slotCount, bool slotMarkers, int3
   at->lastDownloadDate = readInt16(record + 43);
 }
 
+int64_t TopTable::offerAll(std::string_view records, bool slotMarkers, int32_t minimum,
+                           const std::vector<std::string>& blockPatterns) {
+  // A record takes a place only with a count above this: nearly none does
+  // once the table is full, so the loop mostly reads counts.
+  int32_t below = std::max(minimum - 1, slots_.back().downloadCount);
+  if (!slotMarkers) {
+    for (size_t at = 0; at + 48 <= records.size(); at += 48) {
+      if (readInt32(records.data() + at + 39) <= below) continue;
+      offer(records.data() + at, 1, false, minimum, blockPatterns);
+      below = std::max(minimum - 1, slots_.back().downloadCount);
+    }
+    return static_cast<int64_t>(records.size() / kRecordSize);
+  }
+  int64_t count = 0;
+  forEachRecord(records, true, [&](const char* slots, size_t n, size_t) {
+    ++count;
+    if (readInt32(slots + 39) <= below) return;
+    offer(slots, n, true, minimum, blockPatterns);
+    below = std::max(minimum - 1, slots_.back().downloadCount);
+  });
+  return count;
+}
+
+void TopTable::merge(const TopTable& later) {
+  for (const TopSlot& slot : later.slots_) {
+    if (slot.downloadCount <= slots_.back().downloadCount) return;  // the rest rank lower
+    auto at = std::find_if(slots_.begin(), slots_.end(),
+                           [&](const TopSlot& s) { return s.downloadCount < slot.downloadCount; });
+    std::move_backward(at, slots_.end() - 1, slots_.end());
+    *at = slot;
+  }
+}
+
 void TopTable::dropBelow(int32_t minimum) {
   for (TopSlot& slot : slots_)
     if (slot.downloadCount < minimum) slot = TopSlot{};
