@@ -37,7 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (refused != grouping) __builtin_trap();
     if (!refused) {
       const bool markers = header.slotMarkers();
-      const int64_t bracket = std::max<int32_t>(0, header.classEnd[26]);
+      // Where class '[' begins as readers take classEnd: no end goes back or
+      // past the slots.
+      const auto slots = static_cast<int64_t>((size - korva::kHeaderSize) / korva::kRecordSize);
+      int64_t bracket = 0;
+      for (int k = 0; k < korva::kClassCount - 1; ++k)
+        bracket = std::clamp<int64_t>(header.classEnd[k], bracket, slots);
       std::unordered_set<std::string> looked;
       std::string buffer;
       korva::forEachRecord(
