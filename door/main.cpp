@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   // The terminal the door was started on is the local screen until the
   // host's files say the caller is on standard I/O.
   platform::PosixPlatformOptions options;
+  options.programDirectory = platform::findProgramDirectory(arguments.commandLine.configPath);
   options.consoleOnStandardOutput = true;
   if (selection.transport == platform::LinkSelection::Transport::kSocket) {
     options.callerSocket = selection.socketDescriptor;

@@ -204,7 +204,12 @@ std::string CallerTerminal::reportFileError(const std::string& path, int error) 
   if (!setup_.line.remote) localAttr_ = 7;
   const std::string line = "Error: " + path + reasonText(error);
   printDirect(kErrorStyle, line);
-  reportFailure(line);
+  const bool notFound = error == platform::kFileNotFound || error == platform::kPathNotFound;
+  if (notFound && !programDir_.empty() && path.rfind(programDir_, 0) == 0) {
+    reportFailure(line + ": " + programDirWhy_);
+  } else {
+    reportFailure(line);
+  }
   pause(4);
   return line;
 }

@@ -84,8 +84,17 @@ class CallerTerminal {
   // it on; nothing in utility mode.
   void log(std::string_view text);
   // Shows "Error: " + path + the reason of `error`, pauses 4 seconds and
-  // says the line on standard error too. Returns the line.
+  // says the line on standard error too, there with where the program
+  // directory came from when the file was not found in it. Returns the line
+  // as shown.
   std::string reportFileError(const std::string& path, int error);
+  // The program directory (ending in its separator) and, for standard
+  // error, why it is the one: "the program directory is /srv/bbs/korva, the
+  // current directory; KORVA_PROGRAM_DIR names another".
+  void noteProgramDirectory(const std::string& directory, const std::string& why) {
+    programDir_ = directory;
+    programDirWhy_ = why;
+  }
   // One plain line on standard error for whoever started the door.
   void reportFailure(const std::string& line);
 
@@ -241,6 +250,8 @@ class CallerTerminal {
   SessionClock clock_;
   CallerSetup setup_;
   SysopFlags flags_;
+  std::string programDir_;
+  std::string programDirWhy_;
 
   // The local window: the row output goes to and its attribute.
   int localRow_ = 1;

@@ -53,23 +53,20 @@ void waitTicksOrKey(platform::Platform& p, int ticks) {
   throw ProgramExit{kExitUsage};
 }
 
-void showStartupError(CallerTerminal& terminal, const std::string& message, bool& usageDue) {
+// `message` on the local screen; `line` (the message, or more about it)
+// on standard error.
+void showStartupError(CallerTerminal& terminal, const std::string& message, bool& usageDue,
+                      const std::string& line) {
   if (!usageDue) terminal.clearLocalScreen();
   terminal.showLocal("");
   terminal.showLocal(message);
   terminal.showLocal("");
-  terminal.reportFailure(message);
+  terminal.reportFailure(line);
   usageDue = true;
 }
 
 bool endsInSeparator(const std::string& path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
-
-// Directory of a program path, ending in its separator.
-std::string directoryOf(const std::string& path) {
-  const size_t last = path.find_last_of("\\/");
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
 // The command line's paths, the program directory, and the checks of the
@@ -91,12 +88,21 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
     v.nodeRoot = line.secondWord;
   }
 
-  v.programDir = directoryOf(system.programPath());
-  if (isBareName(v.configPath)) v.configPath = v.programDir + v.configPath;
+  const platform::ProgramDirectory programDirectory = system.programDirectory();
+  v.programDir = programDirectory.withSeparator();
+  std::string why = "the program directory is " + programDirectory.described();
+  if (programDirectory.source != platform::ProgramDirectory::Source::kSetting)
+    why += std::string("; ") + platform::kProgramDirVariable + " names another";
+  start.terminal.noteProgramDirectory(v.programDir, why);
+  const bool bareName = isBareName(v.configPath);
+  if (bareName) v.configPath = v.programDir + v.configPath;
 
   bool usageDue = false;
   if (!v.configPath.empty() && !start.files.fileExists(v.configPath)) {
-    showStartupError(start.terminal, v.configPath + " not found", usageDue);
+    const std::string message = v.configPath + " not found";
+    showStartupError(
+        start.terminal, message, usageDue,
+        bareName ? message + ": " + why + ", or give CONFIG-FILE with its directory" : message);
   }
   if (v.nodeRoot.empty()) v.nodeRoot = system.getEnv("PCBDRIVE") + system.getEnv("PCBDIR");
   if (!line.utilityMode) {
@@ -107,7 +113,8 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
       v.nodeRoot.pop_back();
     }
     if (!v.nodeRoot.empty() && !start.files.isDirectory(v.nodeRoot)) {
-      showStartupError(start.terminal, v.nodeRoot + " invalid location", usageDue);
+      const std::string message = v.nodeRoot + " invalid location";
+      showStartupError(start.terminal, message, usageDue, message);
     }
     if (!v.nodeRoot.empty() && !endsInSeparator(v.nodeRoot)) v.nodeRoot += separator;
   }

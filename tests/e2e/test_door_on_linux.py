@@ -137,7 +137,9 @@ def test_cron_gets_a_status_and_a_line_and_waits_for_nothing(board):
         ([door, *board.door_args()],
          lambda: board.write_drop_file(connectSpeedText="LOCAL", comPort=0), 2, no_keyboard),
         ([door, "NOSUCH.CNF", board.host_path("node") + "/"], None, 2,
-         f"korva: {board.host_path('door', 'NOSUCH.CNF')} not found"),
+         f"korva: {board.host_path('door', 'NOSUCH.CNF')} not found: the program directory is "
+         f"{board.host_path('door')}, the directory of the link the program was started by; "
+         "KORVA_PROGRAM_DIR names another, or give CONFIG-FILE with its directory"),
         ([door, *board.door_args()], lambda: drop.unlink(), 1,
          f"korva: Error: {board.host_path('node', 'PCBOARD.SYS')} (File not found)"),
         ([door, *board.door_args()],

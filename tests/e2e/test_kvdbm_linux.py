@@ -154,13 +154,17 @@ def test_from_cron_every_end_has_a_status_and_a_line(tmp_path, args, status, lin
 
 def test_help_and_version_on_standard_output(tmp_path):
     board = make_board(tmp_path)
-    for switch, start in (("--help", "Usage: kvdbm COMMAND"), ("--version", "kvdbm (KORVA) 2.2")):
+    for switch, start in (("--help", "Usage: kvdbm [-C DIR] COMMAND"),
+                          ("--version", "kvdbm (KORVA) 2.2")):
         done, _ = run_from_cron(board, switch)
         assert done.returncode == 0
         assert done.stdout.decode().startswith(start)
         assert done.stderr == b""
         assert not (board.door_dir / "KORVA.DBM").exists()
-    assert "Exit status: 0 done" in run_from_cron(board, "--help")[0].stdout.decode()
+    help_text = run_from_cron(board, "--help")[0].stdout.decode()
+    assert "Exit status: 0 done" in help_text
+    # It names the directory it would work in, and why.
+    assert f"Here that is {board.door_dir}, the current directory." in help_text
 
 
 # -- signals -----------------------------------------------------------------

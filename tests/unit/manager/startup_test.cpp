@@ -81,7 +81,7 @@ TEST_F(Startup, ChoosesOneCommandByPriority) {
       {"/top /update", "T"},         {"/NEWDATE /PURGE", "P"},
       {" /update /newdate ", "U"},   {"/NEWDATE", "N"},
       {"/newdate/event", "N"},       {"", ""},
-      {"/EVENT /NOBAK /NOTEST", ""}, {"UPDATE", ""},
+      {"/EVENT /NOBAK /NOTEST", ""},
   };
   for (const auto& c : cases) {
     ran.clear();

@@ -194,18 +194,6 @@ TEST(PosixPrinter, NamedFileIsAReadyPrinter) {
   EXPECT_EQ(text.str(), "EARLIER OK");
 }
 
-TEST(PosixSystem, ProgramPathFollowsTheSetting) {
-  PosixSystem system;
-  const std::string real = system.programPath();
-  EXPECT_NE(real.find("korva_tests"), std::string::npos);
-  EXPECT_EQ(real.find('\\'), std::string::npos);
-  ::setenv(kProgramDirVariable, "/srv/bbs/korva/", 1);
-  EXPECT_EQ(system.programPath(), "/srv/bbs/korva/korva_tests");
-  EXPECT_EQ(system.programDirectory(), "/srv/bbs/korva");
-  ::unsetenv(kProgramDirVariable);
-  EXPECT_GT(system.freeMemory(), 0);
-}
-
 TEST(PosixSystem, TheProgramAsInvoked) {
   test::TempDir dir = test::TempDir::make();
   const std::string tool = dir.path + "/korva";

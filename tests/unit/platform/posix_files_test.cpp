@@ -201,20 +201,31 @@ TEST(ErrnoMap, DosNumbers) {
 }
 
 TEST(DriveMap, FileLinesAndEnvironmentOverrides) {
-  auto drives = parseDriveMap("# drives\nC: /srv/bbs/c\r\n d:/mnt/d  ; cd-rom\nbad line\nE:\n");
-  EXPECT_EQ(drives, (std::map<char, std::string>{{'C', "/srv/bbs/c"}, {'D', "/mnt/d"}}));
+  DriveMap map = parseDriveMap("# drives\nC: /srv/bbs/c\r\n d:/mnt/d  ; cd-rom\nbad line\nE:\n");
+  EXPECT_EQ(map.drives, (std::map<char, std::string>{{'C', "/srv/bbs/c"}, {'D', "/mnt/d"}}));
+  EXPECT_EQ(map.warnings,
+            (std::vector<std::string>{
+                "DRIVES.MAP line 4 maps no drive (\"C: /srv/bbs/c\" expected): bad line",
+                "DRIVES.MAP line 5 maps no drive (\"C: /srv/bbs/c\" expected): E:"}));
+  // As an editor may save it: a byte order mark first, no line end last.
+  map = parseDriveMap(
+      "\xEF\xBB\xBF"
+      "C: /srv/bbs/c\nD: /mnt/d");
+  EXPECT_EQ(map.drives, (std::map<char, std::string>{{'C', "/srv/bbs/c"}, {'D', "/mnt/d"}}));
+  EXPECT_TRUE(map.warnings.empty());
+  auto drives = map.drives;
 
   test::TempDir dir = test::TempDir::make();
   writeFile(dir.path + "/DRIVES.MAP", "C: /from/file\nD: /d\n");
   auto env = [](const std::string& name) { return name == "KORVA_DRIVE_C" ? "/from/env" : ""; };
-  drives = loadDriveMap(dir.path + "/DRIVES.MAP", env);
+  drives = loadDriveMap(dir.path + "/DRIVES.MAP", env).drives;
   EXPECT_EQ(drives, (std::map<char, std::string>{{'C', "/from/env"}, {'D', "/d"}}));
-  EXPECT_EQ(loadDriveMap(dir.path + "/NONE.MAP", env),
+  EXPECT_EQ(loadDriveMap(dir.path + "/NONE.MAP", env).drives,
             (std::map<char, std::string>{{'C', "/from/env"}}));
   // A named pipe in the map's place (nobody writes to it) is no map.
   ASSERT_EQ(::mkfifo((dir.path + "/PIPE.MAP").c_str(), 0600), 0);
   ::alarm(20);
-  EXPECT_EQ(loadDriveMap(dir.path + "/PIPE.MAP", env),
+  EXPECT_EQ(loadDriveMap(dir.path + "/PIPE.MAP", env).drives,
             (std::map<char, std::string>{{'C', "/from/env"}}));
   ::alarm(0);
 }

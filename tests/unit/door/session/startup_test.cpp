@@ -41,7 +41,6 @@ struct Board {
   std::string config = std::string(1125, ' ');
 
   Board() {
-    t.system.program = "C:\\KORVA\\KORVA.EXE";
     t.files.addDirectory("C:\\KORVA");
     t.files.addDirectory("C:\\PCB\\NODE1");
     put(drop, 1, "-1-1 0-1 -1Y");
@@ -412,7 +411,9 @@ TEST(DoorStartup, FailuresGiveAStatusAndALineOnStandardError) {
        [](Board&) {},
        "none.cnf C:\\PCB\\NODE9\\",
        kExitUsage,
-       {"korva: C:\\KORVA\\none.cnf not found", "korva: C:\\PCB\\NODE9 invalid location", usage}},
+       {"korva: C:\\KORVA\\none.cnf not found: the program directory is C:\\KORVA, named by "
+        "KORVA_PROGRAM_DIR, or give CONFIG-FILE with its directory",
+        "korva: C:\\PCB\\NODE9 invalid location", usage}},
       {"missing drop file",
        [](Board& b) { b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS"); },
        "korva.cnf C:\\PCB\\NODE1",
