@@ -38,8 +38,8 @@ void makeBackup(Manager& m, int row) {
     files.closeFile(handle);
   }
   if (result.failed == CopySide::kNone) return;
-  exitWithFileError(m, result.error,
-                    result.failed == CopySide::kTarget ? kBackupFile : kDatabaseFile);
+  if (result.failed == CopySide::kTarget) exitWithFileError(m, result.error, kBackupFile, "write");
+  exitWithFileError(m, result.error, kDatabaseFile, "read");
 }
 
 }  // namespace korva::manager

@@ -20,6 +20,7 @@
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "manager/export_format.h"
+#include "manager/failure_lines.h"
 #include "manager/manager.h"
 #include "manager/plain_commands.h"
 
@@ -179,7 +180,7 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   if (stoppedBy == 0) stoppedBy = pendingStop(m);
   if (stoppedBy != 0) endStoppedCommand(m, stoppedBy);
   if (readError != 0)
-    endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
+    endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
   out << format.closing;
   out.flush();
   if (!out) {

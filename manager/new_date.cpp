@@ -77,7 +77,7 @@ void runNewDate(Manager& m) {
   const bool written = writeDatabaseHeader(m.files, handle, header);
   const int code = m.files.fileError;
   m.files.closeFile(handle);
-  if (!written) exitWithFileError(m, code, kDatabaseFile);
+  if (!written) exitWithFileError(m, code, kDatabaseFile, "write");
   commonExit(m);
 }
 

@@ -5,6 +5,7 @@
 #include "common/transfer_database.h"
 #include "common/whole_file.h"
 #include "manager/common_exit.h"
+#include "manager/failure_lines.h"
 #include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
@@ -77,8 +78,18 @@ void readHostConfig(Manager& m) {
 // can neither work beside this one nor start in the moment this one's end
 // is still tidying up. A file system that cannot lock lets the run go on.
 void takeRunLock(Manager& m) {
-  if (m.files.files().lockExclusive(".", m.run.runLock) == platform::kSharingViolation)
-    exitWithMessage(m, "Another KVDBM is working in this directory", kExitBusy);
+  if (m.files.files().lockExclusive(".", m.run.runLock) == platform::kSharingViolation) {
+    exitWithMessage(m, "Another KVDBM is working in this directory", kExitBusy,
+                    "Another KVDBM is working in " + m.platform.system.programDirectory().path);
+  }
+}
+
+// The marker tells doors to leave the database alone while this run lasts;
+// a run that cannot make it must not go on as if they did.
+void createUpdateMarker(Manager& m) {
+  m.files.createFile(kUpdateMarker);
+  if (m.files.fileError != 0) exitWithFileError(m, m.files.fileError, kUpdateMarker, "create");
+  m.run.markerCreated = true;
 }
 
 void drawFrame(Manager& m) {
@@ -122,9 +133,7 @@ void runManager(Manager& m, const CommandTable& commands) {
   readHostConfig(m);
   if (m.switches.plain.command == PlainCommand::kDead) commands.plain(m);
   takeRunLock(m);
-  // The marker tells doors to leave the database alone while this run lasts.
-  m.files.createFile(kUpdateMarker);
-  m.run.markerCreated = m.files.fileError == 0;
+  createUpdateMarker(m);
   drainKeys(m);
   drawFrame(m);
   m.run.freeMemory = largestFreeMemory(m.platform.system);

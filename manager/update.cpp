@@ -163,7 +163,7 @@ void runUpdate(Manager& m) {
       exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
     makeBackup(m, 12);
   } else if (int error = createDatabase(files); error != 0) {
-    exitWithFileError(m, error, kDatabaseFile);
+    exitWithFileError(m, error, kDatabaseFile, "create");
   }
   int dat = openDatabase(m);
   // The grouping test of the stored records rides on the rewrite's reading
@@ -193,7 +193,7 @@ void runUpdate(Manager& m) {
   if (!read) {
     testFirst();
     files.closeFile(log);
-    exitWithFileError(m, readError, logPath);
+    exitWithFileError(m, readError, logPath, "read");
   }
   if (m.switches.event && engine.datedAheadCount() > 0) {
     testFirst();
@@ -215,7 +215,7 @@ void runUpdate(Manager& m) {
   if (failure.failed()) {
     // The rewrite may have stopped before it tested every record.
     if (!tested) refuseDamagedDatabaseFile(m);
-    exitWithMessage(m, failure.message());
+    exitWithFileError(m, failure);
   }
 
   std::string finished = timeText(m.platform.clock.now());

@@ -34,7 +34,7 @@ void waitTicksOrKey(platform::Platform& p, int ticks) {
 [[noreturn]] void showUsage(StartupContext& start) {
   static constexpr const char* kLines[] = {
       "DOOR configuration",
-      "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+      "Usage:   KORVA CONFIG-FILE NODE-DIRECTORY",
       "Example :korva  korva.cnf  c:\\pcb\\",
       "",
       "Local utility mode",
@@ -46,7 +46,7 @@ void waitTicksOrKey(platform::Platform& p, int ticks) {
   for (const char* line : kLines) terminal.showLocal(line);
   terminal.showLocal("Pausing for 5 seconds (press any key) ...", LineEnd::kStay);
   terminal.reportFailure(
-      "usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L"
+      "usage: korva CONFIG-FILE NODE-DIRECTORY, or korva CONFIG-FILE [FILENAME.EXT] /L"
       " (korva --help)");
   if (!terminal.nobodyWatching()) waitTicksOrKey(start.platform, kUsageWaitTicks);
   terminal.unhookBreakKeys();

@@ -20,7 +20,7 @@ from board_builder import Board, Transfer, drop_file_bytes
 
 PROMPT = "Your command? "
 NAME_PROMPT = "Filename for Transfer Profile (Enter)=none?"
-USAGE_LINE = ("korva: usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE "
+USAGE_LINE = ("korva: usage: korva CONFIG-FILE NODE-DIRECTORY, or korva CONFIG-FILE "
               "[FILENAME.EXT] /L (korva --help)")
 
 
@@ -72,7 +72,7 @@ def test_shell_without_words_shows_the_usage_on_its_terminal(sessions, board):
     s = in_terminal([installed_door(board)], plain_env(board), board.root)
     try:
         s.wait_for("Pausing for 5 seconds (press any key) ...")
-        assert "Usage:   KORVA CONFIG-FILE NODE-ROOT" in s.caller.text()
+        assert "Usage:   KORVA CONFIG-FILE NODE-DIRECTORY" in s.caller.text()
         time.sleep(0.3)
         s.send(" ")  # a key on that terminal ends the pause
         assert s.wait_exit(3) == 2

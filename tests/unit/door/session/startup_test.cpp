@@ -112,7 +112,7 @@ struct Board {
 
 const char* const kUsage[] = {
     "DOOR configuration",
-    "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+    "Usage:   KORVA CONFIG-FILE NODE-DIRECTORY",
     "Example :korva  korva.cnf  c:\\pcb\\",
     "",
     "Local utility mode",
@@ -397,7 +397,8 @@ TEST(DoorStartup, NoCarrierAfterOpeningEndsAtOnce) {
 // status and from one line on standard error per message what went wrong.
 TEST(DoorStartup, FailuresGiveAStatusAndALineOnStandardError) {
   const std::string usage =
-      "korva: usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L (korva "
+      "korva: usage: korva CONFIG-FILE NODE-DIRECTORY, or korva CONFIG-FILE [FILENAME.EXT] /L "
+      "(korva "
       "--help)";
   const struct {
     const char* name;
