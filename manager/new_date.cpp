@@ -10,6 +10,7 @@
 #include "manager/field_editor.h"
 #include "manager/keys.h"
 #include "manager/manager.h"
+#include "manager/message_box.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
@@ -72,12 +73,18 @@ void runNewDate(Manager& m) {
       commonExit(m);
     }
     day = acceptedFirstDate(answer.text);
+    // A date that is refused is said to be, and asked for again.
+    std::string said = day == 0 ? answer.text + " is no date: MM-DD-YY, from 01-01-80" : "";
+    said.resize(72, ' ');
+    writeAt(m, said, 19, 5, m.palette.label);
   }
   header.firstTransferDate = static_cast<int16_t>(day);
   const bool written = writeDatabaseHeader(m.files, handle, header);
   const int code = m.files.fileError;
   m.files.closeFile(handle);
   if (!written) exitWithFileError(m, code, kDatabaseFile, "write");
+  writeAt(m, "First transfer date saved: " + dayToText(day), 19, 5, m.palette.label);
+  waitForKey(m, false);
   commonExit(m);
 }
 

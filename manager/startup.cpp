@@ -6,6 +6,7 @@
 #include "common/whole_file.h"
 #include "manager/common_exit.h"
 #include "manager/failure_lines.h"
+#include "manager/field_editor.h"
 #include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
@@ -132,6 +133,13 @@ void runManager(Manager& m, const CommandTable& commands) {
   drainKeys(m);
   readHostConfig(m);
   if (m.switches.plain.command == PlainCommand::kDead) commands.plain(m);
+  // Every command asks without /EVENT: with nobody to answer, the run ends
+  // before it holds the directory, so a run beside it (the nightly /UPDATE)
+  // is not turned away for it.
+  const bool command =
+      m.switches.top || m.switches.purge || m.switches.update || m.switches.newDate;
+  if (command && !m.switches.event && !m.platform.display.attached())
+    exitWithMessage(m, kNoTerminalMessage, kExitUsage);
   takeRunLock(m);
   createUpdateMarker(m);
   drainKeys(m);

@@ -129,6 +129,8 @@ std::string enterDirectory(const ProgramDirectory& directory) {
   return "cannot work in " + directory.described() + " (" + std::strerror(errno) + ")";
 }
 
+std::string PosixSystem::currentDirectory() { return korva::platform::currentDirectory(); }
+
 std::string PosixSystem::programName() const { return invoked_.substr(invoked_.rfind('/') + 1); }
 
 int64_t PosixSystem::freeMemory() {

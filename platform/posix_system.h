@@ -21,6 +21,7 @@ class PosixSystem : public System {
 
   std::string getEnv(const std::string& name) override;
   ProgramDirectory programDirectory() override { return directory_; }
+  std::string currentDirectory() override;
   int64_t freeMemory() override;
   int usableProcessors() override;
   // The program's standard input and output stay out of the caller's

@@ -17,6 +17,8 @@ class System {
   virtual std::string getEnv(const std::string& name) = 0;
   // Where the board's own files are (platform/program_directory.h).
   virtual ProgramDirectory programDirectory() = 0;
+  // The current directory, where a relative path is found.
+  virtual std::string currentDirectory() = 0;
   // Largest block of memory the program could still get, in bytes.
   virtual int64_t freeMemory() = 0;
   // Processors the program may run on (its affinity mask), at least 1.

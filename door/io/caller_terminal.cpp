@@ -199,13 +199,16 @@ void CallerTerminal::log(std::string_view text) {
   for (char ch : line) printer.printChar(port, ch);
 }
 
-std::string CallerTerminal::reportFileError(const std::string& path, int error) {
+std::string CallerTerminal::reportFileError(const std::string& path, int error,
+                                            const std::string& more) {
   printBlankDirect();
   if (!setup_.line.remote) localAttr_ = 7;
   const std::string line = "Error: " + path + reasonText(error);
   printDirect(kErrorStyle, line);
   const bool notFound = error == platform::kFileNotFound || error == platform::kPathNotFound;
-  if (notFound && !programDir_.empty() && path.rfind(programDir_, 0) == 0) {
+  if (!more.empty()) {
+    reportFailure(line + ": " + more);
+  } else if (notFound && !programDir_.empty() && path.rfind(programDir_, 0) == 0) {
     reportFailure(line + ": " + programDirWhy_);
   } else {
     reportFailure(line);

@@ -87,7 +87,8 @@ class CallerTerminal {
   // says the line on standard error too, there with where the program
   // directory came from when the file was not found in it. Returns the line
   // as shown.
-  std::string reportFileError(const std::string& path, int error);
+  // `more`, when given, is said after it on standard error.
+  std::string reportFileError(const std::string& path, int error, const std::string& more = "");
   // The program directory (ending in its separator) and, for standard
   // error, why it is the one: "the program directory is /srv/bbs/korva, the
   // current directory; KORVA_PROGRAM_DIR names another".

@@ -50,7 +50,15 @@ UserRecord readUsers(StartupContext& start, const std::string& nodeRoot) {
 DropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, bool noRip) {
   const std::string path = nodeRoot + "PCBOARD.SYS";
   std::string bytes;
-  if (!readWholeFile(start.files, path, bytes)) failOnFile(start, path);
+  if (!readWholeFile(start.files, path, bytes)) {
+    // Without a node directory the drop file is looked for where the door
+    // was started; the line says which directory that was.
+    failOnFile(start, path,
+               nodeRoot.empty() ? "no node directory was given (the second word, or PCBDRIVE and "
+                                  "PCBDIR), so it was looked for in the current directory " +
+                                      start.platform.system.currentDirectory()
+                                : "");
+  }
   return readDropFile(bytes, noRip);
 }
 

@@ -58,9 +58,19 @@ def header(data):
 
 
 def caller_log_lines(board):
+    """kvdbm's entries in the caller log, each one text: an entry is six
+    blanks and 56 characters a line, over as many lines as it needs, then a
+    row of asterisks."""
     path = board.caller_log
     text = path.read_bytes().decode("cp437") if path.exists() else ""
-    return [line.strip() for line in text.split("\r\n") if line.strip() and "*****" not in line]
+    entries, entry = [], ""
+    for line in text.split("\r\n"):
+        if line.startswith("*****"):
+            entries.append(entry.strip())
+            entry = ""
+        elif line.strip():
+            entry += line[6:62]
+    return entries
 
 
 # The setups sysops have. None of them carries the harness's KORVA_* or PCB*

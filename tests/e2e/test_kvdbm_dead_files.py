@@ -122,7 +122,8 @@ def test_a_location_that_cannot_be_read_is_named_and_fails_the_run():
         nobody = lambda: (os.setgid(65534), os.setuid(65534))  # noqa: E731
         out = run(board, "/DEAD:100", preexec_fn=nobody)
         assert out.returncode == 1
-        assert out.stderr.decode() == f"kvdbm: Error 75 : {board.area_path('B')}\n"
+        assert out.stderr.decode() == (
+            f"kvdbm: Error 75 (permission denied): cannot read {board.area_path('B')}\n")
         assert "UPONLY.ZIP" not in out.stdout.decode()
         assert out.stdout.decode().splitlines()[-1] == "3 files, 20 bytes"
     finally:

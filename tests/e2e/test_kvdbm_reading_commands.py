@@ -184,7 +184,9 @@ def test_failures_are_one_line_and_a_status(updated, tmp_path):
     (updated.door_dir / "KORVA.DAT").unlink()
     for command in ("/CHECK", "/EXPORT:JSON"):
         out = run(updated, command)
-        assert (out.returncode, out.stderr) == (1, b"kvdbm: KORVA.DAT not found.   Create with KVDBM.\n")
+        assert (out.returncode, out.stderr.decode()) == (
+            1, f"kvdbm: KORVA.DAT not found.   Create with KVDBM. (kvdbm works in "
+               f"{updated.door_dir}, named by KORVA_PROGRAM_DIR)\n")
     assert not (updated.door_dir / "KORVA.DBM").exists()
 
 

@@ -48,9 +48,13 @@ def test_newdate_sets_the_first_date_while_the_marker_stands(kvdbm, tmp_path, co
     assert console.row(24) == "│" + " " * 78 + "│"
     assert board.path("KORVA.DBM").exists()
 
-    console.type("13-01-94\r")  # refused: asked again with the stored date
-    time.sleep(0.3)
+    console.type("13-01-94\r")  # refused, said so, and asked again with the stored date
+    console.wait_for("13-01-94 is no date: MM-DD-YY, from 01-01-80", proc)
     console.type("01-01-95\r")
+    console.wait_for("First transfer date saved: 01-01-1995", proc)
+    console.wait_for("Press any key to continue", proc)
+    assert board.path("KORVA.DBM").exists()
+    console.type(" ")
     assert finish(proc) == 0
     data = board.path("KORVA.DAT").read_bytes()
     assert struct.unpack("<h", data[118:120])[0] == 5480
@@ -85,6 +89,9 @@ def test_event_runs_without_a_terminal_and_logs_its_messages(kvdbm, tmp_path):
     assert finish(proc) == 1
     assert time.monotonic() - started < 3  # no pause, no key wait
     log = board.path("CALLER1").read_bytes()
-    line = b"      KORVA.DAT not found.   Create with KVDBM.".ljust(62)
-    assert log == line + b"\r\n" + b"*" * 62 + b"\r\n"
+    # The screen's text, then where kvdbm looked, on as many lines as it takes.
+    said = (f"KORVA.DAT not found.   Create with KVDBM. (kvdbm works in {board.root}, the "
+            "current directory: -C DIR or KORVA_PROGRAM_DIR names another)").encode()
+    lines = [b"      " + said[at:at + 56].ljust(56) + b"\r\n" for at in range(0, len(said), 56)]
+    assert log == b"".join(lines) + b"*" * 62 + b"\r\n"
     assert not board.path("KORVA.DBM").exists()

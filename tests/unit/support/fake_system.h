@@ -17,6 +17,7 @@ class FakeSystem : public platform::System {
     return it == env.end() ? "" : it->second;
   }
   platform::ProgramDirectory programDirectory() override { return directory; }
+  std::string currentDirectory() override { return cwd; }
   int64_t freeMemory() override { return memory; }
   int usableProcessors() override { return processors; }
   int runProgram(const std::string& program, const std::vector<std::string>& args) override {
@@ -28,6 +29,7 @@ class FakeSystem : public platform::System {
   std::map<std::string, std::string> env;
   platform::ProgramDirectory directory{"C:\\KORVA", platform::ProgramDirectory::Source::kSetting,
                                        "."};
+  std::string cwd = "C:\\BBS";
   int64_t memory = 400'000;
   int processors = 1;
   struct Run {
