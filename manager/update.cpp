@@ -73,7 +73,7 @@ std::string askLogPath(Manager& m, bool exists) {
     pathRow = 10;
   } else {
     confirm(m, "KORVA.DAT not found... Create it now (Y/N)? ", 6, 49);
-    writeAt(m, "This could take time to complete, refer to the manual for estimates.", 8, 5,
+    writeAt(m, "This reads the whole of DOWNLOAD.TXT once, showing how far it has got.", 8, 5,
             m.palette.label);
     confirm(m, "Are you sure you wish to proceed (Y/N)? ", 10, 45);
   }

@@ -45,7 +45,8 @@ def test_newdate_sets_the_first_date_while_the_marker_stands(kvdbm, tmp_path, co
     assert "E2E BOARD - Node 1" in console.row(3)
     assert console.row(25).startswith("  KVDBM - KORVA DataBase Manager")
     assert console.row(1).startswith("┌────") and console.row(1).endswith("─┐")
-    assert console.row(24) == "│" + " " * 78 + "│"
+    assert console.row(23) == "│" + " " * 78 + "│"
+    assert console.row(24) == "└" + "─" * 78 + "┘"
     assert board.path("KORVA.DBM").exists()
 
     console.type("13-01-94\r")  # refused, said so, and asked again with the stored date
@@ -67,7 +68,8 @@ def test_usage_page_until_a_key(kvdbm, tmp_path, console):
     proc = start(board, ["/NOBAK"], console)
     console.wait_for("Press any key to continue", proc)
     screen = console.term.text()
-    assert "Usage:  KVDBM.EXE /UPDATE  [/EVENT] [/NOBAK]" in screen
+    assert "Usage:  kvdbm /UPDATE  [/EVENT] [/NOBAK] [/NOTEST]" in screen
+    assert "Usage:  kvdbm /EXPORT:JSON  /EXPORT:CSV  /CHECK  /DEAD:days" in screen
     assert "making a backup of KORVA.DAT.  May use in conjunction with /EVENT." in screen
     console.type(" ")
     assert finish(proc) == 2  # nothing asked for: a usage status
