@@ -75,7 +75,7 @@ class BoardFiles : public LocationVisitor {
     if (native.empty() || native.back() != '/') native += '/';
     for (const platform::DirEntry& e : found) {
       if (e.directory || !seen_.insert(native + e.name).second) continue;
-      files_.push_back({e.name, native, e.size, 0});
+      files_.push_back({e.name, native, e.size, 0, modifiedDayOf(e.modified)});
     }
     return 0;
   }

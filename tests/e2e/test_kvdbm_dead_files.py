@@ -55,10 +55,12 @@ def generated_board(root):
     board.write_path_index("FILES.IDX", [("INDEXED.ZIP", 0)], [board.area_path("D")])
     board.add_file("OLD.ZIP", b"o" * 10, area="A")
     board.add_file("NEW.ZIP", b"n" * 20, area="A")     # the log names it in small letters
-    board.add_file("NOLOG.TXT", b"x" * 3, area="A")
+    two_years_ago = (TODAY - datetime.timedelta(days=800)).timetuple()[:6]
+    board.add_file("NOLOG.TXT", b"x" * 3, area="A", mtime=two_years_ago)
+    board.add_file("TODAY.ZIP", b"t" * 5, area="A")    # uploaded a minute ago, not yet counted
     board.add_file("UPONLY.ZIP", b"u" * 40, area="B")
     board.add_file("SKIPPED.ZIP", b"s", area="C")
-    board.add_file("INDEXED.ZIP", b"i" * 7, area="D")
+    board.add_file("INDEXED.ZIP", b"i" * 7, area="D", mtime=two_years_ago)
     board.add_file("NOTINDEX.ZIP", b"z", area="D")      # in D, which only the index names
     (board.files_dir / "A" / "SUBDIR").mkdir()
     assert run(board, "/UPDATE", "/EVENT").returncode == 0
@@ -129,3 +131,33 @@ def test_a_location_that_cannot_be_read_is_named_and_fails_the_run():
     finally:
         os.chmod(root / "b" / "files" / "B", 0o755)
         shutil.rmtree(root)
+
+
+def guide_recipe():
+    """The guide's recipe that moves the files of /DEAD:730 to an archive."""
+    guide = (harness.ROOT / "docs" / "sysop-guide.md").read_text()
+    start = guide.index("    kvdbm /DEAD:730 |")
+    lines = []
+    for line in guide[start:].splitlines():
+        if not line.startswith("    "):
+            break
+        lines.append(line[4:])
+    return "\n".join(lines)
+
+
+def test_the_guides_archive_recipe_leaves_todays_uploads(tmp_path):
+    """A file put into an area a minute ago, which no log line names yet, is
+    no dead file: the guide's `mv` recipe, run as it stands from the board's
+    directory, moves only what nobody fetched for two years."""
+    board = generated_board(tmp_path / "b")
+    archive = tmp_path / "archive"
+    archive.mkdir()
+    recipe = guide_recipe().replace("/srv/archive/", f"{archive}/")
+    assert "mv --" in recipe
+    env = board.env(PATH=f"{harness.build_dir()}:{os.environ['PATH']}")
+    done = subprocess.run(["/bin/bash", "-c", recipe], cwd=board.door_dir, env=env,
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    assert (done.returncode, done.stderr) == (0, b"")
+    assert sorted(p.name for p in archive.iterdir()) == ["INDEXED.ZIP", "NOLOG.TXT"]
+    assert (board.files_dir / "A" / "TODAY.ZIP").exists()
+    assert (board.files_dir / "A" / "OLD.ZIP").exists()  # fetched 300 days ago
