@@ -1,5 +1,6 @@
 #include "manager/startup.h"
 
+#include "common/config_fields.h"
 #include "common/config_record.h"
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
@@ -59,7 +60,7 @@ void readManagerConfig(Manager& m) {
     exitWithFileError(m, m.files.fileError, "KORVA.CNF");
   }
   m.config = parseConfigRecord(bytes);
-  if (m.config.configFormat < 20 || m.config.databaseType < 1) {
+  if (m.config.configFormat < kConfigFormat || m.config.databaseType < 1) {
     exitWithMessage(m, "KORVA.CNF must be updated with kvconf 2.2!!", kExitRefused);
   }
   if (m.config.databaseType == 1)

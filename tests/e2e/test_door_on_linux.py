@@ -15,6 +15,7 @@ from pathlib import Path
 
 import pytest
 
+import board_builder
 import harness
 from board_builder import Board, Transfer, drop_file_bytes
 
@@ -231,17 +232,15 @@ def shared_board():
     board.add_file("A.ZIP", b"a" * 100)
     board.write(config={"commandPrompt": PROMPT, "databaseType": 1},
                 transfers=[Transfer("U", "JOHN DOE", "03-04-25", "10:00", "A.ZIP")])
-    for path in (top, Path(board.host_root).parent):
-        path.chmod(0o755)
+    top.chmod(0o755)
     for root, dirs, files in os.walk(top):
         for name in dirs:
             Path(root, name).chmod(0o777)
         for name in files:
             Path(root, name).chmod(0o666)
     yield board
+    board_builder.remove_aliases(top)
     shutil.rmtree(top, ignore_errors=True)
-    if board.host_root != str(board.root):
-        shutil.rmtree(Path(board.host_root).parent, ignore_errors=True)
 
 
 def test_other_user_reading_a_drop_file_it_may_not_read(sessions, shared_board):

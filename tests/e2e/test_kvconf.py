@@ -51,7 +51,11 @@ def test_written_fields_read_back_with_comments(kvconf, tmp_path):
 
 def test_round_trip_keeps_every_byte_of_an_existing_file(kvconf, tmp_path):
     cnf = tmp_path / "KORVA.CNF"
-    original = bytes((i * 37 + 11) % 256 for i in range(1400))
+    # Any bytes in the reserved positions; the fields hold values the
+    # programs take.
+    noise = bytearray((i * 37 + 11) % 256 for i in range(1400))
+    noise[0:2], noise[8], noise[9], noise[20], noise[21] = b"\x16\x00", 1, 2, 0, 3
+    original = bytes(noise)
     cnf.write_bytes(original)
     text = tmp_path / "shown.txt"
     text.write_bytes(show(kvconf, cnf))
@@ -66,7 +70,8 @@ def test_round_trip_keeps_every_byte_of_an_existing_file(kvconf, tmp_path):
 
 
 @pytest.mark.parametrize("line, message", [
-    ("databaseType = 300", "line 2: databaseType must be a number 0 to 255"),
+    ("databaseType = 300", "line 2: databaseType must be a number 1 to 3 (1 transfer log only, "
+                           "2 transfer database only, 3 database plus the newer log), not 300"),
     ("extensionOverride = TOOLONG", "line 2: extensionOverride holds at most 3 characters"),
     ("databasetype = 3", "line 2: unknown field \"databasetype\""),
 ])
@@ -100,4 +105,5 @@ def test_help_version_and_failures_the_linux_way(kvconf, tmp_path):
     assert run(kvconf).returncode == 2
     result = run(kvconf, "show", tmp_path / "NONE.CNF")
     assert result.returncode == 1
-    assert result.stderr.decode().splitlines() == [f"kvconf: cannot read {tmp_path / 'NONE.CNF'}"]
+    assert result.stderr.decode().splitlines() == [
+        f"kvconf: cannot read {tmp_path / 'NONE.CNF'} (No such file or directory)"]

@@ -13,6 +13,7 @@ from pathlib import Path
 
 import pytest
 
+import board_builder
 import harness
 from board_builder import Board, Conference, Transfer
 
@@ -118,8 +119,6 @@ def test_a_location_that_cannot_be_read_is_named_and_fails_the_run():
         board = generated_board(root / "b")
         for path in [root, *root.rglob("*")]:
             os.chmod(path, 0o755 if path.is_dir() else 0o644)
-        if board.host_root != str(board.root):  # the short name the host files use
-            os.chmod(os.path.dirname(board.host_root), 0o755)
         os.chmod(board.files_dir / "B", 0o000)
         nobody = lambda: (os.setgid(65534), os.setuid(65534))  # noqa: E731
         out = run(board, "/DEAD:100", preexec_fn=nobody)
@@ -130,6 +129,7 @@ def test_a_location_that_cannot_be_read_is_named_and_fails_the_run():
         assert out.stdout.decode().splitlines()[-1] == "3 files, 20 bytes"
     finally:
         os.chmod(root / "b" / "files" / "B", 0o755)
+        board_builder.remove_aliases(root)
         shutil.rmtree(root)
 
 

@@ -260,6 +260,33 @@ namespace {
 
 // Links are followed: one to a file lists as that file, one to a directory
 // as a directory, and a dangling one not at all, with or without details.
+// A file replaced by a rename (KORVA.DAT, KORVA.BAK, TOPDL, PCBSTUFF.KBD)
+// keeps the mode the sysop gave it, and its owner when the program may give
+// it (as root); a new name keeps what it was made with.
+TEST_F(PosixFilesTest, AReplacedFileKeepsItsOwnerAndMode) {
+  const std::string target = dir.path + "/TOPDL";
+  writeFile(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  }
+  writeFile(dir.path + "/TOPDL.TMP", "new");
+  ASSERT_EQ(::chmod((dir.path + "/TOPDL.TMP").c_str(), 0600), 0);
+  ASSERT_EQ(files.rename("C:\\TOPDL.TMP", "C:\\TOPDL"), kOk);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+  }
+  writeFile(dir.path + "/FRESH.TMP", "x");
+  ASSERT_EQ(::chmod((dir.path + "/FRESH.TMP").c_str(), 0600), 0);
+  ASSERT_EQ(files.rename("C:\\FRESH.TMP", "C:\\FRESH"), kOk);
+  ASSERT_EQ(::stat((dir.path + "/FRESH").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(PosixFilesTest, ListingsFollowLinksAndSkipDanglingOnes) {
   writeFile(dir.path + "/A.ZIP", "12");
   std::filesystem::create_directory(dir.path + "/SUB");
