@@ -109,6 +109,23 @@ TEST_F(Startup, ASecondRunInTheDirectoryIsRefusedAndLeavesTheFirstOnesMarker) {
   EXPECT_EQ(ran, "U");
 }
 
+// A command with questions and nobody to answer them (cron, a service, no
+// /EVENT) ends before it holds the directory or makes the marker: the
+// nightly /UPDATE started beside it is not turned away.
+TEST_F(Startup, WithNobodyToAnswerTheRunEndsBeforeItsLock) {
+  display.isAttached = false;
+  for (const char* tail : {"/NEWDATE", "/UPDATE", "/PURGE", "/TOP"}) {
+    ran.clear();
+    EXPECT_EQ(status(tail), kExitUsage) << tail;
+    EXPECT_EQ(ran, "") << tail;
+    EXPECT_EQ(manager.run.runLock, -1) << tail;
+    EXPECT_FALSE(manager.run.markerCreated) << tail;
+    EXPECT_EQ(tp.system.failures.back(), "kvdbm: No terminal to answer questions: use /EVENT");
+  }
+  EXPECT_EQ(status("/NEWDATE /EVENT"), kExitDone);  // nothing to ask: it runs
+  EXPECT_EQ(ran, "N");
+}
+
 // The commands that only read run before anything of the manager's start:
 // no KORVA.CNF is needed, no marker is made, nothing is drawn.
 TEST_F(Startup, ReadingCommandsComeFirstAndLeaveNoMarker) {
