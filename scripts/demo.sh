@@ -26,7 +26,8 @@ trap 'exit 129' HUP
 trap 'exit 143' TERM
 door=$(KORVA_BUILD=$build /usr/bin/python3 sample/make_board.py --local "$board")
 (cd "$door" && "$build/kvdbm" /UPDATE /EVENT && "$build/kvdbm" /TOP /EVENT) </dev/null >/dev/null
-echo "KORVA on the sample board in $board: type S, then KORVA22.ZIP and Enter for a profile,"
-echo "T for the top list, H for help, Enter alone to leave."
+echo "KORVA on the sample board in $board."
+echo "Type S and Enter, then KORVA22.ZIP and Enter, for a profile; T and Enter for"
+echo "the top list, H and Enter for help, Enter alone to leave."
 sleep 3
 "$build/korva" "$door/KORVA.CNF" "$board/node/"
