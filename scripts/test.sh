@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${KORVA_TMP_CHECKED:-}" = 1 ] || exec scripts/tmp-check.sh "$0" "$@"
 scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 # Every C++ source as clang-format lays it out (.clang-format).
 find common door fuzz manager platform tests tools \( -name '*.cpp' -o -name '*.h' \) -print0 |
