@@ -143,6 +143,12 @@ def test_cron_gets_a_status_and_a_line_and_waits_for_nothing(board):
          "KORVA_PROGRAM_DIR names another, or give CONFIG-FILE with its directory"),
         ([door, *board.door_args()], lambda: drop.unlink(), 1,
          f"korva: Error: {board.host_path('node', 'PCBOARD.SYS')} (File not found)"),
+        # /PPE from a script that set no node directory: the line says where
+        # the drop file was looked for.
+        ([door, board.host_path("door", "KORVA.CNF"), "A.ZIP", "/PPE"], None, 1,
+         "korva: Error: PCBOARD.SYS (File not found): no node directory was given (the second "
+         "word, or PCBDRIVE and PCBDIR), so it was looked for in the current directory "
+         f"{board.root}"),
         ([door, *board.door_args()],
          lambda: (board.write_drop_file(), board.write_config(configFormat=19)), 4,
          "korva: " + board.host_path("door", "KORVA.CNF") +

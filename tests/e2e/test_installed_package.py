@@ -133,6 +133,7 @@ def test_a_new_board_by_the_guide(package, place):
         b"\xef\xbb\xbf# the host\r\nH: " + str(board.pcb_dir).encode() + b"\r\nH /wrong")
     (door / "manager.txt").write_bytes(b"\xef\xbb\xbfmanagerLogPath = H:\\DOWNLOAD.TXT\r\n"
                                        b"topMinimumDownloads = 1")
+    (door / "TOPTMP").write_bytes("\ufeffTop downloads – @FILENAME01@ @DL01@".encode())
     own([door])
     written = run(["kvconf", "write", door / "manager.txt", door / "KORVA.CNF"], env_i(package),
                   door)
@@ -144,7 +145,11 @@ def test_a_new_board_by_the_guide(package, place):
         assert done.returncode == 0, (command, done.stderr)
         assert done.stderr.decode() == (
             'kvdbm: DRIVES.MAP line 3 maps no drive ("C: /srv/bbs/c" expected): H /wrong\n')
-    assert (door / "KORVA.DAT").stat().st_size > 144 and (door / "TOPDL").exists()
+    assert (door / "KORVA.DAT").stat().st_size > 144
+    assert (door / "TOPDL").read_bytes().startswith(b"Top downloads ")  # no byte order mark
+    # KORVA_PROGRAM_DIR names the board for kvdbm as for the door.
+    checked = run(["kvdbm", "/CHECK"], {**cron_env(package), "KORVA_PROGRAM_DIR": str(door)}, "/")
+    assert checked.stdout.decode().startswith("KORVA.DAT: 1 records, no problems found"), checked
     if os.geteuid() == 0:
         assert (door / "KORVA.DAT").stat().st_uid == NOBODY
 

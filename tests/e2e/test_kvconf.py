@@ -107,3 +107,41 @@ def test_help_version_and_failures_the_linux_way(kvconf, tmp_path):
     assert result.returncode == 1
     assert result.stderr.decode().splitlines() == [
         f"kvconf: cannot read {tmp_path / 'NONE.CNF'} (No such file or directory)"]
+
+
+def test_a_new_file_from_a_few_lines_is_one_both_programs_take(kvconf, tmp_path, sessions):
+    """The paths and nothing else, in a text an editor saved: the new
+    KORVA.CNF has the current format and a usual board's settings; kvdbm
+    builds the database from it and the door starts on it."""
+    board = board_builder.Board(tmp_path / "b")
+    board.add_file("A.ZIP", b"a" * 10)
+    board.write(transfers=[board_builder.Transfer("U", "ANN", "11-20-25", "21:40", "A.ZIP")])
+    cnf = board.door_dir / "KORVA.CNF"
+    cnf.unlink()
+    text = tmp_path / "min.txt"
+    text.write_bytes(b"\xef\xbb\xbftransferLogPath = " + board.host_path("pcb", "DOWNLOAD.TXT").encode()
+                     + b"\r\nmanagerLogPath = " + board.host_path("pcb", "DOWNLOAD.TXT").encode()
+                     + b"\r\nhostConfigPath = " + board.host_path("node", "PCBOARD.DAT").encode())
+    assert run(kvconf, "write", text, cnf).returncode == 0
+    shown = values(show(kvconf, cnf))
+    assert (shown["configFormat"], shown["databaseType"]) == ("20", "3")
+    update = run(board.kvdbm, "/UPDATE", "/EVENT", cwd=board.door_dir, env=board.env(),
+                 stdin=subprocess.DEVNULL)
+    assert update.returncode == 0, update.stderr
+    s = sessions([board.korva, str(cnf), "/L"], env=board.env(), console=False)
+    s.wait_for("Command?")
+    s.keys("\r")
+    assert s.wait_exit(5) == 0
+
+
+def test_what_is_no_korva_cnf_is_said_to_be_none(kvconf, tmp_path):
+    text = tmp_path / "korva.txt"
+    text.write_text("# my board\ndatabaseType = 3\n")
+    short = tmp_path / "SHORT.CNF"
+    short.write_bytes(b"\x14\x00" + bytes(98))
+    for path, reason in ((text, "is a text file, not a KORVA.CNF: kvconf write turns such a "
+                                "text into one"),
+                         (short, "is 100 bytes, not a KORVA.CNF (1125 bytes or more)")):
+        result = run(kvconf, "show", path)
+        assert (result.returncode, result.stdout) == (1, b"")
+        assert result.stderr.decode() == f"kvconf: {path} {reason}\n"

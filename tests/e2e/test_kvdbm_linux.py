@@ -140,10 +140,11 @@ def test_cron_recipe_relies_on_the_exit_status(tmp_path):
 @pytest.mark.parametrize("args, status, line", [
     ([], 2, "kvdbm: no command given (kvdbm --help lists them)"),
     (["/UPDATE"], 2, "kvdbm: No terminal to answer questions: use /EVENT"),
+    (["/NEWDATE"], 2, "kvdbm: No terminal to answer questions: use /EVENT"),
     (["/TOP", "/EVENT"], 1, "kvdbm: TOPTMP file not found. (kvdbm works in {door}, the current "
                             "directory: -C DIR or KORVA_PROGRAM_DIR names another)"),
     (["/NEWDATE", "/EVENT"], 0, None),
-], ids=["no-command", "questions", "no-template", "nothing-to-ask"])
+], ids=["no-command", "questions", "newdate", "no-template", "nothing-to-ask"])
 def test_from_cron_every_end_has_a_status_and_a_line(tmp_path, args, status, line):
     board = board_with_database(tmp_path, display_files=False)
     before = dat(board)
