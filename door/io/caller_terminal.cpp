@@ -50,7 +50,8 @@ void CallerTerminal::setUp(const CallerSetup& setup) {
   setup_ = setup;
   flags_ = setup.flags;
   localAttr_ = setup.input.localAttribute;
-  dropFile_.take(setup.dropFilePath, setup.dropFileImage, !setup.line.utilityMode);
+  dropFile_.take(setup.dropFilePath, setup.dropFileImage,
+                 !setup.line.utilityMode && !setup.dropFilePath.empty());
 }
 
 CallerTerminal::Color CallerTerminal::colorOf(Style style) {
@@ -201,20 +202,26 @@ void CallerTerminal::log(std::string_view text) {
 
 std::string CallerTerminal::reportFileError(const std::string& path, int error,
                                             const std::string& more) {
+  const std::string line = "Error: " + path + reasonText(error);
+  const bool notFound = error == platform::kFileNotFound || error == platform::kPathNotFound;
+  std::string told = line;
+  if (!more.empty()) {
+    told += ": " + more;
+  } else if (notFound && !programDir_.empty() && path.rfind(programDir_, 0) == 0) {
+    told += ": " + programDirWhy_;
+  }
+  showError(line, told);
+  return line;
+}
+
+void CallerTerminal::reportError(const std::string& line) { showError(line, line); }
+
+void CallerTerminal::showError(const std::string& shown, const std::string& told) {
   printBlankDirect();
   if (!setup_.line.remote) localAttr_ = 7;
-  const std::string line = "Error: " + path + reasonText(error);
-  printDirect(kErrorStyle, line);
-  const bool notFound = error == platform::kFileNotFound || error == platform::kPathNotFound;
-  if (!more.empty()) {
-    reportFailure(line + ": " + more);
-  } else if (notFound && !programDir_.empty() && path.rfind(programDir_, 0) == 0) {
-    reportFailure(line + ": " + programDirWhy_);
-  } else {
-    reportFailure(line);
-  }
+  printDirect(kErrorStyle, shown);
+  reportFailure(told);
   pause(4);
-  return line;
 }
 
 void CallerTerminal::reportFailure(const std::string& line) {
@@ -240,7 +247,7 @@ void CallerTerminal::releaseTimeSlice() {
 
 int32_t CallerTerminal::secondsLeft() {
   clock_.update();
-  return clock_.endOfTime() - clock_.now();
+  return clock_.secondsLeft();
 }
 
 void CallerTerminal::checkSessionTime() {

@@ -85,10 +85,12 @@ class CallerTerminal {
   void log(std::string_view text);
   // Shows "Error: " + path + the reason of `error`, pauses 4 seconds and
   // says the line on standard error too, there with where the program
-  // directory came from when the file was not found in it. Returns the line
-  // as shown.
-  // `more`, when given, is said after it on standard error.
+  // directory came from when the file was not found in it; `more`, when
+  // given, is said after it on standard error instead. Returns the line as
+  // shown.
   std::string reportFileError(const std::string& path, int error, const std::string& more = "");
+  // The same for an error line of another kind.
+  void reportError(const std::string& line);
   // The program directory (ending in its separator) and, for standard
   // error, why it is the one: "the program directory is /srv/bbs/korva, the
   // current directory; KORVA_PROGRAM_DIR names another".
@@ -140,7 +142,7 @@ class CallerTerminal {
   void restartProgress();
 
   // The session clock and the console.
-  void startClock(int32_t minutes) { clock_.start(minutes); }
+  void startClock(int32_t minutes, bool unlimited = false) { clock_.start(minutes, unlimited); }
   void updateClock() { clock_.update(); }
   // Seconds until the end of the caller's time, as of now.
   int32_t secondsLeft();
@@ -198,6 +200,9 @@ class CallerTerminal {
   };
 
   static Color colorOf(Style style);
+  // The error line `shown` to the caller and the local screen, `told` on
+  // standard error, then the pause to read it.
+  void showError(const std::string& shown, const std::string& told);
   // The ANSI sequence of `color` (none in a local session); the local
   // attribute follows it, and it becomes the current colour.
   std::string takeColor(const Color& color);

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "common/icy_board.h"
 #include "common/path_list_line.h"
+#include "common/text_ops.h"
 #include "door/profile/archive_inspection.h"
 #include "door/profile/download_estimate.h"
 #include "door/profile/error_message.h"
@@ -29,6 +31,42 @@ struct Request {
   const std::string& name;
 };
 
+// The download areas' list could not be read: said as for a path list.
+void showListError(CallerTerminal& terminal, const std::string& listPath, const std::string& why) {
+  showAndLogErrorMessage(terminal, "Error: (" + listPath + ")");
+  terminal.reportFailure("Error: (" + listPath + ") " + why);
+}
+
+void showNotFound(const Request& r) {
+  showAndLogErrorMessage(r.door.terminal, "(" + r.name + ") not found on disk!",
+                         !r.door.settings.ppeMode);
+}
+
+// icy_board's areas of the caller's conference, in the order of its dir
+// file; the area the file is found in guards it with its level and
+// password (`guard`).
+bool locateInIcyAreas(const Request& r, std::optional<IcyArea>& guard) {
+  const ProfileSettings& s = r.door.settings;
+  std::vector<IcyArea> areas;
+  const IcyRead read =
+      readIcyAreas(r.door.files, s.icyBaseDirectory, s.downloadPathListFile, areas);
+  if (!read.ok()) {
+    showListError(r.door.terminal, s.downloadPathListFile,
+                  read.fileError != 0
+                      ? "cannot be opened (error " + std::to_string(read.fileError) + ")"
+                      : "is not TOML (" + read.tomlError + ")");
+    return false;
+  }
+  for (IcyArea& area : areas) {
+    if (!r.door.files.fileExists(area.path + r.name)) continue;
+    r.p.foundPath = area.path;
+    guard = std::move(area);
+    return true;
+  }
+  showNotFound(r);
+  return false;
+}
+
 // Walks the download path list; a "%" line names a path index file whose
 // answer takes the line's place. A line longer than any path ends the list
 // as its end would.
@@ -38,10 +76,8 @@ bool locateFile(const Request& r) {
   const std::string& listPath = r.door.settings.downloadPathListFile;
   int handle = files.openFile(listPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
-    const int error = files.fileError;
-    showAndLogErrorMessage(terminal, "Error: (" + listPath + ")");
-    terminal.reportFailure("Error: (" + listPath + ") cannot be opened (error " +
-                           std::to_string(error) + ")");
+    showListError(terminal, listPath,
+                  "cannot be opened (error " + std::to_string(files.fileError) + ")");
     return false;
   }
   bool found = false;
@@ -59,10 +95,7 @@ bool locateFile(const Request& r) {
     }
   }
   files.closeFile(handle);
-  if (!found) {
-    showAndLogErrorMessage(terminal, "(" + r.name + ") not found on disk!",
-                           !r.door.settings.ppeMode);
-  }
+  if (!found) showNotFound(r);
   return found;
 }
 
@@ -97,19 +130,32 @@ bool passwordAnswered(const Request& r, const std::string& password) {
   return false;
 }
 
-bool checkFileSecurity(const Request& r) {
+bool securityTooLow(const Request& r, int32_t level) {
+  if (level <= r.door.settings.securityLevel) return false;
+  showAndLogErrorMessage(r.door.terminal, "Insufficient security for Profiling (" + r.name + ")");
+  return true;
+}
+
+// An icy_board area's level and password guard each of its files; its
+// password is asked in capitals as the caller's answer is.
+bool checkAreaSecurity(const Request& r, const IcyArea& area) {
+  if (securityTooLow(r, area.downloadSecurity)) return false;
+  if (area.password.empty()) return true;
+  r.p.passwordText = kYes;
+  return passwordAnswered(r, upperCase(area.password));
+}
+
+bool checkFileSecurity(const Request& r, const std::optional<IcyArea>& area) {
   ProfileValues& p = r.p;
   p.bytesFree = false;
   p.timeFree = false;
   p.timeChargedText = kYes;
   p.bytesChargedText = kYes;
   p.passwordText = kNo;
+  if (area) return checkAreaSecurity(r, *area);
   std::optional<FileSecurityLine> line = securityLineFor(r);
   if (!line) return true;
-  if (line->level > r.door.settings.securityLevel) {
-    showAndLogErrorMessage(r.door.terminal, "Insufficient security for Profiling (" + r.name + ")");
-    return false;
-  }
+  if (securityTooLow(r, line->level)) return false;
   switch (line->accessKind()) {
     case FileAccess::kCharged:
       return true;
@@ -171,10 +217,13 @@ bool archiveWanted(const ProfileSettings& s, const ProfileValues& p) {
 
 bool checkFileOnDisk(CommandContext& door, ProfileValues& p, const std::string& name) {
   const Request request{door, p, name};
-  if (!locateFile(request)) return false;
+  std::optional<IcyArea> area;
+  if (!(door.settings.icyAreas ? locateInIcyAreas(request, area) : locateFile(request))) {
+    return false;
+  }
   p.alreadyFlagged = isInFlaggedList(door.files, flaggedListPath(door.settings), name);
   p.flaggedText = yesNo(p.alreadyFlagged);
-  if (!checkFileSecurity(request)) return false;
+  if (!checkFileSecurity(request, area)) return false;
   estimateCosts(request);
   p.oldestMemberText = kNotApplicable;
   p.newestMemberText = kNotApplicable;

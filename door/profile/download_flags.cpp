@@ -17,9 +17,10 @@ bool isFlaggedInStuffText(const std::string& stuffText, const std::string& name)
   return stuffText.find(" " + name + " ", 4) != std::string::npos;
 }
 
-void DownloadFlags::add(const std::string& name) {
+void DownloadFlags::add(const std::string& name, const std::string& path) {
   if (stuffText_.empty()) stuffText_ = kFlagCommand;
   stuffText_ += name + " ";
+  paths_.push_back(path);
 }
 
 std::vector<std::string> DownloadFlags::names() const {
@@ -47,7 +48,7 @@ Refusal flagForDownload(CommandContext& door, ProfileValues& p, DownloadFlags& f
     if (flags.has(name) || p.alreadyFlagged) {
       terminal.print(kMessageStyle, name + " has already been flagged!");
     } else {
-      flags.add(name);
+      flags.add(name, p.foundPath + name);
       p.flaggedText = kYes;
       terminal.print(kMessageStyle,
                      name + " will be flagged for download when the profile is completed.");

@@ -17,12 +17,16 @@ class DownloadFlags {
   bool empty() const { return stuffText_.empty(); }
   const std::string& stuffText() const { return stuffText_; }
   bool has(const std::string& name) const { return isFlaggedInStuffText(stuffText_, name); }
-  void add(const std::string& name);
+  // `path`: where the file was found (its download path + name).
+  void add(const std::string& name, const std::string& path = "");
   // The names, in the order they were flagged.
   std::vector<std::string> names() const;
+  // Their paths, in the same order.
+  const std::vector<std::string>& paths() const { return paths_; }
 
  private:
   std::string stuffText_;
+  std::vector<std::string> paths_;
 };
 
 }  // namespace korva::door
