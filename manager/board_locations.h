@@ -31,8 +31,7 @@ class LocationVisitor {
                                  const std::string& reason = "") = 0;
   // A place that is there but cannot be read; the walk goes on when this
   // returns.
-  virtual void cannotRead(const std::string& line, int status,
-                          const std::string& reason = "") = 0;
+  virtual void cannotRead(const std::string& line, int status, const std::string& reason = "") = 0;
   // A place that is not there ("Path list", "Location" or "Index file"); it
   // holds no files.
   virtual void notThere(const std::string& what, const std::string& path);

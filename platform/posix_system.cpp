@@ -68,30 +68,8 @@ bool holdsConfigFile(const std::string& dir) {
 
 }  // namespace
 
-std::string invokedProgram(const std::string& argv0, const std::string& cwd,
-                           const std::string& pathVariable) {
-  if (argv0.empty()) return "";
-  if (argv0.find('/') != std::string::npos) {
-    if (argv0[0] == '/') return argv0;
-    std::string relative = argv0;
-    while (relative.rfind("./", 0) == 0) relative.erase(0, 2);
-    return cwd.empty() ? "" : (cwd == "/" ? "" : cwd) + "/" + relative;
-  }
-  size_t start = 0;
-  while (start <= pathVariable.size()) {
-    size_t end = pathVariable.find(':', start);
-    if (end == std::string::npos) end = pathVariable.size();
-    std::string dir = pathVariable.substr(start, end - start);
-    if (dir.empty()) dir = cwd;  // an empty entry is the current directory
-    std::string candidate = dir + "/" + argv0;
-    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 PosixSystem::PosixSystem() {
-  invoked_ = invokedProgram(firstArgument(), currentDirectory(), getEnv("PATH"));
+  invoked_ = firstArgument();
   if (invoked_.empty()) invoked_ = executable();
   directory_ = findProgramDirectory("");
 }

@@ -45,7 +45,7 @@ class PosixSystem : public System {
  private:
   void writeLine(const std::string& line);
 
-  std::string invoked_;  // native path of the program file as invoked
+  std::string invoked_;  // the program as it was invoked: a name or a path
   ProgramDirectory directory_;
   bool standardErrorIsCallerLink_ = false;
   bool holding_ = false;
@@ -62,11 +62,5 @@ ProgramDirectory findProgramDirectory(const std::string& configPath,
 // done, else why not: "cannot work in /srv/bbs/korva, named by -C (No such
 // file or directory)".
 std::string enterDirectory(const ProgramDirectory& directory);
-
-// The native path of a program invoked as `argv0`: relative to `cwd` when
-// it holds a "/", else the first executable of that name in the
-// directories of `pathVariable`; empty when neither finds it.
-std::string invokedProgram(const std::string& argv0, const std::string& cwd,
-                           const std::string& pathVariable);
 
 }  // namespace korva::platform

@@ -58,19 +58,27 @@ def header(data):
 
 
 def caller_log_lines(board):
-    """kvdbm's entries in the caller log, each one text: an entry is six
-    blanks and 56 characters a line, over as many lines as it needs, then a
-    row of asterisks."""
+    """The caller log's entries, each one text. kvdbm's entry is six blanks
+    and 56 characters a line, over as many lines as it needs (each but the
+    last full), then a row of asterisks; a door's is one such line alone."""
     path = board.caller_log
     text = path.read_bytes().decode("cp437") if path.exists() else ""
-    entries, entry = [], ""
+    entries, pending = [], []
+
+    def full(line):
+        return len(line) >= 62 and line[61] != " "
+
     for line in text.split("\r\n"):
         if line.startswith("*****"):
-            entries.append(entry.strip())
-            entry = ""
+            start = len(pending) - 1
+            while start > 0 and full(pending[start - 1]):
+                start -= 1
+            entries += [p[6:].strip() for p in pending[:start]]
+            entries.append("".join(p[6:62] for p in pending[start:]).strip())
+            pending = []
         elif line.strip():
-            entry += line[6:62]
-    return entries
+            pending.append(line)
+    return entries + [p[6:].strip() for p in pending]
 
 
 # The setups sysops have. None of them carries the harness's KORVA_* or PCB*
