@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/database_rewrite.h"
 #include "common/dates.h"
 #include "common/transfer_database.h"
 #include "manager/commands.h"
@@ -79,10 +80,9 @@ void runNewDate(Manager& m) {
     writeAt(m, said, 19, 5, m.palette.label);
   }
   header.firstTransferDate = static_cast<int16_t>(day);
-  const bool written = writeDatabaseHeader(m.files, handle, header);
-  const int code = m.files.fileError;
-  m.files.closeFile(handle);
-  if (!written) exitWithFileError(m, code, kDatabaseFile, "write");
+  // Written in place, unless KORVA.BAK shares the file (rewriteHeader).
+  if (const FileFailure f = rewriteHeader(m.files, handle, header); f.failed())
+    exitWithFileError(m, f.code, f.file, "write");
   writeAt(m, "First transfer date saved: " + dayToText(day), 19, 5, m.palette.label);
   waitForKey(m, false);
   commonExit(m);

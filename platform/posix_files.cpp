@@ -237,7 +237,9 @@ void keepOwnerAndMode(const std::string& replaced, const std::string& replacemen
   struct stat old {};
   if (::stat(replaced.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
   struct stat now {};
-  if (::stat(replacement.c_str(), &now) != 0) return;
+  // A second name of another file (KORVA.BAK linked to KORVA.DAT) is that
+  // file: its owner and mode are not this name's to change.
+  if (::stat(replacement.c_str(), &now) != 0 || now.st_nlink > 1) return;
   if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
     if (::chown(replacement.c_str(), old.st_uid, old.st_gid) != 0) {
       int ignored = ::chown(replacement.c_str(), static_cast<uid_t>(-1), old.st_gid);
@@ -262,6 +264,26 @@ int PosixFiles::rename(const std::string& from, const std::string& to) {
   if (::rename(nativeFrom.c_str(), nativeTo.c_str()) != 0)
     return errno == ENOENT ? kPathNotFound : lastError(nativeTo);
   return syncDirectory(directoryOf(nativeTo));
+}
+
+int PosixFiles::link(const std::string& from, const std::string& to) {
+  std::string nativeFrom, nativeTo;
+  if (int err = paths_.map(from, nativeFrom)) return err;
+  if (int err = paths_.map(to, nativeTo)) return err;
+  struct stat st {};
+  if (::lstat(nativeFrom.c_str(), &st) != 0) return lastError(nativeFrom);
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0) return lastError(nativeTo);
+  return syncDirectory(directoryOf(nativeTo));
+}
+
+int PosixFiles::linkCount(int handle, int& count) {
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  struct stat st {};
+  if (::fstat(file->fd, &st) != 0) return lastError("");
+  count = static_cast<int>(st.st_nlink);
+  return kOk;
 }
 
 int PosixFiles::lockExclusive(const std::string& path, int& handle) {

@@ -20,7 +20,8 @@ namespace korva::platform {
 // Gives the file `replacement` the owner, group and permission bits of the
 // plain file `replaced`, when that exists: the mode always, the owner when
 // the program may (root), else the group when the program's user is in it.
-// Nothing is reported; what cannot be given stays as it was made.
+// A replacement with other names (a hard link) is left alone. Nothing is
+// reported; what cannot be given stays as it was made.
 void keepOwnerAndMode(const std::string& replaced, const std::string& replacement);
 
 class PosixFiles : public Files {
@@ -40,6 +41,8 @@ class PosixFiles : public Files {
   int flush(int handle) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
+  int link(const std::string& from, const std::string& to) override;
+  int linkCount(int handle, int& count) override;
   int lockExclusive(const std::string& path, int& handle) override;
   int lockHeld(const std::string& path, bool& held) override;
   int list(const std::string& spec, std::vector<DirEntry>& found) override;
