@@ -1,6 +1,8 @@
 """kvconf: KORVA.CNF to text and back, on the built tool."""
 
 import subprocess
+import tempfile
+from pathlib import Path
 
 import pytest
 
@@ -145,3 +147,30 @@ def test_what_is_no_korva_cnf_is_said_to_be_none(kvconf, tmp_path):
         result = run(kvconf, "show", path)
         assert (result.returncode, result.stdout) == (1, b"")
         assert result.stderr.decode() == f"kvconf: {path} {reason}\n"
+
+
+def test_init_names_a_path_too_long_for_its_field_and_the_way_around(kvconf, tmp_path):
+    """A board whose host directory has a long path: init says which field
+    cannot hold it, its limit, and how to name the file by a shorter path;
+    through a symbolic link it writes the file."""
+    door = tmp_path / "door"
+    door.mkdir()
+    host = tmp_path / ("a-rather-long-name-of-the-host-directory-" + "x" * 20)
+    host.mkdir()
+    (host / "DOWNLOAD.TXT").write_bytes(b"")
+    (host / "PCBOARD.DAT").write_bytes(b"")
+    refused = run(kvconf, "init", door, "--log", host / "DOWNLOAD.TXT",
+                  "--pcboard-dat", host / "PCBOARD.DAT")
+    assert refused.returncode == 1
+    assert refused.stderr.decode() == (
+        f"kvconf: transferLogPath holds at most 41 characters, this one has "
+        f"{len(str(host / 'DOWNLOAD.TXT'))}: name the file by a shorter path, such as a symbolic "
+        "link to its directory (ln -s /long/path/to/pcb /srv/pcb)\n")
+    assert not (door / "KORVA.CNF").exists()
+    with tempfile.TemporaryDirectory(prefix="kv", dir="/tmp") as short:
+        link = Path(short) / "pcb"
+        link.symlink_to(host)
+        made = run(kvconf, "init", door, "--log", link / "DOWNLOAD.TXT",
+                   "--pcboard-dat", link / "PCBOARD.DAT")
+        assert made.returncode == 0, made.stderr
+        assert values(show(kvconf, door / "KORVA.CNF"))["transferLogPath"] == str(link / "DOWNLOAD.TXT")

@@ -153,9 +153,13 @@ int init(int argc, char** argv) {
     return kExitFailed;
   }
   std::string error, bytes;
-  if (!korva::kvconf::chooseBoardPaths(dir, paths, error) ||
-      !korva::kvconf::textToConfig(korva::kvconf::boardPathsText(paths), "", bytes, error)) {
+  if (!korva::kvconf::chooseBoardPaths(dir, paths, error)) {
     std::cerr << "kvconf: " << error << "\n";
+    return kExitFailed;
+  }
+  if (!korva::kvconf::textToConfig(korva::kvconf::boardPathsText(paths), "", bytes, error)) {
+    // The text is kvconf's own: its line number says nothing to the sysop.
+    std::cerr << "kvconf: " << error.substr(error.find(": ") + 2) << "\n";
     return kExitFailed;
   }
   if (const int status = replaceFile(path, bytes); status != kExitDone) return status;
