@@ -21,6 +21,7 @@
 #include "common/thread_failure.h"
 #include "common/transfer_database.h"
 #include "manager/export_format.h"
+#include "manager/failure_lines.h"
 #include "manager/manager.h"
 #include "manager/plain_commands.h"
 
@@ -200,7 +201,7 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   if (stoppedBy == 0) stoppedBy = pendingStop(m);
   if (stoppedBy != 0) endStoppedCommand(m, stoppedBy);
   if (readError != 0)
-    endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
+    endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
   out << format.closing;
   out.flush();
   if (!out) endUnwrittenOutput(m, out, "the export");

@@ -191,7 +191,13 @@ HostDropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, 
     return found;
   }
   start.files.fileError = error;
-  failOnFile(start, found.path);
+  // Without a node directory the drop file is looked for where the door was
+  // started; the line says which directory that was.
+  failOnFile(start, found.path,
+             nodeRoot.empty() ? "no node directory was given (the second word, or PCBDRIVE and "
+                                "PCBDIR), so it was looked for in the current directory " +
+                                    start.platform.system.currentDirectory()
+                              : "");
 }
 
 HostSession readHostFiles(StartupContext& start, const HostDropFile& found,

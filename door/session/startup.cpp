@@ -41,7 +41,7 @@ void waitTicksOrKey(platform::Platform& p, int ticks) {
 [[noreturn]] void showUsage(StartupContext& start) {
   static constexpr const char* kLines[] = {
       "DOOR configuration",
-      "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+      "Usage:   KORVA CONFIG-FILE NODE-DIRECTORY",
       "Example :korva  korva.cnf  c:\\pcb\\",
       "",
       "Local utility mode",
@@ -53,30 +53,27 @@ void waitTicksOrKey(platform::Platform& p, int ticks) {
   for (const char* line : kLines) terminal.showLocal(line);
   terminal.showLocal("Pausing for 5 seconds (press any key) ...", LineEnd::kStay);
   terminal.reportFailure(
-      "usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L"
+      "usage: korva CONFIG-FILE NODE-DIRECTORY, or korva CONFIG-FILE [FILENAME.EXT] /L"
       " (korva --help)");
   if (!terminal.nobodyWatching()) waitTicksOrKey(start.platform, kUsageWaitTicks);
   terminal.unhookBreakKeys();
   throw ProgramExit{kExitUsage};
 }
 
-void showStartupError(CallerTerminal& terminal, const std::string& message, bool& usageDue) {
+// `message` on the local screen; `line` (the message, or more about it)
+// on standard error.
+void showStartupError(CallerTerminal& terminal, const std::string& message, bool& usageDue,
+                      const std::string& line) {
   if (!usageDue) terminal.clearLocalScreen();
   terminal.showLocal("");
   terminal.showLocal(message);
   terminal.showLocal("");
-  terminal.reportFailure(message);
+  terminal.reportFailure(line);
   usageDue = true;
 }
 
 bool endsInSeparator(const std::string& path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
-
-// Directory of a program path, ending in its separator.
-std::string directoryOf(const std::string& path) {
-  const size_t last = path.find_last_of("\\/");
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
 // icy_board runs a door with no words, in the door's own directory, where
@@ -115,12 +112,21 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
     v.nodeRoot = line.secondWord;
   }
 
-  v.programDir = directoryOf(system.programPath());
-  if (isBareName(v.configPath)) v.configPath = v.programDir + v.configPath;
+  const platform::ProgramDirectory programDirectory = system.programDirectory();
+  v.programDir = programDirectory.withSeparator();
+  std::string why = "the program directory is " + programDirectory.described();
+  if (programDirectory.source != platform::ProgramDirectory::Source::kSetting)
+    why += std::string("; ") + platform::kProgramDirVariable + " names another";
+  start.terminal.noteProgramDirectory(v.programDir, why);
+  const bool bareName = isBareName(v.configPath);
+  if (bareName) v.configPath = v.programDir + v.configPath;
 
   bool usageDue = false;
   if (!v.configPath.empty() && !start.files.fileExists(v.configPath)) {
-    showStartupError(start.terminal, v.configPath + " not found", usageDue);
+    const std::string message = v.configPath + " not found";
+    showStartupError(
+        start.terminal, message, usageDue,
+        bareName ? message + ": " + why + ", or give CONFIG-FILE with its directory" : message);
   }
   if (v.nodeRoot.empty()) v.nodeRoot = system.getEnv("PCBDRIVE") + system.getEnv("PCBDIR");
   if (!line.utilityMode) {
@@ -131,7 +137,8 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
       v.nodeRoot.pop_back();
     }
     if (!v.nodeRoot.empty() && !start.files.isDirectory(v.nodeRoot)) {
-      showStartupError(start.terminal, v.nodeRoot + " invalid location", usageDue);
+      const std::string message = v.nodeRoot + " invalid location";
+      showStartupError(start.terminal, message, usageDue, message);
     }
     if (!v.nodeRoot.empty() && !endsInSeparator(v.nodeRoot)) v.nodeRoot += separator;
   }

@@ -41,7 +41,6 @@ struct Board {
   std::string config = std::string(1125, ' ');
 
   Board() {
-    t.system.program = "C:\\KORVA\\KORVA.EXE";
     t.files.addDirectory("C:\\KORVA");
     t.files.addDirectory("C:\\PCB\\NODE1");
     put(drop, 1, "-1-1 0-1 -1Y");
@@ -114,7 +113,7 @@ struct Board {
 
 const char* const kUsage[] = {
     "DOOR configuration",
-    "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+    "Usage:   KORVA CONFIG-FILE NODE-DIRECTORY",
     "Example :korva  korva.cnf  c:\\pcb\\",
     "",
     "Local utility mode",
@@ -510,7 +509,8 @@ TEST(DoorStartup, NoCarrierAfterOpeningEndsAtOnce) {
 // status and from one line on standard error per message what went wrong.
 TEST(DoorStartup, FailuresGiveAStatusAndALineOnStandardError) {
   const std::string usage =
-      "korva: usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L (korva "
+      "korva: usage: korva CONFIG-FILE NODE-DIRECTORY, or korva CONFIG-FILE [FILENAME.EXT] /L "
+      "(korva "
       "--help)";
   const struct {
     const char* name;
@@ -531,7 +531,9 @@ TEST(DoorStartup, FailuresGiveAStatusAndALineOnStandardError) {
        [](Board&) {},
        "none.cnf C:\\PCB\\NODE9\\",
        kExitUsage,
-       {"korva: C:\\KORVA\\none.cnf not found", "korva: C:\\PCB\\NODE9 invalid location", usage}},
+       {"korva: C:\\KORVA\\none.cnf not found: the program directory is C:\\KORVA, named by "
+        "KORVA_PROGRAM_DIR, or give CONFIG-FILE with its directory",
+        "korva: C:\\PCB\\NODE9 invalid location", usage}},
       {"missing drop file",
        [](Board& b) { b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS"); },
        "korva.cnf C:\\PCB\\NODE1",
