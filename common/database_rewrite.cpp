@@ -252,14 +252,6 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   RecordBlocks blocks(files, handle, stored, markers);
   std::string_view block;
   size_t at = 0;  // bytes of the block offered
-  // Kept records that follow each other in the block are appended together;
-  // the work file is written in the same blocks as one by one.
-  size_t runFrom = 0, runBytes = 0;
-  auto endRun = [&] {
-    pending.append(blocks.data() + runFrom, runBytes);
-    runFrom = at;
-    runBytes = 0;
-  };
   std::array<int32_t, kClassCount> newEnd{};
   Written written;
   int64_t readSoFar = 0;  // slots
@@ -274,42 +266,51 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     const bool movesOut = k == kClassCount - 1;
     while (readSoFar < end) {
       if (at == block.size()) {
-        endRun();
         block = blocks.next();
         if (block.empty()) return fail(names.database);
-        at = runFrom = 0;
+        at = 0;
         rules.recordsAhead(block.data(), block.size() / kRecordSize, markers);
       }
-      char* slot = blocks.data() + at;
-      const size_t n =
-          markers ? std::min(recordSlots(slot, true), (block.size() - at) / kRecordSize) : 1;
-      readSoFar += static_cast<int64_t>(n);
-      const bool shortRecord = n == 1 && !(markers && isContinuationSlot(slot));
-      // Left out: what would read as slot markers, and what moves to another
-      // class.
-      bool keep = !(!markers && looksLikeMarkedSlot(slot)) &&
-                  !(movesOut && shortRecord && ClassUpgrade::moves(slot));
-      if (keep) {
-        if (movesIn && shortRecord) upgrade.offer(slot);
-        keep = rules.keepRecord(k, offered++, slot, n);
-      }
-      if (!keep) {
-        endRun();
+      // The block's records up to the class's end. Kept records that follow
+      // each other are appended together; the work file is written in the
+      // same blocks as one by one.
+      char* const base = blocks.data();
+      const char* run = base + at;
+      size_t runBytes = 0;
+      while (at < block.size() && readSoFar < end) {
+        char* slot = base + at;
+        const size_t n =
+            markers ? std::min(recordSlots(slot, true), (block.size() - at) / kRecordSize) : 1;
+        readSoFar += static_cast<int64_t>(n);
         at += n * kRecordSize;
-        runFrom = at;
-        continue;
+        const bool shortRecord = n == 1 && !(markers && isContinuationSlot(slot));
+        // Left out: what would read as slot markers, and what moves to
+        // another class.
+        bool keep = !(!markers && looksLikeMarkedSlot(slot)) &&
+                    !(movesOut && shortRecord && ClassUpgrade::moves(slot));
+        if (keep) {
+          if (movesIn && shortRecord) upgrade.offer(slot);
+          keep = rules.keepRecord(k, offered++, slot, n);
+        }
+        if (!keep) {
+          pending.append(run, runBytes);
+          run = base + at;
+          runBytes = 0;
+          continue;
+        }
+        runBytes += n * kRecordSize;
+        written.slots += static_cast<int64_t>(n);
+        ++written.records;
+        if (n > 1) written.longRecord = true;
+        if (pending.size() + runBytes >= kBlockBytes) {
+          pending.append(run, runBytes);
+          run = base + at;
+          runBytes = 0;
+          if (!writeOut()) return fail(names.work);
+        }
       }
-      at += n * kRecordSize;
-      runBytes += n * kRecordSize;
-      written.slots += static_cast<int64_t>(n);
-      ++written.records;
-      written.longRecord = written.longRecord || n > 1;
-      if (pending.size() + runBytes >= kBlockBytes) {
-        endRun();
-        if (!writeOut()) return fail(names.work);
-      }
+      pending.append(run, runBytes);
     }
-    endRun();
     if (upgrade.movesInto(k)) {
       std::string moved = upgrade.leftFor(k);
       for (size_t m = 0; m < moved.size(); m += kRecordSize) {

@@ -60,8 +60,10 @@ def linux_board(tmp_path):
     board.write(transfers=LINES,
                 path_list=[board.area_path("A"), "%" + board.host_path("pcb") + "/FILES.IDX"])
     board.write_path_index("FILES.IDX", [("INDEXED.ZIP", 0)], [board.area_path("D")])
-    board.add_file("indexed.zip", b"i", area="D")
-    for name in ("game.zip", "GAME.ZIP", TWIN1, TWIN2, KERNEL, HUNDRED, "readme.txt"):
+    # Files the log never names are judged by their dates: these are old.
+    board.add_file("indexed.zip", b"i", area="D", mtime=(2020, 1, 2, 3, 4, 5))
+    board.add_file("readme.txt", b"r", area="A", mtime=(2020, 1, 2, 3, 4, 5))
+    for name in ("game.zip", "GAME.ZIP", TWIN1, TWIN2, KERNEL, HUNDRED):
         board.add_file(name, b"x" * len(name), area="A")
     assert run(board, "/UPDATE", "/EVENT").returncode == 0
     return board
