@@ -38,6 +38,15 @@ struct Field {
   std::string firstChars;  // the characters an answer may start with; empty: any
   bool box = false;        // draw the field's brackets for an ANSI caller first
   bool password = false;   // echo dots
+  bool keepCase = false;   // the answer as typed, not upper-cased
+  // The brackets' width, when an answer may be longer than they are (0:
+  // maxLength): the answer then runs on past them.
+  int boxWidth = 0;
+  // The column (from 1) the field starts at, after its prompt; 0 when not
+  // known. An answer that would run past the line's end there scrolls
+  // within the line instead (a "<" at the field's start stands for what is
+  // out of sight), so every key the caller types shows where he expects it.
+  int column = 0;
 };
 
 class CallerTerminal {
@@ -74,15 +83,18 @@ class CallerTerminal {
   void sendRip(const std::string& command);
 
   // An answer: the field's brackets when asked for, then the caller's keys
-  // (and the local keyboard's) until Enter, upper-cased. The sysop's keys
-  // are handled on the way and are no part of it.
+  // (and the local keyboard's) until Enter, upper-cased unless the field
+  // keeps the case. The sysop's keys are handled on the way and are no part
+  // of it.
   std::string ask(const Field& field);
   // "Press (Enter) to continue? ", which starts a new page.
   void pressEnterToContinue();
 
   // The host's caller log, with a copy to the printer when the sysop turned
-  // it on; nothing in utility mode.
+  // it on; nothing in utility mode. `log` cuts the text to one line;
+  // `logWhole` writes as many lines as a text that names a file takes.
   void log(std::string_view text);
+  void logWhole(std::string_view text);
   // Shows "Error: " + path + the reason of `error`, pauses 4 seconds and
   // says the line on standard error too. Returns the line.
   std::string reportFileError(const std::string& path, int error);
@@ -194,6 +206,7 @@ class CallerTerminal {
   void printPaged(const Color& color, std::string_view text, LineEnd end);
   void printUnpaged(const Color& color, std::string_view text, LineEnd end);
   std::string lineEnding(LineEnd end) const;
+  void writeLog(const std::string& lines);
   void writeLocal(std::string_view text, LineEnd end);
   void send(const std::string& bytes);
   bool callerGone();
@@ -213,6 +226,7 @@ class CallerTerminal {
   void showInputField(int maxLength);
   int nextKey();
   void eraseLastChar(std::string& text);
+  void redrawAnswer(size_t shownBefore, const std::string& shown);
 
   // text_display.cpp
   bool showLine(const MacroValues& values, DisplayLine line, DisplayLine& rest);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/path_list_line.h"
+#include "common/text_ops.h"
 #include "door/profile/archive_inspection.h"
 #include "door/profile/download_estimate.h"
 #include "door/profile/error_message.h"
@@ -21,25 +22,28 @@ namespace {
 // unguarded.
 constexpr size_t kListLineBuffer = kLocationLineLimit + 1;
 
-// The request being checked: the file's name, and the profile its facts go
+// The request being checked: the file's name (as typed until the file is
+// found, then as the download area holds it), and the profile its facts go
 // into.
 struct Request {
   CommandContext& door;
   ProfileValues& p;
-  const std::string& name;
+  std::string name;
 };
 
 // Walks the download path list; a "%" line names a path index file whose
 // answer takes the line's place. A line longer than any path ends the list
-// as its end would.
-bool locateFile(const Request& r) {
+// as its end would. The first path that holds the file in any case is
+// where it is, in the case typed when the path holds that case too.
+bool locateFile(Request& r) {
   FileServices& files = r.door.files;
   CallerTerminal& terminal = r.door.terminal;
   const std::string& listPath = r.door.settings.downloadPathListFile;
   int handle = files.openFile(listPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
     const int error = files.fileError;
-    showAndLogErrorMessage(terminal, "Error: (" + listPath + ")");
+    showErrorMessage(terminal, "Error: (" + listPath + ")");
+    terminal.log("Error: (" + listPath + ")");
     terminal.reportFailure("Error: (" + listPath + ") cannot be opened (error " +
                            std::to_string(error) + ")");
     return false;
@@ -53,14 +57,16 @@ bool locateFile(const Request& r) {
       if (!indexPath.empty() && indexPath.back() == '\\') indexPath.pop_back();
       line = lookUpPathIndex(files, indexPath, r.name);
     }
-    if (!line.empty() && files.fileExists(line + r.name)) {
+    const std::string onDisk = line.empty() ? std::string() : files.plainFileName(line + r.name);
+    if (!onDisk.empty()) {
       r.p.foundPath = line;
+      r.name = onDisk;
       found = true;
     }
   }
   files.closeFile(handle);
   if (!found) {
-    showAndLogErrorMessage(terminal, "(" + r.name + ") not found on disk!",
+    showAndLogErrorMessage(terminal, "(" + upperCase(r.name) + ") not found on disk!",
                            !r.door.settings.ppeMode);
   }
   return found;
@@ -169,9 +175,11 @@ bool archiveWanted(const ProfileSettings& s, const ProfileValues& p) {
 
 }  // namespace
 
-bool checkFileOnDisk(CommandContext& door, ProfileValues& p, const std::string& name) {
-  const Request request{door, p, name};
+bool checkFileOnDisk(CommandContext& door, ProfileValues& p, const std::string& typed) {
+  Request request{door, p, typed};
   if (!locateFile(request)) return false;
+  const std::string& name = request.name;
+  p.foundName = name;
   p.alreadyFlagged = isInFlaggedList(door.files, flaggedListPath(door.settings), name);
   p.flaggedText = yesNo(p.alreadyFlagged);
   if (!checkFileSecurity(request)) return false;

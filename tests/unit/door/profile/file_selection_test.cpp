@@ -44,11 +44,16 @@ TEST_F(FileSelection, RefusalsAskAgainAndAreLogged) {
     const char* message;
   } cases[] = {
       {"CON.TXT", "(CON.TXT) is an invalid filename!"},
-      {"A.B.C", "(A.B.C) is an invalid filename!"},
+      {"con.txt", "(CON.TXT) is an invalid filename!"},
       {"DIR/X", "(DIR/X.ZIP) is an invalid filename!"},
+      {"..", "(..) is an invalid filename!"},
       {"PIC.GIF", "Transfer Profile is not permitted on (PIC.GIF)"},
+      {"holiday pic.gif", "Transfer Profile is not permitted on (HOLIDAY PIC.GIF)"},
       {"SECRET.", "Transfer Profile is not permitted on (SECRET.)"},
       {"MISSING", "(MISSING.ZIP) not found on disk!"},
+      // Any name is a name, shown whole (in capitals, as every answer is).
+      {"A.B.C", "(A.B.C) not found on disk!"},
+      {"linux-kernel-6.1.tar.gz", "(LINUX-KERNEL-6.1.TAR.GZ) not found on disk!"},
   };
   for (const auto& c : cases) {
     type(c.typed);
