@@ -115,6 +115,11 @@ class CallerTerminal {
   // here on the caller's answers are erased rather than ending the line.
   void startHeading();
   void setLinesOnPage(int lines) { page_.lineCount = lines; }
+  // Before `lines` counted lines that belong together (a listing's row and
+  // the rest of its file name): when they would not fit the rest of the
+  // page, the "More?" prompt comes now, unless the page holds no more than
+  // its first `pageStart` lines (a heading) yet.
+  void keepOnPage(int lines, int pageStart);
   int linesOnPage() const { return page_.lineCount; }
   // Whether the caller answered the last "More?" prompt (and was shown its
   // help first).
@@ -215,6 +220,7 @@ class CallerTerminal {
 
   // paging.cpp
   void checkPaging();
+  void promptForMore();
   int pageLength() const;
   std::string askMore();
   void showMoreHelp();

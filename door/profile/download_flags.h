@@ -1,6 +1,7 @@
-// The files a caller flags for download in this call, as the text the host
-// types at its prompt after the door ("FLAG A.ZIP B.ZIP "): the session end
-// hands it over in PCBSTUFF.KBD.
+// The files a caller flags for download in this call. The session end hands
+// them to the host as the text the host types at its prompt after the door
+// ("FLAG A.ZIP B.ZIP ") in PCBSTUFF.KBD, and to the sysop's flag command
+// (KORVA_FLAG_COMMAND) as its arguments, one name each.
 #pragma once
 
 #include <string>
@@ -8,21 +9,28 @@
 
 namespace korva::door {
 
-// Whether `name` is one of the names of a stuff text "FLAG name1 name2 ... "
-// (the whole name must be equal).
-bool isFlaggedInStuffText(const std::string& stuffText, const std::string& name);
+// The setting that names the program to hand flagged files to.
+inline constexpr const char* kFlagCommandVariable = "KORVA_FLAG_COMMAND";
+
+// The first byte of `name` that the host, reading the stuffed keys as its
+// command line, would take for the end of a name: a blank, ";" (the end of
+// a command) or ","; 0 when the name has none and may be stuffed.
+char stuffSeparatorIn(const std::string& name);
 
 class DownloadFlags {
  public:
-  bool empty() const { return stuffText_.empty(); }
-  const std::string& stuffText() const { return stuffText_; }
-  bool has(const std::string& name) const { return isFlaggedInStuffText(stuffText_, name); }
-  void add(const std::string& name);
+  bool empty() const { return names_.empty(); }
+  // "FLAG " and every name that may be stuffed, each followed by a blank;
+  // empty when there is none.
+  std::string stuffText() const;
+  // Whether the name is flagged already, in any case.
+  bool has(const std::string& name) const;
+  void add(const std::string& name) { names_.push_back(name); }
   // The names, in the order they were flagged.
-  std::vector<std::string> names() const;
+  const std::vector<std::string>& names() const { return names_; }
 
  private:
-  std::string stuffText_;
+  std::vector<std::string> names_;
 };
 
 }  // namespace korva::door

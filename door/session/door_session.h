@@ -21,9 +21,6 @@
 
 namespace korva::door {
 
-// The setting that names the program to hand flagged files to.
-constexpr const char* kFlagCommandVariable = "KORVA_FLAG_COMMAND";
-
 class DoorSession : public SessionEnds {
  public:
   // `stopSignals`: none when only the caller's line ends the run.

@@ -35,7 +35,7 @@ def test_a_file_uploaded_during_the_session_is_found(sessions, tmp_path):
     board.add_file("new.zip", b"n" * 10)  # in small letters, as Linux uploads may be
     ask(s, "S", NAME_PROMPT)
     ask(s, "NEW.ZIP", "Press (Enter) to continue?")
-    assert "Transfer Profile of NEW.ZIP" in s.caller.text()
+    assert "Transfer Profile of new.zip" in s.caller.text()  # as the area holds it
     ask(s, "", PROMPT)
     (board.files_dir / "A" / "old007.zip").unlink()
     ask(s, "S", NAME_PROMPT)
