@@ -55,7 +55,7 @@ bool dosMatch(std::string_view pattern, std::string_view name) {
       if (n[i] == '\0') return false;
       continue;
     }
-    if (foldedNameByte(p[i]) != foldedNameByte(n[i])) return false;
+    if (foldNameByte(p[i]) != foldNameByte(n[i])) return false;
   }
   return true;
 }
@@ -79,7 +79,7 @@ bool wholeMatch(std::string_view pattern, std::string_view text) {
       star = p++;
       starText = t;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || foldedNameByte(pattern[p]) == foldedNameByte(text[t]))) {
+               (pattern[p] == '?' || foldNameByte(pattern[p]) == foldNameByte(text[t]))) {
       ++p;
       ++t;
     } else if (star != std::string_view::npos) {

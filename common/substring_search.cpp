@@ -148,7 +148,7 @@ void SubstringSearch::choosePair(std::string_view sample) const {
   static const std::array<int, 256> rank = byteRanks();
   std::array<size_t, 256> seen{};
   sample = sample.substr(0, kSampleBytes);
-  auto sampleByte = [&](size_t k) { return anyCase_ ? foldedNameByte(sample[k]) : sample[k]; };
+  auto sampleByte = [&](size_t k) { return anyCase_ ? foldNameByte(sample[k]) : sample[k]; };
   for (size_t k = 0; k < sample.size(); ++k) ++seen[static_cast<unsigned char>(sampleByte(k))];
   auto rarer = [&](unsigned char a, unsigned char b) {
     return seen[a] != seen[b] ? seen[a] < seen[b] : rank[a] > rank[b];
@@ -218,7 +218,7 @@ void SubstringSearch::choosePair(std::string_view sample) const {
 bool SubstringSearch::equalAt(const char* at) const {
   if (!anyCase_) return memcmp(at, text_.data(), text_.size()) == 0;
   for (size_t i = 0; i < text_.size(); ++i) {
-    if (foldedNameByte(at[i]) != text_[i]) return false;
+    if (foldNameByte(at[i]) != text_[i]) return false;
   }
   return true;
 }

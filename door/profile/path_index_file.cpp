@@ -31,7 +31,7 @@ std::string lookUpPathIndex(FileServices& files, const std::string& indexPath,
   PathIndexFile index(files, indexPath);
   if (!index.readable()) return std::string();
   const uint32_t entries = index.entryCount();
-  const int c = static_cast<unsigned char>(foldedNameByte(name[0]));
+  const int c = static_cast<unsigned char>(foldNameByte(name[0]));
   const int lowest = std::max(c, 64);
   std::string block;
   for (uint32_t next = index.firstEntryFor(c); next < entries;) {
@@ -43,7 +43,7 @@ std::string lookUpPathIndex(FileServices& files, const std::string& indexPath,
     if (hit >= 0) return index.path(pathIndexEntryPath(std::string_view(block).substr(hit)));
     if (lastBlock) break;
     const int lastFirst =
-        static_cast<unsigned char>(foldedNameByte(block[kPathIndexEntrySize * (count - 1)]));
+        static_cast<unsigned char>(foldNameByte(block[kPathIndexEntrySize * (count - 1)]));
     if (c < 91 && lastFirst > lowest) break;
   }
   return std::string();
