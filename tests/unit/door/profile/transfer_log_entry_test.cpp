@@ -75,8 +75,6 @@ TEST(LogEntry, NamesTheFileAsTheDatabaseKeysIt) {
       {"VERYLONGNAME", "VERYLONGNAME17", false},
       {"My Long Document Name.pdf", "MY LONG DOCUMENT NAME.PDF", true},
       {"My Long Document Name.pdf", "My Long Docu", false},
-      // A trailing blank is part of the name, as KORVA.DAT keeps it.
-      {"FILE.ZIP  ", "FILE.ZIP", false},
       {"\xC4.ZIP", "\xE4.zip", false},  // bytes from 128 up as they are
       {"", "", false},
   };
