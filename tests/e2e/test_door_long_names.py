@@ -56,14 +56,16 @@ TRANSFERS = [
 ]
 
 
+CONFIG = {"commandPrompt": PROMPT, "listingPrompt": LISTING, "zippyPrompt": ZIPPY,
+          "databaseType": 1, "privilegedSecurity": 100}
+
+
 def make_board(tmp_path, level=110):
     board = Board(tmp_path / "board")
     for name in ("game.zip", DOCUMENT, KERNEL, COLLECTION, FINAL, DRAFT, "Readme.txt",
                  "README.TXT", "secret plans.pdf", "holiday picture.gif"):
         board.add_file(name, name.encode() * 3)
-    board.write(config={"commandPrompt": PROMPT, "listingPrompt": LISTING,
-                        "zippyPrompt": ZIPPY, "databaseType": 1, "privilegedSecurity": 100},
-                user={"securityLevel": level}, transfers=TRANSFERS, blocked=["*.GIF"],
+    board.write(config=CONFIG, user={"securityLevel": level}, transfers=TRANSFERS, blocked=["*.GIF"],
                 security=[("", "SECRET*.PDF", 200, "")], flagged=["readme.txt"])
     return board
 
@@ -240,7 +242,7 @@ PROFILED = ["game.zip", DOCUMENT, KERNEL, COLLECTION, FINAL, DRAFT, "Readme.txt"
 def update(board, database_type, log):
     """KORVA.DAT as kvdbm /UPDATE /EVENT builds it anew from `log`."""
     (board.door_dir / "KORVA.DAT").unlink(missing_ok=True)
-    board.write_config(databaseType=database_type)
+    board.write_config(**{**CONFIG, "databaseType": database_type})
     board.transfer_log.write_bytes(log)
     subprocess.run([board.kvdbm, "/UPDATE", "/EVENT"], cwd=board.door_dir, env=board.env(),
                    stdin=subprocess.DEVNULL, capture_output=True, timeout=60, check=True)
@@ -248,7 +250,7 @@ def update(board, database_type, log):
 
 def figures(sessions, board, database_type, log):
     """Name -> (uploader, downloads, last download) of each profiled name."""
-    board.write_config(databaseType=database_type)
+    board.write_config(**{**CONFIG, "databaseType": database_type})
     board.transfer_log.write_bytes(log)
     s = start_door(sessions, board)
     shown = {}
