@@ -58,7 +58,7 @@ constexpr ConfigField kFields[] = {
     int16Field("uploaderReportSecurity", 386, &R::uploaderReportSecurity,
                "lowest security level that may use the uploader report (U)"),
     textField("hostConfigPath", 1001, 41, &R::hostConfigPath,
-              "the host's main configuration file, for the manager"),
+              "the host's main configuration file (PCBOARD.DAT, or icy_board's icboard.toml)"),
     textField("managerLogPath", 1042, 41, &R::managerLogPath,
               "the host's transfer log as the manager opens it"),
     textField("purgeSkipConferences", 1083, 40, &R::purgeSkipConferences,

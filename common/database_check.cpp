@@ -13,6 +13,7 @@
 #include "common/little_endian.h"
 #include "common/record_blocks.h"
 #include "common/text_ops.h"
+#include "common/thread_failure.h"
 
 namespace korva {
 namespace {
@@ -236,17 +237,19 @@ std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle
                            records * static_cast<int64_t>(r) / static_cast<int64_t>(runs),
                            records * static_cast<int64_t>(r + 1) / static_cast<int64_t>(runs));
   };
+  ThreadFailure failure;
   std::vector<std::thread> threads;
   size_t started = 1;  // run 0 is this thread's
   for (; started < runs; ++started) {
     try {
-      threads.emplace_back(runOf, started);
+      threads.emplace_back([&, started] { failure.guard([&] { runOf(started); }); });
     } catch (const std::system_error&) {
       break;  // no thread to be had: the rest on this one
     }
   }
-  runOf(0);
+  failure.guard([&] { runOf(0); });
   for (std::thread& t : threads) t.join();
+  failure.rethrow();
   for (size_t r = started; r < runs; ++r) runOf(r);
   // The runs in file order: what a single pass would have met first.
   for (RunVerdict& v : verdicts) {

@@ -11,6 +11,7 @@
 
 #include "common/file_services.h"
 #include "common/text_ops.h"
+#include "common/thread_failure.h"
 
 namespace korva {
 namespace {
@@ -62,7 +63,9 @@ class RecordReader {
 // order they are handed over, so that writing the work file overlaps
 // reading and merging the old one. A block that fails stops the writing:
 // later blocks are dropped and the failure is told at the next hand-over.
-// Where no thread can be had, each block is written when handed over.
+// Where no thread can be had, each block is written when handed over. An
+// exception of the writing thread stops it the same way, and finish()
+// throws it on the caller's thread.
 class BlockWriter {
  public:
   BlockWriter(platform::Files& files, int handle) : files_(files), handle_(handle) {
@@ -72,7 +75,7 @@ class BlockWriter {
       // written on the caller's thread
     }
   }
-  ~BlockWriter() { finish(); }
+  ~BlockWriter() { join(); }
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
 
@@ -97,6 +100,16 @@ class BlockWriter {
   // Waits until every block handed over is written (or dropped after a
   // failure); the first failure's error number, or 0.
   int finish() {
+    join();
+    failure_.rethrow();
+    return error_;
+  }
+
+ private:
+  // Blocks waiting at most: the reading stays a block or two ahead.
+  static constexpr size_t kQueued = 2;
+
+  void join() {
     if (thread_.joinable()) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -105,14 +118,15 @@ class BlockWriter {
       changed_.notify_all();
       thread_.join();
     }
-    return error_;
   }
 
- private:
-  // Blocks waiting at most: the reading stays a block or two ahead.
-  static constexpr size_t kQueued = 2;
-
   void run() {
+    if (failure_.guard([&] { writeQueued(); })) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_ = platform::kOtherError;
+    changed_.notify_all();
+  }
+  void writeQueued() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       changed_.wait(lock, [&] { return !queue_.empty() || ending_; });
@@ -136,6 +150,7 @@ class BlockWriter {
 
   FileServices files_;  // its own fileError
   int handle_;
+  ThreadFailure failure_;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;

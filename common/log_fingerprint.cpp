@@ -30,6 +30,7 @@ bool readAt(FileServices& files, int handle, int64_t offset, int64_t size, std::
 
 // The hash of the log up to `offset`, or nothing when it cannot be read.
 std::optional<uint64_t> hashUpTo(FileServices& files, int handle, int64_t offset) {
+  if (offset < 0) return std::nullopt;
   std::string head, tail;
   if (!readAt(files, handle, 0, std::min(offset, kSample), head)) return std::nullopt;
   const int64_t tailStart = std::max<int64_t>(0, offset - kSample);
@@ -57,7 +58,7 @@ CountedLog checkCountedLog(FileServices& files, int logHandle, int64_t logLength
 bool stampCountedLog(FileServices& files, int logHandle, DatabaseHeader& header) {
   const std::optional<uint64_t> hash = hashUpTo(files, logHandle, header.logOffset);
   if (!hash) return false;
-  std::string reserved(14, '\0');
+  std::string reserved(10, '\0');
   reserved.replace(0, 2, kTag);
   for (int i = 0; i < 8; ++i) reserved[2 + i] = static_cast<char>((*hash >> (8 * i)) & 0xFF);
   header.reservedBytes = reserved;

@@ -4,11 +4,12 @@
 // that was counted. A sysop who trims the head of DOWNLOAD.TXT, or a log
 // started afresh that has grown past the old offset, changes it.
 //
-// Layout of the reserved bytes (header offsets 130..143): "KF", then the
-// 64-bit little-endian hash of the offset, of the log's first 4096 bytes
-// and of the 4096 bytes before the offset (fewer when the offset is
-// smaller), then four zero bytes. A header whose reserved bytes do not
-// start with "KF" (every older database) holds no fingerprint.
+// Layout of the reserved bytes (header offsets 130..139): "KF", then the
+// 64-bit little-endian hash of the offset (all 64 bits), of the log's first
+// 4096 bytes and of the 4096 bytes before the offset (fewer when the offset
+// is smaller). The high half of the offset follows at 140. A header whose
+// reserved bytes do not start with "KF" (a database of an older version)
+// holds no fingerprint.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,10 @@ namespace {
 
 constexpr int kNameWidth = 12;
 constexpr int kUploaderWidth = 25;
+constexpr int kLogOffsetLow = 122;
+constexpr int kReservedAt = 130;
+constexpr size_t kReservedSize = 10;
+constexpr int kLogOffsetHigh = 140;
 
 // Cut or blank-pad to exactly `width` bytes.
 std::string fixedWidth(const std::string& text, size_t width) {
@@ -26,9 +30,10 @@ DatabaseHeader DatabaseHeader::parse(const std::string& bytes144) {
   h.spareBytes = b.substr(114, 4);
   h.firstTransferDate = readInt16(b.data() + 118);
   h.lastTransferDate = readInt16(b.data() + 120);
-  h.logOffset = readInt32(b.data() + 122);
+  h.logOffset = static_cast<int64_t>(readInt32(b.data() + kLogOffsetHigh)) * (int64_t{1} << 32) +
+                static_cast<uint32_t>(readInt32(b.data() + kLogOffsetLow));
   h.lastTransferTime = readInt32(b.data() + 126);
-  h.reservedBytes = b.substr(130, 14);
+  h.reservedBytes = b.substr(kReservedAt, kReservedSize);
   return h;
 }
 
@@ -39,9 +44,14 @@ std::string DatabaseHeader::serialize() const {
   b.replace(114, 4, spareBytes.substr(0, 4));
   writeInt16(b.data() + 118, firstTransferDate);
   writeInt16(b.data() + 120, lastTransferDate);
-  writeInt32(b.data() + 122, logOffset);
+  // Two's complement: the low half as the bits it holds, the high half
+  // with the sign.
+  writeInt32(b.data() + kLogOffsetLow, static_cast<int32_t>(static_cast<uint32_t>(logOffset)));
+  writeInt32(b.data() + kLogOffsetHigh, static_cast<int32_t>(logOffset >> 32));
   writeInt32(b.data() + 126, lastTransferTime);
-  b.replace(130, 14, reservedBytes.substr(0, 14));
+  std::string reserved = reservedBytes.substr(0, kReservedSize);
+  reserved.resize(kReservedSize, '\0');
+  b.replace(kReservedAt, kReservedSize, reserved);
   b.resize(kHeaderSize, '\0');
   return b;
 }

@@ -3,11 +3,12 @@
 //
 // Header: int16 formatVersion (210 when created; accepted when >= 200 and
 // not 9889), 28 x int32 classEnd (records in classes 0..k), 4 spare, int16
-// firstTransferDate, int16 lastTransferDate, int32 logOffset, int32
-// lastTransferTime, 14 reserved (the fingerprint of the log counted, see
-// log_fingerprint.h; zero in older files). Record: 12 fileName, 25 uploaderName, int16
-// uploadDate, int32 downloadCount, int16 lastDownloadDate, 3 spare. Texts are
-// blank-padded; integers little-endian.
+// firstTransferDate, int16 lastTransferDate, the low 32 bits of logOffset,
+// int32 lastTransferTime, 10 reserved bytes (the fingerprint of the log
+// counted, see log_fingerprint.h; zero in older files), and at 140 the high
+// 32 bits of logOffset (zero in older files). Record: 12 fileName, 25
+// uploaderName, int16 uploadDate, int32 downloadCount, int16
+// lastDownloadDate, 3 spare. Texts are blank-padded; integers little-endian.
 #pragma once
 
 #include <array>
@@ -37,10 +38,16 @@ struct DatabaseHeader {
   std::array<int32_t, kClassCount> classEnd{};
   int16_t firstTransferDate = 0;
   int16_t lastTransferDate = 0;
-  int32_t logOffset = 0;
+  // Bytes of the transfer log counted. A log grows past 4 GiB in a busy
+  // board's second decade, so the position takes 64 bits: the 32 the
+  // format has always had, and the high 32 in reserved bytes that older
+  // versions leave zero. An older version's header reads as it always did
+  // (an offset below 2 GiB; one it wrote past 2 GiB, negative as an int32,
+  // is the position below 4 GiB it stood for). A negative value is damage.
+  int64_t logOffset = 0;
   int32_t lastTransferTime = 0;
   std::string spareBytes = std::string(4, '\0');      // kept as read
-  std::string reservedBytes = std::string(14, '\0');  // kept as read
+  std::string reservedBytes = std::string(10, '\0');  // kept as read: the fingerprint
 
   static DatabaseHeader parse(const std::string& bytes144);
   std::string serialize() const;

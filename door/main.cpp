@@ -31,10 +31,13 @@ int main(int argc, char** argv) {
   }
 
   // The door's own words and switches once; the link takes its switches
-  // from the same tail.
-  const door::DoorArguments arguments{door::parseCommandLine(tail),
-                                      platform::PosixSystem().getEnv("PCB")};
-  const platform::LinkSelection selection = platform::selectLink(tail, arguments.pcbValue);
+  // from the same tail. A door started with no words at all is icy_board's
+  // start, on standard I/O (or the usage, which opens no link).
+  door::DoorArguments arguments{door::parseCommandLine(tail),
+                                platform::PosixSystem().getEnv("PCB")};
+  const platform::LinkSelection selection =
+      platform::selectLink(arguments.commandLine.empty ? "/STDIO" : tail, arguments.pcbValue);
+  arguments.linkNamed = selection.transport != platform::LinkSelection::Transport::kComPort;
   auto link = platform::makeLink(selection);
   // The terminal the door was started on is the local screen until the
   // host's files say the caller is on standard I/O.
@@ -47,12 +50,7 @@ int main(int argc, char** argv) {
   platform::Platform p = posix.platform();
 
   door::DoorSession session(p, &stops);
-  int status = kExitDone;
-  try {
-    session.run(arguments);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
+  const int status = session.runToEnd([&] { session.run(arguments); });
   p.display.restore();
   return status;
 }

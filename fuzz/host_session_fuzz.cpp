@@ -27,13 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::FileServices files(disk);
   korva::door::StartupContext start{d.platform, files, d.session.terminal(), d.session};
   d.run([&] {
-    const korva::door::DropFile read = korva::door::readDropFileIn(start, "C:\\PCB\\", false);
+    const korva::door::HostDropFile read = korva::door::readDropFileIn(start, "C:\\PCB\\", false);
     // A flag change writes back exactly the bytes that were read.
     korva::door::DropFileImage image(disk);
-    image.take("C:\\PCB\\PCBOARD.SYS", read.image, true);
+    image.take("C:\\PCB\\PCBOARD.SYS", read.drop.image, true);
     image.write();
     if (disk.contents("C:\\PCB\\PCBOARD.SYS") != drop) __builtin_trap();
-    korva::door::readHostFiles(start, read, "C:\\PCB\\", "");
+    korva::door::readHostFiles(start, read, "C:\\PCB\\", "", [] { return std::string(); });
   });
   korva::manager::parseHostConfig(hostConfig);
   return 0;

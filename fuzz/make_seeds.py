@@ -115,6 +115,20 @@ def main():
         write("host_session_fuzz", name, SEPARATOR.join(
             [bb.drop_file_bytes(**drop), host, conferences, bb.users_bytes(**user)]))
 
+    with tempfile.TemporaryDirectory() as tmp:
+        icy = bb.IcyBoard(tmp)
+        icy.write_icy_config({(0, 0): {"password": "SECRET", "download_security": 20}})
+        toml = [icy.icy_config.read_bytes(), (icy.icy_dir / "main" / "conferences.toml").read_bytes(),
+                (icy.icy_dir / "conferences" / "main" / "dir.toml").read_bytes()]
+    for name, door32, user in [("icy", {}, {}),
+                               ("socket", {"commType": 2, "commHandle": 5, "emulation": 3},
+                                {"securityLevel": 100000, "pageLength": 0})]:
+        write("todays_hosts_fuzz", name,
+              SEPARATOR.join([bb.door32_text(**door32), bb.icy_user_bytes(**user), *toml]))
+    write("host_session_fuzz", "synchronet", SEPARATOR.join(
+        [bb.synchronet_drop_file_bytes(nodeNumber=255, subBoard=3), host, conferences,
+         bb.synchronet_users_bytes()]))
+
     log = log_text()
     for kind, search in [(1, b"KORVA22.ZIP"), (2, b"SMITH"), (3, b"JOHN DOE"), (4, b"BOB"),
                          (5, b"JOHN DOE")]:

@@ -4,6 +4,7 @@
 
 #include "common/conference_file.h"
 #include "common/config_record.h"
+#include "common/icy_board.h"
 #include "common/path_list_line.h"
 #include "common/program_exit.h"
 #include "manager/location_read.h"
@@ -87,7 +88,43 @@ void LocationVisitor::overlongLine(const std::string&) {}
 void LocationVisitor::conferenceReached(int64_t, size_t) {}
 void LocationVisitor::locationAdded(size_t) {}
 
+namespace {
+
+bool skippedConference(const Manager& m, int64_t conference) {
+  return !m.config.purgeSkipConferences.empty() &&
+         inConferenceList(m.config.purgeSkipConferences, conference);
+}
+
+// icy_board's conferences, each with a dir file in place of a path list:
+// its areas' paths are the locations.
+BoardLocations collectIcyLocations(Manager& m, LocationVisitor& visitor) {
+  const IcyBoard& board = *m.host.icy;
+  DistinctList dirFiles, locations;
+  int64_t conference = 0;
+  for (; conference < static_cast<int64_t>(board.conferences.size()); ++conference) {
+    visitor.conferenceReached(conference, dirFiles.items().size());
+    const std::string& dirFile = board.conferences[static_cast<size_t>(conference)].dirFile;
+    if (skippedConference(m, conference) || !dirFiles.add(dirFile)) continue;
+    if (dirFiles.items().size() > kMaxPathListFiles)
+      visitor.stop("Cannot purge - over 1000 different paths.", kExitRefused);
+    if (dirFile.empty()) continue;
+    std::vector<IcyArea> areas;
+    const IcyRead read = readIcyAreas(m.files, board.baseDirectory, dirFile, areas);
+    if (!read.tomlError.empty()) {
+      // Areas that cannot be read are no areas gone.
+      visitor.cannotRead("Error : " + read.failureText(), kExitFailed);
+    } else {
+      judge(visitor, LocationRead{read.fileError}, "Dir file", dirFile);
+    }
+    for (const IcyArea& area : areas) addLocation(visitor, locations, area.path);
+  }
+  return {locations.items(), conference, dirFiles.items().size()};
+}
+
+}  // namespace
+
 BoardLocations collectLocations(Manager& m, LocationVisitor& visitor) {
+  if (m.host.icy) return collectIcyLocations(m, visitor);
   const std::string path = m.host.conferenceFilePath + ".@@@";
   ConferenceFile conferences(m.files, path);
   if (!conferences.opened()) visitor.stop("Error: " + path, kExitFailed);
@@ -105,8 +142,7 @@ BoardLocations collectLocations(Manager& m, LocationVisitor& visitor) {
       visitor.stop(LocationRead{error}.failureLine(path), LocationRead{error}.failureStatus());
     if (record.empty()) break;
     const std::string pathList = pathListFileOf(record);
-    const bool skipped = !m.config.purgeSkipConferences.empty() &&
-                         inConferenceList(m.config.purgeSkipConferences, conference);
+    const bool skipped = skippedConference(m, conference);
     if (!skipped && pathLists.add(pathList)) {
       if (pathLists.items().size() > kMaxPathListFiles)
         visitor.stop("Cannot purge - over 1000 different paths.", kExitRefused);

@@ -3,9 +3,11 @@
 #include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
+#include "common/unexpected_failure.h"
 #include "manager/event_log.h"
 #include "manager/manager.h"
 #include "manager/message_box.h"
+#include "manager/plain_commands.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
@@ -26,6 +28,48 @@ void commonExit(Manager& m, int status) {
   for (const std::string& line : m.run.failureLines)
     m.platform.system.reportFailure("kvdbm: " + line);
   throw ProgramExit{status};
+}
+
+namespace {
+
+// What is left of the end when the end itself failed: the marker goes, the
+// terminal is put back and the reason is told. Each step on its own, since
+// any of them may fail again.
+void endWithWhatIsLeft(Manager& m, const std::string& why) {
+  auto attempt = [](auto step) {
+    try {
+      step();
+    } catch (...) {
+    }
+  };
+  if (m.run.markerCreated) attempt([&] { m.files.deleteFile(kUpdateMarker); });
+  attempt([&] { m.platform.display.restore(); });
+  attempt([&] { m.platform.system.reportFailure("kvdbm: " + why); });
+}
+
+}  // namespace
+
+int runToEnd(Manager& m, const std::function<void()>& run) {
+  std::string why;
+  try {
+    run();
+    return kExitDone;
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  } catch (...) {
+    why = unexpectedFailureText(std::current_exception());
+  }
+  if (!m.run.exiting) {
+    try {
+      if (m.switches.plain.command != PlainCommand::kNone) endPlainCommand(m, kExitFailed, why);
+      exitWithMessage(m, why, kExitFailed);
+    } catch (const ProgramExit& exit) {
+      return exit.status;
+    } catch (...) {
+    }
+  }
+  endWithWhatIsLeft(m, why);
+  return kExitFailed;
 }
 
 void stopIfAsked(Manager& m) {

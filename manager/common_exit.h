@@ -4,6 +4,7 @@
 // catches.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/program_exit.h"
@@ -11,6 +12,14 @@
 namespace korva::manager {
 
 struct Manager;
+
+// Runs `run` (the manager's start-up and its command) and returns the exit
+// status its end gave. A failure that nothing in the run expected (an
+// exception other than ProgramExit, from this thread or a worker's) ends it
+// as every failure ends: its message, status 1, and for a command that
+// works on the database commonExit (KORVA.DBM removed, the screen put away;
+// a work file is removed as the failure unwinds through the rewrite).
+int runToEnd(Manager& m, const std::function<void()>& run);
 
 // Ends the run through commonExit, with status 128 + n, once stop signal n
 // has come (SIGHUP, SIGTERM, SIGINT). Every screen write and every wait is

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "common/dates.h"
+#include "common/host_own_names.h"
 #include "common/program_exit.h"
 #include "common/record_blocks.h"
 #include "common/text_ops.h"
@@ -71,7 +72,7 @@ class BoardFiles : public LocationVisitor {
     std::string native = m_.files.files().nativePath(directory);
     if (native.empty() || native.back() != '/') native += '/';
     for (const platform::DirEntry& e : found) {
-      if (e.directory || !seen_.insert(native + e.name).second) continue;
+      if (e.directory || isHostOwnName(e.name) || !seen_.insert(native + e.name).second) continue;
       files_.push_back({e.name, native, e.size, 0});
     }
     return 0;

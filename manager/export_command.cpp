@@ -18,6 +18,7 @@
 #include "common/program_exit.h"
 #include "common/record_blocks.h"
 #include "common/text_ops.h"
+#include "common/thread_failure.h"
 #include "common/transfer_database.h"
 #include "manager/export_format.h"
 #include "manager/manager.h"
@@ -55,8 +56,12 @@ class ExportBlocks {
   int64_t count() const { return (records_ + kRecordBlock - 1) / kRecordBlock; }
 
   // A worker: takes the next block while there is one, waits for its slot,
-  // reads it and turns it into text.
+  // reads it and turns it into text. A failure stops every worker and the
+  // writing; rethrowFailure() throws it once they are joined.
   void work() {
+    if (!failure_.guard([&] { workBlocks(); })) stop();
+  }
+  void workBlocks() {
     FileServices files(files_);  // its own fileError
     for (;;) {
       int64_t b;
@@ -91,12 +96,12 @@ class ExportBlocks {
     if (slot.readError == 0) appendRecords(format_, slot.reader, slot.records, b == 0, slot.text);
   }
 
-  // Block b's slot once its text is ready.
-  Slot& await(int64_t b) {
+  // Block b's slot once its text is ready; none once a worker failed.
+  Slot* await(int64_t b) {
     Slot& slot = slots_[static_cast<size_t>(b) % slots_.size()];
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return slot.ready && slot.block == b; });
-    return slot;
+    changed_.wait(lock, [&] { return (slot.ready && slot.block == b) || failure_.failed(); });
+    return failure_.failed() ? nullptr : &slot;
   }
   // Its text is written: the slot takes a later block.
   void release(Slot& slot) {
@@ -108,6 +113,7 @@ class ExportBlocks {
     }
     changed_.notify_all();
   }
+  void rethrowFailure() { failure_.rethrow(); }
   // No more blocks are started; workers waiting for a slot give up.
   void stop() {
     {
@@ -125,6 +131,7 @@ class ExportBlocks {
   std::vector<Slot> slots_;
   std::mutex mutex_;
   std::condition_variable changed_;
+  ThreadFailure failure_;
   int64_t next_ = 0;
   bool stop_ = false;
 };
@@ -166,8 +173,8 @@ void runExport(Manager& m, std::ostream& out, bool json) {
     Slot* slot = &single;
     if (workers.empty()) {
       blocks.fill(alone, single, b);
-    } else {
-      slot = &blocks.await(b);
+    } else if ((slot = blocks.await(b)) == nullptr) {
+      break;
     }
     if ((readError = slot->readError) != 0) break;
     out.write(slot->text.data(), static_cast<std::streamsize>(slot->text.size()));
@@ -176,16 +183,14 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   blocks.stop();
   for (std::thread& t : workers) t.join();
   files.closeFile(handle);
+  blocks.rethrowFailure();
   if (stoppedBy == 0) stoppedBy = pendingStop(m);
   if (stoppedBy != 0) endStoppedCommand(m, stoppedBy);
   if (readError != 0)
     endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
   out << format.closing;
   out.flush();
-  if (!out) {
-    if (const int signal = pendingStop(m)) endStoppedCommand(m, signal);
-    endPlainCommand(m, kExitFailed, "the export could not be written to standard output");
-  }
+  if (!out) endUnwrittenOutput(m, out, "the export");
   endPlainCommand(m, kExitDone, "");
 }
 

@@ -17,4 +17,12 @@ HostValues parseHostConfig(const std::string& bytes) {
   return host;
 }
 
+HostValues hostValuesOf(IcyBoard board) {
+  HostValues host;
+  host.hostBoardName = "icy_board: " + board.configPath;
+  host.highestConference = static_cast<int32_t>(board.conferences.size()) - 1;
+  host.icy = std::move(board);
+  return host;
+}
+
 }  // namespace korva::manager

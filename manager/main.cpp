@@ -8,6 +8,7 @@
 #include "common/program_exit.h"
 #include "common/standard_output.h"
 #include "manager/commands.h"
+#include "manager/common_exit.h"
 #include "manager/manager.h"
 #include "manager/plain_commands.h"
 #include "manager/program_info.h"
@@ -16,6 +17,7 @@
 #include "platform/link_factory.h"
 #include "platform/posix_platform.h"
 #include "platform/stop_signals.h"
+#include "platform/stoppable_output.h"
 
 int main(int argc, char** argv) {
   using namespace korva;
@@ -43,13 +45,13 @@ int main(int argc, char** argv) {
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
   manager::Manager m(p, &stops, switches);
-  int status = kExitDone;
-  try {
+  // What the reading commands print: a stop signal ends a write that waits
+  // for a reader that does not read.
+  platform::StoppableOutput output(&stops);
+  std::ostream printed(&output);
+  return manager::runToEnd(m, [&] {
     manager::runManager(
         m, {manager::runUpdate, manager::runPurge, manager::runTop, manager::runNewDate,
-            [](manager::Manager& mm) { manager::runPlainCommand(mm, std::cout); }});
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
-  return status;
+            [&](manager::Manager& mm) { manager::runPlainCommand(mm, printed); }});
+  });
 }

@@ -9,6 +9,7 @@
 #include "manager/database_refusal.h"
 #include "manager/manager.h"
 #include "manager/switches.h"
+#include "platform/stoppable_output.h"
 
 namespace korva::manager {
 
@@ -23,6 +24,16 @@ int pendingStop(const Manager& m) {
 
 void endStoppedCommand(Manager& m, int signal) {
   endPlainCommand(m, signalExitStatus(signal), "Ended by signal " + intToText(signal));
+}
+
+void endUnwrittenOutput(Manager& m, const std::ostream& out, const std::string& what) {
+  std::string reason;
+  const platform::StoppableOutput::Fault fault = platform::outputFault(out, reason);
+  if (fault == platform::StoppableOutput::Fault::kReaderGone) endPlainCommand(m, kExitDone, "");
+  if (const int signal = pendingStop(m)) endStoppedCommand(m, signal);
+  endPlainCommand(m, kExitFailed,
+                  what + " could not be written to standard output" +
+                      (reason.empty() ? std::string() : " (" + reason + ")"));
 }
 
 int openDatabaseToRead(Manager& m, DatabaseHeader& header, bool trusted) {

@@ -32,6 +32,13 @@ int pendingStop(const Manager& m);
 // status 128 + N.
 [[noreturn]] void endStoppedCommand(Manager& m, int signal);
 
+// Ends a plain command whose `out` failed, as its stream tells why: a stop
+// signal ends it as endStoppedCommand does; a reader that went away (the
+// sysop's `| head`) ends it quietly, with status 0, as other commands of a
+// pipeline end; any other failure is "<what> could not be written to standard
+// output" with the system's reason, and status 1.
+[[noreturn]] void endUnwrittenOutput(Manager& m, const std::ostream& out, const std::string& what);
+
 // Opens KORVA.DAT as the door does and reads its header. Ends the command
 // when the file is missing or empty, held by a manager run, unreadable, or
 // (when `trusted`) of a refused version or with records outside their letter

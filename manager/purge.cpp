@@ -7,6 +7,7 @@
 
 #include "common/database_rewrite.h"
 #include "common/dates.h"
+#include "common/host_own_names.h"
 #include "common/little_endian.h"
 #include "common/program_exit.h"
 #include "common/text_ops.h"
@@ -99,7 +100,9 @@ class PurgeWalk : public LocationVisitor {
     refreshScreen(m_);
     names_.clear();
     listFileNames(m_.files, directory + "*.*", names_, 0);
-    for (const std::string& name : names_) found.addDirectoryName(name);
+    for (const std::string& name : names_) {
+      if (!isHostOwnName(name)) found.addDirectoryName(name);
+    }
     return m_.files.fileError;
   }
   int visitIndex(const std::string&, PathIndexFile& index) override {

@@ -1,6 +1,7 @@
 #include "manager/startup.h"
 
 #include "common/config_record.h"
+#include "common/icy_board.h"
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
 #include "common/whole_file.h"
@@ -56,6 +57,17 @@ void readManagerConfig(Manager& m) {
     exitWithMessage(m, "kvconf 'Database type' may be 2 or 3, not 1", kExitRefused);
 }
 
+// icy_board's board, named by KORVA.CNF's host configuration path; its
+// transfer log is the one /UPDATE reads.
+void readIcyBoardConfig(Manager& m, const std::string& path) {
+  IcyBoard board;
+  const IcyRead read = readIcyBoard(m.files, path, board);
+  if (read.fileError != 0) exitWithFileError(m, read.fileError, read.path);
+  if (!read.ok()) exitWithMessage(m, "Error : " + read.failureText());
+  if (!board.transferLogPath.empty()) m.config.managerLogPath = board.transferLogPath;
+  m.host = hostValuesOf(std::move(board));
+}
+
 void readHostConfig(Manager& m) {
   std::string path = m.platform.system.getEnv("PCBDAT");
   std::string bytes;
@@ -65,6 +77,7 @@ void readHostConfig(Manager& m) {
     // With PCBDAT unset an empty fallback is opened too, so its error shows.
     if (path.empty() || (!fallback.empty() && fallback != path)) {
       path = fallback;
+      if (namesIcyBoardConfig(path)) return readIcyBoardConfig(m, path);
       ok = readWholeFile(m.files, path, bytes, kSettingsFileLimit);
     }
   }

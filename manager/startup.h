@@ -3,6 +3,8 @@
 // one command the run carries out, as the run's switches ask.
 #pragma once
 
+#include <functional>
+
 namespace korva::manager {
 
 struct Manager;
@@ -13,7 +15,7 @@ struct CommandTable {
   void (*purge)(Manager&);
   void (*top)(Manager&);
   void (*newDate)(Manager&);
-  void (*plain)(Manager&);  // the commands that only read
+  std::function<void(Manager&)> plain;  // the commands that only read (to their output)
 };
 
 // Runs the manager for the switches of m; always ends in commonExit (throws

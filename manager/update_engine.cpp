@@ -41,7 +41,7 @@ DatabaseHeader UpdateEngine::finalHeader(int64_t countedEnd) const {
   h.firstTransferDate = firstDate_;
   h.lastTransferDate = static_cast<int16_t>(newest_ >> 32);
   h.lastTransferTime = static_cast<int32_t>((newest_ & 0xFFFFFFFFll) - INT32_MAX - 1);
-  h.logOffset = static_cast<int32_t>(countedEnd);
+  h.logOffset = countedEnd;
   return h;
 }
 

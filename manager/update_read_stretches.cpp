@@ -2,10 +2,8 @@
 // with a positioned read and folds it; then each worker merges its
 // partitions of the names of every stretch of the round, in log order.
 #include <algorithm>
-#include <atomic>
 #include <barrier>
 #include <cstring>
-#include <exception>
 #include <latch>
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "common/file_services.h"
+#include "common/thread_failure.h"
 #include "manager/update_engine.h"
 #include "manager/update_log_reader.h"
 #include "manager/update_progress.h"
@@ -50,7 +49,7 @@ struct Schedule {
   bool open = false;  // counting has begun
   bool stop = false;
   std::vector<std::unique_ptr<Worker>>* crew = nullptr;
-  const std::atomic<bool>* ending = nullptr;
+  const ThreadFailure* failure = nullptr;
 
   void start() { count = open ? static_cast<int>(std::min<int64_t>(workers, stretches)) : 1; }
   // Between rounds, while every worker waits.
@@ -63,7 +62,7 @@ struct Schedule {
       open = open || w.tally.gateOpened;
     }
     first += count;
-    if (first >= stretches || ending->load()) stop = true;
+    if (first >= stretches || failure->failed()) stop = true;
     count = open ? static_cast<int>(std::min<int64_t>(workers, stretches - first)) : 1;
   }
 };
@@ -145,52 +144,52 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
   std::vector<std::unique_ptr<Worker>> crew;
   for (int i = 0; i < std::clamp(workers, 1, partitions); ++i)
     crew.push_back(std::make_unique<Worker>(files.files(), engine, stretch));
-  // The screen may end the run (a stop signal): the workers then finish
-  // the round in hand and the end goes on once they are joined.
-  std::exception_ptr ended;
-  std::atomic<bool> ending{false};
+  // The screen may end the run (a stop signal), and any step may fail: the
+  // workers then finish the round in hand without working, and the end (or
+  // the failure) goes on once they are joined.
+  ThreadFailure failure;
   Schedule schedule;
   schedule.stretches = (logLength - start + stretch - 1) / stretch;
   schedule.open = engine.gateOpen();
   schedule.crew = &crew;
-  schedule.ending = &ending;
+  schedule.failure = &failure;
   const StretchReader reader(logHandle, start, logLength, stretch);
   // Two meetings a round: once every stretch is folded, and once every
   // partition is merged (which moves the schedule on).
   std::optional<std::barrier<>> folded;
   std::optional<std::barrier<NextRound>> merged;
   std::latch go(1);
+  bool abandoned = false;  // the meetings could not be set up: nobody works
 
   auto work = [&](int t) {
     Worker& me = *crew[static_cast<size_t>(t)];
     for (;;) {
-      if (t < schedule.count && !ending.load())
-        reader.fold(me, schedule.first + t, schedule.open, countedEnd);
+      if (t < schedule.count && !failure.failed())
+        failure.guard([&] { reader.fold(me, schedule.first + t, schedule.open, countedEnd); });
       folded->arrive_and_wait();
-      bool failed = ending.load();
+      bool failed = failure.failed();
       for (int i = 0; i < schedule.count; ++i) {
         const Worker& w = *crew[static_cast<size_t>(i)];
         failed = failed || w.error != 0 || w.needsChunks;
       }
       if (!failed) {
-        for (int k = t; k < partitions; k += schedule.workers)
-          for (int i = 0; i < schedule.count; ++i)
-            names.merge(k, crew[static_cast<size_t>(i)]->fold);
+        failure.guard([&] {
+          for (int k = t; k < partitions; k += schedule.workers)
+            for (int i = 0; i < schedule.count; ++i)
+              names.merge(k, crew[static_cast<size_t>(i)]->fold);
+        });
       }
       if (t < schedule.count) me.tally = std::move(me.fold.tally());
       merged->arrive_and_wait();
-      if (t == 0 && !ending.load()) {
+      if (t == 0 && !failure.failed()) {
         // The finished round's tallies, in log order, and the screen.
-        for (int i = 0; i < schedule.doneCount; ++i)
-          engine.addTally(crew[static_cast<size_t>(i)]->tally);
-        const int64_t readTo =
-            std::min(logLength, start + (schedule.doneFirst + schedule.doneCount) * stretch);
-        try {
+        failure.guard([&] {
+          for (int i = 0; i < schedule.doneCount; ++i)
+            engine.addTally(crew[static_cast<size_t>(i)]->tally);
+          const int64_t readTo =
+              std::min(logLength, start + (schedule.doneFirst + schedule.doneCount) * stretch);
           progress.chunkDone(readTo, engine);
-        } catch (...) {
-          ended = std::current_exception();
-          ending = true;
-        }
+        });
       }
       if (schedule.stop) return;
     }
@@ -201,7 +200,7 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
     try {
       threads.emplace_back([&, t] {
         go.wait();
-        work(static_cast<int>(t));
+        if (!abandoned) work(static_cast<int>(t));
       });
     } catch (const std::system_error&) {
       break;  // no thread to be had (a process limit): fewer workers
@@ -210,12 +209,14 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
   crew.resize(threads.size() + 1);
   schedule.workers = static_cast<int>(crew.size());
   schedule.start();
-  folded.emplace(schedule.workers);
-  merged.emplace(schedule.workers, NextRound{&schedule});
+  abandoned = !failure.guard([&] {
+    folded.emplace(schedule.workers);
+    merged.emplace(schedule.workers, NextRound{&schedule});
+  });
   go.count_down();
-  work(0);
+  if (!abandoned) work(0);
   for (std::thread& thread : threads) thread.join();
-  if (ended) std::rethrow_exception(ended);
+  failure.rethrow();
 
   for (const auto& w : crew) {
     if (w->error != 0) {

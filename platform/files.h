@@ -93,6 +93,11 @@ class Files {
   // with kSharingViolation while another handle, of any process, holds it;
   // the handle neither reads nor writes.
   virtual int lockExclusive(const std::string& path, int& handle) = 0;
+  // Whether a handle of any process holds lockExclusive on `path`, asked
+  // without taking any lock, so that the question never makes a
+  // lockExclusive of another process fail. An error (with `held` left
+  // alone) when the file system cannot tell.
+  virtual int lockHeld(const std::string& path, bool& held) = 0;
   // Entries of the directory of `spec` whose names match its last component
   // with DOS 8.3 wildcards ("*", "?"). Directories are included and marked;
   // an entry list is empty with kFileNotFound when nothing matches.

@@ -23,9 +23,17 @@ class Link {
   // The descriptor a waiter polls for the caller's input; -1 when there is
   // none (no link open, or a link that is not a descriptor).
   virtual int pollDescriptor() const { return -1; }
+  // The descriptor the caller's bytes go out on; -1 as for pollDescriptor.
+  virtual int outputDescriptor() const { return -1; }
+  // True when the link speaks telnet to the caller (/TELNET): bytes written
+  // to its descriptors by anything else would not reach him unchanged.
+  virtual bool carriesTelnet() const { return false; }
   // True when opening `port` puts the caller on the program's standard
   // input and output.
   virtual bool onStandardIo(int port) const = 0;
+  // The host's drop file names the caller's socket (DOOR32.SYS): the next
+  // openPort opens it, unless a switch has chosen the link already.
+  virtual void useSocket(int descriptor) = 0;
 };
 
 }  // namespace korva::platform

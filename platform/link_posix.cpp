@@ -28,6 +28,12 @@ bool PosixLink::onStandardIo(int port) const {
          (selection_.transport == LinkSelection::Transport::kComPort && port == 0);
 }
 
+void PosixLink::useSocket(int descriptor) {
+  if (selection_.transport != LinkSelection::Transport::kComPort || descriptor < 0) return;
+  selection_.transport = LinkSelection::Transport::kSocket;
+  selection_.socketDescriptor = descriptor;
+}
+
 bool PosixLink::openPort(int port, int& irq, int flowControl, bool fossil) {
   closePort();
   switch (selection_.transport) {
@@ -59,6 +65,10 @@ void PosixLink::closePort() {
 
 int PosixLink::pollDescriptor() const {
   return transport_ && !lost_ ? transport_->inputDescriptor() : -1;
+}
+
+int PosixLink::outputDescriptor() const {
+  return transport_ && !lost_ ? transport_->outputDescriptor() : -1;
 }
 
 void PosixLink::writeRaw(const std::string& bytes) {

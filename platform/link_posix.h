@@ -36,12 +36,15 @@ class PosixLink : public Link {
   // after a failed one). A failed open counts as a lost carrier.
   bool openPort(int port, int& irq, int flowControl, bool fossil) override;
   bool onStandardIo(int port) const override;
+  void useSocket(int descriptor) override;
   void closePort() override;
   void sendText(const std::string& bytes) override;
   bool carrierLost() override;
   bool dataWaiting() override;
   int receiveByte() override;
   int pollDescriptor() const override;
+  int outputDescriptor() const override;
+  bool carriesTelnet() const override { return selection_.telnet; }
 
  private:
   void pump();

@@ -17,6 +17,19 @@ namespace {
 
 int lastError(const std::string& native) { return dosErrorFromErrno(errno, native); }
 
+// The byte whose read lock shows that lockExclusive is held: far past any
+// data, and beside the bytes of the share locks (share_locks.cpp).
+constexpr off_t kHeldByte = 0x7FFFFFFF00000010LL;
+
+struct flock heldByte(short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kHeldByte;
+  fl.l_len = 1;
+  return fl;
+}
+
 constexpr int kNotAPlainFile = -2;
 
 // Opens a file that must be a plain one. The open never blocks: a named pipe
@@ -245,11 +258,30 @@ int PosixFiles::lockExclusive(const std::string& path, int& handle) {
     ::close(fd);
     return err;
   }
+  // Taken after the flock, so that whoever sees it held sees a lock that
+  // stands; let go with it when the descriptor closes. A file system
+  // without such locks leaves the lock unseen.
+  struct flock shown = heldByte(F_RDLCK);
+  ::fcntl(fd, F_OFD_SETLK, &shown);
   Open file;
   file.fd = fd;  // no rights: the handle reads and writes nothing
   handle = nextHandle_++;
   open_.emplace(handle, std::move(file));
   return kOk;
+}
+
+int PosixFiles::lockHeld(const std::string& path, bool& held) {
+  std::string native;
+  if (int err = paths_.map(path, native)) return err;
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return lastError(native);
+  // A question only: F_OFD_GETLK takes nothing, so no lockExclusive that
+  // another process makes meanwhile can fail because of it.
+  struct flock asked = heldByte(F_WRLCK);
+  const int result = ::fcntl(fd, F_OFD_GETLK, &asked) == 0 ? kOk : lastError(native);
+  ::close(fd);
+  if (result == kOk) held = asked.l_type != F_UNLCK;
+  return result;
 }
 
 int PosixFiles::list(const std::string& spec, std::vector<DirEntry>& found) {

@@ -2,8 +2,11 @@
 // through ShareLock, errno turned into DOS error numbers. Handles count up
 // from 5 and are not the descriptors. Only plain files are opened: a named
 // pipe, a device or a directory is refused with 75 without blocking. A
-// rename syncs its directory; lockExclusive uses flock(), which no share
-// lock (open-file-description record locks) interferes with.
+// rename syncs its directory. lockExclusive uses flock(), which no share
+// lock (open-file-description record locks) interferes with, and beside it
+// an open-file-description read lock on a byte far past any data, which
+// lockHeld asks about with F_OFD_GETLK: flock() has no question that does
+// not take the lock.
 #pragma once
 
 #include <map>
@@ -32,6 +35,7 @@ class PosixFiles : public Files {
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int lockExclusive(const std::string& path, int& handle) override;
+  int lockHeld(const std::string& path, bool& held) override;
   int list(const std::string& spec, std::vector<DirEntry>& found) override;
   int listNames(const std::string& spec, std::vector<DirEntry>& found) override;
   bool isDirectory(const std::string& path) override;

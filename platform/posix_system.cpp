@@ -117,7 +117,8 @@ int PosixSystem::usableProcessors() {
   return std::max(1, CPU_COUNT(&set));
 }
 
-int PosixSystem::runProgram(const std::string& program, const std::vector<std::string>& args) {
+int PosixSystem::runProgram(const std::string& program, const std::vector<std::string>& args,
+                            const ProgramStreams& streams) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -126,14 +127,19 @@ int PosixSystem::runProgram(const std::string& program, const std::vector<std::s
   if (pid < 0) return -1;
   if (pid == 0) {
     // Standard input and output may be the caller's link, which the host
-    // takes back after the door: the program must neither read the caller's
-    // keys nor write to the caller's screen.
+    // takes back after the door: unless the caller's link is handed over on
+    // purpose, the program neither reads his keys nor writes to his screen.
     const int null = open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      dup2(null, STDIN_FILENO);
-      dup2(null, STDOUT_FILENO);
-      if (standardErrorIsCallerLink_) dup2(null, STDERR_FILENO);
-      if (null > STDERR_FILENO) close(null);
+    const int input = streams.input >= 0 ? streams.input : null;
+    const int output = streams.output >= 0 ? streams.output : null;
+    if (input >= 0) dup2(input, STDIN_FILENO);
+    if (output >= 0) dup2(output, STDOUT_FILENO);
+    if (standardErrorIsCallerLink_ && null >= 0) dup2(null, STDERR_FILENO);
+    if (null > STDERR_FILENO) close(null);
+    // A descriptor handed over keeps its blocking mode for the program.
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
     execvp(program.c_str(), argv.data());
     _exit(127);

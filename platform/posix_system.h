@@ -27,10 +27,10 @@ class PosixSystem : public System {
   std::string programPath() override;
   int64_t freeMemory() override;
   int usableProcessors() override;
-  // The program's standard input and output stay out of the caller's
-  // reach: they are /dev/null, and so is its standard error when that is
-  // the caller's link.
-  int runProgram(const std::string& program, const std::vector<std::string>& args) override;
+  // Standard input and output are /dev/null unless `streams` names them;
+  // standard error is /dev/null too when it is the caller's link.
+  int runProgram(const std::string& program, const std::vector<std::string>& args,
+                 const ProgramStreams& streams) override;
   void reportFailure(const std::string& line) override;
 
   // A host may hand the caller's link as standard error too; failure lines

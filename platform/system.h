@@ -8,6 +8,13 @@
 
 namespace korva::platform {
 
+// The standard input and output a program is run with: descriptors of the
+// caller's link, or -1 for /dev/null.
+struct ProgramStreams {
+  int input = -1;
+  int output = -1;
+};
+
 class System {
  public:
   virtual ~System() = default;
@@ -20,9 +27,12 @@ class System {
   // Processors the program may run on (its affinity mask), at least 1.
   virtual int usableProcessors() = 0;
   // Runs `program` (a path, or a name found through PATH) with `args` as
-  // its arguments, directly and never through a shell, and waits for it.
-  // Returns its exit status, or -1 when it could not be started.
-  virtual int runProgram(const std::string& program, const std::vector<std::string>& args) = 0;
+  // its arguments, directly and never through a shell, and waits for it;
+  // its standard input and output are the descriptors of `streams`, or
+  // /dev/null where they are -1. Returns its exit status, or -1 when it
+  // could not be started.
+  virtual int runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const ProgramStreams& streams) = 0;
   // Tells whoever started the program why it failed: one plain line (no
   // line end) on standard error, unless standard error is the caller's link.
   virtual void reportFailure(const std::string& line) = 0;

@@ -31,6 +31,14 @@ conference's path list, 41 for the transfer log), so when the root's path is
 long the files name it through a short symbolic link in the temporary
 directory (Board.host_root).
 
+The hosts sysops run today have their own encoders, byte for byte as each
+host's writer lays its files out: icy_drop_file_bytes and icy_user_bytes (icy_board's
+PCBOARD.SYS and USER.SYS), door32_text (DOOR32.SYS), synchronet_drop_file_bytes
+and synchronet_users_bytes; Board.write_synchronet_drop_files and
+Board.write_door32 put them into the node directory, and IcyBoard is a board
+as icy_board's setup makes it (icboard.toml and its areas), with the door's
+directory as icy starts a door in it.
+
 Each file has its own writer with keyword overrides (write_config,
 write_drop_file, write_users, write_host_config, write_conferences,
 write_path_list, write_path_index, write_flagged, write_file_security,
@@ -105,8 +113,8 @@ DROP_DEFAULTS = dict(
     sysopFlagChar=" ", errorCorrected=True, colorGraphics=True,
     connectSpeedText="38400", firstName="JOHN", downloadLimitK=1024,
     nameSuffix="", callerName="JOHN DOE", minutesLeft=60, nodeNumber=1,
-    comPort=0, ripGraphics=False, ansiCapable=True, conferenceNumber=0,
-    size=None)
+    comPort=0, comPortBinary=False, ripGraphics=False, ansiCapable=True,
+    conferenceNumber=0, size=None)
 
 
 def drop_file_bytes(**fields):
@@ -132,7 +140,7 @@ def drop_file_bytes(**fields):
     _put(b, 85, _text(f["callerName"], 25))
     _put(b, 110, struct.pack("<h", f["minutesLeft"]))
     _put(b, 112, bytes([255 if node > 254 else node]))
-    _put(b, 126, bytes([48 + f["comPort"]]))
+    _put(b, 126, bytes([f["comPort"] if f["comPortBinary"] else 48 + f["comPort"]]))
     _put(b, 128, bytes([2 if f["ripGraphics"] else 0, 1 if f["ansiCapable"] else 0]))
     _put(b, 143, struct.pack("<H", f["conferenceNumber"]))
     if size >= 146:
@@ -163,6 +171,103 @@ def users_bytes(**fields):
     _put(block, 183, struct.pack("<H", f["expirationDate"]))
     _put(block, 185, struct.pack("<h", f["expiredSecurity"]))
     return bytes(header) + bytes(block[:f["blockLength"]])
+
+
+# Hosts of today, as their own writers lay out their drop files: icy_board
+# (crates/icy_board_engine/src/icy_board/doors/pcboard.rs, door32_sys.rs) and
+# Synchronet (src/sbbs3/xtrn_sec.cpp, pcbdefs.hpp).
+
+def icy_drop_file_bytes(minutesLeft=60, nodeNumber=1, conferenceNumber=0, **fields):
+    """PCBOARD.SYS as icy_board writes it: 148 bytes, the speed "Local" for
+    every caller, the COM port as the byte 1, minutes left = the session's
+    whole limit (0 = no limit), the node at 147-148 and min(node, 255) at
+    112."""
+    return drop_file_bytes(connectSpeedText="Local", comPort=1, comPortBinary=True, size=148,
+                           minutesLeft=minutesLeft, nodeNumber=nodeNumber,
+                           conferenceNumber=conferenceNumber, **fields)
+
+
+ICY_USER_DEFAULTS = dict(
+    name="JOHN DOE", city="SOMEWHERE", recordNumber=1, lastDateOn=host_day(2026, 8, 1),
+    securityLevel=20, timesOn=12, pageLength=24, uploads=1, downloads=3,
+    bytesToday=0, minutesUsed=0, lastConference=0, totalDownloadBytes=0,
+    totalUploadBytes=0, version=1530)
+
+
+def icy_user_bytes(**fields):
+    """USER.SYS as icy_board writes it: a 36-byte header (version 1530, the
+    record number, 400 as the "fixed record" size, 5 as the bit fields'
+    size), then the fixed record: name 0, city 26, last date on 92, security
+    level as 32 bits at 99, times on 103, page length 105, uploads 106,
+    downloads 108, today's bytes 110 (and again at 176), minutes used 180,
+    expiry 0 at 184, expired security 0 at 186, last conference 190, total
+    download and upload bytes 192 and 196, then further fields."""
+    unknown = set(fields) - set(ICY_USER_DEFAULTS)
+    if unknown:
+        raise TypeError(f"unknown icy user fields {sorted(unknown)}")
+    f = {**ICY_USER_DEFAULTS, **fields}
+    header = struct.pack("<HIHH15sHHHIB", f["version"], f["recordNumber"], 400, 5,
+                         b"", 0, 0, 0, 0, 0)
+    assert len(header) == 36
+    r = bytearray(232)
+    r[0:26] = _text(f["name"], 26, b"\0")
+    r[26:51] = _text(f["city"], 25, b"\0")
+    r[92:94] = struct.pack("<H", f["lastDateOn"])
+    r[99:103] = struct.pack("<I", f["securityLevel"])
+    r[103:105] = struct.pack("<H", f["timesOn"])
+    r[105] = f["pageLength"]
+    r[106:108] = struct.pack("<H", f["uploads"])
+    r[108:110] = struct.pack("<H", f["downloads"])
+    r[110:114] = struct.pack("<I", f["bytesToday"])
+    r[176:180] = struct.pack("<I", f["bytesToday"])
+    r[180:184] = struct.pack("<I", f["minutesUsed"])
+    r[190:192] = struct.pack("<H", f["lastConference"])
+    r[192:196] = struct.pack("<I", f["totalDownloadBytes"])
+    r[196:200] = struct.pack("<I", f["totalUploadBytes"])
+    return header + bytes(r)
+
+
+DOOR32_DEFAULTS = dict(
+    commType=0, commHandle=0, baud=57600, host="Icy Board 0.2.1", recordNumber=1,
+    realName="John Doe", alias="Johnny", securityLevel=20, minutesLeft=60,
+    emulation=1, nodeNumber=1)
+
+
+def door32_text(**fields):
+    """DOOR32.SYS: 11 CR LF lines, by default as icy_board writes it (comm
+    type 0 and handle 0 for every caller, 57600, "Icy Board <version>")."""
+    unknown = set(fields) - set(DOOR32_DEFAULTS)
+    if unknown:
+        raise TypeError(f"unknown DOOR32.SYS fields {sorted(unknown)}")
+    f = {**DOOR32_DEFAULTS, **fields}
+    return b"".join(_line(str(f[k])) for k in (
+        "commType", "commHandle", "baud", "host", "recordNumber", "realName", "alias",
+        "securityLevel", "minutesLeft", "emulation", "nodeNumber"))
+
+
+def synchronet_drop_file_bytes(nodeNumber=1, subBoard=0, connection="Telnet", credits=10 << 20,
+                               **fields):
+    """PCBOARD.SYS as Synchronet writes it: 144 bytes, the connection's name
+    cut to 5 characters as the speed, K-bytes allowed min(credits / 1024,
+    32767), the node as one byte at 112 and no node field after byte 144,
+    the character "1" at 126, and the caller's message sub-board at
+    143-144."""
+    return drop_file_bytes(size=144, connectSpeedText=connection[:5], comPort=1,
+                           downloadLimitK=min(credits // 1024, 32767),
+                           nodeNumber=min(nodeNumber, 255), conferenceNumber=subBoard, **fields)
+
+
+# Synchronet's expiry of a user who has none: unixtojulian(0), 1 January 1970.
+SYNCHRONET_NO_EXPIRY = host_day(1970, 1, 1)
+
+
+def synchronet_users_bytes(securityLevel=20, expiredLevel=10, **fields):
+    """USERS.SYS as Synchronet writes it: the 40-byte header and PCBoard's
+    block, last date on 0, the expiry 25568 for a user without one and the
+    system's expired level."""
+    fields.setdefault("userRecordDate", 0)
+    fields.setdefault("expirationDate", SYNCHRONET_NO_EXPIRY)
+    return users_bytes(securityLevel=securityLevel, expiredSecurity=expiredLevel, **fields)
 
 
 def host_config_text(lines, count=210):
@@ -265,7 +370,9 @@ def database_bytes(records, first_day=0, last_day=0, log_offset=0, class_end=Non
         for r in records:
             for k in range((class_of(r.name) or 0), 28):
                 class_end[k] += 1
-    header = struct.pack("<h28i4xhhii14x", 210, *class_end, first_day, last_day, log_offset, 0)
+    # The log position's low 32 bits at 122, its high 32 bits at 140.
+    header = struct.pack("<h28i4xhhIi10xi", 210, *class_end, first_day, last_day,
+                         log_offset & 0xFFFFFFFF, 0, log_offset >> 32)
     body = b"".join(
         struct.pack("<12s25shih3x", r.name.encode("cp437").ljust(12)[:12],
                     r.uploader.encode("cp437").ljust(25)[:25] if r.uploader else bytes(25),
@@ -484,6 +591,24 @@ class Board:
         with open(self.transfer_log, "ab") as f:
             f.write(b"".join(transfer_line(t) for t in transfers))
 
+    def write_synchronet_drop_files(self, user=None, **fields):
+        """pcboard.sys and users.sys as Synchronet writes them into the node
+        directory of a PCBoard-type door with lower-case file names."""
+        for old in ("PCBOARD.SYS", "USERS.SYS"):
+            (self.node_dir / old).unlink(missing_ok=True)
+        fields.setdefault("nodeNumber", self.node_number)
+        self.node_number = fields["nodeNumber"]
+        self._write(self.node_dir / "users.sys", synchronet_users_bytes(**(user or {})))
+        return self._write(self.node_dir / "pcboard.sys", synchronet_drop_file_bytes(**fields))
+
+    def write_door32(self, **fields):
+        """DOOR32.SYS in the node directory, in place of PCBOARD.SYS."""
+        for old in ("PCBOARD.SYS", "USERS.SYS"):
+            (self.node_dir / old).unlink(missing_ok=True)
+        fields.setdefault("nodeNumber", self.node_number)
+        self.node_number = fields["nodeNumber"]
+        return self._write(self.node_dir / "DOOR32.SYS", door32_text(**fields))
+
     def write_block_list(self, names=()):
         return self._write(self.door_dir / "BLOCK.DAT",
                            b"".join(_line(n) for n in names))
@@ -558,3 +683,121 @@ class Board:
         path.write_bytes(data)
         return path
 
+
+
+class IcyBoard(Board):
+    """An icy_board board as icy's setup program makes it, beside the door.
+
+        icy/      icboard.toml, main/conferences.toml, conferences/<c>/dir.toml
+                  (its areas under conferences/<c>/...), transfer.log, caller.log
+        door/     the door's directory, which icy starts the door in and
+                  writes the drop files to: KORVA.CNF (its host configuration
+                  path names icy/icboard.toml), the display files, KORVA.DAT,
+                  and `korva`, the door entry's program (a link to the build's)
+
+    Every path in icy's files is relative to icboard.toml, as icy writes
+    them. `conferences` is a list of (name, [area names]); the areas of
+    conference c are icy_area_dir(c, i)."""
+
+    def __init__(self, root, build=None, conferences=(("Main Board", ["General"]),)):
+        super().__init__(root, build)
+        self.icy_dir = self.root / "icy"
+        self.conferences = [(name, list(areas)) for name, areas in conferences]
+        self.node_dir = self.door_dir  # icy writes the drop files there
+
+    @staticmethod
+    def _key(name):
+        return name.lower().replace(" ", "_")
+
+    def _conference_dir(self, c):
+        return "conferences/" + ("main" if c == 0 else self._key(self.conferences[c][0]))
+
+    def icy_area_path(self, c=0, i=0):
+        """An area's path as its dir file writes it."""
+        return f"{self._conference_dir(c)}/{self._key(self.conferences[c][1][i])}/files/dir{i:02d}"
+
+    def icy_area_dir(self, c=0, i=0):
+        return self.icy_dir / self.icy_area_path(c, i)
+
+    @property
+    def icy_config(self):
+        return self.icy_dir / "icboard.toml"
+
+    @property
+    def transfer_log(self):
+        return self.icy_dir / "transfer.log"
+
+    @property
+    def caller_log(self):
+        return self.icy_dir / "caller.log"
+
+    @property
+    def door_program(self):
+        """The path icy's door entry names: the door in its directory."""
+        return self.door_dir / "korva"
+
+    def write_icy_config(self, area_fields=None):
+        """icboard.toml, the conference list and one dir file a conference;
+        `area_fields` maps (c, i) to extra keys of that area ({"password":
+        "SECRET", "download_security": 50})."""
+        extra = area_fields or {}
+        self._write(self.icy_config, (
+            "# icboard.toml (other sections left out)\n"
+            "[paths]\nconferences = \"main/conferences.toml\"\n"
+            "caller_log = \"caller.log\"\ntransfer_log = \"transfer.log\"\n").encode())
+        entries = []
+        for c, (name, areas) in enumerate(self.conferences):
+            dir_file = f"{self._conference_dir(c)}/dir.toml"
+            entries.append(f"[[conference]]\nname = \"{name}\"\ndir_file = \"{dir_file}\"\n")
+            blocks = []
+            for i, area in enumerate(areas):
+                keys = {"name": area, "path": self.icy_area_path(c, i),
+                        "metadata_path": self.icy_area_path(c, i) + "/dir", "password": "",
+                        "sort_order": "FileName", "sort_direction": "Ascending",
+                        **extra.get((c, i), {})}
+                blocks.append("[[area]]\n" + "".join(
+                    f"{k} = {v}\n" if isinstance(v, int) else f"{k} = \"{v}\"\n"
+                    for k, v in keys.items()))
+                self.icy_area_dir(c, i).mkdir(parents=True, exist_ok=True)
+                # icy's own file base of the area, a name no caller's file has.
+                self._write(self.icy_area_dir(c, i) / ".icy" / "files.db", b"SQLite format 3\0")
+            self._write(self.icy_dir / dir_file, "\n".join(blocks).encode())
+        self._write(self.icy_dir / "main" / "conferences.toml", "\n".join(entries).encode())
+        self.caller_log.touch()
+
+    def write_config(self, path=None, **fields):
+        """KORVA.CNF naming icy's board as the host configuration; the
+        transfer log is the one icy's board names."""
+        return super().write_config(path, **{
+            "hostConfigPath": self.host_path("icy", "icboard.toml"), "transferLogPath": "",
+            "managerLogPath": "", **fields})
+
+    def add_icy_file(self, name, data=b"", c=0, i=0):
+        return self._write(self.icy_area_dir(c, i) / name, data)
+
+    def write_icy_drop_files(self, kind="pcboard", user=None, **fields):
+        """The drop files icy writes into the door's directory for a door of
+        drop file kind "pcboard" (PCBOARD.SYS and USER.SYS) or "door32"
+        (door32.sys)."""
+        for old in ("PCBOARD.SYS", "USER.SYS", "door32.sys"):
+            (self.door_dir / old).unlink(missing_ok=True)
+        if kind == "door32":
+            return self._write(self.door_dir / "door32.sys", door32_text(**fields))
+        self._write(self.door_dir / "USER.SYS", icy_user_bytes(**(user or {})))
+        return self._write(self.door_dir / "PCBOARD.SYS", icy_drop_file_bytes(**fields))
+
+    def write(self, config=None, transfers=(), blocked=None, display_files=True,
+              area_fields=None, drop=None, user=None):
+        """icy's board with its transfer log, and the door's directory as
+        icy leaves it when it starts the door (PCBOARD.SYS and USER.SYS)."""
+        self.write_icy_config(area_fields)
+        self.write_transfer_log(transfers)
+        if blocked is not None:
+            self.write_block_list(blocked)
+        if display_files:
+            self.copy_display_files()
+        self.write_config(**(config or {}))
+        self.write_icy_drop_files(user=user, **(drop or {}))
+        self.door_program.unlink(missing_ok=True)
+        self.door_program.symlink_to(self.korva)
+        return self

@@ -50,7 +50,8 @@ void CallerTerminal::setUp(const CallerSetup& setup) {
   setup_ = setup;
   flags_ = setup.flags;
   localAttr_ = setup.input.localAttribute;
-  dropFile_.take(setup.dropFilePath, setup.dropFileImage, !setup.line.utilityMode);
+  dropFile_.take(setup.dropFilePath, setup.dropFileImage,
+                 !setup.line.utilityMode && !setup.dropFilePath.empty());
 }
 
 CallerTerminal::Color CallerTerminal::colorOf(Style style) {
@@ -203,13 +204,17 @@ void CallerTerminal::writeLog(const std::string& line) {
 }
 
 std::string CallerTerminal::reportFileError(const std::string& path, int error) {
+  const std::string line = "Error: " + path + reasonText(error);
+  reportError(line);
+  return line;
+}
+
+void CallerTerminal::reportError(const std::string& line) {
   printBlankDirect();
   if (!setup_.line.remote) localAttr_ = 7;
-  const std::string line = "Error: " + path + reasonText(error);
   printDirect(kErrorStyle, line);
   reportFailure(line);
   pause(4);
-  return line;
 }
 
 void CallerTerminal::reportFailure(const std::string& line) {
@@ -235,7 +240,7 @@ void CallerTerminal::releaseTimeSlice() {
 
 int32_t CallerTerminal::secondsLeft() {
   clock_.update();
-  return clock_.endOfTime() - clock_.now();
+  return clock_.secondsLeft();
 }
 
 void CallerTerminal::checkSessionTime() {

@@ -98,6 +98,8 @@ class CallerTerminal {
   // Shows "Error: " + path + the reason of `error`, pauses 4 seconds and
   // says the line on standard error too. Returns the line.
   std::string reportFileError(const std::string& path, int error);
+  // The same for an error line of another kind.
+  void reportError(const std::string& line);
   // One plain line on standard error for whoever started the door.
   void reportFailure(const std::string& line);
 
@@ -147,7 +149,7 @@ class CallerTerminal {
   void restartProgress();
 
   // The session clock and the console.
-  void startClock(int32_t minutes) { clock_.start(minutes); }
+  void startClock(int32_t minutes, bool unlimited = false) { clock_.start(minutes, unlimited); }
   void updateClock() { clock_.update(); }
   // Seconds until the end of the caller's time, as of now.
   int32_t secondsLeft();

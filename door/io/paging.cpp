@@ -103,8 +103,9 @@ bool CallerTerminal::pollNonStopKeys() {
 // Prints the prompt and reads the answer.
 std::string CallerTerminal::askMore() {
   page_.lineCount = 0;
-  printDirect(kPromptStyle, "(" + clock_.minutesLeftText() + " min. left) (H)elp, More? ",
-              LineEnd::kInputColor);
+  const std::string timeLeft =
+      clock_.unlimited() ? "no time limit" : clock_.minutesLeftText() + " min. left";
+  printDirect(kPromptStyle, "(" + timeLeft + ") (H)elp, More? ", LineEnd::kInputColor);
   // The line end of the answer is not a line of the page: counting it would
   // prompt again from inside this prompt when a page is one line long.
   const bool uncounted = uncounted_;

@@ -13,8 +13,8 @@ class SessionClock {
  public:
   explicit SessionClock(platform::Clock& clock) : clock_(clock) {}
 
-  // The caller's time starts now and lasts `minutes`.
-  void start(int32_t minutes);
+  // The caller's time starts now and lasts `minutes`, or has no end.
+  void start(int32_t minutes, bool unlimited = false);
   // Reads the time of day; the minutes left follow it.
   void update();
   // After update: when the clock reads less than the session's start,
@@ -24,8 +24,12 @@ class SessionClock {
 
   int32_t now() const { return now_; }
   int32_t endOfTime() const { return end_; }
-  bool timeUsedUp() const { return now_ > end_; }
-  // Minutes left, rounded up: "1" in the last minute, "0" after it.
+  bool unlimited() const { return unlimited_; }
+  bool timeUsedUp() const { return !unlimited_ && now_ > end_; }
+  // Seconds until the caller's time is up; the largest number without end.
+  int32_t secondsLeft() const;
+  // Minutes left, rounded up: "1" in the last minute, "0" after it;
+  // "none" without a limit (the status line's four columns).
   const std::string& minutesLeftText() const { return minutesLeft_; }
 
  private:
@@ -33,6 +37,7 @@ class SessionClock {
   int32_t now_ = 0;
   int32_t start_ = 0;
   int32_t end_ = 0;
+  bool unlimited_ = false;
   std::string minutesLeft_;
 };
 

@@ -12,6 +12,16 @@ bool DatabaseFile::open(CommandContext& door) {
   return handle_ >= 0;
 }
 
+bool DatabaseFile::beingUpdated(CommandContext& door) {
+  const std::string& directory = door.settings.programDir;
+  if (!door.files.fileExists(directory + kUpdateMarker)) return false;
+  bool held = true;
+  if (door.files.files().lockHeld(directory, held) != platform::kOk || held) return true;
+  if (!staleMarkerLogged_) door.terminal.log("KORVA.DBM left by a stopped KVDBM: database read");
+  staleMarkerLogged_ = true;
+  return false;
+}
+
 void DatabaseFile::close() {
   if (handle_ >= 0) files_.closeFile(handle_);
   handle_ = -1;

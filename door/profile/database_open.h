@@ -21,6 +21,15 @@ class DatabaseFile {
   // (tellDatabaseBusy). Any other failure is reported with the path and
   // ends the run.
   bool open(CommandContext& door);
+  // Whether a kvdbm is at work on the database: its marker KORVA.DBM stands
+  // in the program directory and a kvdbm holds that directory's lock, which
+  // it takes before it makes the marker and keeps until its process ends.
+  // A marker that no kvdbm holds was left by one that was killed or lost
+  // its power: it is stale, the database (which a rewrite always leaves
+  // whole) is read, and the caller log says so once a session. Where the
+  // file system cannot tell, the marker is taken at its word. The question
+  // takes no lock, so it never stops a kvdbm that starts meanwhile.
+  bool beingUpdated(CommandContext& door);
   void close();
   bool isOpen() const { return handle_ >= 0; }
   int handle() const { return handle_; }
@@ -28,6 +37,7 @@ class DatabaseFile {
  private:
   FileServices& files_;
   int handle_ = -1;
+  bool staleMarkerLogged_ = false;
 };
 
 // Opens KORVA.DAT for one read; -1 when the manager holds it (the caller

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/icy_board.h"
 #include "common/path_list_line.h"
 #include "common/text_ops.h"
 #include "door/profile/archive_inspection.h"
@@ -31,21 +32,65 @@ struct Request {
   std::string name;
 };
 
+// The download areas' list could not be read: said as for a path list.
+void showListError(CallerTerminal& terminal, const std::string& listPath, const std::string& why) {
+  showErrorMessage(terminal, "Error: (" + listPath + ")");
+  terminal.log("Error: (" + listPath + ")");
+  terminal.reportFailure("Error: (" + listPath + ") " + why);
+}
+
+// No area holds the name: it is shown as typed, in capitals.
+void showNotFound(const Request& r) {
+  showAndLogErrorMessage(r.door.terminal, "(" + upperCase(r.name) + ") not found on disk!",
+                         !r.door.settings.ppeMode);
+}
+
+// Whether `path` holds the file in any case; the name then becomes the one
+// the disk holds, in the case typed when the path holds that case too.
+bool holdsFile(Request& r, const std::string& path) {
+  const std::string onDisk = path.empty() ? std::string() : r.door.files.plainFileName(path + r.name);
+  if (onDisk.empty()) return false;
+  r.p.foundPath = path;
+  r.name = onDisk;
+  return true;
+}
+
+// icy_board's areas of the caller's conference, in the order of its dir
+// file; the area the file is found in guards it with its level and
+// password (`guard`).
+bool locateInIcyAreas(Request& r, std::optional<IcyArea>& guard) {
+  const ProfileSettings& s = r.door.settings;
+  std::vector<IcyArea> areas;
+  const IcyRead read =
+      readIcyAreas(r.door.files, s.icyBaseDirectory, s.downloadPathListFile, areas);
+  if (!read.ok()) {
+    showListError(r.door.terminal, s.downloadPathListFile,
+                  read.fileError != 0
+                      ? "cannot be opened (error " + std::to_string(read.fileError) + ")"
+                      : "is not TOML (" + read.tomlError + ")");
+    return false;
+  }
+  for (IcyArea& area : areas) {
+    if (!holdsFile(r, area.path)) continue;
+    guard = std::move(area);
+    return true;
+  }
+  showNotFound(r);
+  return false;
+}
+
 // Walks the download path list; a "%" line names a path index file whose
 // answer takes the line's place. A line longer than any path ends the list
 // as its end would. The first path that holds the file in any case is
-// where it is, in the case typed when the path holds that case too.
+// where it is.
 bool locateFile(Request& r) {
   FileServices& files = r.door.files;
   CallerTerminal& terminal = r.door.terminal;
   const std::string& listPath = r.door.settings.downloadPathListFile;
   int handle = files.openFile(listPath, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
-    const int error = files.fileError;
-    showErrorMessage(terminal, "Error: (" + listPath + ")");
-    terminal.log("Error: (" + listPath + ")");
-    terminal.reportFailure("Error: (" + listPath + ") cannot be opened (error " +
-                           std::to_string(error) + ")");
+    showListError(terminal, listPath,
+                  "cannot be opened (error " + std::to_string(files.fileError) + ")");
     return false;
   }
   bool found = false;
@@ -57,18 +102,10 @@ bool locateFile(Request& r) {
       if (!indexPath.empty() && indexPath.back() == '\\') indexPath.pop_back();
       line = lookUpPathIndex(files, indexPath, r.name);
     }
-    const std::string onDisk = line.empty() ? std::string() : files.plainFileName(line + r.name);
-    if (!onDisk.empty()) {
-      r.p.foundPath = line;
-      r.name = onDisk;
-      found = true;
-    }
+    found = holdsFile(r, line);
   }
   files.closeFile(handle);
-  if (!found) {
-    showAndLogErrorMessage(terminal, "(" + upperCase(r.name) + ") not found on disk!",
-                           !r.door.settings.ppeMode);
-  }
+  if (!found) showNotFound(r);
   return found;
 }
 
@@ -103,19 +140,32 @@ bool passwordAnswered(const Request& r, const std::string& password) {
   return false;
 }
 
-bool checkFileSecurity(const Request& r) {
+bool securityTooLow(const Request& r, int32_t level) {
+  if (level <= r.door.settings.securityLevel) return false;
+  showAndLogErrorMessage(r.door.terminal, "Insufficient security for Profiling (" + r.name + ")");
+  return true;
+}
+
+// An icy_board area's level and password guard each of its files; its
+// password is asked in capitals as the caller's answer is.
+bool checkAreaSecurity(const Request& r, const IcyArea& area) {
+  if (securityTooLow(r, area.downloadSecurity)) return false;
+  if (area.password.empty()) return true;
+  r.p.passwordText = kYes;
+  return passwordAnswered(r, upperCase(area.password));
+}
+
+bool checkFileSecurity(const Request& r, const std::optional<IcyArea>& area) {
   ProfileValues& p = r.p;
   p.bytesFree = false;
   p.timeFree = false;
   p.timeChargedText = kYes;
   p.bytesChargedText = kYes;
   p.passwordText = kNo;
+  if (area) return checkAreaSecurity(r, *area);
   std::optional<FileSecurityLine> line = securityLineFor(r);
   if (!line) return true;
-  if (line->level > r.door.settings.securityLevel) {
-    showAndLogErrorMessage(r.door.terminal, "Insufficient security for Profiling (" + r.name + ")");
-    return false;
-  }
+  if (securityTooLow(r, line->level)) return false;
   switch (line->accessKind()) {
     case FileAccess::kCharged:
       return true;
@@ -177,12 +227,15 @@ bool archiveWanted(const ProfileSettings& s, const ProfileValues& p) {
 
 bool checkFileOnDisk(CommandContext& door, ProfileValues& p, const std::string& typed) {
   Request request{door, p, typed};
-  if (!locateFile(request)) return false;
+  std::optional<IcyArea> area;
+  if (!(door.settings.icyAreas ? locateInIcyAreas(request, area) : locateFile(request))) {
+    return false;
+  }
   const std::string& name = request.name;
   p.foundName = name;
   p.alreadyFlagged = isInFlaggedList(door.files, flaggedListPath(door.settings), name);
   p.flaggedText = yesNo(p.alreadyFlagged);
-  if (!checkFileSecurity(request)) return false;
+  if (!checkFileSecurity(request, area)) return false;
   estimateCosts(request);
   p.oldestMemberText = kNotApplicable;
   p.newestMemberText = kNotApplicable;

@@ -35,6 +35,11 @@ std::string DownloadFlags::stuffText() const {
   return text;
 }
 
+void DownloadFlags::add(const std::string& name, const std::string& path) {
+  names_.push_back(name);
+  paths_.push_back(path);
+}
+
 bool DownloadFlags::has(const std::string& name) const {
   return std::any_of(names_.begin(), names_.end(),
                      [&](const std::string& flagged) { return sameFileName(flagged, name); });
@@ -53,12 +58,14 @@ Refusal flagForDownload(CommandContext& door, ProfileValues& p, DownloadFlags& f
     const char separator = stuffSeparatorIn(name);
     if (flags.has(name) || p.alreadyFlagged) {
       terminal.print(kMessageStyle, name + " has already been flagged!");
-    } else if (separator != '\0' && door.system.getEnv(kFlagCommandVariable).empty()) {
-      // Stuffed, it would flag other names or start another command.
+    } else if (separator != '\0' && door.system.getEnv(kFlagCommandVariable).empty() &&
+               door.system.getEnv(kSendCommandVariable).empty()) {
+      // Stuffed, it would flag other names or start another command; the
+      // flag and send commands take it whole, as one argument.
       terminal.print(kMessageStyle, name + " cannot be flagged: the board would read its " +
                                         separatorWord(separator) + " as the end of the name.");
     } else {
-      flags.add(name);
+      flags.add(name, p.foundPath + name);
       p.flaggedText = kYes;
       terminal.print(kMessageStyle,
                      name + " will be flagged for download when the profile is completed.");

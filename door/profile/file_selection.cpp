@@ -17,12 +17,12 @@ namespace korva::door {
 namespace {
 
 // Opens KORVA.DAT when the database is used. False when the manager is
-// updating it (its marker exists, or it holds the file): the caller comes
-// back later.
+// updating it (its marker stands while it works, or it holds the file): the
+// caller comes back later.
 bool openDatabase(CommandContext& door) {
   const ProfileSettings& s = door.settings;
   if (!s.usesDatabase) return true;
-  if (door.files.fileExists(s.programDir + kUpdateMarker)) {
+  if (door.database.beingUpdated(door)) {
     tellDatabaseBusy(door);
     return false;
   }

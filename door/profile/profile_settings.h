@@ -26,6 +26,11 @@ struct ProfileSettings {
   std::string defaultExtension;           // with or without its "."
   std::vector<std::string> blockedNames;  // BLOCK.DAT's patterns
   std::string downloadPathListFile;       // the conference's download path list
+  // Under icy_board: downloadPathListFile is the conference's dir file,
+  // whose areas' paths are relative to icyBaseDirectory, and the areas'
+  // passwords and levels stand for the file-security list.
+  bool icyAreas = false;
+  std::string icyBaseDirectory;
   std::string fileSecurityListPath;
   std::string slowDriveList;  // drives whose archives are not opened ("C-F,H")
   int32_t estimatedCps = 960;

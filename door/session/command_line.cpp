@@ -8,8 +8,11 @@ namespace {
 constexpr size_t kSwitchTextLength = 96;
 
 // Switch names a word may start with: the door's own and the link's.
-constexpr const char* kSwitches[] = {"/PPE",    "/NORIP", "/L",       "/SOCKET", "/STDIO",
-                                     "/TELNET", "/UTF8",  "NOCALLER", "NOLPT",   "NOBEEP"};
+constexpr const char* kSwitches[] = {"/PPE",  "/NORIP",   "/L",    "/SOCKET", "/STDIO", "/TELNET",
+                                     "/UTF8", "NOCALLER", "NOLPT", "NOBEEP",  "/CONF:"};
+constexpr const char* kConferenceSwitch = "/CONF:";
+// A conference number, as PCBOARD.SYS holds it (0 to 65535).
+constexpr int64_t kHighestConference = 65535;
 
 bool switchAt(const std::string& upper, size_t pos) {
   for (const char* name : kSwitches) {
@@ -29,6 +32,21 @@ std::string nextWord(const std::string& s, size_t& pos) {
 }
 
 bool contains(const std::string& s, const char* sub) { return s.find(sub) != std::string::npos; }
+
+// The number after the first "/CONF:" that has one.
+std::optional<int64_t> conferenceSwitch(const std::string& s) {
+  const std::string key = kConferenceSwitch;
+  for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + 1)) {
+    size_t pos = at + key.size();
+    int64_t value = 0;
+    const size_t start = pos;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && value <= kHighestConference) {
+      value = value * 10 + (s[pos++] - '0');
+    }
+    if (pos > start && value <= kHighestConference) return value;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -67,6 +85,7 @@ CommandLine parseCommandLine(const std::string& tail) {
   line.noCallerLog = contains(s, "NOCALLER");
   line.noPrinter = contains(s, "NOLPT");
   line.noBeep = contains(s, "NOBEEP");
+  line.conference = conferenceSwitch(s);
   return line;
 }
 

@@ -6,6 +6,8 @@
 // contain the "/" that the switches start with.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korva::door {
@@ -21,6 +23,10 @@ struct CommandLine {
   bool noCallerLog = false;  // "NOCALLER"
   bool noPrinter = false;    // "NOLPT"
   bool noBeep = false;       // "NOBEEP"
+  // "/CONF:n": the conference whose download areas the caller gets,
+  // whatever the drop file says (Synchronet writes a message sub-board
+  // where PCBOARD.SYS holds the conference).
+  std::optional<int64_t> conference;
 };
 
 CommandLine parseCommandLine(const std::string& tail);

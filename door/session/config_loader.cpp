@@ -4,13 +4,14 @@
 
 namespace korva::door {
 
-void loadConfig(StartupContext& start, SessionValues& v) {
+void chooseConfigVariant(StartupContext& start, SessionValues& v) {
   const std::string& suffix = v.host.drop.nameSuffix;
-  if (!suffix.empty()) {
-    const std::string variant = suffixVariant(v.configPath, suffix);
-    if (start.files.fileExists(variant)) v.configPath = variant;
-  }
+  if (suffix.empty()) return;
+  const std::string variant = suffixVariant(v.configPath, suffix);
+  if (start.files.fileExists(variant)) v.configPath = variant;
+}
 
+void loadConfig(StartupContext& start, SessionValues& v) {
   std::string bytes;
   if (!readWholeFile(start.files, v.configPath, bytes)) failOnFile(start, v.configPath);
   const std::optional<DoorConfig> config =
@@ -25,6 +26,14 @@ void loadConfig(StartupContext& start, SessionValues& v) {
     start.ends.fail(kExitRefused);
   }
   v.config = *config;
+}
+
+std::string hostConfigPathIn(FileServices& files, const std::string& configPath) {
+  std::string bytes;
+  const int error = files.fileError;
+  const bool read = readWholeFile(files, configPath, bytes);
+  files.fileError = error;
+  return read ? parseConfigRecord(bytes).hostConfigPath : std::string();
 }
 
 }  // namespace korva::door

@@ -4,7 +4,9 @@
 // goes through its shutdown and unwinds to main with the exit status.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "common/file_services.h"
 #include "door/io/caller_terminal.h"
@@ -36,6 +38,12 @@ class DoorSession : public SessionEnds {
   void takeValues(const SessionValues& values);
   // The direct profile, when there is a name for it, and the command loop.
   [[noreturn]] void runCommands();
+  // Runs `body` (run or runCommands) and returns the exit status its end
+  // gave. A failure that nothing in the run expected (an exception other
+  // than ProgramExit) ends it as a failed file ends it: the reason to the
+  // caller, the caller log and standard error, then the shutdown with
+  // status 1, which puts the caller's terminal and the local screen back.
+  int runToEnd(const std::function<void()>& body);
 
   const SessionValues& values() const { return values_; }
   CallerTerminal& terminal() { return terminal_; }
@@ -51,9 +59,11 @@ class DoorSession : public SessionEnds {
   void end(RunEnd how, ExitStatus status) override;
 
  private:
-  [[noreturn]] void shutdown(int status);
+  [[noreturn]] void shutdown(RunEnd how, int status);
+  int endUnexpected(const std::string& why);
   bool writeStuffFile();
   void tellFlagsLost();
+  void runSendCommand();
   void runFlagCommand();
 
   platform::Platform& platform_;
@@ -66,6 +76,7 @@ class DoorSession : public SessionEnds {
   DatabaseFile database_;
   DownloadFlags flags_;
   CommandContext commands_;
+  bool shuttingDown_ = false;
 };
 
 }  // namespace korva::door

@@ -35,6 +35,10 @@ bool flagText(const std::string& bytes, size_t pos) {
   return decimalValue(field(bytes, pos, 2)) != 0;
 }
 
+// The node field of bytes 145 and up ends at 146 at the earliest.
+constexpr size_t kNodeFieldEnd = 146;
+constexpr uint8_t kHighestBinaryPort = 8;
+
 char charAt(const std::string& bytes, size_t pos) {
   const uint8_t b = byteAt1(bytes, pos);
   return b == 0 ? ' ' : static_cast<char>(b);
@@ -59,22 +63,31 @@ DropFile readDropFile(const std::string& bytes, bool noRip) {
   d.callerName = field(bytes, 85, 25);
   d.minutesLeft = int16At(bytes, 110);
   d.nodeNumber = byteAt1(bytes, 112);
-  if (d.nodeNumber == 255 && bytes.size() >= 2) d.nodeNumber = int16At(bytes, bytes.size() - 1);
-  d.comPort = byteAt1(bytes, 126) == 0 ? 0 : byteAt1(bytes, 126) - '0';
+  // Only bytes after position 144 can hold the node field; in a 144-byte
+  // file the last two bytes are the conference number.
+  if (d.nodeNumber == 255 && bytes.size() >= kNodeFieldEnd) {
+    d.nodeNumber = int16At(bytes, bytes.size() - 1);
+  }
+  // icy_board writes the port as a byte, PCBoard as its digit.
+  const uint8_t port = byteAt1(bytes, 126);
+  d.comPort = port <= kHighestBinaryPort ? port : port - '0';
   d.ripGraphics = (byteAt1(bytes, 128) & 2) != 0 && !noRip;
   d.ansiCapable = byteAt1(bytes, 129) != 0;
   d.conferenceNumber = uint16At(bytes, 143);
 
   d.localSession = upperCase(d.connectSpeedText).find("LOCAL") != std::string::npos;
   d.localCaller = d.connectSpeedText.find("LOCAL") != std::string::npos;
+  deriveNodeAndMode(d);
+  return d;
+}
+
+void deriveNodeAndMode(DropFile& d) {
   d.nodeNumberText = d.nodeNumber >= 1 ? intToText(d.nodeNumber) : std::string();
   d.nodeWidth = d.nodeNumber >= 100 ? 3 : 2;
-
   d.displayModeLetter = "A";
   if (d.colorGraphics) d.displayModeLetter = "G";
   if (!d.ansiCapable) d.displayModeLetter = "N";
   if (d.ripGraphics) d.displayModeLetter = "R";
-  return d;
 }
 
 HostConfig readHostConfig(const std::string& text) {
@@ -145,6 +158,7 @@ UserRecord readUserBlock(const std::string& block) {
   if (u.pageLength < 1) u.pageLength = 23;
   u.bytesDownloaded = int32At(block, 115);
   u.expirationDate = uint16At(block, 183);
+  if (u.expirationDate == kNoExpiryOf1970) u.expirationDate = 0;
   u.expiredSecurity = int16At(block, 185);
   return u;
 }

@@ -18,8 +18,10 @@ namespace korva::door {
 //   errorCorrected, 12 colorGraphics ("Y"), 19-23 connectSpeedText, 26-40
 //   firstName, 64-65 downloadByteLimit (KB), 81-84 nameSuffix, 85-109
 //   callerName, 110-111 minutesLeft, 112 nodeNumber (255: the last two
-//   bytes hold it), 126 comPort ("0".."9"), 128 bit 1 ripGraphics, 129
-//   ansiCapable, 143-144 conferenceNumber (uint16).
+//   bytes hold it, when the file has bytes after position 144; a 144-byte
+//   file has no such field, and its node is 255), 126 comPort (the
+//   character "0".."9", or the byte 0-8 as icy_board writes it), 128 bit 1
+//   ripGraphics, 129 ansiCapable, 143-144 conferenceNumber (uint16).
 struct DropFile {
   std::string image;  // the bytes as read: the sysop's flag keys write them back
   bool displayOn = true;
@@ -50,6 +52,9 @@ struct DropFile {
 };
 
 DropFile readDropFile(const std::string& bytes, bool noRip);
+
+// nodeNumberText, nodeWidth and displayModeLetter from the fields.
+void deriveNodeAndMode(DropFile& drop);
 
 // The door's lines of the host's main configuration file (the layout:
 // common/host_config.h). A line the file does not have leaves its value as
@@ -82,13 +87,18 @@ std::string nodeCallerLog(const HostConfig& config, const DropFile& drop);
 // expirationDate, 185-186 expiredSecurity.
 struct UserRecord {
   std::string recordDate;  // "(MM-DD-YY)"
-  int16_t securityLevel = 0;
+  int32_t securityLevel = 0;
   uint16_t timesOn = 0;
   int pageLength = 23;  // 0 reads as 23
   int32_t bytesDownloaded = 0;
-  uint16_t expirationDate = 0;
-  int16_t expiredSecurity = 0;
+  uint16_t expirationDate = 0;  // 0: none
+  int32_t expiredSecurity = 0;
 };
+
+// The expiry Synchronet writes for a user who has none: 1 January 1970
+// (its "no date", day 0 of the Unix clock) as a host day number. No
+// subscription of any host ends before 1980, so it reads as none.
+constexpr uint16_t kNoExpiryOf1970 = 25568;
 
 UserRecord readUserBlock(const std::string& block);
 

@@ -3,13 +3,28 @@
 #include <algorithm>
 
 #include "common/conference_file.h"
+#include "common/text_ops.h"
 #include "common/whole_file.h"
 #include "door/session/host_days.h"
+#include "door/session/icy_user_file.h"
 
 namespace korva::door {
 namespace {
 
 constexpr size_t kUsersHeaderSize = 40;
+// icy's user record is 400 bytes; what lies beyond this is not read.
+constexpr size_t kIcyRecordLimit = 4096;
+// What icy_board gives a door for the settings of PCBOARD.DAT it does not
+// have.
+constexpr const char* kIcyDefaultExtension = ".ZIP";
+// DOOR32.SYS's line 4 for icy_board.
+constexpr const char* kIcyHostName = "Icy Board";
+
+// Shows `line` as a file error line is shown and ends the run.
+[[noreturn]] void failWith(StartupContext& start, const std::string& line, ExitStatus status) {
+  start.terminal.reportError(line);
+  start.ends.fail(status);
+}
 
 std::string readDownloadPathList(StartupContext& start, const std::string& conferenceFile,
                                  int64_t conference) {
@@ -22,19 +37,23 @@ std::string readDownloadPathList(StartupContext& start, const std::string& confe
   return pathListFileOf(record);
 }
 
-UserRecord readUsers(StartupContext& start, const std::string& nodeRoot) {
+// Reads `size` bytes of the open file into `bytes`; a failed read is
+// reported with `path` after the file is closed.
+void readOrFail(StartupContext& start, int handle, const std::string& path, std::string& bytes) {
   FileServices& files = start.files;
-  const std::string path = nodeRoot + "USERS.SYS";
-  const int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (handle < 0) failOnFile(start, path);
-  std::string header(kUsersHeaderSize, '\0');
-  files.readBytes(handle, header);
+  files.readBytes(handle, bytes);
   if (files.fileError != 0) {
     const int error = files.fileError;
     files.closeFile(handle);
     files.fileError = error;
     failOnFile(start, path);
   }
+}
+
+UserRecord readPcboardUsers(StartupContext& start, int handle, const std::string& path) {
+  FileServices& files = start.files;
+  std::string header(kUsersHeaderSize, '\0');
+  readOrFail(start, handle, path, header);
   std::string block;
   const int length = blockLengthOf(header);
   if (length > 0) {
@@ -45,35 +64,152 @@ UserRecord readUsers(StartupContext& start, const std::string& nodeRoot) {
   return readUserBlock(block);
 }
 
-}  // namespace
-
-DropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, bool noRip) {
-  const std::string path = nodeRoot + "PCBOARD.SYS";
-  std::string bytes;
-  if (!readWholeFile(start.files, path, bytes)) failOnFile(start, path);
-  return readDropFile(bytes, noRip);
+// icy_board's USER.SYS, told from USERS.SYS by its name and its version
+// field: its header is 36 bytes, its levels 32-bit.
+UserRecord readIcyUsers(StartupContext& start, int handle, const std::string& path) {
+  FileServices& files = start.files;
+  std::string header(kIcyUserHeaderSize, '\0');
+  readOrFail(start, handle, path, header);
+  const uint16_t version = icyUserFileVersion(header);
+  if (version != kIcyUserFileVersion) {
+    files.closeFile(handle);
+    failWith(start,
+             "Error: " + path + " is of a layout this door does not know (version " +
+                 intToText(version) + ", not " + intToText(kIcyUserFileVersion) + ")",
+             kExitRefused);
+  }
+  const int64_t rest = files.fileLength(handle) - static_cast<int64_t>(kIcyUserHeaderSize);
+  std::string record(static_cast<size_t>(std::clamp<int64_t>(rest, 0, kIcyRecordLimit)), '\0');
+  files.readBytes(handle, record);  // a short record keeps what it got
+  files.closeFile(handle);
+  return readIcyUserRecord(record);
 }
 
-HostSession readHostFiles(StartupContext& start, const DropFile& drop, const std::string& nodeRoot,
-                          const std::string& pcbdatPath) {
+// USERS.SYS as PCBoard hosts write it, or else icy_board's USER.SYS. Both
+// at once are refused: one is left over from another host, or a copy made
+// by hand, and read in the other's layout it would give wrong levels.
+UserRecord readUsers(StartupContext& start, const std::string& nodeRoot, bool& icyUserFile) {
+  FileServices& files = start.files;
+  const std::string path = nodeRoot + "USERS.SYS";
+  const std::string icyPath = nodeRoot + kIcyUserFile;
+  icyUserFile = false;
+  int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
+  if (handle >= 0) {
+    if (files.fileExists(icyPath)) {
+      files.closeFile(handle);
+      failWith(start,
+               "Error: " + path + " and " + icyPath +
+                   " are both there: remove the one the host does not write",
+               kExitRefused);
+    }
+    return readPcboardUsers(start, handle, path);
+  }
+  if (files.fileError != platform::kFileNotFound) failOnFile(start, path);
+  handle = files.openFile(icyPath, platform::kRead, platform::kDenyNone);
+  if (handle < 0) {
+    if (files.fileError != platform::kFileNotFound) failOnFile(start, icyPath);
+    files.fileError = platform::kFileNotFound;
+    failOnFile(start, path);
+  }
+  icyUserFile = true;
+  return readIcyUsers(start, handle, icyPath);
+}
+
+// What PCBOARD.DAT would say, for an icy_board board, which has none.
+HostConfig icyHostConfig() {
+  HostConfig c;
+  c.defaultExtension = kIcyDefaultExtension;
+  return c;
+}
+
+IcyBoard readIcyBoardOrFail(StartupContext& start, const std::string& path) {
+  IcyBoard board;
+  const IcyRead read = readIcyBoard(start.files, path, board);
+  if (read.fileError != 0) {
+    start.files.fileError = read.fileError;
+    failOnFile(start, read.path);
+  }
+  if (!read.ok()) failWith(start, "Error: " + read.failureText(), kExitFailed);
+  return board;
+}
+
+}  // namespace
+
+HostDropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, bool noRip) {
+  HostDropFile found;
+  found.path = nodeRoot + "PCBOARD.SYS";
+  std::string bytes;
+  if (readWholeFile(start.files, found.path, bytes)) {
+    found.drop = readDropFile(bytes, noRip);
+    return found;
+  }
+  const int error = start.files.fileError;
+  const std::string door32Path = nodeRoot + kDoor32File;
+  if (error == platform::kFileNotFound && readWholeFile(start.files, door32Path, bytes)) {
+    found.path = door32Path;
+    found.door32 = readDoor32File(bytes, noRip);
+    found.drop = found.door32->drop;
+    return found;
+  }
+  start.files.fileError = error;
+  failOnFile(start, found.path);
+}
+
+HostSession readHostFiles(StartupContext& start, const HostDropFile& found,
+                          const std::string& nodeRoot, const std::string& pcbdatPath,
+                          const std::function<std::string()>& hostConfigPath) {
   HostSession host;
+  const DropFile& drop = found.drop;
   host.drop = drop;
+  host.dropFilePath = found.path;
+  host.door32 = found.door32.has_value();
   std::string path = nodeRoot + "PCBOARD.DAT";
   std::string bytes;
-  if (!readWholeFile(start.files, path, bytes)) {
-    if (pcbdatPath.empty() || pcbdatPath == path) failOnFile(start, path);
+  bool read = readWholeFile(start.files, path, bytes);
+  if (!read && !pcbdatPath.empty() && pcbdatPath != path) {
     path = pcbdatPath;
-    if (!readWholeFile(start.files, path, bytes)) failOnFile(start, path);
+    read = readWholeFile(start.files, path, bytes);
   }
-  host.config = readHostConfig(bytes);
+  if (!read) {
+    const int error = start.files.fileError;
+    const std::string fallback = hostConfigPath();
+    if (fallback.empty() || fallback == path || fallback == nodeRoot + "PCBOARD.DAT") {
+      start.files.fileError = error;
+      failOnFile(start, path);
+    }
+    path = fallback;
+    if (namesIcyBoardConfig(path)) {
+      host.icy = readIcyBoardOrFail(start, path);
+    } else if (!readWholeFile(start.files, path, bytes)) {
+      failOnFile(start, path);
+    }
+  }
+  host.config = host.icy ? icyHostConfig() : readHostConfig(bytes);
   host.callerLogPath = nodeCallerLog(host.config, drop);
 
-  host.downloadPathListFile =
-      readDownloadPathList(start, host.config.conferenceFilePath, drop.conferenceNumber);
+  if (host.icy) {
+    // icy's conferences are its list's entries, conference 0 first; a
+    // conference the list does not have has no areas.
+    const auto& conferences = host.icy->conferences;
+    if (drop.conferenceNumber >= 0 &&
+        static_cast<size_t>(drop.conferenceNumber) < conferences.size()) {
+      host.downloadPathListFile = conferences[static_cast<size_t>(drop.conferenceNumber)].dirFile;
+    }
+  } else {
+    host.downloadPathListFile =
+        readDownloadPathList(start, host.config.conferenceFilePath, drop.conferenceNumber);
+  }
   host.conferenceNumberText = std::to_string(drop.conferenceNumber);
   host.conferenceNumberText.resize(std::max<size_t>(8, host.conferenceNumberText.size()), ' ');
 
-  host.user = readUsers(start, nodeRoot);
+  bool icyUserFile = false;
+  if (found.door32) {
+    host.user = found.door32->user;
+    host.zeroMinutesIsNoLimit = found.door32->hostName.rfind(kIcyHostName, 0) == 0;
+  } else {
+    host.user = readUsers(start, nodeRoot, icyUserFile);
+    host.zeroMinutesIsNoLimit = icyUserFile;
+  }
   host.securityLevel = securityAfterSubscription(host.user, host.config.subscriptionMode,
                                                  todayAsHostDay(start.platform.clock.now()));
   host.estimatedCps = estimatedCps(drop.connectSpeedText, drop.errorCorrected);

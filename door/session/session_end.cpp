@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unexpected_failure.h"
 #include "door/session/door_session.h"
 
 namespace korva::door {
@@ -65,29 +66,64 @@ void DoorSession::tellFlagsLost() {
   terminal_.printDirect(kErrorStyle, kFlagsLost);
 }
 
+// Hosts that never read PCBSTUFF.KBD (icy_board, Synchronet) can have the
+// flagged files sent to the caller at once, by a program of the sysop's
+// choosing (KORVA_SEND_COMMAND, sz for ZMODEM) run with the files' paths
+// as its arguments and the caller's link as its standard input and output,
+// while the caller is still there. Only a link that passes the program's
+// bytes as they are can carry it: not a local session, not /TELNET.
+void DoorSession::runSendCommand() {
+  const std::string program = platform_.system.getEnv(kSendCommandVariable);
+  if (program.empty() || flags_.empty() || values_.localSession) return;
+  platform::Link& link = platform_.link;
+  const std::string name = program.substr(program.find_last_of('/') + 1);
+  if (link.carriesTelnet() || link.outputDescriptor() < 0 || link.carrierLost()) {
+    terminal_.log("Send command not run on this link: " + name);
+    return;
+  }
+  std::vector<std::string> paths;
+  for (const std::string& path : flags_.paths()) paths.push_back(files_.files().nativePath(path));
+  terminal_.printBlankDirect();
+  terminal_.printDirect(kMessageStyle, "Sending your flagged files now...");
+  const int status =
+      platform_.system.runProgram(program, paths, {link.pollDescriptor(), link.outputDescriptor()});
+  if (status == 0) {
+    terminal_.log("Flagged files sent: " + std::to_string(paths.size()));
+  } else if (status < 0) {
+    terminal_.log("Send command not run: " + name);
+    terminal_.reportFailure(std::string(kSendCommandVariable) + " " + program +
+                            " could not be run; flagged files not sent");
+  } else {
+    terminal_.log("Send command ended with status " + std::to_string(status) + ": " + name);
+  }
+}
+
 // Hosts that never read PCBSTUFF.KBD get the flagged names from a program
 // of the sysop's choosing (KORVA_FLAG_COMMAND), run with the names as its
 // arguments and never through a shell, so a name cannot become a command.
 void DoorSession::runFlagCommand() {
   const std::string program = platform_.system.getEnv(kFlagCommandVariable);
   if (program.empty() || flags_.empty()) return;
-  if (platform_.system.runProgram(program, flags_.names()) >= 0) return;
+  if (platform_.system.runProgram(program, flags_.names(), {}) >= 0) return;
   terminal_.log("Flag command not run: " + program.substr(program.find_last_of('/') + 1));
   terminal_.reportFailure(std::string(kFlagCommandVariable) + " " + program +
                           " could not be run; flagged files not handed to it");
 }
 
-// Files, PCBSTUFF.KBD, local screen, caller's colour, port, hooks, flag
-// command, caller log, in this order; then the run unwinds to main.
-// PCBSTUFF.KBD is written while the caller may still be told that it could
-// not be, and the caller log stays open for what the last steps report.
-void DoorSession::shutdown(int status) {
+// Files, PCBSTUFF.KBD, local screen, caller's colour, send command, port,
+// hooks, flag command, caller log, in this order; then the run unwinds to
+// main. PCBSTUFF.KBD is written while the caller may still be told that it
+// could not be, the send command runs only for a caller who left the door
+// himself, and the caller log stays open for what the last steps report.
+void DoorSession::shutdown(RunEnd how, int status) {
+  shuttingDown_ = true;
   transferLog_.close();
   database_.close();
   const bool stuffed = writeStuffFile();
   if (!stuffed) tellFlagsLost();
   terminal_.releaseScreen();
   terminal_.restoreCallerColor();
+  if (how == RunEnd::kFinished) runSendCommand();
   terminal_.closeLink();
   terminal_.unhookBreakKeys();
   runFlagCommand();
@@ -101,11 +137,67 @@ void DoorSession::shutdown(int status) {
   throw ProgramExit{status};
 }
 
+int DoorSession::runToEnd(const std::function<void()>& body) {
+  std::string why;
+  try {
+    body();
+    return kExitDone;
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  } catch (...) {
+    why = unexpectedFailureText(std::current_exception());
+  }
+  return endUnexpected(why);
+}
+
+// The caller is told as a file error tells him, and the session ends with
+// its shutdown. When the shutdown itself failed, or the telling does, what
+// is left of it puts the terminals back.
+int DoorSession::endUnexpected(const std::string& why) {
+  // A step that ends the run itself (the caller's line lost as he is told)
+  // has run the shutdown: its end stands.
+  auto attempt = [](auto step) {
+    try {
+      step();
+    } catch (const ProgramExit&) {
+      throw;
+    } catch (...) {
+    }
+  };
+  const bool told = !shuttingDown_;
+  if (told) {
+    try {
+      attempt([&] {
+        terminal_.printBlankDirect();
+        terminal_.printDirect(kErrorStyle, why);
+      });
+      attempt([&] { terminal_.log(why); });
+      attempt([&] { terminal_.reportFailure(why); });
+      end(RunEnd::kFailed, kExitFailed);
+    } catch (const ProgramExit& exit) {
+      return exit.status;
+    } catch (...) {
+    }
+  }
+  auto quietly = [](auto step) {
+    try {
+      step();
+    } catch (...) {
+    }
+  };
+  if (!told) quietly([&] { terminal_.reportFailure(why); });
+  quietly([&] { terminal_.releaseScreen(); });
+  quietly([&] { terminal_.closeLink(); });
+  quietly([&] { terminal_.closeCallerLog(); });
+  quietly([&] { platform_.display.restore(); });
+  return kExitFailed;
+}
+
 void DoorSession::end(RunEnd how, ExitStatus status) {
   if (how == RunEnd::kFinished || how == RunEnd::kKeyboardTimedOut) {
     terminal_.sendRip("\r\n!|*");
   }
-  shutdown(status);
+  shutdown(how, status);
 }
 
 }  // namespace korva::door

@@ -41,6 +41,7 @@ struct SessionValues {
   bool colorGraphics = false;
   bool ansiCapable = true;
   int32_t minutesLeft = 0;
+  bool noTimeLimit = false;  // the host sets the caller no limit
   int32_t securityLevel = 0;
   bool zippyAllowed = false;
   int32_t keyboardTimeoutMinutes = 0;
@@ -48,6 +49,7 @@ struct SessionValues {
   std::optional<SerialParameters> serial;  // once the caller's line is chosen
   bool linkOpen = false;
   InputColor input;
+  int dropFileLock = -1;  // held to the end of the process
 
   bool utilityMode() const { return commandLine.utilityMode; }
   bool ppeMode() const { return commandLine.ppeMode; }

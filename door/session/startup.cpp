@@ -19,6 +19,10 @@ constexpr int32_t kLongestKeyboardTimeout = 32767;
 constexpr int32_t kUtilityMinutes = 90;
 constexpr int32_t kUtilitySecurity = 999;
 constexpr int kUsageWaitTicks = 90;
+constexpr const char* kHostStartConfig = "./KORVA.CNF";
+constexpr const char* kHostStartNode = "./";
+constexpr const char* kNodeInUse =
+    "The door is in use on another node.  Please try again in a few minutes.";
 
 // Waits `ticks` of the PC's 18.2 Hz timer, or until a key is typed.
 void waitTicksOrKey(platform::Platform& p, int ticks) {
@@ -72,19 +76,31 @@ std::string directoryOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
+// icy_board runs a door with no words, in the door's own directory, where
+// it has just written the drop files: a current directory that holds one
+// is such a start.
+bool startedByHostHere(FileServices& files) {
+  return files.fileExists("PCBOARD.SYS") || files.fileExists(kDoor32File);
+}
+
 // The command line's paths, the program directory, and the checks of the
 // configuration file and the node directory.
 void takeCommandLine(StartupContext& start, const DoorArguments& arguments, SessionValues& v) {
   platform::System& system = start.platform.system;
   const CommandLine& line = arguments.commandLine;
-  if (line.empty) {
+  const bool hostStart = line.empty && startedByHostHere(start.files);
+  if (line.empty && !hostStart) {
     start.terminal.clearLocalScreen();
     showUsage(start);
   }
   v.commandLine = line;
   v.pcbValue = arguments.pcbValue;
   v.configPath = line.configPath;
-  if (line.utilityMode || line.ppeMode) {
+  if (hostStart) {
+    // KORVA.CNF and the drop files in the current directory.
+    v.configPath = kHostStartConfig;
+    v.nodeRoot = kHostStartNode;
+  } else if (line.utilityMode || line.ppeMode) {
     // A file name, as given: looked up in the case given first.
     v.directFileName = line.secondWord;
   } else {
@@ -115,8 +131,18 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
   v.pcbdatPath = system.getEnv("PCBDAT");
 }
 
-void readHostSession(StartupContext& start, SessionValues& v) {
-  const DropFile drop = readDropFileIn(start, v.nodeRoot, v.commandLine.noRip);
+void readHostSession(StartupContext& start, const DoorArguments& arguments, SessionValues& v) {
+  HostDropFile found = readDropFileIn(start, v.nodeRoot, v.commandLine.noRip);
+  DropFile& drop = found.drop;
+  if (v.commandLine.conference) drop.conferenceNumber = *v.commandLine.conference;
+  // A link the sysop named carries a remote caller (icy_board writes
+  // "Local" for every caller, and DOOR32.SYS hosts comm type 0).
+  if (arguments.linkNamed) {
+    drop.localSession = false;
+    drop.localCaller = false;
+  } else if (found.door32 && found.door32->comm == Door32Comm::kSocket) {
+    start.platform.link.useSocket(found.door32->commHandle);
+  }
   v.host.drop = drop;
   v.localSession = drop.localSession;
   v.colorGraphics = drop.colorGraphics;
@@ -127,7 +153,25 @@ void readHostSession(StartupContext& start, SessionValues& v) {
   if (!drop.localSession && start.platform.link.onStandardIo(drop.comPort)) {
     start.platform.console.callerOnStandardIo();
   }
-  v.host = readHostFiles(start, drop, v.nodeRoot, v.pcbdatPath);
+  chooseConfigVariant(start, v);
+  v.host = readHostFiles(start, found, v.nodeRoot, v.pcbdatPath,
+                         [&] { return hostConfigPathIn(start.files, v.configPath); });
+}
+
+// One door run at a time on a set of drop files: a host that starts every
+// node in one directory (icy_board) writes one set of them for all. The run
+// that has them keeps them locked to its end; another is turned away
+// before it shows anything of the files, which are no longer its caller's.
+void claimDropFile(StartupContext& start, SessionValues& v) {
+  const int error = start.files.files().lockExclusive(v.host.dropFilePath, v.dropFileLock);
+  if (error != platform::kSharingViolation) return;  // a file system that cannot lock lets it be
+  CallerTerminal& terminal = start.terminal;
+  terminal.printBlankDirect();
+  terminal.printDirect(kErrorStyle, kNodeInUse);
+  terminal.reportFailure("another run of the door has the drop file " + v.host.dropFilePath +
+                         ": give each node a door directory of its own");
+  terminal.pause(3);
+  start.ends.fail(kExitBusy);
 }
 
 std::vector<std::string> loadBlockedNames(FileServices& files, const std::string& programDir) {
@@ -199,8 +243,12 @@ void startSession(StartupContext& start, const DoorArguments& arguments, Session
   takeCommandLine(start, arguments, v);
   const bool utility = v.utilityMode();
 
-  if (!utility) readHostSession(start, v);
+  if (!utility) readHostSession(start, arguments, v);
   loadConfig(start, v);
+  // icy_board's board names its transfer log; KORVA.CNF need not again.
+  if (v.host.icy && !v.host.icy->transferLogPath.empty()) {
+    v.config.record.transferLogPath = v.host.icy->transferLogPath;
+  }
   v.securityLevel = v.host.securityLevel;
   const int32_t privileged = v.config.record.privilegedSecurity;
   if (!utility && v.securityLevel < privileged) {
@@ -208,6 +256,9 @@ void startSession(StartupContext& start, const DoorArguments& arguments, Session
   }
 
   v.minutesLeft = v.host.drop.minutesLeft;
+  // icy_board gives 0 minutes to a caller it sets no limit; from any other
+  // host 0 minutes are no time left.
+  v.noTimeLimit = !utility && v.minutesLeft == 0 && v.host.zeroMinutesIsNoLimit;
   if (utility) {
     v.colorGraphics = false;
     v.minutesLeft = kUtilityMinutes;
@@ -225,7 +276,8 @@ void startSession(StartupContext& start, const DoorArguments& arguments, Session
   if (utility && colorAdapter) v.colorGraphics = true;
 
   openCallerLink(start, v);
-  terminal.startClock(v.minutesLeft);
+  if (!utility) claimDropFile(start, v);
+  terminal.startClock(v.minutesLeft, v.noTimeLimit);
   v.input = inputColorOf(v);
   terminal.setUp(callerSetupOf(v));
   terminal.startScreen();

@@ -15,6 +15,11 @@ namespace korva::door {
 struct DoorArguments {
   CommandLine commandLine;
   std::string pcbValue;  // the PCB variable
+  // The sysop named the caller's link (/STDIO or /SOCKET:n, on the command
+  // line or in PCB): the caller is remote on it, whatever the drop file's
+  // connect speed says. A door started with no words at all is on
+  // standard I/O too.
+  bool linkNamed = false;
 };
 
 // Runs the whole start-up into `values`; the terminal is set up for the

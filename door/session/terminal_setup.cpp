@@ -37,8 +37,12 @@ CallerSetup callerSetupOf(const SessionValues& v) {
   c.log.path = v.host.callerLogPath;
   c.log.off = line.noCallerLog;
   c.log.printerPort = v.host.config.printerPort;
-  c.dropFilePath = v.nodeRoot + "PCBOARD.SYS";
-  c.dropFileImage = drop.image;
+  // DOOR32.SYS is never written back: its sysop flags are none of its
+  // lines.
+  if (!v.host.door32) {
+    c.dropFilePath = v.nodeRoot + "PCBOARD.SYS";
+    c.dropFileImage = drop.image;
+  }
   return c;
 }
 
@@ -58,6 +62,8 @@ ProfileSettings profileSettingsOf(const SessionValues& v) {
   s.defaultExtension = v.defaultExtension;
   s.blockedNames = v.blockedNames;
   s.downloadPathListFile = host.downloadPathListFile;
+  s.icyAreas = host.icy.has_value();
+  if (host.icy) s.icyBaseDirectory = host.icy->baseDirectory;
   s.fileSecurityListPath = host.config.fileSecurityListPath;
   s.slowDriveList = host.config.slowDriveList;
   s.estimatedCps = host.estimatedCps;

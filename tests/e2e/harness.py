@@ -9,6 +9,8 @@ Transports (the `transport` argument of `start`):
   "inetd"   the socket on standard I/O with /STDIO /TELNET, as inetd runs it
   "serial"  a pseudo-terminal standing in for the serial line: the program
             opens the device KORVA_COMn names; hang-up closes the line
+  "pipes"   standard input and output as two pipes, no switch added, as
+            icy_board runs a door (not in TRANSPORTS: no other host does)
 The sysop's console is another pseudo-terminal (KORVA_CONSOLE) with its own
 emulated screen.
 """
@@ -123,9 +125,10 @@ class Session:
     """One run of a program with a caller attached."""
 
     def __init__(self, proc, caller_fd, transport, telnet=None, console_fd=None,
-                 encoding="cp437", log=None):
+                 encoding="cp437", log=None, write_fd=None):
         self.proc = proc
         self.fd = caller_fd
+        self.write_fd = write_fd  # where the caller's keys go, when not self.fd
         self.transport = transport
         self.telnet = telnet
         self.caller = Terminal(encoding=encoding)
@@ -186,10 +189,11 @@ class Session:
 
     # Writing ---------------------------------------------------------------
     def _write(self, data):
-        if self.fd is None:
+        fd = self.write_fd if self.write_fd is not None else self.fd
+        if fd is None:
             return
         try:
-            os.write(self.fd, data)
+            os.write(fd, data)
         except OSError:
             pass
 
@@ -237,9 +241,15 @@ class Session:
     # Ending ----------------------------------------------------------------
     def hang_up(self):
         """Drops the caller: closes the caller's end of the line."""
-        if self.fd is not None:
-            os.close(self.fd)
-            self.fd = None
+        for fd in (self.fd, self.write_fd):
+            if fd is not None:
+                os.close(fd)
+        self.fd = self.write_fd = None
+
+    def caller_streams(self):
+        """The caller's ends of the line as (read, write) descriptors, for a
+        program of the caller's own (a ZMODEM receiver) to take over."""
+        return self.fd, self.write_fd if self.write_fd is not None else self.fd
 
     def wait_exit(self, timeout=5):
         """The exit status, after reading what is left; raises on time-out."""
@@ -255,6 +265,20 @@ class Session:
             raise AssertionError(f"still running after {timeout}s; log: {self.log_text()}")
         if self.fd is not None or self.console_fd is not None:
             self.pump(0.1)
+        return self.proc.returncode
+
+    def press_until_exit(self, press, timeout=3):
+        """Presses a key (`press()` sends it) every fifth of a second until the
+        program ends, and returns its exit status: a key that comes before the
+        program begins to wait for one is flushed away, and when it begins
+        depends on the machine's speed. Raises on time-out."""
+        deadline = time.monotonic() + timeout
+        while self.proc.poll() is None:
+            if time.monotonic() >= deadline:
+                raise AssertionError(f"still running after {timeout}s; log: {self.log_text()}")
+            press()
+            self.pump(0.2)
+        self.pump(0.1)
         return self.proc.returncode
 
     def wait_exit_cpu(self, timeout=10):
@@ -282,13 +306,13 @@ class Session:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
-        for fd in (self.fd, self.console_fd):
+        for fd in (self.fd, self.write_fd, self.console_fd):
             if fd is not None:
                 try:
                     os.close(fd)
                 except OSError:
                     pass
-        self.fd = self.console_fd = None
+        self.fd = self.write_fd = self.console_fd = None
 
 
 def door_env(board, **extra):
@@ -305,13 +329,16 @@ def _controlling_tty():
 
 
 def start(args, transport="pty", env=None, cwd=None, com_port=1, console=True,
-          utf8=False, log=None, telnet_opening=True):
+          utf8=False, log=None, telnet_opening=True, on_socket=None):
     """Starts `args` (program path first) with a caller on `transport`.
 
     Switches the transport needs are appended to the arguments; for
     "serial" the caller's line is the device KORVA_COM<com_port> names.
+    With `on_socket`, a socket transport adds no /SOCKET: switch: the
+    function is given the descriptor's number before the program starts
+    (to write it into a drop file, as DOOR32.SYS hosts do).
     """
-    assert transport in TRANSPORTS, transport
+    assert transport in TRANSPORTS + ("pipes",), transport
     args = [str(a) for a in args]
     env = dict(os.environ if env is None else env)
     env.pop("KORVA_CONSOLE", None)
@@ -322,7 +349,7 @@ def start(args, transport="pty", env=None, cwd=None, com_port=1, console=True,
     telnet = None
     preexec = None
     stdin = stdout = None
-    caller_fd = None
+    caller_fd = write_fd = None
     to_close = []
 
     if console:
@@ -335,6 +362,10 @@ def start(args, transport="pty", env=None, cwd=None, com_port=1, console=True,
         stdin = stdout = slave
         to_close.append(slave)
         preexec = _controlling_tty
+    elif transport == "pipes":
+        caller_fd, stdout = os.pipe()
+        stdin, write_fd = os.pipe()
+        to_close += [stdin, stdout]
     elif transport == "serial":
         caller_fd, slave = os.openpty()
         env[f"KORVA_COM{com_port}"] = os.ttyname(slave)
@@ -351,7 +382,10 @@ def start(args, transport="pty", env=None, cwd=None, com_port=1, console=True,
         else:
             pass_fds.append(their_fd)
             stdin, stdout = subprocess.DEVNULL, logf
-            args.append(f"/SOCKET:{their_fd}")
+            if on_socket:
+                on_socket(their_fd)
+            else:
+                args.append(f"/SOCKET:{their_fd}")
             if transport == "telnet":
                 args.append("/TELNET")
         if transport in ("telnet", "inetd"):
@@ -365,7 +399,8 @@ def start(args, transport="pty", env=None, cwd=None, com_port=1, console=True,
         os.close(fd)
     logf.close()
     session = Session(proc, caller_fd, transport, telnet, console_fd,
-                      "utf-8" if utf8 else "cp437", log if log != os.devnull else None)
+                      "utf-8" if utf8 else "cp437", log if log != os.devnull else None,
+                      write_fd)
     if telnet and telnet_opening:
         session.send_raw(telnet.opening())
     return session

@@ -51,10 +51,10 @@ def records(data):
 
 
 def header(data):
-    fields = struct.unpack_from("<h28i4xhhii", data, 0)
+    fields = struct.unpack_from("<h28i4xhhIi10xi", data, 0)
     return {"formatVersion": fields[0], "classEnd": list(fields[1:29]),
             "firstTransferDate": fields[29], "lastTransferDate": fields[30],
-            "logOffset": fields[31], "lastTransferTime": fields[32]}
+            "logOffset": (fields[33] << 32) + fields[31], "lastTransferTime": fields[32]}
 
 
 def caller_log_lines(board):
@@ -66,6 +66,20 @@ def caller_log_lines(board):
 # The setups sysops have. None of them carries the harness's KORVA_* or PCB*
 # settings: kvdbm finds KORVA.CNF and DRIVES.MAP in its current directory.
 HARNESS_ONLY = ("PCB", "PCBDAT", "PCBDOOR", "PCBDRIVE", "PCBDIR")
+
+
+def bytes_read(pid):
+    """The bytes the process has read so far (its rchar): how far a run has
+    got, as the run itself marks it whatever the machine's speed. 0 once the
+    process has ended."""
+    try:
+        with open(f"/proc/{pid}/io") as io:
+            for line in io:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
 
 
 def shell_env(**extra):

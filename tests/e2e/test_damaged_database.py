@@ -69,3 +69,38 @@ def test_an_update_with_nothing_to_count_refuses_before_writing_the_header(tmp_p
     assert run.returncode == REFUSED, run.stderr
     assert {p.name: p.read_bytes() for p in board.door_dir.iterdir()} == before
     assert caller_log_lines(board)[-1] == DAMAGED
+
+
+def test_a_last_entry_short_of_the_record_count_is_read_and_repaired(tmp_path, sessions, korva):
+    # Another program's database whose last classEnd entry stops short of
+    # the records: readers take the last class to end with the file, so
+    # nothing is misread. /CHECK names it, every other command reads the
+    # database as it is, and /UPDATE writes it whole again.
+    board = make_board(tmp_path, transfers=[Transfer("D", "BOB", "12-04-26", "09:00", "A.ZIP")])
+    board.add_file("A.ZIP", b"a")
+    records = [Record("A.ZIP", "ANN LEE", database_day(2026, 12, 1), 2, database_day(2026, 12, 3)),
+               Record("B.ZIP", "", 0, 1, database_day(2026, 12, 2)),
+               Record("low.zip", "CAT", database_day(2026, 12, 2), 0, 0)]
+    class_end = [0] + [1] + [2] * 25 + [2]  # entry 27 is 2; there are 3 records
+    (board.door_dir / "KORVA.DAT").write_bytes(
+        database_bytes(records, database_day(2026, 12, 1), database_day(2026, 12, 3),
+                       class_end=class_end))
+    (board.door_dir / "TOPTMP").write_bytes(b"@FILENAME01@ @DL01@\r\n")
+    problem = b"classEnd entry 27 ('[') is 2, not the record count 3\n"
+
+    check = kvdbm(board, "/CHECK")
+    assert (check.returncode, check.stdout) == (1, problem)
+    assert check.stderr == b"kvdbm: KORVA.DAT: 3 records, 1 problem found\n"
+    exported = kvdbm(board, "/EXPORT:CSV")
+    assert exported.returncode == 0
+    assert [row.split(",")[0] for row in exported.stdout.decode().splitlines()[1:]] == \
+        ["A.ZIP", "B.ZIP", "low.zip"]
+    assert kvdbm(board, "/TOP", "/EVENT").returncode == 0
+    assert (board.door_dir / "TOPDL").read_bytes().startswith(b"A.ZIP")
+    s = sessions([korva, board.config_path, "A.ZIP", "/L"], cwd=board.door_dir, env=board.env())
+    s.wait_for_console("ANN LEE")
+    assert "not a valid KORVA database" not in s.console.text()
+
+    assert kvdbm(board, "/UPDATE", "/EVENT", "/NOBAK").returncode == 0
+    check = kvdbm(board, "/CHECK")
+    assert (check.returncode, check.stdout) == (0, b"KORVA.DAT: 3 records, no problems found\n")

@@ -73,9 +73,9 @@ def test_shell_without_words_shows_the_usage_on_its_terminal(sessions, board):
     try:
         s.wait_for("Pausing for 5 seconds (press any key) ...")
         assert "Usage:   KORVA CONFIG-FILE NODE-ROOT" in s.caller.text()
-        time.sleep(0.3)
-        s.send(" ")  # a key on that terminal ends the pause
-        assert s.wait_exit(3) == 2
+        started = time.monotonic()
+        assert s.press_until_exit(lambda: s.send(" ")) == 2  # a key on that terminal ends it
+        assert time.monotonic() - started < 4.0
         # The failure line comes after the screen, not painted over by it.
         text = s.caller.text()
         assert USAGE_LINE in text.replace("\n", "")

@@ -5,11 +5,10 @@ import resource
 import signal
 import subprocess
 import sys
-import time
 
 import pytest
 
-from kvdbm_runs import ROOT, caller_log_lines, kvdbm, make_board, start_kvdbm
+from kvdbm_runs import ROOT, bytes_read, caller_log_lines, kvdbm, make_board, start_kvdbm
 
 RECORDS = 200_000
 
@@ -45,7 +44,7 @@ def fresh_board(tmp_path, inputs, name):
 
 
 def test_killed_runs_leave_old_or_new(tmp_path, inputs):
-    old, _ = inputs
+    old, log = inputs
     board = fresh_board(tmp_path, inputs, "reference")
     kvdbm(board, "/UPDATE", "/EVENT")
     new = (board.door_dir / "KORVA.DAT").read_bytes()
@@ -60,25 +59,26 @@ def test_killed_runs_leave_old_or_new(tmp_path, inputs):
         except FileNotFoundError:
             return -1
 
-    # Moments to kill at: a condition on the files polled as fast as we can,
-    # or a time after the start.
+    # Moments to kill at, as the run itself marks them, polled as fast as we
+    # can: the files it makes, and how much it has read (the backup reads
+    # the old database, the update the log, the rewrite the old database
+    # again). No moment is a time, which a fast machine would pass by.
+    reads = 2 * len(old) + len(log)
     moments = [
-        ("at start", lambda b: True),
-        ("while backing up", lambda b: size(b.door_dir / "KORVA.BAK") > 0),
-        ("backup made", lambda b: size(b.door_dir / "KORVA.BAK") == len(old)),
-        ("work file created", lambda b: size(tmp(b)) >= 0),
-        ("work file half written", lambda b: size(tmp(b)) >= len(new) // 2),
-        ("work file complete", lambda b: size(tmp(b)) >= len(new)),
-        ("after the rename", lambda b: size(tmp(b)) < 0 and size(dat(b)) == len(new)),
-    ] + [(f"after {t} s", t) for t in (0.02, 0.05, 0.1, 0.2, 0.4)]
+        ("at start", lambda b, pid: True),
+        ("while backing up", lambda b, pid: size(b.door_dir / "KORVA.BAK") > 0),
+        ("backup made", lambda b, pid: size(b.door_dir / "KORVA.BAK") == len(old)),
+        ("work file created", lambda b, pid: size(tmp(b)) >= 0),
+        ("work file half written", lambda b, pid: size(tmp(b)) >= len(new) // 2),
+        ("work file complete", lambda b, pid: size(tmp(b)) >= len(new)),
+        ("after the rename", lambda b, pid: size(tmp(b)) < 0 and size(dat(b)) == len(new)),
+    ] + [(f"{share:.0%} read", lambda b, pid, share=share: bytes_read(pid) >= share * reads)
+         for share in (0.1, 0.3, 0.5, 0.7, 0.9)]
     hit = {}
-    for i, (what, when) in enumerate(moments):
+    for i, (what, reached) in enumerate(moments):
         board = fresh_board(tmp_path, inputs, f"kill{i}")
         process = start_kvdbm(board, "/UPDATE", "/EVENT")
-        started = time.monotonic()
-        reached = (lambda: time.monotonic() - started >= when) if isinstance(when, float) \
-            else (lambda: when(board))
-        while process.poll() is None and not reached():
+        while process.poll() is None and not reached(board, process.pid):
             pass
         hit[what] = process.poll() is None
         process.send_signal(signal.SIGKILL)
@@ -90,8 +90,9 @@ def test_killed_runs_leave_old_or_new(tmp_path, inputs):
         assert dat(board).read_bytes() == new, what
         assert not tmp(board).exists(), what
         assert not (board.door_dir / "KORVA.DBM").exists(), what
-    # Most moments must have caught the run still working.
-    assert sum(hit.values()) >= len(hit) - 3, hit
+    # The moments caught the run still working (the rename may be its last
+    # step before it ends).
+    assert sum(hit.values()) >= len(hit) - 1, hit
 
 
 def test_full_disk_leaves_the_database(tmp_path, inputs):

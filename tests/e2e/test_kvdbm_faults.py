@@ -138,9 +138,8 @@ def reference(tmp_path, inputs, command):
 
 
 def recovers(board, command, new, what):
-    """After a broken run: the sysop deletes KORVA.DBM, and the next run gives
-    the complete new database."""
-    (board.door_dir / "KORVA.DBM").unlink(missing_ok=True)
+    """After a broken run, with nothing deleted by hand (a KORVA.DBM it left
+    is stale): the next run gives the complete new database."""
     assert complete_run(board, command) == new, what
 
 

@@ -9,7 +9,7 @@ import struct
 import subprocess
 import time
 
-from kvdbm_runs import caller_log_lines, header, kvdbm, make_board, records
+from kvdbm_runs import bytes_read, caller_log_lines, header, kvdbm, make_board, records
 
 TODAY = datetime.date.today()
 
@@ -152,7 +152,13 @@ def test_a_stop_signal_while_workers_read_ends_the_run_cleanly(tmp_path):
                             cwd=board.door_dir, env=board.env(KORVA_CONSOLE="none"),
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
-    time.sleep(0.15)
+    # The signal comes once the workers read the log, as the run's reads
+    # show, whatever the machine's speed.
+    share = board.transfer_log.stat().st_size // 10
+    deadline = time.monotonic() + 60
+    while bytes_read(proc.pid) < share and proc.poll() is None:
+        assert time.monotonic() < deadline, "the update never read its log"
+    assert proc.poll() is None
     proc.send_signal(signal.SIGTERM)
     assert proc.wait(timeout=60) == 128 + signal.SIGTERM
     assert (board.door_dir / "KORVA.DAT").read_bytes() == before

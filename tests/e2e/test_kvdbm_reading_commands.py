@@ -4,6 +4,7 @@ back with real parsers and compared with the records."""
 
 import csv
 import datetime
+import fcntl
 import io
 import json
 import os
@@ -13,6 +14,7 @@ import signal
 import struct
 import subprocess
 import sys
+import termios
 import time
 from pathlib import Path
 
@@ -207,21 +209,69 @@ def test_while_the_manager_works_the_reading_commands_are_told_to_wait(tmp_path)
         console.close()
 
 
-@pytest.mark.parametrize("kind", ["JSON", "CSV"])
-def test_a_signal_stops_an_export_that_waits_for_its_reader(tmp_path, kind):
-    # `kvdbm /EXPORT:JSON | less`, and the sysop quits or a service stops:
-    # the export ends with the signal's status, not as if it had finished.
-    board = make_board(tmp_path)
+@pytest.fixture(scope="module")
+def big_board(tmp_path_factory):
+    """A board whose export is some 20 MB: far more than a pipe holds."""
+    board = make_board(tmp_path_factory.mktemp("big"))
     subprocess.run([sys.executable, harness.ROOT / "bench" / "gen_database.py",
                     board.door_dir / "KORVA.DAT", "200000", "5"], check=True)
-    whole = run(board, f"/EXPORT:{kind}")
-    assert whole.returncode == 0
-    proc = subprocess.Popen([board.kvdbm, f"/EXPORT:{kind}"], cwd=board.door_dir,
-                            env=board.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    return board
+
+
+def pipe_is_full(read_end):
+    """Whether the pipe holds all it can (a page short at most): its writer
+    waits for a reader."""
+    held = struct.unpack("i", fcntl.ioctl(read_end, termios.FIONREAD, b"\0" * 4))[0]
+    return held >= fcntl.fcntl(read_end, fcntl.F_GETPIPE_SZ) - 4096
+
+
+@pytest.mark.parametrize("signum", [signal.SIGTERM, signal.SIGHUP, signal.SIGINT],
+                         ids=["SIGTERM", "SIGHUP", "SIGINT"])
+@pytest.mark.parametrize("kind", ["JSON", "CSV"])
+def test_a_signal_ends_an_export_whose_reader_does_not_read(big_board, kind, signum):
+    # `kvdbm /EXPORT:JSON | less` left open, a stalled network pipe: the
+    # reader holds the pipe and never reads. The export ends at once, with
+    # the signal's status, whichever of its threads the signal reaches.
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen([big_board.kvdbm, f"/EXPORT:{kind}"], cwd=big_board.door_dir,
+                            env=big_board.env(), stdin=subprocess.DEVNULL, stdout=write_end,
                             stderr=subprocess.PIPE, start_new_session=True)
-    time.sleep(0.7)  # the pipe is full: the export waits in a write
-    proc.send_signal(signal.SIGTERM)
-    out, err = proc.communicate(timeout=30)
-    assert proc.returncode == 128 + signal.SIGTERM
-    assert err.decode() == "kvdbm: Ended by signal 15\n"
-    assert len(out) < len(whole.stdout)
+    os.close(write_end)
+    try:
+        deadline = time.monotonic() + 60
+        while not pipe_is_full(read_end) and proc.poll() is None:
+            assert time.monotonic() < deadline, "the export never filled the pipe"
+            time.sleep(0.01)
+        assert proc.poll() is None  # it waits in a write
+        proc.send_signal(signum)
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            pytest.fail(f"signal {int(signum)} did not end the export while its reader did not read")
+        assert proc.returncode == 128 + signum
+        assert proc.stderr.read().decode() == f"kvdbm: Ended by signal {int(signum)}\n"
+    finally:
+        os.close(read_end)
+        proc.stderr.close()
+
+
+@pytest.mark.parametrize("kind", ["JSON", "CSV"])
+def test_a_reader_that_goes_ends_the_export_quietly(big_board, kind):
+    # `kvdbm /EXPORT:JSON | head -c 100`: as other commands of a pipeline,
+    # the export ends without a word, with status 0.
+    done = subprocess.run(["bash", "-c", f"set -o pipefail; {big_board.kvdbm} /EXPORT:{kind} | "
+                           "head -c 100"], cwd=big_board.door_dir, env=big_board.env(),
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    assert (done.returncode, len(done.stdout), done.stderr) == (0, 100, b"")
+
+
+def test_an_export_to_a_full_disk_fails_with_its_reason(big_board):
+    with open("/dev/full", "wb") as full:
+        done = subprocess.run([big_board.kvdbm, "/EXPORT:CSV"], cwd=big_board.door_dir,
+                              env=big_board.env(), stdin=subprocess.DEVNULL, stdout=full,
+                              stderr=subprocess.PIPE, timeout=60)
+    assert done.returncode == 1
+    assert done.stderr == (b"kvdbm: the export could not be written to standard output "
+                           b"(no space left on device)\n")

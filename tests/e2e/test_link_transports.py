@@ -89,9 +89,10 @@ def test_telnet_options_and_floods(sessions, link_echo):
     assert replies == bytes([harness.IAC, harness.WONT, 39, harness.IAC, harness.DONT, 34])
     # CR LF and CR NUL from the client are one Enter each.
     s.send_raw(b"a\r\nb\r\x00c")
-    time.sleep(0.3)
-    s.pump(0.2)
-    assert bytes(s.caller.raw).endswith(b"a\rb\rc")
+    deadline = time.monotonic() + 10
+    while not bytes(s.caller.raw).endswith(b"a\rb\rc"):
+        assert time.monotonic() < deadline, bytes(s.caller.raw[-40:])
+        s.pump(0.05)
 
 
 def test_utf8_caller(sessions, link_echo):

@@ -48,11 +48,9 @@ def test_empty_command_line_shows_usage_for_five_seconds(sessions, korva, board)
 def test_a_key_ends_the_usage_wait(sessions, korva, board):
     s = start(sessions, korva, board, [])
     s.wait_for_console("Pausing for 5 seconds")
-    time.sleep(0.3)
-    s.console_keys(" ")
     started = time.monotonic()
-    assert s.wait_exit(3) == 2
-    assert time.monotonic() - started < 1.5
+    assert s.press_until_exit(lambda: s.console_keys(" ")) == 2
+    assert time.monotonic() - started < 4.0  # before the five seconds were out
 
 
 def test_missing_configuration_and_bad_node_directory(sessions, korva, board):

@@ -24,7 +24,7 @@ TEST(TransferDatabase, HeaderFieldsSitAtTheirOffsets) {
   for (int k = 0; k < 28; ++k) bytes += le32(k == 27 ? 70000 : 3 * k);
   bytes += "SPAR";
   bytes += le16(5115) + le16(-2) + le32(123456789) + le32(86399);
-  bytes += "reserved-bytes";
+  bytes += "reserved-b" + le32(0);
   ASSERT_EQ(bytes.size(), 144u);
 
   const DatabaseHeader h = DatabaseHeader::parse(bytes);
@@ -37,6 +37,38 @@ TEST(TransferDatabase, HeaderFieldsSitAtTheirOffsets) {
   EXPECT_EQ(h.lastTransferTime, 86399);
   // Unused bytes come back exactly as they were read.
   EXPECT_EQ(h.serialize(), bytes);
+}
+
+// The log position: its low 32 bits where the format has always kept it,
+// the high 32 at 140, which older versions leave zero.
+TEST(TransferDatabase, LogOffsetTakesSixtyFourBits) {
+  const struct {
+    int64_t low, high;
+    int64_t offset;
+  } cases[] = {
+      {123456789, 0, 123456789},
+      {0x7FFFFFFF, 0, 0x7FFFFFFF},
+      // Negative as an int32: an older version past 2 GiB meant this.
+      {0xFFFFFFFE, 0, 0xFFFFFFFE},
+      {0x80000000, 0, 0x80000000},
+      {16, 1, (int64_t{1} << 32) + 16},
+      {0x80000000, 1, (int64_t{1} << 32) + 0x80000000},
+      {0, 0x12345, int64_t{0x12345} << 32},
+      {0xFFFFFFFF, -1, -1},  // damage: no place to resume
+  };
+  for (const auto& c : cases) {
+    std::string bytes = DatabaseHeader{}.serialize();
+    bytes.replace(122, 4, le32(c.low));
+    bytes.replace(140, 4, le32(c.high));
+    const DatabaseHeader h = DatabaseHeader::parse(bytes);
+    EXPECT_EQ(h.logOffset, c.offset) << c.low << " " << c.high;
+    EXPECT_EQ(h.serialize(), bytes) << c.offset;
+    // The fingerprint beside it stays as it was.
+    DatabaseHeader stamped = h;
+    stamped.reservedBytes = "KF12345678";
+    EXPECT_EQ(DatabaseHeader::parse(stamped.serialize()).logOffset, c.offset);
+    EXPECT_EQ(stamped.serialize().substr(130, 10), "KF12345678");
+  }
 }
 
 TEST(TransferDatabase, HeaderVersionAcceptance) {

@@ -57,7 +57,7 @@ class NewDate : public test::ManagerTest {
     h.firstTransferDate = firstDate;
     h.lastTransferDate = 9000;
     h.logOffset = 777;
-    h.reservedBytes = "reserved-bytes";
+    h.reservedBytes = "reserved-b";
     original = test::databaseImage({test::makeRecord("A.ZIP", 3), test::makeRecord("B.ZIP")}, h);
     tp.files.addFile("KORVA.DAT", original);
   }

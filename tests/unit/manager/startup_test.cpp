@@ -8,6 +8,7 @@
 #include "manager/host_values.h"
 #include "manager/manager_fixture.h"
 #include "manager/switches.h"
+#include "support/forwarding_files.h"
 
 namespace korva::manager {
 namespace {
@@ -170,6 +171,32 @@ TEST_F(Startup, TheMarkerExistsWhileACommandRuns) {
   EXPECT_FALSE(manager.run.backupOff);
   EXPECT_TRUE(run("/PURGE /NOBAK"));
   EXPECT_TRUE(manager.run.backupOff);  // /NOBAK switches the backup off for the run
+}
+
+// A door takes KORVA.DBM for a run at work only while a kvdbm holds the
+// directory's lock: the lock comes first, so that no door ever finds the
+// marker of a run without its lock. A marker left by a killed run is made
+// this run's and goes at its end.
+TEST_F(Startup, TheMarkerIsMadeUnderTheRunsLockAndAStaleOneGoes) {
+  struct Watching : test::ForwardingFiles {
+    using ForwardingFiles::ForwardingFiles;
+    int create(const std::string& path) override {
+      if (path == "KORVA.DBM") {
+        heldAtCreate = false;
+        lockHeld(".", heldAtCreate);
+      }
+      return ForwardingFiles::create(path);
+    }
+    bool heldAtCreate = false;
+  } files{tp.files};
+  platform::Platform watched{files,   tp.clock,   display,   tp.keyboard,
+                             tp.link, tp.printer, tp.system, tp.waiter};
+  tp.files.addFile("KORVA.DBM", "");  // left by a run that was killed
+  Manager m(watched, &stops, parseCommandLine({"/TOP"}));
+  EXPECT_EQ(exitStatus([&] { runManager(m, kRecording); }), kExitDone);
+  EXPECT_TRUE(files.heldAtCreate);
+  EXPECT_TRUE(markerWhileRunning);
+  EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
 }
 
 TEST_F(Startup, SwitchesAndHostValues) {

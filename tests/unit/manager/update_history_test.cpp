@@ -86,7 +86,7 @@ TEST(UpdateHistory, OldDatabaseWithoutFingerprintNeverCountsALineTwice) {
       log({download("12-01-26", "10:05", "A.ZIP"), download("12-01-26", "10:02", "A.ZIP")});
   std::string db = runCommand("", text, 2);
   DatabaseHeader h = headerOf(db);
-  h.reservedBytes = std::string(14, '\0');
+  h.reservedBytes = std::string(10, '\0');
   db = h.serialize() + db.substr(kHeaderSize);
   text += log({download("12-01-26", "10:07", "A.ZIP")});
   EXPECT_EQ(counts(runCommand(db, text, 2)), (Counts{{"A.ZIP", 3}}));

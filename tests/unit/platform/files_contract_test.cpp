@@ -259,19 +259,29 @@ TEST_P(FilesContract, RenameReplacesAndAnOpenReaderKeepsTheOldFile) {
 TEST_P(FilesContract, AnExclusiveLockIsHeldUntilItsHandleCloses) {
   put("KORVA.CNF", "CNF");
   for (const std::string& locked : {root, path("KORVA.CNF")}) {
+    bool held = true;
+    ASSERT_EQ(files().lockHeld(locked, held), kOk) << locked;
+    EXPECT_FALSE(held) << locked;
     int first = -1, second = -1;
     ASSERT_EQ(files().lockExclusive(locked, first), kOk) << locked;
     EXPECT_EQ(files().lockExclusive(locked, second), kSharingViolation) << locked;
+    // Asked about, it is held; asking takes nothing from it.
+    ASSERT_EQ(files().lockHeld(locked, held), kOk) << locked;
+    EXPECT_TRUE(held) << locked;
     char c;
     size_t done = 0;
     EXPECT_NE(files().read(first, &c, 1, done), kOk) << locked;  // it holds, it reads nothing
     EXPECT_EQ(get("KORVA.CNF"), "CNF");
     ASSERT_EQ(files().close(first), kOk);
+    ASSERT_EQ(files().lockHeld(locked, held), kOk) << locked;
+    EXPECT_FALSE(held) << locked;
     ASSERT_EQ(files().lockExclusive(locked, second), kOk) << locked;
     files().close(second);
   }
   int h = -1;
   EXPECT_EQ(files().lockExclusive(path("NONE.TXT"), h), kFileNotFound);
+  bool held = false;
+  EXPECT_EQ(files().lockHeld(path("NONE.TXT"), held), kFileNotFound);
 }
 
 TEST_P(FilesContract, CreateTruncatesAndTimesCanBeSet) {

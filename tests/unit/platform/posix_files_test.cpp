@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/errno_map.h"
 #include "support/files_under_test.h"
@@ -107,14 +109,40 @@ TEST_F(PosixFilesTest, AnExclusiveLockHoldsAcrossProcessesUntilItsOwnerEnds) {
       {{'C', dir.path}});
   ASSERT_EQ(child.openResult, kOk);
   int h = -1;
+  bool held = false;
+  EXPECT_EQ(files.lockHeld("C:\\", held), kOk);
+  EXPECT_TRUE(held);
   EXPECT_EQ(files.lockExclusive(dir.path, h), kSharingViolation);
   EXPECT_EQ(h, -1);
   // The lock is not a share lock: files in the directory open as before.
   writeFile(dir.path + "/KORVA.DAT", "DB");
   ASSERT_EQ(files.open("C:\\KORVA.DAT", kReadWrite, kCompatibility, h), kOk);
   files.close(h);
-  child.finish();
+  child.finish();  // killed, as it were: the kernel lets go of both
+  EXPECT_EQ(files.lockHeld(dir.path, held), kOk);
+  EXPECT_FALSE(held);
   EXPECT_EQ(files.lockExclusive(dir.path, h), kOk);
+}
+
+// A door asks whether a kvdbm holds the directory as often as callers ask
+// for profiles; a kvdbm that starts meanwhile must never find the lock
+// taken by the question.
+TEST_F(PosixFilesTest, AskingWhetherTheLockIsHeldNeverMakesItFail) {
+  std::atomic<bool> done{false};
+  std::thread asker([&] {
+    PosixFiles own{DosPathMap({{'C', dir.path}})};
+    bool held = false;
+    while (!done.load()) own.lockHeld("C:\\", held);
+  });
+  int refused = 0;
+  for (int i = 0; i < 2000; ++i) {
+    int h = -1;
+    if (files.lockExclusive(dir.path, h) != kOk) ++refused;
+    if (h >= 0) files.close(h);
+  }
+  done = true;
+  asker.join();
+  EXPECT_EQ(refused, 0);
 }
 
 // A named pipe with no writer, a device or a directory where a file is

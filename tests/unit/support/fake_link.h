@@ -31,7 +31,8 @@ class FakeLink : public platform::Link {
     if (!lost) sent += bytes;
   }
   bool carrierLost() override { return isOpen && lost; }
-  bool onStandardIo(int port) const override { return standardIo && port == 0; }
+  bool onStandardIo(int port) const override { return socket < 0 && standardIo && port == 0; }
+  void useSocket(int descriptor) override { socket = descriptor; }
   bool dataWaiting() override { return !incoming.empty(); }
   int receiveByte() override {
     if (incoming.empty()) return 0;
@@ -56,6 +57,7 @@ class FakeLink : public platform::Link {
   std::function<void()> beforeReceive;  // runs as each typed byte is taken
   bool lost = false;
   bool standardIo = false;  // port 0 is standard I/O, as on a real board
+  int socket = -1;          // the socket a drop file named
   bool openResult = true;
   int irqAnswer = 4;
   bool isOpen = false;

@@ -18,8 +18,9 @@ class FakeSystem : public platform::System {
   std::string programPath() override { return program; }
   int64_t freeMemory() override { return memory; }
   int usableProcessors() override { return processors; }
-  int runProgram(const std::string& program, const std::vector<std::string>& args) override {
-    runs.push_back({program, args});
+  int runProgram(const std::string& program, const std::vector<std::string>& args,
+                 const platform::ProgramStreams& streams) override {
+    runs.push_back({program, args, streams.input, streams.output});
     return 0;
   }
   void reportFailure(const std::string& line) override { failures.push_back(line); }
@@ -31,6 +32,8 @@ class FakeSystem : public platform::System {
   struct Run {
     std::string program;
     std::vector<std::string> args;
+    int input = -1;
+    int output = -1;
   };
   std::vector<Run> runs;
   std::vector<std::string> failures;  // lines reportFailure was given

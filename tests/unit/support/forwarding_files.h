@@ -35,6 +35,9 @@ class ForwardingFiles : public platform::Files {
   int lockExclusive(const std::string& path, int& handle) override {
     return target_.lockExclusive(path, handle);
   }
+  int lockHeld(const std::string& path, bool& held) override {
+    return target_.lockHeld(path, held);
+  }
   int list(const std::string& spec, std::vector<platform::DirEntry>& found) override {
     return target_.list(spec, found);
   }

@@ -307,6 +307,17 @@ int MemoryFiles::lockExclusive(const std::string& path, int& handle) {
   return kOk;
 }
 
+int MemoryFiles::lockHeld(const std::string& path, bool& held) {
+  const std::string cp = canonical(path);
+  if (cp != "/") {
+    if (int err = parentError(cp)) return err;
+    if (find(cp) == nullptr) return kFileNotFound;
+  }
+  held = false;
+  for (const auto& [number, open] : handles_) held = held || open.lockKey == key(cp);
+  return kOk;
+}
+
 int MemoryFiles::list(const std::string& spec, std::vector<DirEntry>& found) {
   found.clear();
   const std::string cp = canonical(spec);

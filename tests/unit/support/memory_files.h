@@ -51,6 +51,7 @@ class MemoryFiles : public platform::Files {
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int lockExclusive(const std::string& path, int& handle) override;
+  int lockHeld(const std::string& path, bool& held) override;
   int list(const std::string& spec, std::vector<platform::DirEntry>& found) override;
   int listNames(const std::string& spec, std::vector<platform::DirEntry>& found) override;
   bool isDirectory(const std::string& path) override;

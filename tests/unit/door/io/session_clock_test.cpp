@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/fake_clock.h"
 
 namespace korva::door {
@@ -45,6 +47,26 @@ TEST(SessionClock, TimeRollsOverMidnightOnce) {
   clock.update();
   EXPECT_FALSE(clock.rollOverMidnight());
   EXPECT_TRUE(clock.timeUsedUp());
+}
+
+TEST(SessionClock, WithoutALimitTheTimeIsNeverUp) {
+  test::FakeClock fake;
+  SessionClock clock(fake);
+  fake.setTime(23, 0, 0);
+  clock.start(0, true);
+  EXPECT_EQ(clock.minutesLeftText(), "none");
+  fake.setTime(23, 59, 59);
+  clock.update();
+  EXPECT_FALSE(clock.timeUsedUp());
+  EXPECT_EQ(clock.secondsLeft(), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(clock.minutesLeftText(), "none");
+  // 0 minutes with a limit are used up within the second.
+  SessionClock limited(fake);
+  fake.setTime(12, 0, 0);
+  limited.start(0);
+  fake.setTime(12, 0, 1);
+  limited.update();
+  EXPECT_TRUE(limited.timeUsedUp());
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(DownloadFlags, FlaggingGrowsTheStuffText) {
   EXPECT_EQ(t.flags.stuffText(), "FLAG AB.ZIP B.ZIP ");
 }
 
-TEST(DownloadFlags, ANameWithABlankGoesToTheFlagCommandOnly) {
+TEST(DownloadFlags, ANameWithABlankGoesToTheFlagAndSendCommandsOnly) {
   ListingDoor stuffOnly;
   EXPECT_NE(flag(stuffOnly, "My Long Document Name.pdf")
                 .find("\r\nMy Long Document Name.pdf cannot be flagged: the board would read its "
@@ -89,6 +89,13 @@ TEST(DownloadFlags, ANameWithABlankGoesToTheFlagCommandOnly) {
   EXPECT_EQ(command.profile.flaggedText, "Yes     ");
   EXPECT_NE(flag(command, "MY LONG DOCUMENT NAME.PDF").find("has already been flagged!"),
             std::string::npos);
+
+  // The send command takes the file by its path, one argument too.
+  ListingDoor send;
+  send.fakes.system.env[kSendCommandVariable] = "/usr/bin/sz";
+  send.profile.foundPath = "C:\\FILES\\";
+  EXPECT_NE(flag(send, "two words.zip").find("will be flagged for download"), std::string::npos);
+  EXPECT_EQ(send.flags.paths(), (std::vector<std::string>{"C:\\FILES\\two words.zip"}));
 }
 
 TEST(DownloadFlags, NothingToFlag) {

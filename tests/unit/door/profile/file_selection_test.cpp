@@ -2,23 +2,65 @@
 
 #include "door/profile/profile_fixture.h"
 #include "platform/files.h"
+#include "support/forwarding_files.h"
 #include "support/manager_open.h"
 
 namespace korva::door {
 namespace {
 
-class FileSelection : public ProfileFixture {};
+class FileSelection : public ProfileFixture {
+ protected:
+  // A kvdbm at work: it holds the directory's lock, then makes its marker.
+  void kvdbmAtWork() {
+    int lock = -1;
+    ASSERT_EQ(tp.files.lockExclusive("C:\\KORVA", lock), platform::kOk);
+    tp.files.addFile("C:\\KORVA\\KORVA.DBM", "");
+  }
+};
 
 constexpr const char* kBusy = "The database is being updated.  Try again in a few minutes.";
+constexpr const char* kStale = "KORVA.DBM left by a stopped KVDBM: database read";
 
 TEST_F(FileSelection, UpdateMarkerRefusesBeforeAnyPrompt) {
-  tp.files.addFile("C:\\KORVA\\KORVA.DBM", "");
+  kvdbmAtWork();
   EXPECT_FALSE(select());
   std::string out = sent();
   EXPECT_NE(out.find(kBusy), std::string::npos);
   EXPECT_EQ(out.find("Filename?"), std::string::npos);
   EXPECT_TRUE(door.terminal.held());
   EXPECT_FALSE(door.database.isOpen());
+}
+
+// KORVA.DBM left by a kvdbm that was killed (no kvdbm holds the directory):
+// the database is read, and the caller log says so once a session.
+TEST_F(FileSelection, AMarkerNoKvdbmHoldsIsStale) {
+  tp.files.addFile("C:\\KORVA\\KORVA.DBM", "");
+  type("FILE.ZIP");
+  EXPECT_FALSE(select());
+  EXPECT_NE(sent().find("Name FILE.ZIP by"), std::string::npos);
+  type("FILE.ZIP");
+  EXPECT_FALSE(select());
+  EXPECT_NE(sent().find("Name FILE.ZIP by"), std::string::npos);
+  const std::string log = callerLog();
+  ASSERT_NE(log.find(kStale), std::string::npos);
+  EXPECT_EQ(log.find(kStale, log.find(kStale) + 1), std::string::npos);
+  EXPECT_TRUE(tp.files.exists("C:\\KORVA\\KORVA.DBM"));  // the door deletes nothing of kvdbm's
+}
+
+// Where the file system cannot tell whether a kvdbm holds the directory,
+// the marker is taken at its word.
+TEST_F(FileSelection, AMarkerWhoseLockCannotBeToldRefuses) {
+  struct Untold : test::ForwardingFiles {
+    using ForwardingFiles::ForwardingFiles;
+    int lockHeld(const std::string&, bool&) override { return platform::kOtherError; }
+  } files{tp.files};
+  platform::Platform untold{files,   tp.clock,   tp.display, tp.keyboard,
+                            tp.link, tp.printer, tp.system,  tp.waiter};
+  CommandDoor other{untold, caller(), boardSettings()};
+  tp.files.addFile("C:\\KORVA\\KORVA.DBM", "");
+  EXPECT_TRUE(other.database.beingUpdated(other.context));
+  tp.files.remove("C:\\KORVA\\KORVA.DBM");
+  EXPECT_FALSE(other.database.beingUpdated(other.context));
 }
 
 TEST_F(FileSelection, DatabaseHeldByTheManagerRefusesToo) {
@@ -102,7 +144,7 @@ TEST_F(FileSelection, ManagerStartingDuringThePromptIsToldAsBusy) {
   // The manager takes the database while the caller types the name: the
   // lookup finds it held and the caller is told to come back.
   tp.link.beforeReceive = [&] {
-    if (tp.link.incoming.size() == 1) tp.files.addFile("C:\\KORVA\\KORVA.DBM", "");
+    if (tp.link.incoming.size() == 1) kvdbmAtWork();
   };
   type("FILE.ZIP");
   EXPECT_FALSE(select());

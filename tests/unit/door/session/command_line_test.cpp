@@ -53,6 +53,25 @@ TEST(CommandLine, SwitchesAsSubstringsOfTheRest) {
   }
 }
 
+TEST(CommandLine, ConferenceSwitch) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {"k.cnf /node/ /STDIO /CONF:0", 0},
+      {"k.cnf /node/ /conf:12/stdio", 12},
+      {"k.cnf /node/ /CONF: /CONF:7", 7},
+      {"k.cnf /node/ /CONF:65535", 65535},
+      {"k.cnf /node/ /CONF:65536", std::nullopt},
+      {"k.cnf /node/ /CONF:x", std::nullopt},
+      {"k.cnf /node/", std::nullopt},
+  };
+  for (const auto& [tail, conference] : cases) {
+    EXPECT_EQ(parseCommandLine(tail).conference, conference) << tail;
+  }
+  // A Synchronet door line whose node directory %N comes after it.
+  const CommandLine line = parseCommandLine("k.cnf /CONF:0 /sbbs/node1/");
+  EXPECT_EQ(line.secondWord, "");
+  EXPECT_TRUE(isSwitchWord("/CONF:3"));
+}
+
 TEST(CommandLine, SwitchTextIsCutAt96Characters) {
   const CommandLine line = parseCommandLine("k.cnf /L" + std::string(100, ' ') + "NOBEEP");
   EXPECT_EQ(line.switchText.size(), 96u);

@@ -170,6 +170,8 @@ TEST_F(CommandLoopTest, EmptyAnswersReturnToThePrompt) {
 TEST_F(CommandLoopTest, OnlyTheFirstLetterSelectsTheCommand) {
   values.config.usesDatabase = true;
   takeValues();
+  int kvdbmLock = -1;  // a kvdbm at work
+  ASSERT_EQ(tp.files.lockExclusive("C:\\KORVA", kvdbmLock), platform::kOk);
   tp.files.addFile("C:\\KORVA\\KORVA.DBM", "");
   const std::string bytes = run("SX\r\r");
   EXPECT_NE(bytes.find("The database is being updated.  Try again in a few minutes."),

@@ -88,6 +88,29 @@ TEST(HostSessionImage, NodeNumberAndItsWidth) {
   EXPECT_EQ(none.nodeWidth, 2);
 }
 
+// Only bytes after 144 hold a node field: Synchronet's 144 bytes end with
+// the sub-board at 143-144, which is no node number.
+TEST(HostSessionImage, NodeFieldOnlyAfterPosition144) {
+  DropImage synchronet(144);
+  synchronet.set(112, "\xFF").set(143, std::string("\x03\x00", 2));
+  const DropFile s = read(synchronet);
+  EXPECT_EQ(s.nodeNumber, 255);
+  EXPECT_EQ(s.nodeNumberText, "255");
+  EXPECT_EQ(s.conferenceNumber, 3);
+  DropImage icy(148);
+  icy.set(112, "\xFF").set(147, std::string("\x00\x01", 2));
+  EXPECT_EQ(read(icy).nodeNumber, 256);
+}
+
+// PCBoard writes the port as its digit, icy_board as a byte.
+TEST(HostSessionImage, ComPortAsCharacterOrByte) {
+  const std::pair<std::string, int> cases[] = {{"1", 1},    {"0", 0},    {"4", 4},
+                                               {"\x01", 1}, {"\x08", 8}, {std::string(1, '\0'), 0}};
+  for (const auto& [byte, port] : cases) {
+    EXPECT_EQ(read(DropImage().set(126, byte)).comPort, port) << int(byte[0]);
+  }
+}
+
 TEST(HostSessionImage, ConferenceIsUnsigned) {
   EXPECT_EQ(read(DropImage().set(143, "\xFF\xFF")).conferenceNumber, 65535);
 }
@@ -243,6 +266,19 @@ TEST(UserBlock, ReadsFieldsAndShortBlocks) {
 
   EXPECT_EQ(blockLengthOf(std::string(6, ' ') + std::string("\xDA\x00", 2)), 218);
   EXPECT_EQ(blockLengthOf("short"), 0);
+}
+
+// Synchronet's expiry of a user without one is 1 January 1970: none.
+TEST(UserBlock, ExpiryOf1970IsNone) {
+  std::string block(218, '\0');
+  block.replace(182, 2, std::string("\xE0\x63", 2));  // 25568
+  block.replace(105, 2, std::string("\x14\x00", 2));
+  block.replace(184, 2, std::string("\x0A\x00", 2));
+  const UserRecord user = readUserBlock(block);
+  EXPECT_EQ(user.expirationDate, 0);
+  EXPECT_EQ(securityAfterSubscription(user, 1, 46012), 20);
+  block.replace(182, 2, std::string("\xE1\x63", 2));  // 25569, a day later, is a date
+  EXPECT_EQ(securityAfterSubscription(readUserBlock(block), 1, 46012), 10);
 }
 
 TEST(SubscriptionRule, OnlyAnEndedSubscriptionLowersTheLevel) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <optional>
 
 #include "door/session/session_fixture.h"
@@ -233,7 +234,10 @@ TEST_F(SessionEndTest, StuffFileThatCannotBeWrittenIsToldEverywhere) {
 
 TEST_F(SessionEndTest, FlagCommandThatCannotBeRunIsLogged) {
   struct NoPrograms : test::FakeSystem {
-    int runProgram(const std::string&, const std::vector<std::string>&) override { return -1; }
+    int runProgram(const std::string&, const std::vector<std::string>&,
+                   const platform::ProgramStreams&) override {
+      return -1;
+    }
   } system;
   platform::Platform p2{tp.files, tp.clock,   tp.display, tp.keyboard,
                         tp.link,  tp.printer, system,     tp.waiter};
@@ -283,6 +287,40 @@ TEST_F(SessionEndTest, ExitStatusTellsHowTheRunEnded) {
     }
     EXPECT_EQ(status, c.status) << c.stop << " " << c.given;
   }
+}
+
+// A failure nothing in the run expected (here the files throw as the menu
+// is read) ends it through the shutdown, never std::terminate: the caller,
+// the caller log and standard error are told, the flagged files are still
+// handed over, the caller's line is closed, and the status is 1.
+TEST_F(SessionEndTest, AFailureNothingExpectedEndsThroughTheShutdown) {
+  struct ThrowingFiles : test::ForwardingFiles {
+    using ForwardingFiles::ForwardingFiles;
+    int open(const std::string& path, int access, int share, int& handle) override {
+      if (path.find("KVMNU") != std::string::npos) throw std::bad_alloc();
+      return ForwardingFiles::open(path, access, share, handle);
+    }
+  } files{tp.files};
+  platform::Platform throwing{files,   tp.clock,   tp.display, tp.keyboard,
+                              tp.link, tp.printer, tp.system,  tp.waiter};
+  tp.files.addFile("C:\\PCB\\CALLER1", "");
+  tp.files.addFile(values.displayFiles.menuFile, "THE MENU\r\n");
+  values.host.callerLogPath = "C:\\PCB\\CALLER1";
+  DoorSession other{throwing};
+  other.takeValues(values);
+  other.terminal().startClock(60);
+  flag(other, {"A.ZIP"});
+  tp.link.isOpen = true;
+  EXPECT_EQ(other.runToEnd([&] { other.runCommands(); }), kExitFailed);
+  const std::string told = sent();
+  EXPECT_NE(told.find("Internal error: not enough memory"), std::string::npos);
+  EXPECT_LT(told.find("Internal error"), told.find(ansiEsc("[37;0m")));  // then the colour reset
+  EXPECT_EQ(tp.link.closes, 1);
+  EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP \r");
+  EXPECT_NE(tp.files.contents("C:\\PCB\\CALLER1")->find("Internal error: not enough memory"),
+            std::string::npos);
+  ASSERT_EQ(tp.system.failures.size(), 1u);
+  EXPECT_EQ(tp.system.failures[0], "korva: Internal error: not enough memory");
 }
 
 }  // namespace

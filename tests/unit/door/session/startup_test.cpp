@@ -81,11 +81,11 @@ struct Board {
   }
 
   // Runs the door to its end; false when it ended some other way.
-  bool run(const std::string& tail) {
+  bool run(const std::string& tail, bool linkNamed = false) {
     platform = std::make_unique<platform::Platform>(t.platform());
     session = std::make_unique<DoorSession>(*platform);
     try {
-      session->run(DoorArguments{parseCommandLine(tail), t.system.getEnv("PCB")});
+      session->run(DoorArguments{parseCommandLine(tail), t.system.getEnv("PCB"), linkNamed});
     } catch (const ProgramExit& exit) {
       status = exit.status;
       return true;
@@ -247,6 +247,64 @@ TEST(DoorStartup, LocalCallerOpensNoLink) {
   EXPECT_EQ(b.t.link.opens, 0);
   EXPECT_TRUE(b.session->terminal().flags().displayOn);
   EXPECT_EQ(b.session->values().input.localAttribute, 7);
+}
+
+// icy_board writes "Local" for every caller, and a DOOR32.SYS host comm
+// type 0: the link the sysop names carries a remote caller all the same.
+TEST(DoorStartup, ANamedLinkCarriesARemoteCallerWhateverTheSpeedSays) {
+  for (const bool named : {false, true}) {
+    Board b;
+    put(b.drop, 19, "Local");
+    b.writeAll();
+    b.t.waiter.at(1000, [&] { b.t.link.lost = true; });
+    ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1 /STDIO", named));
+    EXPECT_EQ(b.t.link.opens, named ? 1 : 0);
+    EXPECT_EQ(b.session->values().localSession, !named);
+    EXPECT_FALSE(b.session->values().host.drop.localCaller);
+  }
+}
+
+// icy_board runs a door with no words in the directory it wrote the drop
+// files to.
+TEST(DoorStartup, NoWordsBesideADropFileIsTheHostsStart) {
+  Board b;
+  b.writeAll();
+  b.t.files.addFile("C:\\PCB\\NODE1\\KORVA.CNF", b.config);
+  b.t.files.setCurrentDirectory("C:\\PCB\\NODE1");
+  b.t.waiter.at(1000, [&] { b.t.link.lost = true; });
+  ASSERT_TRUE(b.run("", true));
+  EXPECT_EQ(b.session->values().configPath, "./KORVA.CNF");
+  EXPECT_EQ(b.session->values().nodeRoot, "./");
+  EXPECT_EQ(b.session->values().host.drop.callerName.substr(0, 8), "JOHN DOE");
+  EXPECT_EQ(b.t.link.opens, 1);
+}
+
+TEST(DoorStartup, HostConfigurationNamedInKorvaCnf) {
+  Board b;
+  b.writeAll();
+  const std::string text = *b.t.files.contents("C:\\PCB\\NODE1\\PCBOARD.DAT");
+  b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.DAT");
+  b.t.files.addFile("C:\\PCB\\MAIN.DAT", text);
+  put(b.config, 1001, "C:\\PCB\\MAIN.DAT");
+  b.t.files.addFile("C:\\KORVA\\KORVA.CNF", b.config);
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.session->values().host.callerLogPath, "C:\\PCB\\CALLER1");
+  b.t.files.remove("C:\\PCB\\MAIN.DAT");
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.t.system.failures.back(), "korva: Error: C:\\PCB\\MAIN.DAT (File not found)");
+}
+
+TEST(DoorStartup, ASecondRunOnTheSameDropFileIsTurnedAway) {
+  Board b;
+  b.writeAll();
+  int other = -1;
+  ASSERT_EQ(b.t.files.lockExclusive("C:\\PCB\\NODE1\\PCBOARD.SYS", other), 0);
+  ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+  EXPECT_EQ(b.status, kExitBusy);
+  EXPECT_NE(b.t.link.sent.find("The door is in use on another node."), std::string::npos);
+  EXPECT_EQ(b.t.system.failures.back(),
+            "korva: another run of the door has the drop file C:\\PCB\\NODE1\\PCBOARD.SYS: "
+            "give each node a door directory of its own");
 }
 
 TEST(DoorStartup, UtilityModeNeedsNoHostFiles) {
