@@ -48,7 +48,8 @@ void showNotFound(const Request& r) {
 // Whether `path` holds the file in any case; the name then becomes the one
 // the disk holds, in the case typed when the path holds that case too.
 bool holdsFile(Request& r, const std::string& path) {
-  const std::string onDisk = path.empty() ? std::string() : r.door.files.plainFileName(path + r.name);
+  const std::string onDisk =
+      path.empty() ? std::string() : r.door.files.plainFileName(path + r.name);
   if (onDisk.empty()) return false;
   r.p.foundPath = path;
   r.name = onDisk;

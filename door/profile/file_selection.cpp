@@ -2,6 +2,7 @@
 // refuses what may not be profiled, and hands the rest to the profile.
 #include <string>
 
+#include "common/host_own_names.h"
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
@@ -48,11 +49,13 @@ std::string askFileName(CommandContext& door) {
 }
 
 // Refusals of the name itself, which show it in capitals as every answer
-// was shown; each is written to the caller log as shown.
+// was shown; each is written to the caller log as shown. In icy_board's
+// areas a name starting with "." is the host's (its file base), never a
+// caller's file.
 bool nameAccepted(CommandContext& door, const std::string& name) {
   std::string refusal;
   bool blankLineFirst = true;
-  if (!validateFileName(name)) {
+  if (!validateFileName(name) || (door.settings.icyAreas && isHostOwnName(name))) {
     refusal = "(" + printableText(upperCase(name)) + ") is an invalid filename!";
     blankLineFirst = !door.settings.ppeMode;
   } else if (isBlockedName(door.settings.blockedNames, name)) {

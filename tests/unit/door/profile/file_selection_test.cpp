@@ -112,6 +112,19 @@ TEST_F(FileSelection, RefusalsAskAgainAndAreLogged) {
   }
 }
 
+TEST_F(FileSelection, ANameStartingWithADotIsTheHostsWhereTheHostSaysSo) {
+  door.settings.defaultExtension = ".ZIP";
+  type(".profile");
+  type("");
+  EXPECT_FALSE(select());
+  EXPECT_NE(sent().find("(.PROFILE) not found on disk!"), std::string::npos);
+  door.settings.icyAreas = true;  // icy_board keeps each area's file base in ".icy"
+  type(".icy");
+  type("");
+  EXPECT_FALSE(select());
+  EXPECT_NE(sent().find("(.ICY) is an invalid filename!"), std::string::npos);
+}
+
 TEST_F(FileSelection, DefaultExtensionAndAcceptedName) {
   door.settings.defaultExtension = ".ZIP";
   type("file");
