@@ -12,7 +12,8 @@ import time
 
 import pytest
 
-from board_builder import REPO, Board, Transfer
+from board_builder import REPO, Board, IcyBoard, Transfer
+from host_runs import plain_env
 
 PROMPT = "Your command? "
 NAME_PROMPT = "Filename for Transfer Profile (Enter)=none? "
@@ -292,3 +293,35 @@ def test_uploader_report_of_long_names(sessions, tmp_path):
     assert lines[row + 1] == f"My Long Doc{MARK}   03-01-26    03-06-26          2"
     assert lines[row + 2] == "  ument Name.pdf"
     answer(s, "", PROMPT)
+
+
+def test_started_as_icy_board_starts_it(sessions, tmp_path):
+    # icy_board logs the names as they are on disk, with four-digit years,
+    # and starts the door with no words, on pipes, in its directory.
+    board = IcyBoard(tmp_path / "icy")
+    board.write(config={**CONFIG, "databaseType": 1}, transfers=[
+        Transfer("(U)", "MARY SMITH", "08-01-2026", "21:40", DOCUMENT),
+        Transfer("(D)", "JOHN DOE", "08-14-2026", "21:05", DOCUMENT.upper()),
+        Transfer("(D)", "ANN LEE", "09-02-2026", "07:55", DOCUMENT),
+        Transfer("(D)", "JOHN DOE", "09-03-2026", "10:00", KERNEL)])
+    board.add_icy_file(DOCUMENT, b"d" * 700)
+    board.add_icy_file(KERNEL, b"k" * 900)
+    s = sessions([board.door_program], transport="pipes", env=plain_env(),
+                 cwd=board.door_dir)
+    s.wait_for(PROMPT.strip())
+    answer(s, "X", PROMPT)
+    got = plain(profile(s, "my long document name.pdf"))
+    assert f"Transfer Profile of {DOCUMENT}" in got
+    assert figure(got, "Uploaded by    : ") == "MARY"
+    assert figure(got, "Downloads      : ") == "2"
+    assert figure(got, "Size           : ") == "700"
+    got = plain(profile(s, KERNEL.upper()))
+    assert f"Transfer Profile of {KERNEL}" in got and figure(got, "Downloads      : ") == "1"
+    assert f"{KERNEL} will be flagged" in plain(answer(s, "F", PROMPT))
+    # The area's own file base is icy's, never a caller's file.
+    answer(s, "S", NAME_PROMPT)
+    assert "(.ICY) is an invalid filename!" in plain(answer(s, ".icy", NAME_PROMPT))
+    answer(s, "", PROMPT)
+    s.keys("\r")
+    assert s.wait_exit(5) == 0
+    assert (board.door_dir / "PCBSTUFF.KBD").read_bytes() == f"FLAG {KERNEL} \r".encode()
