@@ -1,29 +1,31 @@
 #!/usr/bin/python3
 """kvdbm /EXPORT:JSON and /EXPORT:CSV of a database of RECORDS records (default
-4,000,000) against `cat` of that database, in this run and on this machine.
+4,000,000) against `cat` of that database, in this run, on the given cores.
 
 Builds KORVA.DAT in WORK with bench/gen_database.py, then times, the runs of
-the three commands taking turns (median of REPEAT, output to /dev/null):
+the three commands taking turns (output to /dev/null, the database in the
+page cache), each the best of REPEAT runs with the range beside it:
 
   baseline  cat KORVA.DAT
   json      kvdbm /EXPORT:JSON
   csv       kvdbm /EXPORT:CSV
 
-and prints the times and the ratios to cat (the goal: at most 3). It also
-exports a database of a quarter of the records and prints both peak memory
-sizes: an export streams, so the two stay alike.
+and prints the ratios to cat (goal: at most 2), the processor time's ratio
+beside them and each export's peak memory, also for a database of a quarter
+of the records: an export streams, so the two stay alike.
 
-usage: export_bench.py [--records N] [--work DIR] [--build DIR] [--repeat N]
+usage: export_bench.py [--records N] [--work DIR] [--build DIR] [--repeat N] [--cores LIST]
 """
 import argparse
 import os
-import statistics
 import subprocess
 import sys
-import time
+
+import bench_runs
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+GOALS = {"json": 2, "csv": 2}
 
 
 def database(work, records):
@@ -37,52 +39,48 @@ def database(work, records):
     return folder
 
 
-def timed(command, cwd):
-    """Wall seconds and peak resident kilobytes of one run."""
-    with open(os.devnull, "wb") as sink:
-        before = time.perf_counter()
-        proc = subprocess.Popen(command, cwd=cwd, stdout=sink, stdin=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-        seconds = time.perf_counter() - before
-    if status != 0:
-        sys.exit(f"{command} failed with status {status}")
-    return seconds, usage.ru_maxrss
+def commands(build):
+    kvdbm = os.path.join(build, "kvdbm")
+    return {"cat": ["cat", "KORVA.DAT"], "json": [kvdbm, "/EXPORT:JSON"],
+            "csv": [kvdbm, "/EXPORT:CSV"]}
+
+
+def measure(folder, build, cores, machine, repeat):
+    """Series of the three commands, their runs taking turns."""
+    cmds = commands(build)
+    runs = {name: [] for name in cmds}
+    once = lambda name: bench_runs.run(cmds[name], cores, cwd=folder, machine=machine)  # noqa: E731
+    for name in cmds:  # one warm-up each: the file in the page cache
+        once(name)
+    for _ in range(repeat):
+        for name in cmds:
+            runs[name].append(once(name))
+    return {name: bench_runs.Series(r, bench_runs.run(cmds[name], cores, cwd=folder, peak=True).peak_mb)
+            for name, r in runs.items()}
 
 
 def main():
-    ap = argparse.ArgumentParser()
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--records", type=int, default=4_000_000)
-    ap.add_argument("--work", default="/tmp/kvbench-export")
+    ap.add_argument("--work", default=os.path.join(HERE, "data", "export"))
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
     ap.add_argument("--repeat", type=int, default=7)
+    bench_runs.add_cores_switch(ap)
     args = ap.parse_args()
-    kvdbm = os.path.join(args.build, "kvdbm")
+    cores = bench_runs.Cores(args.cores)
+    machine = bench_runs.Machine(cores)
     big = database(args.work, args.records)
     small = database(args.work, args.records // 4)
-
-    commands = {"cat": ["cat", "KORVA.DAT"], "json": [kvdbm, "/EXPORT:JSON"],
-                "csv": [kvdbm, "/EXPORT:CSV"]}
-    times = {name: [] for name in commands}
-    peaks = {}
-    for name, command in commands.items():  # one warm-up each: the file in the page cache
-        timed(command, big)
-    for _ in range(args.repeat):
-        for name, command in commands.items():
-            seconds, peak = timed(command, big)
-            times[name].append(seconds)
-            peaks[name] = max(peaks.get(name, 0), peak)
-    small_peaks = {name: timed(commands[name], small)[1] for name in ("json", "csv")}
-
-    base = statistics.median(times["cat"])
-    size = os.path.getsize(os.path.join(big, "KORVA.DAT"))
-    print(f"KORVA.DAT of {args.records} records ({size} bytes), median of {args.repeat} runs")
-    print(f"  cat            {base:8.3f} s")
-    for name in ("json", "csv"):
-        t = statistics.median(times[name])
-        print(f"  /EXPORT:{name.upper():5} {t:8.3f} s   {t / base:5.2f} x cat (goal <= 3)   "
-              f"peak {peaks[name] / 1024:6.1f} MiB ({small_peaks[name] / 1024:.1f} MiB for "
-              f"{args.records // 4} records)")
-    print(f"  ({os.cpu_count()} processors; load {os.getloadavg()[0]:.1f})")
+    series = measure(big, args.build, cores, machine, args.repeat)
+    cmds = commands(args.build)
+    small_peak = {name: bench_runs.run(cmds[name], cores, cwd=small, peak=True).peak_mb for name in GOALS}
+    table = bench_runs.Table(f"KORVA.DAT of {args.records} records, on {cores.describe()}", machine)
+    for name, goal in GOALS.items():
+        table.add(f"/EXPORT:{name.upper()}, {args.records // 1_000_000}M records, vs cat", series[name],
+                  "cat", series["cat"], goal,
+                  f"{small_peak[name]:.1f} MB for {args.records // 4} records")
+    print("\n" + table.text())
 
 
 if __name__ == "__main__":

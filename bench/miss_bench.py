@@ -11,11 +11,15 @@ case the disk might hold it in. In this run and on this machine:
   baseline  `ls -f` of the area: the processor time of reading the directory
             once, which is what every miss cost when each read the directory.
 
-Prints the ratio (goal: well below 1, a miss far cheaper than a listing).
+Both are processor times by their nature (a request's share of the door's
+run), measured on the first of the cores --cores gives (default: those this
+run may use). Prints the ratio (goal: well below 1, a miss far cheaper than
+a listing) and the load average.
 
-usage: miss_bench.py [--files N] [--misses N] [--work DIR] [--build DIR]
+usage: miss_bench.py [--files N] [--misses N] [--work DIR] [--build DIR] [--cores LIST]
 """
 import argparse
+import atexit
 import os
 import subprocess
 import sys
@@ -27,6 +31,8 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools"))
 
 import harness  # noqa: E402
+sys.path.insert(0, str(ROOT / "bench"))
+import bench_runs  # noqa: E402
 from board_builder import Board  # noqa: E402
 
 PROMPT = "Your command? "
@@ -52,10 +58,8 @@ def make_area(board, files):
     return area
 
 
-def listing_seconds(area):
-    ls = subprocess.Popen(["ls", "-f", str(area)], stdout=subprocess.DEVNULL)
-    _, _, usage = os.wait4(ls.pid, 0)
-    return usage.ru_utime + usage.ru_stime
+def listing_seconds(area, cores, machine):
+    return bench_runs.run(["ls", "-f", area], cores, machine=machine).cpu
 
 
 def request(s, name):
@@ -78,17 +82,21 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--files", type=int, default=100_000)
     parser.add_argument("--misses", type=int, default=200)
-    parser.add_argument("--work", default="/tmp/kvbench-miss")
+    parser.add_argument("--work", default=str(ROOT / "bench" / "data" / "miss"))
     parser.add_argument("--build", default=str(ROOT / "build" / "release"))
+    bench_runs.add_cores_switch(parser)
     args = parser.parse_args()
+    cores = bench_runs.Cores(args.cores).one()
+    machine = bench_runs.Machine(cores)
 
     board = Board(Path(args.work) / "board", build=args.build)
+    atexit.register(bench_runs.forget_short_root, board)
     board.write(config={"commandPrompt": PROMPT, "databaseType": 1, "profileLogMode": 0},
                 user={"securityLevel": 110})
     area = make_area(board, args.files)
-    listing = min(listing_seconds(area) for _ in range(5))
+    listing = min(listing_seconds(area, cores, machine) for _ in range(5))
 
-    s = harness.start([board.korva, *board.door_args()], transport="socket",
+    s = harness.start([*cores.taskset(), board.korva, *board.door_args()], transport="socket",
                       env=harness.door_env(board, KORVA_CONSOLE="none"), cwd=board.door_dir,
                       console=False)
     try:
@@ -109,6 +117,7 @@ def main():
     print(f"door, per miss        {per_miss * 1000:9.3f} ms processor")
     print(f"miss / listing        {per_miss / listing if listing else float('inf'):9.4f}"
           " (goal: well below 1)")
+    print(machine.note())
     return 0
 
 

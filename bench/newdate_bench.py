@@ -10,9 +10,11 @@ Builds a board in WORK with a KORVA.DAT from bench/gen_database.py, then:
             field shows (best of REPEAT); and the part after the date was
             typed (the change itself and the exit).
 
-Prints both times and the ratios; the goal is newdate <= 3 x cp.
+Both run on the cores given by --cores (default: those this run may use),
+wall time against wall time. Prints both times and the ratios (the goal is
+newdate <= 3 x cp) and the load average.
 
-usage: newdate_bench.py [--records N] [--work DIR] [--build DIR] [--repeat N]
+usage: newdate_bench.py [--records N] [--work DIR] [--build DIR] [--repeat N] [--cores LIST]
 """
 import argparse
 import os
@@ -30,6 +32,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 from manager_board import host_config, korva_cnf  # noqa: E402
+import bench_runs  # noqa: E402
 
 
 def best(times):
@@ -39,10 +42,13 @@ def best(times):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--records", type=int, default=1_000_000)
-    ap.add_argument("--work", default="/tmp/kvbench-newdate")
+    ap.add_argument("--work", default=os.path.join(HERE, "data", "newdate"))
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
     ap.add_argument("--repeat", type=int, default=5)
+    bench_runs.add_cores_switch(ap)
     args = ap.parse_args()
+    cores = bench_runs.Cores(args.cores)
+    machine = bench_runs.Machine(cores)
 
     kvdbm = os.path.join(args.build, "kvdbm")
     os.makedirs(args.work, exist_ok=True)
@@ -61,13 +67,11 @@ def main():
     size = os.path.getsize(db)
 
     copy = os.path.join(args.work, "COPY.DAT")
-    cp_times = []
-    for _ in range(args.repeat):
+    def no_copy():
         if os.path.exists(copy):
             os.remove(copy)
-        t = time.perf_counter()
-        subprocess.run(["cp", db, copy], check=True)
-        cp_times.append(time.perf_counter() - t)
+    cp_times = [r.wall for r in bench_runs.best(args.repeat, no_copy, ["cp", db, copy], cores,
+                                               machine=machine).runs]
     os.remove(copy)
 
     env = dict(os.environ, PCBDAT=os.path.join(args.work, "PCBOARD.DAT"))
@@ -76,7 +80,7 @@ def main():
     for i in range(args.repeat):
         date = "01-%02d-95" % (i + 1)
         t = time.perf_counter()
-        child = pexpect.spawn(kvdbm, ["/NEWDATE"], cwd=args.work, env=env,
+        child = pexpect.spawn("taskset", ["-c", cores.text(), kvdbm, "/NEWDATE"], cwd=args.work, env=env,
                               dimensions=(25, 80), timeout=30)
         child.delaybeforesend = None  # pexpect would sleep 50 ms before each send
         child.expect("MM-DD-YY")
@@ -100,6 +104,7 @@ def main():
     print(f"kvdbm /NEWDATE run:     {run_t * 1000:8.1f} ms  ratio {run_t / cp_t:5.2f} x cp")
     print(f"  after the date typed: {change_t * 1000:8.1f} ms  ratio {change_t / cp_t:5.2f} x cp")
     print("goal: at most 3 x cp:", "met" if run_t <= 3 * cp_t else "MISSED")
+    print(machine.note())
 
 
 if __name__ == "__main__":

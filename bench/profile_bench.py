@@ -1,42 +1,52 @@
 #!/usr/bin/python3
 """The door's profile of a rare file against the machine's own substring search.
 
-Builds a board in WORK (a short path: the log's path must fit KORVA.CNF),
-a transfer log of LINES lines (bench/gen_log.py) with one upload of the rare
-file near its end, and a KORVA.DAT of RECORDS records (bench/gen_database.py)
-that holds the file and whose logOffset leaves the last 1% of the log. Then,
-in this run and on this machine:
+Builds in WORK (a short path: the log's path must fit KORVA.CNF) a transfer
+log of LINES lines (bench/gen_log.py) with one upload of the rare file near
+its end, and a board whose download area holds that file. A remote caller
+on a socket (no sysop console) asks for the file's profile; the time runs
+from the Enter after the name to the profile at the caller, wall clock, the
+best of REPEAT runs:
 
-  A  the door (local utility mode, database type 1: the whole log scanned)
-     profiles the file; baseline: grep -F -c NAME over the same log;
-  B  the same profile with database type 3; baseline: run A.
+  A  database type 1: the whole log is scanned; baselines rg -F -c NAME (it
+     maps the log) and rg --no-mmap -F -c NAME (it reads the log through
+     read() as the door does) over the same log, whole processes;
+  B  database type 3, with a KORVA.DAT of RECORDS records (bench/
+     gen_database.py) that holds the file and whose logOffset leaves the
+     last 1% of the log; baseline: run A.
 
-Each figure is the best of REPEAT runs. With the sysop's console (a terminal
-the bench reads), the time runs from the start of the door to the profile on
-its screen, start-up and the terminal's round trip included. Without a
-console (KORVA_CONSOLE=none) it is the door's processor time until it waits
-for the next command, against grep's processor time. Prints the ratios and
-the door's peak memory in A, and the ratios of A without a console to
-ripgrep on one core (rg -F -c, and rg --no-mmap -F -c, which reads the log
-through read() as the door does), when ripgrep is installed.
+The door and ripgrep run on the first of the given cores (--cores); this
+script, the caller, on the others. The door's processor time and peak memory
+are its own (/proc while it waits at the next prompt).
 
 usage: profile_bench.py [--lines N] [--records N] [--work DIR] [--build DIR]
+                        [--repeat N] [--cores LIST]
 """
 import argparse
 import datetime
 import os
+import select
 import shutil
 import struct
 import subprocess
 import sys
 import time
 
-import pexpect
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+
+import bench_runs  # noqa: E402
+import harness  # noqa: E402
+from board_builder import Board  # noqa: E402
+
 RARE = "RARE0001.ZIP"
 MARKER = "PROFILE-SHOWN"
+COMMAND_PROMPT = "Command? "
+NAME_PROMPT = "Profile which file? "
+ZIPPY_PROMPT = "Search for? "
 
 
 def generate_log(path, lines):
@@ -96,167 +106,167 @@ def generate_database(path, records, log_path):
     return offset
 
 
-def write_config(build, board, database_type, log_path):
-    text = "\n".join([
-        "configFormat = 22",
-        "databaseType = %d" % database_type,
-        "transferLogPath = %s" % log_path,
-        "unknownUploaderText = NONE",
-        "profileLogMode = 0",
-        "archiveInspection = 2",
-    ]) + "\n"
-    cnf = os.path.join(board, "KORVA.CNF")
-    subprocess.run([os.path.join(build, "kvconf"), "write", "-", cnf], input=text.encode(),
-                   check=True)
-
-
-def make_board(build, work, database_type, log_path):
-    board = os.path.join(work, "type%d" % database_type)
-    os.makedirs(board, exist_ok=True)
-    with open(os.path.join(board, "INFO"), "wb") as f:
+def make_board(work, build, database_type, log_path, extra=None):
+    """A board for a remote caller of security 110 (Zippy allowed) whose
+    download area holds the rare file; INFO ends with the marker."""
+    board = Board(os.path.join(work, "board%d" % database_type), build=build)
+    config = {"databaseType": database_type, "transferLogPath": log_path,
+              "commandPrompt": COMMAND_PROMPT, "fileNamePrompt": NAME_PROMPT,
+              "zippyPrompt": ZIPPY_PROMPT,
+              "profileLogMode": 0, "privilegedSecurity": 100, "archiveInspection": 2,
+              "unknownUploaderText": "NONE", **(extra or {})}
+    board.write(config=config, drop={"colorGraphics": True, "ansiCapable": True},
+                user={"securityLevel": 110, "pageLength": 23})
+    board.add_file(RARE, b"R" * 4096)
+    for name in os.listdir(board.door_dir):
+        if name.startswith("INFO"):
+            os.remove(os.path.join(board.door_dir, name))
+    with open(os.path.join(board.door_dir, "INFO"), "wb") as f:
         f.write(b"@FILENAME@ by @UPLOADNAME@, @NUMBERDOWN@ downloads\r\n" + MARKER.encode() + b"\r\n")
-    write_config(build, board, database_type, log_path)
     return board
 
 
-def run_door(build, board):
-    """Seconds until the profile is on the screen, and the peak memory in KB."""
-    usage = os.path.join(board, "usage.txt")
-    child = pexpect.spawn("/usr/bin/time",
-                          ["-o", usage, "-f", "%M", os.path.join(build, "korva"), "KORVA.CNF", RARE, "/L"],
-                          cwd=board, dimensions=(25, 80),
-                          env=dict(os.environ, TERM="ansi", KORVA_PROGRAM_DIR=board))
-    start = time.perf_counter()
-    child.expect(MARKER, timeout=600)
-    elapsed = time.perf_counter() - start
-    # Enter at every prompt until the door ends (the command loop ends on an
-    # empty command).
-    for _ in range(20):
-        child.send("\r")
-        if child.expect([pexpect.EOF, pexpect.TIMEOUT], timeout=2) == 0:
-            break
-    child.close(force=True)
-    with open(usage) as f:
-        peak_kb = int(f.read().split()[-1])
-    return elapsed, peak_kb
+def wait_sent(session, text, timeout):
+    """Reads the caller's side of the socket until `text` came; the bytes go
+    to no terminal emulator, which would be slower than the door. The sysop's
+    console, when there is one, is read as it comes and passed over."""
+    deadline = time.monotonic() + timeout
+    mark = text.encode("cp437")
+    received = b""
+    fds = [fd for fd in (session.fd, session.console_fd) if fd is not None]
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select(fds, [], [], 0.5)
+        for fd in ready:
+            try:
+                data = os.read(fd, 1 << 16)
+            except OSError:  # the terminal's other side closed
+                data = b""
+            if fd != session.fd:
+                if not data:
+                    fds.remove(fd)
+                continue
+            if not data:
+                raise TimeoutError(text + " (the door ended)")
+            received = received[-len(mark):] + data
+            if mark in received:
+                return
+    raise TimeoutError(text)
 
 
-def cpu_seconds(pid):
-    """Processor time of a running process, in nanoseconds' precision."""
-    with open("/proc/%d/schedstat" % pid) as f:
-        return int(f.read().split()[0]) / 1e9
-
-
-def peak_memory_kb(pid):
-    for line in open("/proc/%d/status" % pid):
+def door_figures(pid):
+    """Processor seconds and peak resident MB of the running door, its own."""
+    with open(f"/proc/{pid}/schedstat") as f:  # nanoseconds; the door is one thread
+        cpu = int(f.read().split()[0]) / 1e9
+    peak = 0.0
+    for line in open(f"/proc/{pid}/status"):
         if line.startswith("VmHWM:"):
-            return int(line.split()[1])
-    return 0
+            peak = int(line.split()[1]) / 1024
+    return cpu, peak
 
 
-def run_door_headless(build, board, log_size):
-    """Processor seconds until the door waits for input, and its peak memory
-    in KB; the door is stopped then, as nobody is there to type."""
-    door = subprocess.Popen([*one_core(), os.path.join(build, "korva"), "KORVA.CNF", RARE, "/L"],
-                            cwd=board,
-                            env=dict(os.environ, KORVA_PROGRAM_DIR=board, KORVA_CONSOLE="none"),
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    used, still = -1.0, 0
-    while still < 5:
-        time.sleep(0.02)
-        now = cpu_seconds(door.pid)
-        still = still + 1 if now == used and now > 0 else 0
-        used = now
-    peak_kb = peak_memory_kb(door.pid)
-    read_bytes = next(int(line.split()[1]) for line in open("/proc/%d/io" % door.pid)
-                      if line.startswith("rchar:"))
-    assert read_bytes >= log_size, "the door stopped before reading the log (%d bytes)" % read_bytes
-    door.kill()
-    door.wait()
-    return used, peak_kb
+def remote_request(board, cores, machine, setup, request, done_text, console=False):
+    """One remote caller's request timed from its last Enter to `done_text`
+    at the caller: the door on cores.one(), this script on cores.rest().
+    With `console`, the door draws its local screen on a terminal too."""
+    own = os.sched_getaffinity(0)
+    cores.rest().pin()
+    s = harness.start([*cores.one().taskset(), board.korva, *board.door_args()], transport="socket",
+                      env=dict(board.env(), TERM="ansi"), cwd=board.door_dir, console=console)
+    try:
+        wait_sent(s, COMMAND_PROMPT, 30)
+        for text, reply in setup:
+            s.send(text)
+            wait_sent(s, reply, 30)
+        s.send(request)
+        time.sleep(0.2)
+        cpu_before, _ = door_figures(s.proc.pid)
+        machine.before()
+        start = time.perf_counter()
+        s.send("\r")
+        wait_sent(s, done_text, 600)
+        wall = time.perf_counter() - start
+        cpu, peak = door_figures(s.proc.pid)
+        machine.after(wall, cpu - cpu_before)
+        return bench_runs.Run(wall, cpu - cpu_before, peak)
+    finally:
+        s.close()
+        os.sched_setaffinity(0, own)
 
 
-def best(runs, repeat):
-    results = [runs() for _ in range(repeat)]
-    return min(results, key=lambda r: r[0])
+def profile_run(board, cores, machine):
+    return remote_request(board, cores, machine, [("S\r", NAME_PROMPT)], RARE, MARKER)
 
 
-def grep_count(log_path, command=("grep", "-F", "-c")):
-    """Wall and processor seconds of grep -F -c (or another counting search)."""
-    start = time.perf_counter()
-    grep = subprocess.Popen([*command, RARE, log_path], stdout=subprocess.DEVNULL)
-    _, _, usage = os.wait4(grep.pid, 0)
-    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime
-
-
-def one_core():
-    """taskset for one processor this process may use (the last: other work
-    on a shared machine is often pinned to the first ones). The door without
-    a console and ripgrep run on it alike."""
-    return ("taskset", "-c", str(max(os.sched_getaffinity(0))))
-
-
-def ripgrep_baselines(log_path, repeat, search=grep_count):
-    """The best wall and processor seconds of rg -F -c on one core, reading
-    the log as it likes (a memory map) and through read() as the door does;
-    None without ripgrep."""
+def ripgrep(log_path, text, cores, machine, repeat):
+    """rg -F -c and rg --no-mmap -F -c on cores.one(), or {} without rg."""
     if shutil.which("rg") is None:
-        return None
-    result = {}
-    for name, flags in (("rg -F -c", ()), ("rg --no-mmap -F -c", ("--no-mmap",))):
-        runs = [search(log_path, (*one_core(), "rg", *flags, "-F", "-c")) for _ in range(repeat)]
-        result[name] = (min(wall for wall, _ in runs), min(cpu for _, cpu in runs))
-    return result
+        return {}
+    return {name: bench_runs.best(repeat, bench_runs.nothing, ["rg", *flags, "-F", "-c", text, log_path],
+                                  cores.one(), machine=machine)
+            for name, flags in (("rg -F -c", ()), ("rg --no-mmap -F -c", ("--no-mmap",)))}
+
+
+class DoorInputs:
+    """The log and the two boards, made once in `work` (a short_work name);
+    remove() takes away the short names in /tmp."""
+
+    def __init__(self, work, build, lines, records):
+        self.work = work
+        self.log = os.path.join(work, "DOWNLOAD.TXT")
+        generate_log(self.log, lines)
+        self.type1 = make_board(work, build, 1, self.log)
+        self.type3 = make_board(work, build, 3, self.log)
+        dat = self.type3.door_dir / "KORVA.DAT"
+        stamp = str(dat) + ".made"
+        if not os.path.exists(stamp) or open(stamp).read() != "%d %d" % (lines, records):
+            generate_database(str(dat), records, self.log)
+            with open(stamp, "w") as f:
+                f.write("%d %d" % (lines, records))
+
+    def remove(self):
+        for board in (self.type1, self.type3):
+            bench_runs.forget_short_root(board)
+        shutil.rmtree(os.path.dirname(self.work), ignore_errors=True)
+
+
+def short_work(work):
+    """`work` under a short name (a link in /tmp): the log's path must fit
+    KORVA.CNF. The caller removes the link's folder."""
+    import tempfile
+    os.makedirs(work, exist_ok=True)
+    alias = os.path.join(tempfile.mkdtemp(prefix="kv", dir="/tmp"), "d")
+    os.symlink(os.path.abspath(work), alias)
+    return alias
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--lines", type=int, default=10_000_000)
     parser.add_argument("--records", type=int, default=1_000_000)
-    parser.add_argument("--work", default="/tmp/kvbench-profile")
+    parser.add_argument("--work", default=os.path.join(HERE, "data", "door"))
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
     parser.add_argument("--repeat", type=int, default=5)
+    bench_runs.add_cores_switch(parser)
     args = parser.parse_args()
-    build = os.path.abspath(args.build)
-
-    os.makedirs(args.work, exist_ok=True)
-    log_path = os.path.join(args.work, "DOWNLOAD.TXT")
-    generate_log(log_path, args.lines)
-    type1 = make_board(build, args.work, 1, log_path)
-    type3 = make_board(build, args.work, 3, log_path)
-    offset = generate_database(os.path.join(type3, "KORVA.DAT"), args.records, log_path)
-    log_size = os.path.getsize(log_path)
-
-    grep_count(log_path)  # the log in the page cache for everyone
-    grep_runs = [grep_count(log_path) for _ in range(args.repeat)]
-    grep_time = min(wall for wall, _ in grep_runs)
-    grep_cpu = min(cpu for _, cpu in grep_runs)
-    door1_time, console_peak_kb = best(lambda: run_door(build, type1), args.repeat)
-    door1_cpu, peak_kb = best(lambda: run_door_headless(build, type1, log_size), args.repeat)
-    door3_time, _ = best(lambda: run_door(build, type3), args.repeat)
-    door3_cpu, _ = best(lambda: run_door_headless(build, type3, log_size // 100), args.repeat)
-    ripgrep = ripgrep_baselines(log_path, args.repeat)
-
-    print("log: %d lines, %.0f MB; database: %d records, %.1f%% of the log after logOffset"
-          % (args.lines, log_size / 1e6, args.records, 100.0 * (log_size - offset) / log_size))
-    print("grep -F -c                    %7.3f s wall, %7.3f s processor" % (grep_time, grep_cpu))
-    print("profile, type 1, console      %7.3f s wall       ratio to grep   %5.2f (goal <= 1)"
-          % (door1_time, door1_time / grep_time))
-    print("profile, type 1, no console   %7.3f s processor  ratio to grep   %5.2f (goal <= 1)"
-          % (door1_cpu, door1_cpu / grep_cpu))
-    print("profile, type 3, console      %7.3f s wall       ratio to type 1 %5.3f (goal <= 0.05)"
-          % (door3_time, door3_time / door1_time))
-    print("profile, type 3, no console   %7.3f s processor  ratio to type 1 %5.3f (goal <= 0.05)"
-          % (door3_cpu, door3_cpu / door1_cpu))
-    print("peak memory, type 1           %7.1f MB with console, %.1f MB without (goal < 16)"
-          % (console_peak_kb / 1024.0, peak_kb / 1024.0))
-    if ripgrep is None:
-        print("ripgrep (rg) not found: no ratios to it")
-        return
-    for name, (wall, cpu) in ripgrep.items():
-        print("%-29s %7.3f s wall, %7.3f s processor, one core" % (name, wall, cpu))
-        print("profile, type 1, no console   ratio to %-18s %5.2f (goal <= 1)"
-              % (name, door1_cpu / cpu))
+    cores = bench_runs.Cores(args.cores)
+    machine = bench_runs.Machine(cores.one())
+    inputs = DoorInputs(short_work(args.work), os.path.abspath(args.build), args.lines, args.records)
+    try:
+        bench_runs.warm(inputs.log)
+        rg = ripgrep(inputs.log, RARE, cores, machine, args.repeat)
+        type1 = bench_runs.repeat(args.repeat, bench_runs.nothing,
+                                  lambda: profile_run(inputs.type1, cores, machine))
+        type3 = bench_runs.repeat(args.repeat, bench_runs.nothing,
+                                  lambda: profile_run(inputs.type3, cores, machine))
+    finally:
+        inputs.remove()
+    size = os.path.getsize(os.path.join(args.work, "DOWNLOAD.TXT"))
+    table = bench_runs.Table(f"log: {args.lines} lines, {size / 1e6:.0f} MB; door and rg on "
+                             f"{cores.one().describe()}", machine)
+    for name, series in rg.items():
+        table.add(f"A  profile, type 1, remote caller, vs {name}", type1, name, series, 1.0)
+    table.add("B  profile, type 3, remote caller, vs A", type3, "A", type1, 0.05)
+    print("\n" + table.text())
 
 
 if __name__ == "__main__":

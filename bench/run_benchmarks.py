@@ -9,13 +9,17 @@ measured on the same files in the same run:
   /PURGE against 200,000 files in 180 directories and 20
   index files                                                 vs  find + cp
 
-Prints each time, the ratio to its baseline and kvdbm's peak memory. Inputs
-are generated into --work (kept for the next run) unless they are there.
-Uses the release build ($KORVA_BUILD, default build/release).
+Each command and its baseline run on the cores given by --cores (default:
+those this run may use); wall time against wall time, best of REPEAT runs
+with the range beside it, the processor times' ratio and kvdbm's peak
+memory (wait4) beside that, the load average under the table. Inputs are
+generated into --work (kept for the next run) unless they are there. Uses
+the release build ($KORVA_BUILD, default build/release).
 
-usage: bench/run_benchmarks.py [--work DIR] [--repeat N] [--scale F]
+usage: bench/run_benchmarks.py [--work DIR] [--repeat N] [--scale F] [--cores LIST]
 """
 import argparse
+import atexit
 import os
 import shutil
 import subprocess
@@ -28,7 +32,8 @@ sys.path.insert(0, str(REPO / "tools"))
 sys.path.insert(0, str(HERE))
 
 from board_builder import Board  # noqa: E402
-from bench_runs import ManagerBoard, best, incremental_inputs, timed  # noqa: E402
+import bench_runs  # noqa: E402
+from bench_runs import ManagerBoard, incremental_inputs, nothing  # noqa: E402
 
 PY = sys.executable
 
@@ -60,18 +65,24 @@ def generate(work, scale):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--work", default="/tmp/kvb-mgrupdate")
+    parser.add_argument("--work", default=str(HERE / "data" / "mgrupdate"))
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--scale", type=float, default=1.0, help="input sizes, 1 = as above")
+    bench_runs.add_cores_switch(parser)
     args = parser.parse_args()
+    cores = bench_runs.Cores(args.cores)
+    machine = bench_runs.Machine(cores)
     work = Path(args.work)
     work.mkdir(parents=True, exist_ok=True)
     build = Path(os.environ.get("KORVA_BUILD", REPO / "build" / "release"))
     big, db, names, update_log, update_db, area_done = generate(work, args.scale)
 
     board = Board(work / "b", build=build)
-    if not (board.door_dir / "KORVA.CNF").exists():
-        board.write()
+    atexit.register(bench_runs.forget_short_root, board)
+    # Its host files name the board by this run's short name. DOWNLOAD.TXT is
+    # a link to a benchmark log: not written through.
+    board.transfer_log.unlink(missing_ok=True)
+    board.write()
     door = board.door_dir
     dat = door / "KORVA.DAT"
     env = board.env(KORVA_CONSOLE="none")
@@ -84,64 +95,63 @@ def main():
 
     runs = ManagerBoard(board)
     kvdbm, use_log, clean, stored = runs.kvdbm, runs.use_log, runs.clean, runs.stored
+    table = bench_runs.Table(f"kvdbm on {cores.describe()}, best of {args.repeat}", machine)
 
-    results = []
+    def best(prepare, cmd, **kw):
+        return bench_runs.best(args.repeat, prepare, cmd, cores, machine=machine, **kw)
 
-    def report(what, measured, baseline_name, baseline, goal):
-        ratio = measured[0] / baseline[0]
-        results.append((what, measured, baseline_name, baseline, ratio, goal))
-        print(f"{what:52s} {measured[0]:7.3f} s {measured[1]:6.1f} MB | {baseline_name:22s}"
-              f" {baseline[0]:7.3f} s | ratio {ratio:5.2f} (goal <= {goal})", flush=True)
+    def shell(text):
+        return ["sh", "-c", text]
 
-    nothing = lambda: None  # noqa: E731
+    def manager(prepare, *switches):
+        return best(prepare, kvdbm(*switches), cwd=door, env=env)
+
     subprocess.run(f"cat {big} {db} {update_log} > /dev/null", shell=True, check=True)
+    copy = work / "copy.dat"
 
     # 1. A new database from a long log.
     use_log(big)
-    wc = best(args.repeat, nothing, ["wc", "-l", str(big)])
-    report("/UPDATE new database, 5M lines", best(args.repeat, clean, kvdbm("/UPDATE", "/EVENT"),
-                                                  cwd=door, env=env), "wc -l log", wc, 3)
+    wc = best(nothing, ["wc", "-l", big])
+    table.add("/UPDATE new database, 5M lines", manager(clean, "/UPDATE", "/EVENT"), "wc -l", wc, 3)
     # 2. New lines into a large database, with and without the backup.
     use_log(update_log)
-    cp = best(args.repeat, nothing, ["cp", str(update_db), str(work / "copy.dat")])
+    cp = best(nothing, ["cp", update_db, copy])
     # The manager flushes its new database to the disk before it replaces
     # the old one; this is the same copy made durable.
-    cp_sync = best(args.repeat, os.sync, f"cp {update_db} {work / 'copy.dat'} && sync {work / 'copy.dat'}")
-    report("/UPDATE 100k new lines, 1M records", best(args.repeat, stored(update_db),
-           kvdbm("/UPDATE", "/EVENT"), cwd=door, env=env), "cp KORVA.DAT", cp, 3)
-    nobak = best(args.repeat, stored(update_db), kvdbm("/UPDATE", "/EVENT", "/NOBAK"), cwd=door,
-                 env=env)
-    report("/UPDATE 100k new lines, 1M records, /NOBAK", nobak, "cp KORVA.DAT", cp, 3)
-    report("/UPDATE 100k new lines, 1M records, /NOBAK", nobak, "cp + sync KORVA.DAT", cp_sync, 3)
+    cp_sync = bench_runs.best(args.repeat, os.sync, shell(f"cp {update_db} {copy} && sync {copy}"),
+                              cores, machine=machine)
+    table.add("/UPDATE 100k new lines, 1M records", manager(stored(update_db), "/UPDATE", "/EVENT"),
+              "cp", cp, 3)
+    nobak = manager(stored(update_db), "/UPDATE", "/EVENT", "/NOBAK")
+    table.add("/UPDATE 100k new lines, 1M records, /NOBAK", nobak, "cp", cp, 3)
+    table.add("/UPDATE 100k new lines, 1M records, /NOBAK", nobak, "cp + sync", cp_sync, 3)
     # 3. Nothing new: the database just updated.
     stored(update_db)()
-    timed(kvdbm("/UPDATE", "/EVENT", "/NOBAK"), cwd=door, env=env)
+    bench_runs.run(kvdbm("/UPDATE", "/EVENT", "/NOBAK"), cores, cwd=door, env=env)
     updated = work / "updated.dat"
     shutil.copy(dat, updated)
-    report("/UPDATE nothing new, 1M records", best(args.repeat, stored(updated),
-           kvdbm("/UPDATE", "/EVENT"), cwd=door, env=env), "cp KORVA.DAT", cp, 3)
-    report("/UPDATE nothing new, 1M records, /NOBAK", best(args.repeat, stored(updated),
-           kvdbm("/UPDATE", "/EVENT", "/NOBAK"), cwd=door, env=env), "cp KORVA.DAT", cp, 3)
+    table.add("/UPDATE nothing new, 1M records", manager(stored(updated), "/UPDATE", "/EVENT"), "cp", cp, 3)
+    table.add("/UPDATE nothing new, 1M records, /NOBAK",
+              manager(stored(updated), "/UPDATE", "/EVENT", "/NOBAK"), "cp", cp, 3)
     # 4. The top list.
     stored(db)()
-    cat = best(args.repeat, nothing, f"cat {dat} > /dev/null")
-    report("/TOP, 1M records", best(args.repeat, nothing, kvdbm("/TOP", "/EVENT"), cwd=door,
-                                    env=env), "cat KORVA.DAT", cat, 3)
+    with open(os.devnull, "wb") as sink:
+        cat = best(nothing, ["cat", dat], stdout=sink)
+    table.add("/TOP, 1M records", manager(nothing, "/TOP", "/EVENT"), "cat", cat, 3)
     # 5. The purge.
-    find_cp = best(args.repeat, nothing,
-                   f"find {board.files_dir} -type f > /dev/null && cp {db} {work / 'copy.dat'}")
+    find_cp = best(nothing, shell(f"find {board.files_dir} -type f > /dev/null && cp {db} {copy}"))
     # Most records go: the purge's safety limit is confirmed with /FORCE.
-    report("/PURGE 1M records, 200k files", best(args.repeat, stored(db),
-           kvdbm("/PURGE", "/EVENT", "/FORCE"), cwd=door, env=env), "find + cp", find_cp, 3)
-    purge = best(args.repeat, stored(db), kvdbm("/PURGE", "/EVENT", "/NOBAK", "/FORCE"), cwd=door,
-                 env=env)
-    report("/PURGE 1M records, 200k files, /NOBAK", purge, "find + cp", find_cp, 3)
-    find_stat = best(args.repeat, nothing, f"find {board.files_dir} -type f -printf '%s %t\\n' > /dev/null"
-                     f" && cp {db} {work / 'copy.dat'} && sync {work / 'copy.dat'}")
-    report("/PURGE 1M records, 200k files, /NOBAK", purge, "find with stat + cp + sync", find_stat, 3)
+    table.add("/PURGE 1M records, 200k files", manager(stored(db), "/PURGE", "/EVENT", "/FORCE"),
+              "find + cp", find_cp, 3)
+    purge = manager(stored(db), "/PURGE", "/EVENT", "/NOBAK", "/FORCE")
+    table.add("/PURGE 1M records, 200k files, /NOBAK", purge, "find + cp", find_cp, 3)
+    find_stat = best(nothing, shell(f"find {board.files_dir} -type f -printf '%s %t\\n' > /dev/null"
+                                    f" && cp {db} {copy} && sync {copy}"))
+    table.add("/PURGE 1M records, 200k files, /NOBAK", purge, "find with stat + cp + sync", find_stat, 3)
+    print("\n" + table.text())
     kept = (dat.stat().st_size - 144) // 48
     print(f"(the purge kept {kept} records)")
-    (work / "copy.dat").unlink(missing_ok=True)
+    copy.unlink(missing_ok=True)
 
 
 if __name__ == "__main__":

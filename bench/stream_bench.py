@@ -10,9 +10,13 @@ run and on this machine:
 
 Prints the bytes the door took and the ratio after / before (goal: 1.0, flat).
 
-usage: stream_bench.py [--seconds N] [--build DIR]
+The door runs on the cores --cores gives (default: those this run may use);
+the load average is printed under the table.
+
+usage: stream_bench.py [--seconds N] [--build DIR] [--cores LIST]
 """
 import argparse
+import atexit
 import sys
 import tempfile
 from pathlib import Path
@@ -22,6 +26,8 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(ROOT / "tools"))
 
 import harness  # noqa: E402
+sys.path.insert(0, str(ROOT / "bench"))
+import bench_runs  # noqa: E402
 from board_builder import Board  # noqa: E402
 
 PROMPT = "Your command? "
@@ -34,9 +40,9 @@ def memory_kib(pid, field):
     return 0
 
 
-def stream(board, transport, seconds):
+def stream(board, transport, seconds, cores):
     board.write_drop_file(comPort=1 if transport == "serial" else 0)
-    s = harness.start([board.korva, *board.door_args()], transport=transport,
+    s = harness.start([*cores.taskset(), board.korva, *board.door_args()], transport=transport,
                       env=harness.door_env(board, KORVA_CONSOLE="none"), cwd=board.door_dir,
                       com_port=1 if transport == "serial" else 0, console=False)
     try:
@@ -56,17 +62,22 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--build", default=str(ROOT / "build" / "release"))
+    bench_runs.add_cores_switch(parser)
     args = parser.parse_args()
+    cores = bench_runs.Cores(args.cores)
+    machine = bench_runs.Machine(cores)
     with tempfile.TemporaryDirectory() as tmp:
         board = Board(Path(tmp) / "board", build=args.build)
+        atexit.register(bench_runs.forget_short_root, board)
         board.write(config={"commandPrompt": PROMPT, "databaseType": 1}, host={89: "30"})
         print(f"{args.seconds:.0f} s of a caller who never stops sending")
         print(f"{'transport':10} {'bytes taken':>14} {'before KiB':>11} {'after KiB':>10}"
               f" {'peak KiB':>9} {'after/before':>13}")
         for transport in harness.TRANSPORTS:
-            sent, before, after, peak = stream(board, transport, args.seconds)
+            sent, before, after, peak = stream(board, transport, args.seconds, cores)
             print(f"{transport:10} {sent:14d} {before:11d} {after:10d} {peak:9d}"
                   f" {after / before:13.2f}")
+    print(machine.note())
     return 0
 
 

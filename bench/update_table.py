@@ -1,36 +1,41 @@
 #!/usr/bin/python3
-"""The speed table of kvdbm's /UPDATE and /TOP and of the door's log scans,
-each row against a baseline measured in the same run on the same cores:
+"""The speed table of kvdbm and of the door's log scans, each row against a
+baseline measured in the same run on the same cores, with the goal beside it:
 
-  /UPDATE /EVENT, new database, L lines, N names   vs wc -l LOG       goal 3x (10k, 200k), 6x (2M)
-  /UPDATE /EVENT, 100k new lines into 5M records   vs cp KORVA.DAT    goal 1.5x
-  door profile, type 1, rare file, 10M lines       vs rg -F -c        goal 1.0x (rg on one core)
-  Zippy, rare text, the same log                   vs rg -F -c        goal 1.0x (rg on one core)
-  /TOP, 5M records                                 vs cat KORVA.DAT   goal 2x
+  /UPDATE /EVENT, new database, 20M lines, 10k / 200k / 2M names  vs wc -l LOG    goal 2 / 2.5 / 4
+  /UPDATE /EVENT, new database, 2M lines, 100k names (a dense log
+      ending before today)                                        vs wc -l LOG    goal 3
+  /UPDATE /EVENT /NOBAK, 100k new lines into 5M records           vs cp KORVA.DAT goal 1.3 (keep)
+  /UPDATE /EVENT, the same with the backup                        vs cp KORVA.DAT goal 1.3
+  /TOP /EVENT, 5M records                                         vs cat KORVA.DAT goal 1.3
+  /EXPORT:JSON, /EXPORT:CSV, 4M records                           vs cat KORVA.DAT goal 2 / 2
+  door profile, type 1, rare file, 10M lines, 1 core              vs rg -F -c     goal 1.0
+  Zippy, the same log, remote caller / local screen drawn, 1 core vs rg -F -c     goal 1.0
 
-Each row runs on 2 cores (taskset -c 0,1, baseline too) and on all the
-cores this process may use; each figure is the best of REPEAT runs, with the
-log or database in the page cache. Then, per core setting, the cost of
-/UPDATE per line and per distinct name from a least-squares fit
-(time = fixed + a * lines + b * names) over the sizes. kvdbm's peak memory
-is printed beside each row.
+Every command runs on the cores given by --cores (default: those this run
+may use), the program and its baseline alike; the door's rows and ripgrep on
+the first of them (the script, as the caller, on the others). Wall time
+against wall time, each the best of REPEAT runs with the range of all runs
+beside it; the ratio of processor times (user + system) and the program's
+peak memory, both from the process itself (wait4), beside that. Inputs are
+in the page cache. After the /UPDATE rows, the cost per line and per
+distinct name from a least-squares fit over them (time = fixed + a * lines
++ b * names), and the memory a distinct name takes. The load average is
+printed beside the table, with a warning when the machine was busy.
 
-The logs (bench/gen_log.py: 1M, 5M and 20M lines; 10k, 200k and 2M names,
-wherever the names fit the lines) and databases are generated into
-bench/data (git-ignored) and kept for the next run; the door rows run
-bench/profile_bench.py and bench/zippy_bench.py on their own 10M-line log.
-Uses the release build ($KORVA_BUILD, default build/release).
+The logs (bench/gen_log.py) and databases are generated into bench/data
+(git-ignored) and kept for the next run. Uses the release build
+($KORVA_BUILD, default build/release).
 
-usage: bench/update_table.py [--lines 1M,5M,20M] [--names 10k,200k,2M] [--repeat N]
-                             [--rows update,incremental,door,top] [--cores 2,all]
+usage: bench/update_table.py [--cores 12,13] [--repeat N]
+                             [--rows update,dense,incremental,top,export,door]
 """
 import argparse
+import datetime
 import os
-import re
 import shutil
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -40,47 +45,33 @@ sys.path.insert(0, str(REPO / "tools"))
 sys.path.insert(0, str(HERE))
 
 from board_builder import Board  # noqa: E402
-from bench_runs import ManagerBoard, best, incremental_inputs  # noqa: E402
+import bench_runs  # noqa: E402
+from bench_runs import ManagerBoard, incremental_inputs, nothing, warm  # noqa: E402
 
 PY = "/usr/bin/python3"
-UPDATE_GOALS = {10_000: 3, 200_000: 3, 2_000_000: 6}
-
-
-def count(text):
-    """1M, 200k, 2000 ... as a number."""
-    scale = {"k": 1_000, "M": 1_000_000}
-    return int(float(text[:-1]) * scale[text[-1]]) if text[-1] in scale else int(text)
+UPDATE_GOALS = {10_000: 2, 200_000: 2.5, 2_000_000: 4}
 
 
 def short(n):
     return f"{n // 1_000_000}M" if n % 1_000_000 == 0 else f"{n // 1000}k" if n % 1000 == 0 else str(n)
 
 
-class Cores:
-    """A core setting: the taskset prefix of its commands."""
-
-    def __init__(self, name, cpus):
-        self.name, self.cpus = name, cpus
-
-    def wrap(self, cmd):
-        return ["taskset", "-c", self.cpus, *cmd] if self.cpus else list(cmd)
-
-
-def warm(*paths):
-    for p in paths:
-        with open(p, "rb") as f:
-            while f.read(1 << 24):
-                pass
-
-
-def make_log(lines, names):
-    path = DATA / f"log_{short(lines)}_{short(names)}.txt"
+def make_log(lines, names, start=None, days=None, tag=""):
+    path = DATA / f"log_{short(lines)}_{short(names)}{tag}.txt"
     if not path.exists():
         print(f"(writing {path.name})", flush=True)
+        extra = (["--start", start] if start else []) + (["--days", str(days)] if days else [])
         subprocess.run([PY, HERE / "gen_log.py", "--lines", str(lines), "--files", str(names),
-                        "--out", str(path) + ".part"], check=True)
+                        *extra, "--out", str(path) + ".part"], check=True)
         os.rename(str(path) + ".part", path)
     return path
+
+
+def dense_log():
+    """2M lines and 100k names over the 30 days that end the day before
+    yesterday (every line counts)."""
+    start = datetime.date.today() - datetime.timedelta(days=32)
+    return make_log(2_000_000, 100_000, start.isoformat(), 30, f"_dense_{start:%Y%m%d}")
 
 
 def make_database(records):
@@ -108,31 +99,14 @@ def make_incremental(records, new_lines):
     return stored, log
 
 
-class Table:
-    def __init__(self):
-        self.rows = []
-
-    def add(self, what, cores, measured, baseline_name, baseline, goal, peak=None):
-        ratio = measured / baseline
-        mark = "" if ratio <= goal else f"  misses by {ratio / goal:.1f}x"
-        peak_text = f"{peak:7.1f} MB" if peak is not None else " " * 10
-        line = (f"{what:46s} {cores.name:9s} {measured:8.3f} s  {baseline_name:14s} {baseline:7.3f} s"
-                f"  ratio {ratio:6.2f}  goal {goal:<4}{peak_text}{mark}")
-        self.rows.append(line)
-        print(line, flush=True)
-
-
 def fit(points):
     """Least squares of time = c0 + c1 * lines + c2 * names."""
-    n = len(points)
-    if n < 3:
-        return None
+    if len(points) < 3:
+        return None  # three unknowns
     xs = [(1.0, float(l), float(m)) for l, m, _ in points]
-    ata = [[sum(x[i] * x[j] for x in xs) for j in range(3)] for i in range(3)]
-    atb = [sum(x[i] * t for x, (_, _, t) in zip(xs, points)) for i in range(3)]
-    # Gauss-Jordan on the 3x3 normal equations.
-    m = [row[:] + [b] for row, b in zip(ata, atb)]
-    for c in range(3):
+    m = [[sum(x[i] * x[j] for x in xs) for j in range(3)] +
+         [sum(x[i] * t for x, (_, _, t) in zip(xs, points))] for i in range(3)]
+    for c in range(3):  # Gauss-Jordan on the 3x3 normal equations
         p = max(range(c, 3), key=lambda r: abs(m[r][c]))
         m[c], m[p] = m[p], m[c]
         if abs(m[c][c]) < 1e-30:
@@ -147,110 +121,116 @@ def fit(points):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--lines", default="1M,5M,20M")
-    parser.add_argument("--names", default="10k,200k,2M")
-    parser.add_argument("--repeat", type=int, default=3)
-    parser.add_argument("--rows", default="update,incremental,door,top")
-    parser.add_argument("--cores", default="2,all", help="the core settings: 2, all or both")
+    parser.add_argument("--repeat", type=int, default=5)
+    parser.add_argument("--rows", default="update,dense,incremental,top,export,door")
+    bench_runs.add_cores_switch(parser)
     args = parser.parse_args()
     rows = args.rows.split(",")
+    cores = bench_runs.Cores(args.cores)
     build = Path(os.environ.get("KORVA_BUILD", REPO / "build" / "release")).resolve()
     DATA.mkdir(exist_ok=True)
     board = Board(DATA / "board", build=build)
-    if not (board.door_dir / "KORVA.CNF").exists():
-        board.write()
+    try:
+        measure(args, rows, cores, build, board)
+    finally:
+        bench_runs.forget_short_root(board)
+
+
+def measure(args, rows, cores, build, board):
+    """The rows asked for, then the table."""
+    # Its host files name the board by this run's short name. DOWNLOAD.TXT is
+    # a link to a benchmark log: not written through.
+    board.transfer_log.unlink(missing_ok=True)
+    board.write()
     door = board.door_dir
-    dat = door / "KORVA.DAT"
-    env = board.env(KORVA_CONSOLE="none")
-    all_cores = len(os.sched_getaffinity(0))
-    settings = [Cores("2 cores", "0,1"), Cores(f"{all_cores} cores", "")]
-    chosen = args.cores.split(",")
-    settings = [c for c, key in zip(settings, ("2", "all")) if key in chosen]
-    table = Table()
-
     runs = ManagerBoard(board)
-    use_log, clean, stored = runs.use_log, runs.clean, runs.stored
+    machine = bench_runs.Machine(cores)
+    table = bench_runs.Table(f"kvdbm and the door on {cores.describe()} (door rows: "
+                             f"{cores.one().describe()}), best of {args.repeat}", machine)
 
-    def kvdbm(cores, *switches):
-        return cores.wrap(runs.kvdbm(*switches))
+    def best(prepare, cmd, on=cores, **kw):
+        return bench_runs.best(args.repeat, prepare, cmd, on, machine=machine, **kw)
 
-    nothing = lambda: None  # noqa: E731
+    def kvdbm(prepare, *switches):
+        return best(prepare, runs.kvdbm(*switches), cwd=door, env=runs.env)
 
+    def update_row(log, what, goal, points=None, names=0, lines=0):
+        warm(log)
+        runs.use_log(log)
+        wc = best(nothing, ["wc", "-l", log])
+        run = kvdbm(runs.clean, "/UPDATE", "/EVENT")
+        table.add(what, run, "wc -l", wc, goal)
+        if points is not None:
+            points.append((lines, names, run.wall, run.cpu, run.peak_mb))
+
+    points = []  # lines, names, wall, processor time, peak memory of each /UPDATE row
     if "update" in rows:
-        points = {c.name: [] for c in settings}
-        for lines in map(count, args.lines.split(",")):
-            for names in map(count, args.names.split(",")):
-                if names * 2 > lines:
-                    continue  # every name is uploaded once at least
-                log = make_log(lines, names)
-                warm(log)
-                use_log(log)
-                for cores in settings:
-                    wc = best(args.repeat, nothing, cores.wrap(["wc", "-l", str(log)]))
-                    run = best(args.repeat, clean, kvdbm(cores, "/UPDATE", "/EVENT"), cwd=door, env=env)
-                    points[cores.name].append((lines, names, run[0]))
-                    table.add(f"/UPDATE new, {short(lines)} lines, {short(names)} names", cores, run[0],
-                              "wc -l", wc[0], UPDATE_GOALS.get(names, 3), run[1])
-        for name, pts in points.items():
-            c = fit(pts)
-            if c:
-                print(f"fit, {name}: {c[1] * 1e9:.1f} ns per line, {c[2] * 1e9:.1f} ns per distinct name,"
-                      f" {c[0] * 1e3:.1f} ms fixed", flush=True)
+        for names, goal in UPDATE_GOALS.items():
+            lines = 20_000_000
+            update_row(make_log(lines, names), f"/UPDATE new, 20M lines, {short(names)} names", goal,
+                       points, names, lines)
+        (_, few, _, _, low), (_, many, _, _, high) = points[0], points[-1]
+        print(f"memory: {(high - low) * 1048576 / (many - few):.0f} bytes a distinct name",
+              flush=True)
+
+    if "dense" in rows:
+        update_row(dense_log(), "/UPDATE new, 2M lines, 100k names (dense, ends before today)", 3,
+                   points, 100_000, 2_000_000)
+    wall = fit([(l, m, w) for l, m, w, _, _ in points])
+    cpu = fit([(l, m, c) for l, m, _, c, _ in points])
+    if wall and cpu:
+        print(f"fit over the /UPDATE rows: {wall[1] * 1e9:.1f} ns of wall time a line and "
+              f"{wall[2] * 1e9:.1f} ns a distinct name ({cpu[1] * 1e9:.1f} and {cpu[2] * 1e9:.1f} ns "
+              "of processor time)", flush=True)
 
     if "incremental" in rows:
         base, log = make_incremental(5_000_000, 100_000)
-        use_log(log)
+        runs.use_log(log)
         warm(base, log)
-        for cores in settings:
-            cp = best(args.repeat, nothing, cores.wrap(["cp", str(base), str(DATA / "copy.dat")]))
-            nobak = best(args.repeat, stored(base), kvdbm(cores, "/UPDATE", "/EVENT", "/NOBAK"),
-                         cwd=door, env=env)
-            table.add("/UPDATE +100k lines into 5M records, /NOBAK", cores, nobak[0], "cp KORVA.DAT",
-                      cp[0], 1.5, nobak[1])
-            backup = best(args.repeat, stored(base), kvdbm(cores, "/UPDATE", "/EVENT"), cwd=door, env=env)
-            table.add("/UPDATE +100k lines into 5M records, backup", cores, backup[0], "cp KORVA.DAT",
-                      cp[0], 1.5, backup[1])
-        (DATA / "copy.dat").unlink(missing_ok=True)
+        copy = DATA / "copy.dat"
+        cp = best(nothing, ["cp", base, copy])
+        table.add("+100k lines into 5M records, /NOBAK", kvdbm(runs.stored(base), "/UPDATE", "/EVENT",
+                                                              "/NOBAK"), "cp", cp, 1.3, "keep")
+        table.add("+100k lines into 5M records, with the backup",
+                  kvdbm(runs.stored(base), "/UPDATE", "/EVENT"), "cp", cp, 1.3)
+        copy.unlink(missing_ok=True)
 
     if "top" in rows:
         base, _ = make_database(5_000_000)
         shutil.copy(REPO / "sample" / "display" / "TOPTMP", door / "TOPTMP")
-        stored(base)()
-        warm(dat)
-        for cores in settings:
-            cat = best(args.repeat, nothing, ["sh", "-c", " ".join(cores.wrap(["cat", str(dat)])) + " > /dev/null"])
-            top = best(args.repeat, nothing, kvdbm(cores, "/TOP", "/EVENT"), cwd=door, env=env)
-            table.add("/TOP, 5M records", cores, top[0], "cat KORVA.DAT", cat[0], 2, top[1])
+        runs.stored(base)()
+        warm(runs.dat)
+        with open(os.devnull, "wb") as sink:
+            cat = best(nothing, ["cat", runs.dat], stdout=sink)
+        table.add("/TOP, 5M records", kvdbm(nothing, "/TOP", "/EVENT"), "cat", cat, 1.3)
+
+    if "export" in rows:
+        import export_bench
+        folder = export_bench.database(str(DATA / "export"), 4_000_000)
+        series = export_bench.measure(folder, str(build), cores, machine, args.repeat)
+        for name, goal in export_bench.GOALS.items():
+            table.add(f"/EXPORT:{name.upper()}, 4M records", series[name], "cat", series["cat"], goal)
 
     if "door" in rows:
-        import profile_bench  # noqa: E402  (for the rare name both benchmarks search)
-        work = DATA / "door"
-        work.mkdir(exist_ok=True)
-        # The log's path must fit KORVA.CNF: the benchmarks see the data
-        # through a short name.
-        alias = Path(tempfile.mkdtemp(prefix="kv", dir="/tmp")) / "d"
-        alias.symlink_to(work)
-        for cores in settings:
-            found = {}
-            for script, pattern in (("profile_bench.py", r"profile, type 1, no console\s+([\d.]+) s"),
-                                    ("zippy_bench.py", r"B  Zippy, remote caller\s+([\d.]+) s")):
-                out = subprocess.run(cores.wrap([PY, str(HERE / script), "--lines", "10000000",
-                                                 "--work", str(alias), "--build", str(build),
-                                                 "--repeat", str(args.repeat)]),
-                                     capture_output=True, text=True, check=True).stdout
-                m = re.search(pattern, out)
-                found[script] = float(m.group(1)) if m else None
-            log = work / "DOWNLOAD.TXT"
-            warm(log)
-            rg = best(args.repeat, nothing, ["taskset", "-c", "0", "rg", "-F", "-c", profile_bench.RARE, str(log)])
-            if found["profile_bench.py"]:
-                table.add("door profile, type 1, rare file, 10M lines", cores, found["profile_bench.py"],
-                          "rg -F -c, 1 core", rg[0], 1.0)
-            if found["zippy_bench.py"]:
-                table.add("Zippy, rare text, 10M lines", cores, found["zippy_bench.py"], "rg -F -c, 1 core",
-                          rg[0], 1.0)
+        import profile_bench
+        import zippy_bench
+        inputs = profile_bench.DoorInputs(profile_bench.short_work(DATA / "door"), build,
+                                          10_000_000, 1_000_000)
+        try:
+            warm(inputs.log)
+            rg = bench_runs.best(args.repeat, nothing, ["rg", "-F", "-c", profile_bench.RARE, inputs.log],
+                                 cores.one(), machine=machine)
+            profile = bench_runs.repeat(args.repeat, nothing,
+                                        lambda: profile_bench.profile_run(inputs.type1, cores, machine))
+            table.add("door profile, type 1, rare file, 10M lines, 1 core", profile, "rg -F -c", rg, 1.0)
+            zippy = zippy_bench.measure(inputs, cores, machine, args.repeat)
+            for key in ("B", "C", "A"):
+                table.add(f"{zippy_bench.NAMES[key][3:]}, 10M lines, 1 core", zippy[key],
+                          "rg -F -c", rg, 1.0)
+        finally:
+            inputs.remove()
 
-    print("\n" + "\n".join(table.rows))
+    print("\n" + table.text())
 
 
 if __name__ == "__main__":

@@ -191,35 +191,6 @@ std::optional<DatabaseProblem> GroupingCheck::check(std::string_view block,
   return std::nullopt;
 }
 
-namespace {
-
-// What the test of one run of records met first: a fault, a read error, or
-// neither.
-struct RunVerdict {
-  std::optional<DatabaseProblem> fault;
-  int readError = 0;
-};
-
-RunVerdict checkRun(FileServices& files, int handle, const GroupingCheck& grouping, int64_t first,
-                    int64_t end) {
-  RunVerdict verdict;
-  std::string buffer;
-  for (int64_t at = first; at < end;) {
-    const int64_t n = std::min(end - at, kRecordBlock);
-    buffer.resize(static_cast<size_t>(n * kRecordSize));
-    files.readBytesAt(handle, kHeaderSize + at * kRecordSize, buffer.data(), buffer.size());
-    if (files.fileError != 0) {
-      verdict.readError = files.fileError;
-      return verdict;
-    }
-    if ((verdict.fault = grouping.check(buffer, at))) return verdict;
-    at += n;
-  }
-  return verdict;
-}
-
-}  // namespace
-
 std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle,
                                                  const DatabaseHeader& header, int workers) {
   const DatabaseProblem unreadable{-1, "KORVA.DAT cannot be read", true};
@@ -227,35 +198,20 @@ std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle
   if (length < 0) return unreadable;
   const int64_t records = wholeRecords(length);
   const GroupingCheck grouping(header, records);
-  // Runs of a few blocks at least: a small file is not worth a thread.
-  const auto runs = static_cast<size_t>(
-      std::clamp<int64_t>(records / (4 * kRecordBlock), 1, std::max(workers, 1)));
-  std::vector<RunVerdict> verdicts(runs);
-  auto runOf = [&](size_t r) {
-    FileServices own(files.files());  // each thread its own fileError
-    verdicts[r] = checkRun(own, handle, grouping,
-                           records * static_cast<int64_t>(r) / static_cast<int64_t>(runs),
-                           records * static_cast<int64_t>(r + 1) / static_cast<int64_t>(runs));
-  };
-  ThreadFailure failure;
-  std::vector<std::thread> threads;
-  size_t started = 1;  // run 0 is this thread's
-  for (; started < runs; ++started) {
-    try {
-      threads.emplace_back([&, started] { failure.guard([&] { runOf(started); }); });
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the rest on this one
-    }
-  }
-  failure.guard([&] { runOf(0); });
-  for (std::thread& t : threads) t.join();
-  failure.rethrow();
-  for (size_t r = started; r < runs; ++r) runOf(r);
+  std::vector<std::optional<DatabaseProblem>> faults(static_cast<size_t>(std::max(workers, 1)));
+  std::vector<int> readErrors;
+  const size_t runs = readRecordRuns(
+      files, handle, records, workers,
+      [&](size_t run, std::string_view block, int64_t first) {
+        faults[run] = grouping.check(block, first);
+        return !faults[run];
+      },
+      readErrors);
   // The runs in file order: what a single pass would have met first.
-  for (RunVerdict& v : verdicts) {
-    if (v.fault) return std::move(v.fault);
-    if (v.readError != 0) {
-      files.fileError = v.readError;
+  for (size_t r = 0; r < runs; ++r) {
+    if (faults[r]) return std::move(faults[r]);
+    if (readErrors[r] != 0) {
+      files.fileError = readErrors[r];
       return unreadable;
     }
   }

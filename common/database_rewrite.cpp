@@ -310,6 +310,11 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     rewrite.abandon();
     return {};
   }
+  if (FileFailure f = rules.beforeReplace(handle); f.failed()) {
+    rewrite.abandon();
+    files.fileError = f.code;
+    return f;
+  }
   // Renamed while the old database is still open under this run's lock: no
   // one can open the old file between its close and the rename, and whoever
   // opens the name after the rename finds the complete new file.
@@ -322,9 +327,15 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
 }
 
 FileFailure rewriteHeader(FileServices& files, int& handle, const DatabaseHeader& header,
-                          const std::string& name) {
+                          const DatabaseFiles& names) {
+  int links = 0;
+  if (files.files().linkCount(handle, links) != 0 || links != 1) {
+    DatabaseHeader replaced = header;
+    DatabaseRewrite keepEverything;
+    return rewriteDatabase(files, handle, replaced, keepEverything, names);
+  }
   if (writeDatabaseHeader(files, handle, header)) files.flushFile(handle);
-  FileFailure failure{files.fileError, files.fileError != 0 ? name : std::string()};
+  FileFailure failure{files.fileError, files.fileError != 0 ? names.database : std::string()};
   files.closeFile(handle);
   handle = -1;
   return failure;

@@ -50,6 +50,10 @@ class DatabaseRewrite {
   // replaces the old one: of `stored` records, `written` are in the new
   // file. False abandons the rewrite: KORVA.DAT stays, the work file goes.
   virtual bool approve(int64_t /*stored*/, int64_t /*written*/) { return true; }
+  // Called once approved, right before the new database takes the
+  // database's name, with the old one still open as `databaseHandle` (the
+  // place for its backup). A failure abandons the rewrite and is its failure.
+  virtual FileFailure beforeReplace(int /*databaseHandle*/) { return {}; }
 };
 
 // Writes the new database and replaces the database file with it. The work
@@ -63,8 +67,11 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
                             DatabaseRewrite& rules, const DatabaseFiles& names = {});
 
 // When no record changes: writes `header` over the first 144 bytes of the
-// open database and flushes it. `handle` is closed and set to -1.
+// open database and flushes it. A database file that has another name (the
+// backup is a hard link of it) is not written into: it is rewritten whole
+// with the new header, so that the other name keeps the old file. `handle`
+// is closed and set to -1.
 FileFailure rewriteHeader(FileServices& files, int& handle, const DatabaseHeader& header,
-                          const std::string& name = kDatabaseFile);
+                          const DatabaseFiles& names = {});
 
 }  // namespace korva

@@ -1,9 +1,12 @@
 // The records of an open KORVA.DAT, read in blocks of whole records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korva {
 
@@ -38,5 +41,22 @@ class RecordBlocks {
   bool failed_ = false;
   std::string block_;
 };
+
+// A block of `runRecords` handed to a run of readRecordRuns: whole records,
+// the first being record `firstRecord`. False ends the run.
+using RecordRunVisitor =
+    std::function<bool(size_t run, std::string_view block, int64_t firstRecord)>;
+
+// Reads the first `records` records of the open database once, cut into
+// `runs` runs of consecutive records (fewer for a small file: a run is a few
+// blocks at least), each read on a thread of its own with positioned reads,
+// the file's position left alone, in blocks small enough to stay in the
+// processor's cache while `visit` looks at them (it runs on the run's thread;
+// runs are visited at once, blocks in file order within a run). Where no
+// thread can be had, the runs are read on this one. Returns how many runs
+// there were; `readErrors` gets each run's read error (0 for none; a run
+// stops at its first).
+size_t readRecordRuns(FileServices& files, int handle, int64_t records, int runs,
+                      const RecordRunVisitor& visit, std::vector<int>& readErrors);
 
 }  // namespace korva

@@ -34,11 +34,17 @@ class TextScreen {
 
   const platform::ScreenCells& cells() const { return cells_; }
   // Sends pending changes to the display.
-  void refresh() { display_.show(cells_); }
+  void refresh() {
+    if (!unshown_) display_.show(cells_);
+  }
+  // While on, changes are stored without being shown; the first refresh
+  // after it is off shows them all.
+  void keepChangesUnshown(bool on) { unshown_ = on; }
 
  private:
   platform::Display& display_;
   platform::ScreenCells cells_;
+  bool unshown_ = false;
 };
 
 }  // namespace korva

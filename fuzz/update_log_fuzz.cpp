@@ -89,7 +89,7 @@ Run update(const std::string& database, const std::string& log, int databaseType
   if (!read) __builtin_trap();
   if (countedEnd < start.position || countedEnd > length) __builtin_trap();
   const korva::FileFailure failure = korva::manager::commitUpdate(
-      files, dat, logHandle, kDat, kLog, kTmp, header, engine, countedEnd, progress);
+      files, dat, logHandle, kDat, kLog, kTmp, header, engine, countedEnd, progress, false);
   files.closeFile(logHandle);
   if (failure.failed() || disk.exists(kTmp)) __builtin_trap();
 

@@ -1,9 +1,6 @@
 #include "manager/backup.h"
 
 #include "common/transfer_database.h"
-#include "manager/common_exit.h"
-#include "manager/database_refusal.h"
-#include "manager/lock_retry.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
 #include "manager/screen.h"
@@ -14,32 +11,35 @@ namespace {
 // A megabyte at a time: the copy of a large database costs its system calls,
 // not its bytes, at any smaller size.
 constexpr size_t kBackupBuffer = 1 << 20;
-// The new backup is written under this name and renamed over KORVA.BAK once
+// The new backup takes this name first and is renamed over KORVA.BAK once
 // complete: until then the last backup stays whole.
 constexpr const char* kBackupWorkFile = "KORVABAK.TMP";
 
 }  // namespace
 
-void makeBackup(Manager& m, int row) {
+void showBackup(Manager& m, int row) {
   if (m.run.backupOff) return;
-  refuseDamagedDatabaseFile(m);  // a damaged database must not replace the last good copy
   writeAt(m, "Making a backup copy of database (KORVA.BAK)", row, 5, m.palette.label);
   refreshScreen(m);
-  FileServices& files = m.files;
+}
 
-  CopyResult result = copyFile(files, kDatabaseFile, kBackupFile, kBackupWorkFile, kBackupBuffer);
-  if (result.failed == CopySide::kSource && result.error == platform::kSharingViolation) {
-    // A door holds the database: wait for it, then copy from the handle the
-    // wait got, so no door can slip in between.
-    const int handle = lockRetry(m);
-    if (handle < 0) exitWithFileError(m, files.fileError, kDatabaseFile);
-    result =
+FileFailure backUpDatabase(FileServices& files, int handle) {
+  platform::Files& disk = files.files();
+  disk.remove(kBackupWorkFile);  // left by a stopped run
+  if (disk.link(kDatabaseFile, kBackupWorkFile) != 0) {
+    const CopyResult copy =
         copyOpenFile(files, handle, kDatabaseFile, kBackupFile, kBackupWorkFile, kBackupBuffer);
-    files.closeFile(handle);
+    if (copy.failed == CopySide::kNone) return {};
+    return {copy.error, copy.failed == CopySide::kTarget ? kBackupFile : kDatabaseFile};
   }
-  if (result.failed == CopySide::kNone) return;
-  exitWithFileError(m, result.error,
-                    result.failed == CopySide::kTarget ? kBackupFile : kDatabaseFile);
+  files.renameFile(kBackupWorkFile, kBackupFile);
+  const int error = files.fileError;
+  // A KORVA.BAK that already was this file (a run stopped between its two
+  // renames) is left as it was by the rename, and so is the work name.
+  disk.remove(kBackupWorkFile);
+  files.fileError = error;
+  if (error != 0) return {error, kBackupFile};
+  return {};
 }
 
 }  // namespace korva::manager

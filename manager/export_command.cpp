@@ -31,6 +31,12 @@ namespace {
 // reading goes several times faster: up to 8 threads, fewer on a smaller
 // machine.
 constexpr unsigned kMostThreads = 8;
+// Half a megabyte of records a block, two slots a thread: a thread that has
+// turned its block into text takes another while the block before it is
+// still being made, instead of waiting for its slot; the slots hold no more
+// than one megabyte blocks, one a thread, did.
+constexpr int64_t kExportBlock = kRecordBlock / 2;
+constexpr size_t kSlotsPerThread = 2;
 
 struct Slot {
   std::string records;
@@ -53,7 +59,7 @@ class ExportBlocks {
     for (size_t i = 0; i < slots_.size(); ++i) slots_[i].turn = static_cast<int64_t>(i);
   }
 
-  int64_t count() const { return (records_ + kRecordBlock - 1) / kRecordBlock; }
+  int64_t count() const { return (records_ + kExportBlock - 1) / kExportBlock; }
 
   // A worker: takes the next block while there is one, waits for its slot,
   // reads it and turns it into text. A failure stops every worker and the
@@ -86,9 +92,9 @@ class ExportBlocks {
 
   // Reads block b into `slot` and turns it into text.
   void fill(FileServices& files, Slot& slot, int64_t b) const {
-    const int64_t first = b * kRecordBlock;
+    const int64_t first = b * kExportBlock;
     slot.records.resize(
-        static_cast<size_t>(std::min(kRecordBlock, records_ - first) * kRecordSize));
+        static_cast<size_t>(std::min(kExportBlock, records_ - first) * kRecordSize));
     files.readBytesAt(handle_, kHeaderSize + first * kRecordSize, slot.records.data(),
                       slot.records.size());
     slot.readError = files.fileError;
@@ -147,11 +153,10 @@ void runExport(Manager& m, std::ostream& out, bool json) {
 
   const std::string opening = format.opening(header);
   out.write(opening.data(), static_cast<std::streamsize>(opening.size()));
-  // As many threads and slots as processors the run may use (its affinity
-  // mask).
+  // As many threads as processors the run may use (its affinity mask).
   const auto threads = static_cast<size_t>(
       std::clamp(m.platform.system.usableProcessors(), 1, static_cast<int>(kMostThreads)));
-  ExportBlocks blocks(files.files(), handle, records, format, threads);
+  ExportBlocks blocks(files.files(), handle, records, format, kSlotsPerThread * threads);
   std::vector<std::thread> workers;
   for (size_t t = 0; t < threads && static_cast<int64_t>(t) < blocks.count(); ++t) {
     try {

@@ -31,7 +31,8 @@ bool isPad(char c) { return c == ' ' || c == '\0'; }
 
 }  // namespace
 
-ExportText ExportFieldReader::text(const char* field, size_t width, std::string& buffer) {
+void ExportFieldReader::text(const char* field, size_t width, std::string& buffer,
+                             ExportText& out) {
   size_t begin = 0, end = width;
   // Padding comes in runs: eight bytes at a time while a whole word is pad.
   auto padWord = [&](size_t at) {
@@ -42,14 +43,18 @@ ExportText ExportFieldReader::text(const char* field, size_t width, std::string&
   while (end >= begin + 8 && padWord(end - 8)) end -= 8;
   while (end > begin && isPad(field[end - 1])) --end;
   while (begin < end && isPad(field[begin])) ++begin;
-  ExportText t{std::string_view(field + begin, end - begin), 0};
-  for (char c : t.text) t.bytes |= kByteKinds[static_cast<uint8_t>(c)];
-  if (t.bytes & kHigh) {
-    buffer = platform::cp437ToUtf8(t.text);
-    t.text = buffer;
-    t.bytes &= static_cast<uint8_t>(~kHigh);
+  uint8_t kinds = 0;
+  for (size_t at = begin; at < end; ++at) kinds |= kByteKinds[static_cast<uint8_t>(field[at])];
+  // Stored into the caller's fields as they are known, not assembled and
+  // copied: a copy loads in one piece what was just stored in two, which
+  // the processor cannot forward and waits for.
+  if (kinds & kHigh) {
+    buffer = platform::cp437ToUtf8(std::string_view(field + begin, end - begin));
+    out.text = buffer;
+  } else {
+    out.text = std::string_view(field + begin, end - begin);
   }
-  return t;
+  out.bytes = kinds & static_cast<uint8_t>(~kHigh);
 }
 
 std::string_view ExportFieldReader::isoDate(int16_t day) {
@@ -77,8 +82,8 @@ std::string_view ExportFieldReader::isoDate(int16_t day) {
 
 ExportFields ExportFieldReader::read(const char* record) {
   ExportFields f;
-  f.name = text(record, 12, name_);
-  f.uploader = text(record + 12, 25, uploader_);
+  text(record, 12, name_, f.name);
+  text(record + 12, 25, uploader_, f.uploader);
   f.uploaded = readInt16(record + 37);
   f.downloads = readInt32(record + 39);
   f.lastDownload = readInt16(record + 43);

@@ -36,7 +36,7 @@ class ExportFieldReader {
   static std::string_view isoDate(int16_t day);
 
  private:
-  ExportText text(const char* field, size_t width, std::string& buffer);
+  void text(const char* field, size_t width, std::string& buffer, ExportText& out);
 
   std::string name_, uploader_;
 };

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/database_rewrite.h"
 #include "common/dates.h"
 #include "common/transfer_database.h"
 #include "manager/commands.h"
@@ -74,10 +75,9 @@ void runNewDate(Manager& m) {
     day = acceptedFirstDate(answer.text);
   }
   header.firstTransferDate = static_cast<int16_t>(day);
-  const bool written = writeDatabaseHeader(m.files, handle, header);
-  const int code = m.files.fileError;
-  m.files.closeFile(handle);
-  if (!written) exitWithFileError(m, code, kDatabaseFile);
+  // Written in place, unless KORVA.BAK shares the file (rewriteHeader).
+  if (const FileFailure f = rewriteHeader(m.files, handle, header); f.failed())
+    exitWithFileError(m, f.code, f.file);
   commonExit(m);
 }
 

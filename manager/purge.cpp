@@ -143,6 +143,9 @@ class PurgeRewrite : public DatabaseRewrite {
     stopped_ = limitPercent_ < 100 && dropped_ * 100 > limitPercent_ * stored;
     return !stopped_;
   }
+  FileFailure beforeReplace(int databaseHandle) override {
+    return m_.run.backupOff ? FileFailure{} : backUpDatabase(m_.files, databaseHandle);
+  }
   bool stopped() const { return stopped_; }
   int64_t dropped() const { return dropped_; }
 
@@ -217,7 +220,7 @@ void runPurge(Manager& m) {
   if (freeDiskSpace(files, "") < 3 * length)
     exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
   if (!m.switches.event) askToPurge(m);
-  makeBackup(m, 10);
+  showBackup(m, 10);
   clearRows(m);
 
   const int label = m.palette.label;

@@ -104,19 +104,33 @@ void runTop(Manager& m) {
   // One pass over the records, before the question: it tests the grouping
   // as it goes (a damaged database is refused before anything is asked or
   // written) and ranks every record with a download; the minimum asked for
-  // then empties the places below it.
-  TopTable table;
+  // then empties the places below it. The records are read in runs on as
+  // many threads as the run may use, each ranking its own; the tables are
+  // merged in file order, which gives the table one pass in file order gives.
   const GroupingCheck grouping(header, records);
-  RecordBlocks blocks(files, dat, records);
-  for (std::string_view chunk = blocks.next(); !chunk.empty(); chunk = blocks.next()) {
-    if (grouping.check(chunk, blocks.firstRecord())) refuseGroupingFault(m, dat);
-    for (size_t at = 0; at < chunk.size(); at += kRecordSize)
-      table.offer(chunk.data() + at, 1, block);
-  }
-  if (blocks.failed()) {
-    int code = files.fileError;
-    files.closeFile(dat);
-    exitWithFileError(m, code, kDatabaseFile);
+  const int workers = groupingCheckWorkers(m);
+  std::vector<TopTable> tables(static_cast<size_t>(workers));
+  std::vector<char> faulty(tables.size(), 0);  // not vector<bool>: each run writes its own
+  std::vector<int> readErrors;
+  const size_t runs = readRecordRuns(
+      files, dat, records, workers,
+      [&](size_t run, std::string_view chunk, int64_t first) {
+        if (grouping.check(chunk, first)) {
+          faulty[run] = 1;
+          return false;
+        }
+        tables[run].offerAll(chunk, 1, block);
+        return true;
+      },
+      readErrors);
+  TopTable& table = tables[0];
+  for (size_t r = 0; r < runs; ++r) {
+    if (faulty[r]) refuseGroupingFault(m, dat);
+    if (readErrors[r] != 0) {
+      files.closeFile(dat);
+      exitWithFileError(m, readErrors[r], kDatabaseFile);
+    }
+    if (r > 0) table.merge(tables[r]);
   }
   table.dropBelow(minimumDownloads(m));
 

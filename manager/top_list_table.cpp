@@ -75,6 +75,28 @@ void TopTable::offer(const char* record, int32_t minimum,
   at->lastDownloadDate = readInt16(record + 43);
 }
 
+void TopTable::offerAll(std::string_view records, int32_t minimum,
+                        const std::vector<std::string>& blockPatterns) {
+  // A record takes a place only with a count above this: nearly none does
+  // once the table is full, so the loop mostly reads counts.
+  int32_t below = std::max(minimum - 1, slots_.back().downloadCount);
+  for (size_t at = 0; at + 48 <= records.size(); at += 48) {
+    if (readInt32(records.data() + at + 39) <= below) continue;
+    offer(records.data() + at, minimum, blockPatterns);
+    below = std::max(minimum - 1, slots_.back().downloadCount);
+  }
+}
+
+void TopTable::merge(const TopTable& later) {
+  for (const TopSlot& slot : later.slots_) {
+    if (slot.downloadCount <= slots_.back().downloadCount) return;  // the rest rank lower
+    auto at = std::find_if(slots_.begin(), slots_.end(),
+                           [&](const TopSlot& s) { return s.downloadCount < slot.downloadCount; });
+    std::move_backward(at, slots_.end() - 1, slots_.end());
+    *at = slot;
+  }
+}
+
 void TopTable::dropBelow(int32_t minimum) {
   for (TopSlot& slot : slots_)
     if (slot.downloadCount < minimum) slot = TopSlot{};

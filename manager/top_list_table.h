@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/blocked_names.h"
@@ -36,6 +37,12 @@ class TopTable {
   // place whose count is lower than its own, so a tie goes to the record
   // offered first; the last place drops out.
   void offer(const char* record, int32_t minimum, const std::vector<std::string>& blockPatterns);
+  // The same for each record of `records` (whole records) in turn.
+  void offerAll(std::string_view records, int32_t minimum,
+                const std::vector<std::string>& blockPatterns);
+  // The places of a table that was offered the records after this one's,
+  // offered in their order: the table both sets of records would have made.
+  void merge(const TopTable& later);
   // Empties the places whose count is below `minimum`. Offers with a minimum
   // of 1 and then this leave the table that offers with `minimum` leave: a
   // record that qualifies ranks above every one that does not.

@@ -161,7 +161,7 @@ void runUpdate(Manager& m) {
   if (existed) {
     if (!m.switches.noTest && freeDiskSpace(files, "") < 4 * storedLength)
       exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
-    makeBackup(m, 12);
+    showBackup(m, 12);
   } else if (int error = createDatabase(files); error != 0) {
     exitWithFileError(m, error, kDatabaseFile);
   }
@@ -184,8 +184,7 @@ void runUpdate(Manager& m) {
       readTransferLog(files, log, start.position, logLength, engine, screen, workers, countedEnd);
   int readError = files.fileError;
   mark(m, {5, 7, 9, 11}, false);
-  // The backup of a database that existed tested it already.
-  bool tested = existed && !m.run.backupOff;
+  bool tested = false;
   auto testFirst = [&] {
     if (!tested) refuseDamagedDatabase(m, dat, header);
     tested = true;
@@ -207,8 +206,9 @@ void runUpdate(Manager& m) {
   mark(m, {15}, false);
   mark(m, {17}, true);
   bool damaged = false;
-  FileFailure failure = commitUpdate(files, dat, log, kDatabaseFile, logPath, kWorkFile, header,
-                                     engine, countedEnd, screen, tested ? nullptr : &damaged);
+  FileFailure failure =
+      commitUpdate(files, dat, log, kDatabaseFile, logPath, kWorkFile, header, engine, countedEnd,
+                   screen, existed && !m.run.backupOff, tested ? nullptr : &damaged);
   files.closeFile(log);
   mark(m, {17}, false);
   if (damaged) exitWithMessage(m, kDamagedDatabase, kExitRefused);

@@ -7,6 +7,7 @@
 #include "common/file_services.h"
 #include "common/log_fingerprint.h"
 #include "common/transfer_line.h"
+#include "manager/backup.h"
 #include "manager/update_read.h"
 
 namespace korva::manager {
@@ -59,9 +60,13 @@ namespace {
 // tested as it comes; a fault vetoes the new database.
 class UpdateRewrite : public DatabaseRewrite {
  public:
-  UpdateRewrite(UpdateEngine& engine, UpdateProgress& progress,
-                std::optional<GroupingCheck> grouping)
-      : engine_(engine), progress_(progress), grouping_(std::move(grouping)) {}
+  UpdateRewrite(FileServices& files, UpdateEngine& engine, UpdateProgress& progress,
+                std::optional<GroupingCheck> grouping, bool backup)
+      : files_(files),
+        engine_(engine),
+        progress_(progress),
+        grouping_(std::move(grouping)),
+        backup_(backup) {}
   void beginClass(int classIndex) override { progress_.sortingClass(classIndex); }
   void recordsAhead(const char* records, size_t count) override {
     if (grouping_ && !faulty_)
@@ -77,14 +82,19 @@ class UpdateRewrite : public DatabaseRewrite {
     engine_.appendNew(classIndex, out);
   }
   bool approve(int64_t, int64_t) override { return !faulty_; }
+  FileFailure beforeReplace(int databaseHandle) override {
+    return backup_ ? backUpDatabase(files_, databaseHandle) : FileFailure{};
+  }
   bool faulty() const { return faulty_; }
 
  private:
+  FileServices& files_;
   UpdateEngine& engine_;
   UpdateProgress& progress_;
   std::optional<GroupingCheck> grouping_;
   int64_t tested_ = 0;  // records tested or passed over
   bool faulty_ = false;
+  bool backup_;
 };
 
 }  // namespace
@@ -93,7 +103,7 @@ FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
                          const std::string& datName, const std::string& logName,
                          const std::string& tmpName, const DatabaseHeader& header,
                          UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress,
-                         bool* damaged) {
+                         bool backup, bool* damaged) {
   DatabaseHeader result = engine.finalHeader(countedEnd);
   if (!stampCountedLog(files, logHandle, result)) {
     FileFailure failure{files.fileError, logName};
@@ -101,7 +111,17 @@ FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
     datHandle = -1;
     return failure;
   }
-  if (!engine.changesRecords()) return rewriteHeader(files, datHandle, result, datName);
+  const DatabaseFiles names{datName, tmpName};
+  if (!engine.changesRecords()) {
+    if (backup) {
+      if (FileFailure failure = backUpDatabase(files, datHandle); failure.failed()) {
+        files.closeFile(datHandle);
+        datHandle = -1;
+        return failure;
+      }
+    }
+    return rewriteHeader(files, datHandle, result, names);
+  }
   engine.prepareWriteOut();
   // The records are read by the grouping of the header as it was read.
   result.classEnd = header.classEnd;
@@ -110,8 +130,8 @@ FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
     const int64_t length = files.fileLength(datHandle);
     grouping.emplace(header, std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize));
   }
-  UpdateRewrite rules(engine, progress, std::move(grouping));
-  FileFailure failure = rewriteDatabase(files, datHandle, result, rules, {datName, tmpName});
+  UpdateRewrite rules(files, engine, progress, std::move(grouping), backup);
+  FileFailure failure = rewriteDatabase(files, datHandle, result, rules, names);
   if (damaged != nullptr) *damaged = rules.faulty();
   return failure;
 }

@@ -45,9 +45,11 @@ bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t 
 
 // Leaves the run's result in `datName`: with records to change, through a
 // rewrite by way of `tmpName`; with nothing but the header to change, by
-// writing the header in place. The header's logOffset becomes `countedEnd`
-// with the fingerprint of the open log up to there. The database handle is
-// closed either way (set to -1).
+// writing the header (rewriteHeader). The header's logOffset becomes
+// `countedEnd` with the fingerprint of the open log up to there. With
+// `backup`, KORVA.BAK becomes the database as it was (backUpDatabase) right
+// before the result replaces it. The database handle is closed either way
+// (set to -1).
 //
 // With `damaged`, the rewrite also tests the stored records for the grouping
 // fault (GroupingCheck) as it reads them: a fault abandons it, so that
@@ -58,6 +60,6 @@ FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
                          const std::string& datName, const std::string& logName,
                          const std::string& tmpName, const DatabaseHeader& header,
                          UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress,
-                         bool* damaged = nullptr);
+                         bool backup, bool* damaged = nullptr);
 
 }  // namespace korva::manager

@@ -88,6 +88,13 @@ class Files {
   // Renames, replacing an existing target in one step; once it returns 0
   // the new name survives a power loss (the directory is synced).
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Gives the plain file `from` a second name `to` (a hard link: both names
+  // are one file), once it returns 0 surviving a power loss like a rename.
+  // `to` must not exist. File systems without links (FAT, many network
+  // shares) refuse with an error; callers copy instead.
+  virtual int link(const std::string& from, const std::string& to) = 0;
+  // How many names the open file has: 1 unless it was linked.
+  virtual int linkCount(int handle, int& count) = 0;
   // Takes an exclusive lock on `path` (a file or a directory), held while the
   // handle is open, and let go by close() or the end of the process. Fails
   // with kSharingViolation while another handle, of any process, holds it;

@@ -245,6 +245,26 @@ int PosixFiles::rename(const std::string& from, const std::string& to) {
   return syncDirectory(directoryOf(nativeTo));
 }
 
+int PosixFiles::link(const std::string& from, const std::string& to) {
+  std::string nativeFrom, nativeTo;
+  if (int err = paths_.map(from, nativeFrom)) return err;
+  if (int err = paths_.map(to, nativeTo)) return err;
+  struct stat st {};
+  if (::lstat(nativeFrom.c_str(), &st) != 0) return lastError(nativeFrom);
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0) return lastError(nativeTo);
+  return syncDirectory(directoryOf(nativeTo));
+}
+
+int PosixFiles::linkCount(int handle, int& count) {
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  struct stat st {};
+  if (::fstat(file->fd, &st) != 0) return lastError("");
+  count = static_cast<int>(st.st_nlink);
+  return kOk;
+}
+
 int PosixFiles::lockExclusive(const std::string& path, int& handle) {
   handle = -1;
   std::string native;

@@ -34,6 +34,8 @@ class PosixFiles : public Files {
   int flush(int handle) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
+  int link(const std::string& from, const std::string& to) override;
+  int linkCount(int handle, int& count) override;
   int lockExclusive(const std::string& path, int& handle) override;
   int lockHeld(const std::string& path, bool& held) override;
   int list(const std::string& spec, std::vector<DirEntry>& found) override;

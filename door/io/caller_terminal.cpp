@@ -84,7 +84,16 @@ std::string CallerTerminal::lineEnding(LineEnd end) const {
 }
 
 void CallerTerminal::send(const std::string& bytes) {
-  if (setup_.line.remote) platform_.link.sendText(bytes);
+  if (!setup_.line.remote) return;
+  if (progressBytes_.empty()) {
+    platform_.link.sendText(bytes);
+    return;
+  }
+  // The progress steps gathered go first, in one write with what follows.
+  std::string all = std::move(progressBytes_);
+  progressBytes_.clear();
+  all += bytes;
+  platform_.link.sendText(all);
 }
 
 bool CallerTerminal::carrierLost() { return platform_.link.carrierLost(); }
@@ -185,7 +194,7 @@ void CallerTerminal::clear() {
 
 void CallerTerminal::sendRip(const std::string& command) {
   if (setup_.line.rip && setup_.line.remote && !carrierLost()) {
-    platform_.link.sendText(command + kCrLf);
+    send(command + kCrLf);
   }
 }
 
@@ -275,7 +284,7 @@ void CallerTerminal::releaseScreen() {
 
 void CallerTerminal::restoreCallerColor() {
   if (setup_.line.color && setup_.line.remote && !carrierLost()) {
-    platform_.link.sendText(setup_.input.sequence);
+    send(setup_.input.sequence);
   }
 }
 

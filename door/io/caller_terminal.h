@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -144,9 +143,16 @@ class CallerTerminal {
   void blankBelowHeading(int headingRows);
 
   // The progress dots of a long scan: one to four dots that grow and shrink
-  // again, one step at most per 50 ms.
+  // again, one step a chunk. Steps come far faster than anyone can watch and
+  // each would cost the link a write: their bytes are gathered and sent, and
+  // the local window drawn, every 50 ms and before anything else goes to the
+  // caller or is drawn, so the caller gets every step's bytes in order and
+  // both screens show what they would have shown step by step. The carrier
+  // and the caller's time are tested when the steps are sent.
   void stepProgress();
   void restartProgress();
+  // Sends and draws the steps gathered so far.
+  void flushProgress();
 
   // The session clock and the console.
   void startClock(int32_t minutes, bool unlimited = false) { clock_.start(minutes, unlimited); }
@@ -252,6 +258,8 @@ class CallerTerminal {
   void switchDisplayOn();
   void switchDisplayOff();
   void takeBackProgressDot();
+  void takeBackLocalDot();
+  void gatherProgressStep(bool dot);
 
   platform::Platform& platform_;
   SessionEnds& ends_;
@@ -285,10 +293,11 @@ class CallerTerminal {
   int32_t helpLineExpiry_ = 0;
   std::string shownMinutes_;
 
-  static constexpr int64_t kNoDotYet = std::numeric_limits<int64_t>::min();
   int dotCount_ = 0;
   int eraseCount_ = 0;
-  int64_t lastDotMs_ = kNoDotYet;
+  std::string progressBytes_;     // the caller's bytes of the steps not yet sent
+  bool progressUndrawn_ = false;  // the local window has steps not yet drawn
+  int64_t progressSentMs_ = 0;
 };
 
 }  // namespace korva::door

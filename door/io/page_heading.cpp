@@ -11,7 +11,10 @@ namespace {
 
 constexpr int kLastWindowRow = 23;
 constexpr int kMostDots = 4;
+// The gathered progress steps go out at least this often, and before they
+// take more memory than this.
 constexpr int64_t kDotStepMs = 50;
+constexpr size_t kMostGatheredBytes = 4096;
 
 }  // namespace
 
@@ -44,39 +47,74 @@ void CallerTerminal::blankBelowHeading(int headingRows) {
   localRow_ = firstRow;
 }
 
-void CallerTerminal::takeBackProgressDot() {
-  if (flags_.displayOn) {
-    const int column = screen_.cursorColumn();
-    if (column > 1) {
-      screen_.writeScreen(" ", screen_.cursorRow(), column - 1, 7);
-      screen_.setCursor(screen_.cursorRow(), column - 1, kCursorAsItIs);
-    }
+void CallerTerminal::takeBackLocalDot() {
+  if (!flags_.displayOn) return;
+  const int column = screen_.cursorColumn();
+  if (column > 1) {
+    screen_.writeScreen(" ", screen_.cursorRow(), column - 1, 7);
+    screen_.setCursor(screen_.cursorRow(), column - 1, kCursorAsItIs);
   }
+}
+
+void CallerTerminal::takeBackProgressDot() {
+  takeBackLocalDot();
   if (setup_.line.remote) {
     if (carrierLost()) ends_.hangUp();
     platform_.link.sendText("\b \b");
   }
 }
 
-// Chunks come far faster than anyone can watch, and every step costs the
-// caller's link a few bytes.
+// One step as printing the dot or taking it back makes it, the local window
+// not drawn, the caller's bytes kept, the tests left to flushProgress.
+void CallerTerminal::gatherProgressStep(bool dot) {
+  screen_.keepChangesUnshown(true);
+  if (dot) {
+    const std::string sequence = setup_.line.color ? takeColor(colorOf(kProgressStyle)) : "";
+    writeLocal(".", LineEnd::kStay);
+    if (setup_.line.remote) progressBytes_ += sequence + ".";
+  } else {
+    takeBackLocalDot();
+    if (setup_.line.remote) progressBytes_ += "\b \b";
+  }
+  screen_.keepChangesUnshown(false);
+  progressUndrawn_ = progressUndrawn_ || flags_.displayOn;
+}
+
 void CallerTerminal::stepProgress() {
-  const int64_t now = platform_.clock.monotonicMs();
-  if (lastDotMs_ != kNoDotYet && now - lastDotMs_ < kDotStepMs) return;
-  lastDotMs_ = now;
   ++dotCount_;
-  if (dotCount_ <= kMostDots) {
-    printUncounted(kProgressStyle, ".", LineEnd::kStay);
+  const bool dot = dotCount_ <= kMostDots;
+  if (!dot && ++eraseCount_ == kMostDots) dotCount_ = eraseCount_ = 0;
+  // A step that could meet the "More?" prompt (a page already full) or
+  // the caller's keys (non-stop output) is printed as it comes.
+  if (page_.nonStop || (page_.on && page_.lineCount >= pageLength())) {
+    flushProgress();
+    if (dot) {
+      printUncounted(kProgressStyle, ".", LineEnd::kStay);
+    } else {
+      takeBackProgressDot();
+    }
     return;
   }
-  if (++eraseCount_ == kMostDots) dotCount_ = eraseCount_ = 0;
-  takeBackProgressDot();
+  gatherProgressStep(dot);
+  if (progressBytes_.size() >= kMostGatheredBytes ||
+      platform_.clock.monotonicMs() - progressSentMs_ >= kDotStepMs)
+    flushProgress();
+}
+
+void CallerTerminal::flushProgress() {
+  progressSentMs_ = platform_.clock.monotonicMs();
+  if (progressBytes_.empty() && !progressUndrawn_) return;
+  if (callerGone()) ends_.hangUp();
+  checkSessionTime();
+  if (!progressBytes_.empty()) send("");
+  if (progressUndrawn_) screen_.refresh();
+  progressUndrawn_ = false;
 }
 
 void CallerTerminal::restartProgress() {
+  flushProgress();
   dotCount_ = 0;
   eraseCount_ = 0;
-  lastDotMs_ = kNoDotYet;
 }
 
 }  // namespace korva::door

@@ -133,6 +133,7 @@ ScanSummary scanTransferLog(CommandContext& door, const LogQuery& query, const L
   };
 
   const LogWalkEnd end = walkLogChunks(log.length(), query.start, log.readBuffer(), read, handle);
+  terminal.flushProgress();
   if (end == LogWalkEnd::kEndOfLog || end == LogWalkEnd::kStopped) return summary;
   if (end == LogWalkEnd::kReadFailed) {
     terminal.reportFileError(door.settings.config.transferLogPath, door.files.fileError);

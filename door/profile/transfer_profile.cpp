@@ -63,6 +63,9 @@ bool readTransferLog(CommandContext& door, ProfileValues& p, const std::string& 
   }
   const ProfileLogStart start =
       profileLogStart(door.files, log.handle(), log.length(), s.config.databaseType, header);
+  // Resuming where the database's count ends, with nothing after it: the log
+  // is skipped (no chunk, no progress dot).
+  if (start.position > 0 && start.position >= log.length()) return true;
   const CountedHistory counted(header);
   int16_t firstDay = 0, lastDay = 0;
   ProfileLogConsumer consumer;

@@ -240,6 +240,7 @@ Refusal UploaderReport::run() {
   door_.terminal.startPaging();
   drawListingHeading(door_.terminal, form());
   const ScanEnd end = scanDatabase();
+  door_.terminal.flushProgress();
   stopped_ = end == ScanEnd::kStopped;
   if (sortingOn_ && end == ScanEnd::kDone) {
     sortReportRecords(sortTable_, sortChoice_);

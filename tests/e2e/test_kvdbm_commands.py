@@ -24,10 +24,20 @@ def test_update_creates_then_resumes(tmp_path):
     # The host writes on; the next run counts only the new lines.
     board.append_transfers([Transfer("D", "BOB", "12-04-26", "08:00", "A.ZIP"),
                             Transfer("U", "CAT", "12-04-26", "08:30", "B.ZIP")])
+    counted = (board.door_dir / "KORVA.DAT").stat().st_ino
     kvdbm(board, "/UPDATE", "/EVENT")
     after = (board.door_dir / "KORVA.DAT").read_bytes()
     assert [(r[0], r[1], r[3]) for r in records(after)] == [("A.ZIP", "ANN LEE", 3), ("B.ZIP", "CAT", 0)]
+    # The backup is the old file itself under a second name, not a copy.
     assert (board.door_dir / "KORVA.BAK").read_bytes() == dat
+    assert (board.door_dir / "KORVA.BAK").stat().st_ino == counted
+
+    # Nothing new: only the header is written, yet the backup taken of the
+    # database as it stood is not written into with it.
+    kvdbm(board, "/UPDATE", "/EVENT")
+    assert (board.door_dir / "KORVA.BAK").read_bytes() == after
+    assert (board.door_dir / "KORVA.DAT").stat().st_nlink == 1
+    assert not (board.door_dir / "KORVABAK.TMP").exists()
 
 
 def test_top_writes_the_list(tmp_path):

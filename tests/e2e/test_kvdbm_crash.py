@@ -60,10 +60,10 @@ def test_killed_runs_leave_old_or_new(tmp_path, inputs):
             return -1
 
     # Moments to kill at, as the run itself marks them, polled as fast as we
-    # can: the files it makes, and how much it has read (the backup reads
-    # the old database, the update the log, the rewrite the old database
-    # again). No moment is a time, which a fast machine would pass by.
-    reads = 2 * len(old) + len(log)
+    # can: the files it makes, and how much it has read (the update reads the
+    # log, the rewrite the old database; the backup is a link of it and reads
+    # nothing). No moment is a time, which a fast machine would pass by.
+    reads = len(old) + len(log)
     moments = [
         ("at start", lambda b, pid: True),
         ("while backing up", lambda b, pid: size(b.door_dir / "KORVA.BAK") > 0),

@@ -106,21 +106,37 @@ TEST_F(TopCommand, AsksForTheMinimum) {
 }
 
 TEST_F(TopCommand, ReadsALargeDatabaseInFileOrder) {
-  // Ties across the boundary of the megabyte reads go to the record stored
-  // first; the best record is the last one.
-  std::vector<TransferRecord> records;
-  for (int n = 0; n < 50000; ++n) {
-    char name[13];
-    std::snprintf(name, sizeof name, "F%07d.ZIP", n);
-    const int count = n == 21844 || n == 21845 ? 9 : n == 49999 ? 12 : n % 5;
-    records.push_back(test::makeRecord(name, count));
+  // Ties across the boundaries of the blocks and of the runs that threads
+  // read go to the record stored first; the best record is the last one. A
+  // record outside its class in a later run is refused like one in the
+  // first.
+  for (const int processors : {1, 3}) {
+    for (const bool damaged : {false, true}) {
+      SCOPED_TRACE(std::to_string(processors) + (damaged ? " processors, damaged" : " processors"));
+      std::vector<TransferRecord> records;
+      for (int n = 0; n < 50000; ++n) {
+        char name[13];
+        std::snprintf(name, sizeof name, "F%07d.ZIP", n);
+        const bool tied = n == 21844 || n == 21845 || n == 24999 || n == 25000;
+        records.push_back(test::makeRecord(name, tied ? 9 : n == 49999 ? 12 : n % 5));
+      }
+      std::string image = test::databaseImage(records);
+      if (damaged) image.replace(kHeaderSize + 40000 * kRecordSize, 1, "A");
+      tp.files.addFile("KORVA.DAT", image);
+      tp.files.addFile("TOPTMP", "@FILENAME01@ @FILENAME02@ @FILENAME03@ @FILENAME04@\r\n");
+      tp.files.addFile("TOPDL", "old list");
+      tp.system.processors = processors;
+      manager.switches.event = true;
+      if (damaged) {
+        EXPECT_EQ(exitStatus([&] { runTop(manager); }), kExitRefused);
+        EXPECT_EQ(list(), "old list");
+        continue;
+      }
+      EXPECT_TRUE(run(""));
+      EXPECT_EQ(list(), "F0049999.ZIP F0021844.ZIP F0021845.ZIP F0024999.ZIP\r\n");
+      EXPECT_TRUE(shown(8, 5, "Files Processed: 50000     (50000 files in KORVA.DAT)"));
+    }
   }
-  tp.files.addFile("KORVA.DAT", test::databaseImage(records));
-  tp.files.addFile("TOPTMP", "@FILENAME01@ @FILENAME02@ @FILENAME03@ @FILENAME04@\r\n");
-  manager.switches.event = true;
-  EXPECT_TRUE(run(""));
-  EXPECT_EQ(list(), "F0049999.ZIP F0021844.ZIP F0021845.ZIP F0000004.ZIP\r\n");
-  EXPECT_TRUE(shown(8, 5, "Files Processed: 50000     (50000 files in KORVA.DAT)"));
 }
 
 TEST_F(TopCommand, ADamagedDatabaseIsRefusedBeforeTheQuestion) {

@@ -28,6 +28,24 @@ std::vector<std::string> ranking(const TopTable& t) {
   return names;
 }
 
+TEST(TopTable, TablesOfConsecutiveRunsMergeIntoTheTableOfOnePass) {
+  // 130 records with many ties, so that places are decided across the cuts.
+  std::vector<std::string> records;
+  for (int i = 0; i < 130; ++i)
+    records.push_back(record("F" + std::to_string(i) + ".ZIP", (i * 37) % 23));
+  const std::vector<std::string> none;
+  TopTable whole;
+  for (const std::string& r : records) whole.offer(r.data(), 1, none);
+  for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
+           {0, 130}, {0, 1, 130}, {0, 65, 130}, {0, 10, 70, 129, 130}, {0, 43, 86, 130}}) {
+    std::vector<TopTable> runs(cuts.size() - 1);
+    for (size_t r = 0; r + 1 < cuts.size(); ++r)
+      for (size_t i = cuts[r]; i < cuts[r + 1]; ++i) runs[r].offer(records[i].data(), 1, none);
+    for (size_t r = 1; r < runs.size(); ++r) runs[0].merge(runs[r]);
+    EXPECT_EQ(ranking(runs[0]), ranking(whole)) << cuts.size() - 1 << " runs";
+  }
+}
+
 TEST(TopTable, RanksByCountKeepingFileOrderForTies) {
   TopTable t;
   std::vector<std::string> none;

@@ -75,7 +75,7 @@ std::string runFileWork(const std::string& database, const std::string& log, int
                                        workers, countedEnd, stretch));
   const FileFailure failure =
       manager::commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP", header,
-                            engine, countedEnd, progress);
+                            engine, countedEnd, progress, false);
   EXPECT_FALSE(failure.failed()) << failure.message();
   return disk.contents("KORVA.DAT").value_or("");
 }

@@ -34,7 +34,7 @@ TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
     int64_t countedEnd = 0;
     ASSERT_TRUE(readTransferLog(files, logHandle, 0, length, engine, progress, 2, countedEnd));
     FileFailure f = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
-                                 "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress);
+                                 "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress, false);
     EXPECT_EQ(f.message(), "Error 61 : C:\\KV\\KORVA.TMP");
     EXPECT_TRUE(disk.contents("C:\\KV\\KORVA.DAT") == db);
     EXPECT_FALSE(disk.exists("C:\\KV\\KORVA.TMP"));

@@ -39,7 +39,7 @@ Outcome update(const std::string& db, const std::string& log, bool tested) {
                               progress, 2, countedEnd));
   Outcome out;
   out.failure = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
-                             "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress,
+                             "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress, false,
                              tested ? &out.damaged : nullptr);
   out.database = disk.contents("C:\\KV\\KORVA.DAT").value_or("");
   out.workFileLeft = disk.exists("C:\\KV\\KORVA.TMP");

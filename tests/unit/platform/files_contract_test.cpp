@@ -256,6 +256,27 @@ TEST_P(FilesContract, RenameReplacesAndAnOpenReaderKeepsTheOldFile) {
   EXPECT_EQ(get("KORVA.DAT"), "<none>");
 }
 
+TEST_P(FilesContract, ALinkIsASecondNameThatARenameOverTheFirstLeaves) {
+  put("KORVA.DAT", "OLD");
+  int h = -1;
+  ASSERT_EQ(files().open(path("KORVA.DAT"), kRead, kDenyNone, h), kOk);
+  int links = 0;
+  ASSERT_EQ(files().linkCount(h, links), kOk);
+  EXPECT_EQ(links, 1);
+  ASSERT_EQ(files().link(path("korva.dat"), path("KORVA.BAK")), kOk);
+  ASSERT_EQ(files().linkCount(h, links), kOk);
+  EXPECT_EQ(links, 2);
+  EXPECT_EQ(files().link(path("KORVA.DAT"), path("KORVA.BAK")), kAccessDenied);  // it exists
+  EXPECT_EQ(files().link(path("NONE.DAT"), path("OTHER.BAK")), kFileNotFound);
+  put("KORVA.TMP", "NEW");
+  ASSERT_EQ(files().rename(path("KORVA.TMP"), path("KORVA.DAT")), kOk);
+  ASSERT_EQ(files().linkCount(h, links), kOk);
+  EXPECT_EQ(links, 1);  // the open file is KORVA.BAK's alone now
+  files().close(h);
+  EXPECT_EQ(get("KORVA.DAT"), "NEW");
+  EXPECT_EQ(get("KORVA.BAK"), "OLD");
+}
+
 TEST_P(FilesContract, AnExclusiveLockIsHeldUntilItsHandleCloses) {
   put("KORVA.CNF", "CNF");
   for (const std::string& locked : {root, path("KORVA.CNF")}) {

@@ -32,6 +32,10 @@ class ForwardingFiles : public platform::Files {
   int rename(const std::string& from, const std::string& to) override {
     return target_.rename(from, to);
   }
+  int link(const std::string& from, const std::string& to) override {
+    return target_.link(from, to);
+  }
+  int linkCount(int handle, int& count) override { return target_.linkCount(handle, count); }
   int lockExclusive(const std::string& path, int& handle) override {
     return target_.lockExclusive(path, handle);
   }

@@ -260,6 +260,32 @@ int MemoryFiles::remove(const std::string& path) {
   return kOk;
 }
 
+int MemoryFiles::link(const std::string& from, const std::string& to) {
+  const std::string cf = canonical(from), ct = canonical(to);
+  if (int err = parentError(cf)) return err;
+  const Entry* source = find(cf);
+  if (source == nullptr) return kFileNotFound;
+  if (source->directory) return kAccessDenied;
+  if (int err = parentError(ct)) return err;
+  if (find(ct) != nullptr) return kAccessDenied;  // EEXIST
+  const std::string driveFrom = firstComponent(cf), driveTo = firstComponent(ct);
+  if ((isDrive(driveFrom) || isDrive(driveTo)) && key(driveFrom) != key(driveTo)) {
+    return kNotSameDevice;
+  }
+  Entry entry = *source;
+  entry.name = lastOf(ct);
+  entries_[key(ct)] = entry;
+  return kOk;
+}
+
+int MemoryFiles::linkCount(int h, int& count) {
+  Handle* open = handle(h);
+  if (open == nullptr) return kBadHandle;
+  count = 0;
+  for (const auto& [name, entry] : entries_) count += entry.content == open->content ? 1 : 0;
+  return kOk;
+}
+
 int MemoryFiles::rename(const std::string& from, const std::string& to) {
   const std::string cf = canonical(from), ct = canonical(to);
   if (int err = parentError(cf)) return err;

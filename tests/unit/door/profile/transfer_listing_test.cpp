@@ -213,26 +213,29 @@ TEST(TransferListing, HeadingAfterAnAnsweredMore) {
   EXPECT_EQ(sent.find("\x1b["), std::string::npos);
 }
 
-TEST(TransferLogScanner, ProgressDotsGrowAndShrink) {
+TEST(TransferLogScanner, ProgressDotsGrowAndShrinkOneStepAChunk) {
+  // One step a chunk however fast the chunks come (the steps of a fast scan
+  // reach the link gathered, not one write each); the local window ends as
+  // the caller's screen does.
   std::string log;
   for (int i = 0; i < 1700; ++i) log += std::string(62, 'X') + "\r\n";  // 9 chunks
-  struct Case {
-    int64_t msPerChunk;
-    std::string dots;
-  } cases[] = {
-      {60, "....\b \b\b \b\b \b\b \b."},  // one step per chunk
-      {20, "..."},                        // one step per 50 ms at most
-      {0, "."},
-  };
-  for (const auto& c : cases) {
+  for (const int64_t msPerChunk : {60, 20, 0}) {
     ListingDoor t;
     t.openLog(log);
-    t.clock.msPerLook = c.msPerChunk;
+    t.clock.msPerLook = msPerChunk;
+    const int showsBefore = t.fakes.display.shows;
     const ScanSummary scan =
         scanTransferLog(t.door.context, LogQuery{RequestKind::kZippy, "NOPE", 0},
                         [](const LogEntry&) { return true; });
     ASSERT_FALSE(scan.failed);
-    EXPECT_EQ(t.sent(), c.dots) << c.msPerChunk;
+    EXPECT_EQ(t.sent(), "....\b \b\b \b\b \b\b \b.") << msPerChunk;
+    // The sysop's screen as last shown: one dot, the cursor after it.
+    const platform::ScreenCells& shown = t.fakes.display.shown;
+    EXPECT_EQ(shown.at(1, 1).ch, '.') << msPerChunk;
+    EXPECT_EQ(shown.at(1, 2).ch, ' ') << msPerChunk;
+    EXPECT_EQ(shown.cursorCol, 2) << msPerChunk;
+    // Drawn at most once per 50 ms and at the end, not twice a chunk.
+    EXPECT_LE(t.fakes.display.shows - showsBefore, msPerChunk == 0 ? 1 : 9) << msPerChunk;
     EXPECT_TRUE(t.door.terminal.held());
   }
 }

@@ -110,6 +110,21 @@ TEST_F(TransferProfile, TypeThreeReadsWhatTheNextUpdateWouldCount) {
   EXPECT_NE(profile().find("Downloads 8 "), std::string::npos);
 }
 
+TEST_F(TransferProfile, NothingPastTheCountedLogIsNoScanAndNoDot) {
+  const std::string old = logLine("RD", "ANN", "04-01-94", "FILE.ZIP");
+  for (const bool more : {false, true}) {
+    writeDatabase({test::transferRecord("FILE.ZIP", "JOHN", static_cast<int16_t>(kMar1), 7, 0)},
+                  header(1, kApr2, static_cast<int32_t>(old.size())));
+    useLog(more ? old + logLine("RD", "BOB", "04-03-94", "FILE.ZIP") : old, 3);
+    const std::string out = profile();
+    EXPECT_NE(out.find(more ? "Downloads 8 " : "Downloads 7 "), std::string::npos) << out;
+    // "Searching", then the progress dot of the one chunk read, if any.
+    const size_t searching = out.find("Searching");
+    ASSERT_NE(searching, std::string::npos);
+    EXPECT_EQ(out.find('.', searching) == searching + 9, more) << out;
+  }
+}
+
 TEST_F(TransferProfile, OnlyTransfersCountAndACommaNameIsOneName) {
   useLog(logLine("(U)", "SMITH, JANE", "01-02-94", "FILE.ZIP") +
              logLine("(X)", "ANN", "01-03-94", "FILE.ZIP") +  // no upload: another kind
