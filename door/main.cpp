@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   const platform::LinkSelection selection =
       platform::selectLink(arguments.commandLine.empty ? "/STDIO" : tail, arguments.pcbValue);
   arguments.linkNamed = selection.transport != platform::LinkSelection::Transport::kComPort;
+  arguments.telnet = selection.telnet;
   auto link = platform::makeLink(selection);
   // The terminal the door was started on is the local screen until the
   // host's files say the caller is on standard I/O.

@@ -20,4 +20,9 @@ void logEventLine(Manager& m, const std::string& text) {
   files.writeBytes(m.run.eventLogHandle, line + "\r\n" + std::string(62, '*') + "\r\n");
 }
 
+void logEventNotice(Manager& m, const std::string& text) {
+  logEventLine(m, text);
+  if (m.host.callerLogPath.empty()) m.run.failureLines.push_back(text);
+}
+
 }  // namespace korva::manager

@@ -13,4 +13,10 @@ struct Manager;
 // and kept open; a failed open drops the line and is tried again next time.
 void logEventLine(Manager& m, const std::string& text);
 
+// A line the sysop must see (an area gone, a transfer not counted): in the
+// caller log as logEventLine writes it; a host without a caller log
+// (icy_board) gets it on standard error with the run's other lines, so that
+// cron or the journal holds it.
+void logEventNotice(Manager& m, const std::string& text);
+
 }  // namespace korva::manager

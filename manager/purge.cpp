@@ -83,10 +83,10 @@ class PurgeWalk : public LocationVisitor {
   }
   void cannotRead(const std::string& line, int status) override { stop(line, status); }
   void notThere(const std::string& what, const std::string& path) override {
-    if (m_.switches.event) logEventLine(m_, what + " not found : " + path);
+    if (m_.switches.event) logEventNotice(m_, what + " not found : " + path);
   }
   void overlongLine(const std::string& pathList) override {
-    if (m_.switches.event) logEventLine(m_, "Overlong line skipped : " + pathList);
+    if (m_.switches.event) logEventNotice(m_, "Overlong line skipped : " + pathList);
   }
   void conferenceReached(int64_t conference, size_t pathLists) override {
     showNumber(m_, conference, 5, 28, 7);

@@ -135,11 +135,11 @@ void logDatedAhead(Manager& m, const UpdateEngine& engine) {
   for (const std::string& text : engine.datedAhead()) {
     TransferLine line;
     parser.read(text, line);
-    logEventLine(m, "Not counted, dated ahead: " + std::string(line.dateText) + " " +
-                        std::string(line.fileName));
+    logEventNotice(m, "Not counted, dated ahead: " + std::string(line.dateText) + " " +
+                          std::string(line.fileName));
   }
   const int64_t more = engine.datedAheadCount() - static_cast<int64_t>(engine.datedAhead().size());
-  if (more > 0) logEventLine(m, "Not counted, dated ahead: " + intToText(more) + " more lines");
+  if (more > 0) logEventNotice(m, "Not counted, dated ahead: " + intToText(more) + " more lines");
 }
 
 }  // namespace

@@ -591,15 +591,22 @@ class Board:
         with open(self.transfer_log, "ab") as f:
             f.write(b"".join(transfer_line(t) for t in transfers))
 
-    def write_synchronet_drop_files(self, user=None, **fields):
+    def write_synchronet_drop_files(self, user=None, lower_case=True, leftovers=False,
+                                    **fields):
         """pcboard.sys and users.sys as Synchronet writes them into the node
-        directory of a PCBoard-type door with lower-case file names."""
-        for old in ("PCBOARD.SYS", "USERS.SYS"):
+        directory of a PCBoard-type door, by default with the door's "lower
+        case file names" option on. The files in the other case are removed,
+        unless `leftovers` (as Synchronet leaves them when the option is
+        switched)."""
+        names = ["PCBOARD.SYS", "USERS.SYS"]
+        written, other = ([n.lower() for n in names], names) if lower_case else \
+            (names, [n.lower() for n in names])
+        for old in other if not leftovers else ():
             (self.node_dir / old).unlink(missing_ok=True)
         fields.setdefault("nodeNumber", self.node_number)
         self.node_number = fields["nodeNumber"]
-        self._write(self.node_dir / "users.sys", synchronet_users_bytes(**(user or {})))
-        return self._write(self.node_dir / "pcboard.sys", synchronet_drop_file_bytes(**fields))
+        self._write(self.node_dir / written[1], synchronet_users_bytes(**(user or {})))
+        return self._write(self.node_dir / written[0], synchronet_drop_file_bytes(**fields))
 
     def write_door32(self, **fields):
         """DOOR32.SYS in the node directory, in place of PCBOARD.SYS."""
@@ -775,12 +782,14 @@ class IcyBoard(Board):
     def add_icy_file(self, name, data=b"", c=0, i=0):
         return self._write(self.icy_area_dir(c, i) / name, data)
 
-    def write_icy_drop_files(self, kind="pcboard", user=None, **fields):
+    def write_icy_drop_files(self, kind="pcboard", user=None, leftovers=False, **fields):
         """The drop files icy writes into the door's directory for a door of
         drop file kind "pcboard" (PCBOARD.SYS and USER.SYS) or "door32"
-        (door32.sys)."""
+        (door32.sys). With `leftovers` the other kind's files stay, as icy
+        leaves them when the door entry's drop file kind is changed."""
         for old in ("PCBOARD.SYS", "USER.SYS", "door32.sys"):
-            (self.door_dir / old).unlink(missing_ok=True)
+            if not leftovers or (old == "door32.sys") == (kind == "door32"):
+                (self.door_dir / old).unlink(missing_ok=True)
         if kind == "door32":
             return self._write(self.door_dir / "door32.sys", door32_text(**fields))
         self._write(self.door_dir / "USER.SYS", icy_user_bytes(**(user or {})))

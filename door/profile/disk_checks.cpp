@@ -33,10 +33,20 @@ struct Request {
 };
 
 // The download areas' list could not be read: said as for a path list.
-void showListError(CallerTerminal& terminal, const std::string& listPath, const std::string& why) {
-  showErrorMessage(terminal, "Error: (" + listPath + ")");
-  terminal.log("Error: (" + listPath + ")");
-  terminal.reportFailure("Error: (" + listPath + ") " + why);
+// A conference without one (Synchronet's message sub-board taken for a
+// conference, a number icy's list does not have) is named on standard
+// error, with the switch that mends it.
+void showListError(const Request& r, const std::string& why) {
+  const ProfileSettings& s = r.door.settings;
+  const std::string& listPath = s.downloadPathListFile;
+  showErrorMessage(r.door.terminal, "Error: (" + listPath + ")");
+  r.door.terminal.log("Error: (" + listPath + ")");
+  std::string line = "Error: (" + listPath + ") " + why;
+  if (listPath.empty()) {
+    line += ": the caller's conference " + trim(s.conferenceNumberText) +
+            " has no download areas (/CONF:n makes the door use conference n)";
+  }
+  r.door.terminal.reportFailure(line);
 }
 
 // No area holds the name: it is shown as typed, in capitals.
@@ -65,10 +75,9 @@ bool locateInIcyAreas(Request& r, std::optional<IcyArea>& guard) {
   const IcyRead read =
       readIcyAreas(r.door.files, s.icyBaseDirectory, s.downloadPathListFile, areas);
   if (!read.ok()) {
-    showListError(r.door.terminal, s.downloadPathListFile,
-                  read.fileError != 0
-                      ? "cannot be opened (error " + std::to_string(read.fileError) + ")"
-                      : "is not TOML (" + read.tomlError + ")");
+    showListError(r, read.fileError != 0
+                         ? "cannot be opened (error " + std::to_string(read.fileError) + ")"
+                         : "is not TOML (" + read.tomlError + ")");
     return false;
   }
   for (IcyArea& area : areas) {
@@ -86,12 +95,10 @@ bool locateInIcyAreas(Request& r, std::optional<IcyArea>& guard) {
 // where it is.
 bool locateFile(Request& r) {
   FileServices& files = r.door.files;
-  CallerTerminal& terminal = r.door.terminal;
-  const std::string& listPath = r.door.settings.downloadPathListFile;
-  int handle = files.openFile(listPath, platform::kRead, platform::kDenyNone);
+  int handle =
+      files.openFile(r.door.settings.downloadPathListFile, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
-    showListError(terminal, listPath,
-                  "cannot be opened (error " + std::to_string(files.fileError) + ")");
+    showListError(r, "cannot be opened (error " + std::to_string(files.fileError) + ")");
     return false;
   }
   bool found = false;

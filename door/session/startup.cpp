@@ -21,6 +21,9 @@ constexpr int32_t kUtilitySecurity = 999;
 constexpr int kUsageWaitTicks = 90;
 constexpr const char* kHostStartConfig = "./KORVA.CNF";
 constexpr const char* kHostStartNode = "./";
+constexpr const char* kTelnetUnderIcy =
+    "/TELNET is not for icy_board, which has taken the telnet off the caller's link: remove it "
+    "from the door's command line";
 constexpr const char* kNodeInUse =
     "The door is in use on another node.  Please try again in a few minutes.";
 
@@ -90,6 +93,11 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
   const CommandLine& line = arguments.commandLine;
   const bool hostStart = line.empty && startedByHostHere(start.files);
   if (line.empty && !hostStart) {
+    // A host's door entry whose drop file is of another kind (DOOR.SYS,
+    // DORINFO1.DEF) starts the door so too.
+    start.terminal.reportFailure(
+        "started with no words, and no PCBOARD.SYS or DOOR32.SYS in the current directory "
+        "(icy_board: the door's drop file must be PCBOARD.SYS or DOOR32.SYS)");
     start.terminal.clearLocalScreen();
     showUsage(start);
   }
@@ -136,12 +144,18 @@ void readHostSession(StartupContext& start, const DoorArguments& arguments, Sess
   DropFile& drop = found.drop;
   if (v.commandLine.conference) drop.conferenceNumber = *v.commandLine.conference;
   // A link the sysop named carries a remote caller (icy_board writes
-  // "Local" for every caller, and DOOR32.SYS hosts comm type 0).
+  // "Local" for every caller, and DOOR32.SYS hosts comm type 0). Without
+  // one, icy's callers are all on its pipes, its sysop's own session too:
+  // the speed and the port byte say nothing, the caller is on standard I/O.
   if (arguments.linkNamed) {
     drop.localSession = false;
     drop.localCaller = false;
   } else if (found.door32 && found.door32->comm == Door32Comm::kSocket) {
     start.platform.link.useSocket(found.door32->commHandle);
+  } else if (found.icy) {
+    drop.localSession = false;
+    drop.localCaller = false;
+    drop.comPort = 0;
   }
   v.host.drop = drop;
   v.localSession = drop.localSession;
@@ -152,6 +166,12 @@ void readHostSession(StartupContext& start, const DoorArguments& arguments, Sess
   // if so, the terminal there is his, no longer the local screen.
   if (!drop.localSession && start.platform.link.onStandardIo(drop.comPort)) {
     start.platform.console.callerOnStandardIo();
+  }
+  // icy has taken the telnet off its pipes: the door's would reach the
+  // caller as stray bytes and every 0xFF twice.
+  if (found.icy && arguments.telnet) {
+    start.terminal.reportError(kTelnetUnderIcy);
+    start.ends.fail(kExitUsage);
   }
   chooseConfigVariant(start, v);
   v.host = readHostFiles(start, found, v.nodeRoot, v.pcbdatPath,
