@@ -150,13 +150,15 @@ std::string FileServices::readLine(int handle, size_t bufferSize) {
   return line;
 }
 
-bool FileServices::fileExists(const std::string& spec) {
+bool FileServices::fileExists(const std::string& spec) { return !plainFileName(spec).empty(); }
+
+std::string FileServices::plainFileName(const std::string& spec) {
   std::vector<platform::DirEntry> found;
-  if (files_.list(spec, found) != 0) return false;
+  if (files_.listNames(spec, found) != 0) return std::string();
   for (const auto& entry : found) {
-    if (!entry.directory) return true;
+    if (!entry.directory) return entry.name;
   }
-  return false;
+  return std::string();
 }
 
 int64_t FileServices::fileSizeByName(const std::string& spec) {

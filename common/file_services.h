@@ -47,6 +47,10 @@ class FileServices {
   // True when at least one plain file matches (wildcards allowed in the
   // last part). Leaves fileError alone.
   bool fileExists(const std::string& spec);
+  // The name of the first plain file that matches, as the disk holds it
+  // (a last part not there as written is found in another case: the
+  // platform's path mapping); empty when none does. Leaves fileError alone.
+  std::string plainFileName(const std::string& spec);
   // Size of the first match; -1 with fileError 53 when nothing matches.
   int64_t fileSizeByName(const std::string& spec);
   bool isDirectory(const std::string& path);

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "common/file_name_case.h"
+
 namespace korva::door {
 
 namespace {
-
-constexpr size_t kKeyLength = 12;  // a database record's file name
 
 std::string_view skipBlanks(std::string_view field) {
   size_t i = 0;
@@ -49,9 +49,7 @@ bool readLogEntry(TransferLineParser& parser, std::string_view line, LogEntry& o
 }
 
 bool namesFile(const TransferLine& line, std::string_view name) {
-  std::string_view key = line.fileName.substr(0, kKeyLength);
-  while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
-  return !name.empty() && key == name;
+  return !name.empty() && sameFileName(line.fileName, name);
 }
 
 bool selectsLogEntry(RequestKind kind, std::string_view searchText, const LogEntry& entry) {

@@ -4,12 +4,14 @@
 
 #include "common/database_check.h"
 #include "common/dates.h"
+#include "common/file_name_case.h"
 #include "common/record_slots.h"
 #include "common/safe_text.h"
 #include "common/substring_search.h"
 #include "common/text_ops.h"
 #include "door/profile/database_open.h"
 #include "door/profile/error_message.h"
+#include "door/profile/name_column.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/transfer_listing.h"
 
@@ -167,7 +169,7 @@ bool UploaderReport::askForSort() {
 }
 
 bool UploaderReport::showRow(const TransferRecord& record) {
-  showReportRow(door_.terminal, door_.settings, record);
+  if (!showReportRow(door_.terminal, door_.settings, form(), record)) return false;
   found_ = true;
   return rowShown(door_.terminal, form());
 }
@@ -290,16 +292,20 @@ void sortReportRecords(std::vector<TransferRecord>& records, const std::string& 
       return a.uploadDate > b.uploadDate;
     });
   } else {
+    // Names in any case among each other, as one name's cases are one file.
     std::sort(records.begin(), records.end(), [](const TransferRecord& a, const TransferRecord& b) {
-      return a.fileName.compare(0, 12, b.fileName, 0, 12) < 0;
+      const std::string x = foldedName(trimRight(a.fileName)),
+                        y = foldedName(trimRight(b.fileName));
+      return x != y ? x < y : a.fileName < b.fileName;
     });
   }
 }
 
-void showReportRow(CallerTerminal& terminal, const ProfileSettings& s,
+bool showReportRow(CallerTerminal& terminal, const ProfileSettings& s, ListingForm form,
                    const TransferRecord& record) {
   const ConfigRecord& cfg = s.config;
-  const std::string name = printableText(padRight(record.fileName.substr(0, 12), 12));
+  const NameInColumn name =
+      nameInColumn(printableText(trimRight(record.fileName)), kReportRowColumn);
   const std::string uploaded =
       shortDate(record.uploadDate, s.securityLevel >= cfg.uploadDateSecurity);
   const std::string lastDown =
@@ -308,15 +314,19 @@ void showReportRow(CallerTerminal& terminal, const ProfileSettings& s,
       s.securityLevel < cfg.downloadCountSecurity ? "n/a" : std::to_string(record.downloadCount);
   const std::string downloads = alignRight(count, 11);
   terminal.eraseLine();
+  if (!roomForRow(terminal, form, 1 + name.more.size())) return false;
   if (terminal.line().color) {
-    printPiece(terminal, PcColor::kCyan, name);
+    printPiece(terminal, PcColor::kCyan, name.column);
     printPiece(terminal, PcColor::kWhite, "   " + uploaded);
     printPiece(terminal, PcColor::kGreen, "    " + lastDown);
     printPiece(terminal, PcColor::kBrown, downloads);
     terminal.printBlank();
+    for (const std::string& more : name.more) terminal.print(Style{PcColor::kCyan, true}, more);
   } else {
-    terminal.print(kPlainStyle, name + "   " + uploaded + "    " + lastDown + downloads);
+    terminal.print(kPlainStyle, name.column + "   " + uploaded + "    " + lastDown + downloads);
+    for (const std::string& more : name.more) terminal.print(kPlainStyle, more);
   }
+  return true;
 }
 
 Refusal uploaderReport(CommandContext& door) { return UploaderReport(door).run(); }
