@@ -32,10 +32,9 @@ std::string reasonText(int code) {
 
 }  // namespace
 
-CallerTerminal::CallerTerminal(platform::Platform& platform, SessionEnds& ends,
+CallerTerminal::CallerTerminal(platform::Platform& platform,
                                const platform::StopSignals* stopSignals)
     : platform_(platform),
-      ends_(ends),
       stopSignals_(stopSignals),
       files_(platform.files),
       screen_(platform.display),
@@ -100,7 +99,7 @@ void CallerTerminal::writeLocal(std::string_view text, LineEnd end) {
 }
 
 void CallerTerminal::printPaged(const TextColor& color, std::string_view text, LineEnd end) {
-  if (callerGone()) ends_.hangUp();
+  if (callerGone()) endRun(RunEnd::kHangUp);
   checkSessionTime();
   const std::string sequence = colorBefore(color);
   writeLocal(text, end);
@@ -233,7 +232,7 @@ int32_t CallerTerminal::secondsLeft() {
 void CallerTerminal::checkSessionTime() {
   clock_.update();
   clock_.rollOverMidnight();
-  if (clock_.timeUsedUp() && !setup_.line.utilityMode) ends_.timeUsedUp();
+  if (clock_.timeUsedUp() && !setup_.line.utilityMode) endRun(RunEnd::kTimeUsedUp);
 }
 
 void CallerTerminal::clearLocalScreen() {

@@ -1,13 +1,15 @@
 // The caller's terminal: every line to and from the caller, the local screen
 // that mirrors it, and the node's console around it (status lines, sysop
 // keys, caller log, session clock). It is the floor of the door: it knows
-// nothing of commands or profiles, and tells the session through SessionEnds
-// when the run must end.
+// nothing of commands or profiles, and calls nothing above it. When the run
+// must end it throws a RunEnded (door/io/run_end.h) up to the session.
 //
-// It carries out what its parts decide, each of them a value with no I/O:
-// the pager (when "More?" is asked and what its answers do), the line
-// editor (what each key does to an answer), the caller encoder (the bytes
-// of colours, line ends and display-file colour codes).
+// It carries out what its parts decide, each of them a value: the pager
+// (when "More?" is asked and what its answers do), the line editor (what
+// each key does to an answer), the caller encoder (the bytes of colours,
+// line ends and display-file colour codes), the display-file reader (a
+// file's bytes as lines), and the node console (the status rows, the
+// sysop's keys, the drop file's write-back).
 //
 // Output goes to the caller's link in a remote session, and to the local
 // window (rows 1 to 23 of the local screen) while the sysop's display is on.
@@ -31,8 +33,8 @@
 #include "door/io/macro_expansion.h"
 #include "door/io/node_console.h"
 #include "door/io/pager.h"
+#include "door/io/run_end.h"
 #include "door/io/session_clock.h"
-#include "door/io/session_ends.h"
 #include "door/io/styles.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
@@ -42,8 +44,8 @@ namespace korva::door {
 class CallerTerminal {
  public:
   // `stopSignals`: none when only the caller's line ends the run.
-  CallerTerminal(platform::Platform& platform, SessionEnds& ends,
-                 const platform::StopSignals* stopSignals = nullptr);
+  explicit CallerTerminal(platform::Platform& platform,
+                          const platform::StopSignals* stopSignals = nullptr);
   CallerTerminal(const CallerTerminal&) = delete;
   CallerTerminal& operator=(const CallerTerminal&) = delete;
 
@@ -252,7 +254,6 @@ class CallerTerminal {
   void gatherProgressStep(bool dot);
 
   platform::Platform& platform_;
-  SessionEnds& ends_;
   const platform::StopSignals* stopSignals_;
   FileServices files_;
   TextScreen screen_;

@@ -94,20 +94,20 @@ std::string CallerTerminal::ask(const Field& field) {
   clock_.update();
   int32_t deadline = clock_.now() + line.keyboardTimeoutMinutes * 60;
   for (;;) {
-    if (callerGone()) ends_.hangUp();
+    if (callerGone()) endRun(RunEnd::kHangUp);
     // Nobody can answer a local session without a keyboard (run from cron
     // or a service): it ends rather than wait for ever.
     if (!line.remote && platform_.keyboard.ended()) {
       reportFailure(kNoKeyboard);
-      ends_.fail(kExitUsage);
+      endRun(RunEnd::kFailed, kExitUsage);
     }
     clock_.update();
     if (clock_.rollOverMidnight()) deadline -= kSecondsPerDay;
-    if (clock_.timeUsedUp() && !line.utilityMode) ends_.timeUsedUp();
+    if (clock_.timeUsedUp() && !line.utilityMode) endRun(RunEnd::kTimeUsedUp);
     if (console_.clockBehind()) console_.refreshClock();
     if (clock_.now() > deadline && !line.utilityMode) {
       printBlank();
-      ends_.keyboardTimedOut();
+      endRun(RunEnd::kKeyboardTimedOut);
     }
     console_.expireHelpLine();
 

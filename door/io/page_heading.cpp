@@ -21,7 +21,7 @@ constexpr size_t kMostGatheredBytes = 4096;
 void CallerTerminal::clearForHeading() {
   clear();
   if (!setup_.line.remote) return;
-  if (carrierLost()) ends_.hangUp();
+  if (carrierLost()) endRun(RunEnd::kHangUp);
   send("\n");
 }
 
@@ -37,7 +37,7 @@ void CallerTerminal::blankBelowHeading(int headingRows) {
     screen_.setCursor(firstRow, 1, kCursorAsItIs);
   }
   if (setup_.line.remote) {
-    if (carrierLost()) ends_.hangUp();
+    if (carrierLost()) endRun(RunEnd::kHangUp);
     std::string bytes;
     for (int row = lastRow; row >= firstRow; --row) {
       bytes += "\x1b[" + std::to_string(row + 1) + ";1H\x1b[K";
@@ -59,7 +59,7 @@ void CallerTerminal::takeBackLocalDot() {
 void CallerTerminal::takeBackProgressDot() {
   takeBackLocalDot();
   if (setup_.line.remote) {
-    if (carrierLost()) ends_.hangUp();
+    if (carrierLost()) endRun(RunEnd::kHangUp);
     platform_.link.sendText(kEraseBytes);
   }
 }
@@ -104,7 +104,7 @@ void CallerTerminal::stepProgress() {
 void CallerTerminal::flushProgress() {
   progressSentMs_ = platform_.clock.monotonicMs();
   if (progressBytes_.empty() && !progressUndrawn_) return;
-  if (callerGone()) ends_.hangUp();
+  if (callerGone()) endRun(RunEnd::kHangUp);
   checkSessionTime();
   if (!progressBytes_.empty()) send("");
   if (progressUndrawn_) screen_.refresh();

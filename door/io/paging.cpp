@@ -41,7 +41,7 @@ int CallerTerminal::pollStopKey() {
   if (setup_.line.remote) {
     if (carrierLost()) {
       pager_.endNonStop();
-      ends_.hangUp();
+      endRun(RunEnd::kHangUp);
     }
     if (platform_.link.dataWaiting()) key = platform_.link.receiveByte();
   }

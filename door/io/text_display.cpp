@@ -38,8 +38,8 @@ std::string CallerTerminal::applyColorCodes(const DisplayLine& text) {
 void CallerTerminal::checkCallerStillThere() {
   clock_.update();
   clock_.rollOverMidnight();
-  if (clock_.timeUsedUp()) ends_.timeUsedUp();
-  if (setup_.line.remote && carrierLost()) ends_.hangUp();
+  if (clock_.timeUsedUp()) endRun(RunEnd::kTimeUsedUp);
+  if (setup_.line.remote && carrierLost()) endRun(RunEnd::kHangUp);
 }
 
 // Replaces the macros of one line, which stay plain text; clears the screen

@@ -6,6 +6,7 @@
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
+#include "door/io/run_end.h"
 #include "door/profile/database_open.h"
 #include "door/profile/disk_checks.h"
 #include "door/profile/error_message.h"
@@ -83,7 +84,7 @@ void selectFile(CommandContext& door, ProfileValues& profile, const std::string&
     if (!direct) {
       name = askFileName(door);
       if (name.empty()) {
-        if (s.ppeMode) door.ends.finish();
+        if (s.ppeMode) endRun(RunEnd::kFinished);
         return;
       }
     }

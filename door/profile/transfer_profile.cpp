@@ -8,6 +8,7 @@
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
+#include "door/io/run_end.h"
 #include "door/profile/database_open.h"
 #include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
@@ -24,7 +25,7 @@ namespace {
 [[noreturn]] void pressEnterAndEnd(CommandContext& door) {
   door.terminal.printBlank();
   door.terminal.pressEnterToContinue();
-  door.ends.finish();
+  endRun(RunEnd::kFinished);
 }
 
 // Reads the header and the name's record. False when the file is no

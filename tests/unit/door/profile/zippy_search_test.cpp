@@ -92,7 +92,7 @@ TEST(ZippySearch, NoHitInPpeModeEndsTheSession) {
   t.door.settings.ppeMode = true;
   t.openLog(lines(2, "X"));
   t.callerTypes("\r");
-  EXPECT_THROW(zippySearch(t.door.context, "NOPE"), ProgramExit);
+  EXPECT_THROW(zippySearch(t.door.context, "NOPE"), RunEnded);
   EXPECT_NE(t.sent().find("No matches for NOPE were found...\r\n"), std::string::npos);
 }
 
