@@ -221,14 +221,16 @@ void estimateCosts(const Request& r) {
 
 // Empty files, and files on drives the sysop marked as slow, are not opened.
 bool archiveWanted(const ProfileSettings& s, const ProfileValues& p) {
-  const int mode = s.config.archiveInspection;
-  if (p.zeroLengthFile || mode == 2) return false;
-  if (mode == 1 && !s.slowDriveList.empty() && !p.foundPath.empty()) {
-    char drive = p.foundPath[0];
-    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
-    if (driveListNames(s.slowDriveList, drive)) return false;
+  switch (s.modes.archives) {
+    case ArchiveInspection::kNoArchive:
+      return false;
+    case ArchiveInspection::kNotOnSlowDrives:
+      if (!p.foundPath.empty() && s.slowDrives.contains(p.foundPath[0])) return false;
+      break;
+    case ArchiveInspection::kEveryArchive:
+      break;
   }
-  return true;
+  return !p.zeroLengthFile;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 // caller comes back later.
 bool openDatabase(CommandContext& door) {
   const ProfileSettings& s = door.settings;
-  if (!s.usesDatabase) return true;
+  if (!s.modes.usesDatabase()) return true;
   if (door.database.beingUpdated(door)) {
     tellDatabaseBusy(door);
     return false;

@@ -30,18 +30,17 @@ void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record) {
   if (record.lastDownloadDate >= 1) values.lastDownloadRaw = dayToText(record.lastDownloadDate);
 }
 
-void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security,
+void finishProfileTexts(ProfileValues& values, const ConfigRecord& config, int32_t securityLevel,
                         const std::string& name) {
   values.fileNameText = padRight(name, 12);
-  std::string uploader = values.uploadKnown ? values.uploaderRaw : security.unknownUploaderText;
-  if (security.securityLevel < security.uploaderSecurity) uploader = kUnavailable;
+  std::string uploader = values.uploadKnown ? values.uploaderRaw : config.unknownUploaderText;
+  if (securityLevel < config.uploaderSecurity) uploader = kUnavailable;
   std::string uploadDate = values.uploadDateRaw;
-  if (security.securityLevel < security.uploadDateSecurity || uploadDate.empty())
-    uploadDate = kUnavailable;
+  if (securityLevel < config.uploadDateSecurity || uploadDate.empty()) uploadDate = kUnavailable;
   std::string downloads = intToText(values.downloadTotal);
-  if (security.securityLevel < security.downloadCountSecurity) downloads = kUnavailable;
+  if (securityLevel < config.downloadCountSecurity) downloads = kUnavailable;
   std::string lastDownload = values.lastDownloadRaw;
-  if (security.securityLevel < security.lastDownloadSecurity || lastDownload.empty()) {
+  if (securityLevel < config.lastDownloadSecurity || lastDownload.empty()) {
     lastDownload = kUnavailable;
   }
   if (values.sessionFirstDateText.size() < 10)

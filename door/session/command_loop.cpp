@@ -60,7 +60,7 @@ void CommandLoop::relistProfile() {
 void CommandLoop::listTransfers() {
   const ConfigRecord& config = values_.config.record;
   if (values_.utilityMode()) return showNotAvailable(Refusal::kNotInUtilityMode);
-  if (!door_.transferLog.isOpen() || config.ownListingOff == 1) {
+  if (!door_.transferLog.isOpen() || !values_.config.modes.ownListing) {
     return showNotAvailable(Refusal::kNotOnThisSystem);
   }
   door_.terminal.printBlank();

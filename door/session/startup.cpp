@@ -256,7 +256,7 @@ InputColor inputColorOf(const SessionValues& v) {
 void openTransferLog(StartupContext& start, const SessionValues& v, TransferLog& log) {
   const std::string& path = v.config.record.transferLogPath;
   if (log.open(path)) return;
-  if (v.config.usesDatabase) return;  // the database alone still answers
+  if (v.config.modes.usesDatabase()) return;  // the database alone still answers
   start.terminal.log(start.terminal.reportFileError(path, start.files.fileError));
   endRun(RunEnd::kFailed, kExitFailed);
 }
@@ -316,7 +316,7 @@ void startSession(StartupContext& start, const DoorArguments& arguments, Session
     v.directFileName = withDefaultExtension(v.directFileName, v.defaultExtension);
   }
 
-  if (v.config.usesTransferLog) openTransferLog(start, v, transferLog);
+  if (v.config.modes.usesTransferLog()) openTransferLog(start, v, transferLog);
   v.displayFiles =
       resolveDisplayFiles(v.programDir, v.securityLevel, v.host.drop.nameSuffix,
                           [&](const std::string& name) { return start.files.fileExists(name); });

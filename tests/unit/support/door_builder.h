@@ -101,7 +101,7 @@ inline ProfileSettings boardSettings() {
   s.config.transferLogPath = "C:\\PCB\\DOWNLOAD.TXT";
   s.config.databaseType = 2;
   s.config.profileLogMode = 1;
-  s.usesDatabase = true;
+  s.modes = doorModesOf(s.config);
   return s;
 }
 
@@ -166,7 +166,7 @@ inline SessionValues boardValues() {
   v.config.record.unknownUploaderText = "Unavailable";
   v.config.record.transferLogPath = "C:\\PCB\\DOWNLOAD.TXT";
   v.config.record.databaseType = 1;
-  v.config.usesTransferLog = true;
+  v.config.modes = doorModesOf(v.config.record);
   v.localSession = false;
   v.colorGraphics = true;
   v.ansiCapable = true;

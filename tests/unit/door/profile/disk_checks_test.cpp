@@ -269,17 +269,17 @@ TEST_F(DiskChecks, SlowDrivesAreNotOpened) {
   tp.files.addFile(kPathList, "C:\\FILES\\\r\nE:\\CDROM\\\r\n");
   tp.files.addFile("C:\\FILES\\FAST.ZIP", oneMemberZip());
   tp.files.addFile("E:\\CDROM\\SLOW.ZIP", oneMemberZip());
-  door.settings.slowDriveList = "D-F";
-  door.settings.config.archiveInspection = 1;
+  door.settings.slowDrives = DriveSet("D-F");
+  door.settings.modes.archives = ArchiveInspection::kNotOnSlowDrives;
   EXPECT_TRUE(check("FAST.ZIP"));
   EXPECT_EQ(lastProfile.memberCountText, "1       ");
   EXPECT_EQ(lastProfile.oldestMemberText, "03-01-94");
   EXPECT_TRUE(check("SLOW.ZIP"));
   EXPECT_EQ(lastProfile.memberCountText, kNotApplicable);
-  door.settings.config.archiveInspection = 0;
+  door.settings.modes.archives = ArchiveInspection::kEveryArchive;
   EXPECT_TRUE(check("SLOW.ZIP"));
   EXPECT_EQ(lastProfile.memberCountText, "1       ");
-  door.settings.config.archiveInspection = 2;
+  door.settings.modes.archives = ArchiveInspection::kNoArchive;
   EXPECT_TRUE(check("FAST.ZIP"));
   EXPECT_EQ(lastProfile.memberCountText, kNotApplicable);
 }
