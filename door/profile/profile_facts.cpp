@@ -7,17 +7,6 @@
 
 namespace korva::door {
 
-void clearProfileFacts(ProfileValues& values) {
-  values.selectedFileName.clear();
-  values.recordedName.clear();
-  values.uploaderRaw.clear();
-  values.uploadDateRaw.clear();
-  values.lastDownloadRaw.clear();
-  values.downloadTotal = 0;
-  values.recordFound = false;
-  values.uploadKnown = false;
-}
-
 void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record) {
   values.recordFound = true;
   values.recordedName = printableText(trimRight(record.fileName));

@@ -11,8 +11,6 @@
 
 namespace korva::door {
 
-// Forgets what the last request found.
-void clearProfileFacts(ProfileValues& values);
 void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record);
 // Turns the facts into the shown texts: padding, substitutes and the items
 // a caller of `securityLevel` may not see (the levels `config` asks for

@@ -104,10 +104,11 @@ ProfileEnd runProfile(CommandContext& door, ProfileValues& p, const std::string&
   door.terminal.print(kProgressStyle, "Searching", LineEnd::kStay);
 
   DatabaseHeader header;
-  if (s.modes.usesDatabase() && !readDatabase(door, p, name, header))
-    return ProfileEnd::kCommandLoop;
+  if (s.modes.usesDatabase() && !readDatabase(door, p, name, header)) {
+    return ProfileEnd::kFailed;
+  }
   if (door.transferLog.isOpen() && !readTransferLog(door, p, name, header)) {
-    return ProfileEnd::kCommandLoop;
+    return ProfileEnd::kFailed;
   }
 
   // The name as the download area holds it; where the disk was not looked
@@ -131,7 +132,7 @@ ProfileEnd runProfile(CommandContext& door, ProfileValues& p, const std::string&
     door.terminal.logWhole("Profile executed on file (" + shown + ")");
   }
   showProfile(door, p);
-  return ProfileEnd::kCommandLoop;
+  return ProfileEnd::kShown;
 }
 
 void showProfile(CommandContext& door, const ProfileValues& p) {
