@@ -1,29 +1,27 @@
 #include "manager/export_format.h"
 
+#include <algorithm>
+
 #include "common/transfer_database.h"
 
 namespace korva::manager {
-namespace {
-
-// Records written to a buffer on the stack before they join `out`: one
-// append per batch instead of many small ones per record.
-constexpr size_t kBatchRecords = 32;
-
-}  // namespace
-
 void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::string_view records,
-                   bool first, std::string& out) {
-  char batch[kBatchRecords * kMostRecordText];
-  char* at = batch;
-  for (size_t r = 0; r + kRecordSize <= records.size(); r += kRecordSize) {
-    at = format.writeRecord(reader.read(records.data() + r), first, at);
-    first = false;
-    if (at > batch + (kBatchRecords - 1) * kMostRecordText) {
-      out.append(batch, static_cast<size_t>(at - batch));
-      at = batch;
+                   bool first, BlockText& out) {
+  const size_t count = records.size() / kRecordSize;
+  for (size_t done = 0; done < count; done += kRecordsAtOnce) {
+    const size_t n = std::min(kRecordsAtOnce, count - done);
+    const size_t room = out.length + n * kMostRecordText;
+    // Grown seldom, a block's buffer is filled again for the next block: to
+    // what the records so far say the whole block takes, and room to spare.
+    if (out.bytes.size() < room) {
+      const size_t estimate = done == 0 ? 0 : out.length / done * count / 8 * 9;
+      out.bytes.resize(std::max(room, estimate + kRecordsAtOnce * kMostRecordText));
     }
+    char* const start = out.bytes.data();
+    char* const end = format.writeRecords(reader, records.data() + done * kRecordSize, n,
+                                          first && done == 0, start + out.length);
+    out.length = static_cast<size_t>(end - start);
   }
-  out.append(batch, static_cast<size_t>(at - batch));
 }
 
 }  // namespace korva::manager

@@ -11,6 +11,7 @@
 // NULs and turned from CP437 into UTF-8, an empty uploader is null.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,23 +26,21 @@ namespace korva::manager {
 // The most text one record makes in either format: a name of 12 bytes and
 // an uploader of 25, each byte 6 bytes at most once turned into UTF-8 and
 // escaped (a control character as \u00XX), three dates, a count and the
-// punctuation fit with room to spare.
+// punctuation fit with room to spare, the moves of a fixed size that write
+// past a text's end too.
 inline constexpr size_t kMostRecordText = 512;
 
-// Copies `text` to `at` and returns its end. The texts of a record are
-// short: up to 16 bytes in two fixed-size copies that overlap, no call.
+// The text of a block of records: its first `length` bytes of `bytes`,
+// which is kept longer, room to write into.
+struct BlockText {
+  std::string bytes;
+  size_t length = 0;
+};
+
+// Copies `text` to `at` and returns its end.
 inline char* putBytes(char* at, std::string_view text) {
-  const char* from = text.data();
-  const size_t n = text.size();
-  if (n >= 8 && n <= 16) {
-    std::memcpy(at, from, 8);
-    std::memcpy(at + n - 8, from + n - 8, 8);
-  } else if (n < 8) {
-    for (size_t i = 0; i < n; ++i) at[i] = from[i];
-  } else {
-    std::memcpy(at, from, n);
-  }
-  return at + n;
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
 // The same for a text known when compiling, without its NUL.
@@ -51,18 +50,39 @@ char* putBytes(char* at, const char (&text)[N]) {
   return at + N - 1;
 }
 
-// A date "YYYY-MM-DD" of ExportFieldReader::isoDate.
-inline char* putIsoDate(char* at, int16_t day) {
-  std::memcpy(at, ExportFieldReader::isoDate(day).data(), 10);
-  return at + 10;
+// A text of an ExportFieldReader, in one move of 32 bytes when it is no
+// longer: always for a text straight from a record (`FromRecord`).
+template <bool FromRecord = false>
+inline char* putText(char* at, std::string_view text) {
+  if (FromRecord || text.size() <= kTextSlack) {
+    std::memcpy(at, text.data(), kTextSlack);
+  } else {
+    std::memcpy(at, text.data(), text.size());
+  }
+  return at + text.size();
 }
+
+// A download count; most are a single digit.
+inline char* putCount(char* at, int32_t count) {
+  if (static_cast<uint32_t>(count) < 10) {
+    *at = static_cast<char>('0' + count);
+    return at + 1;
+  }
+  return std::to_chars(at, at + 16, count).ptr;
+}
+
+// The most records an ExportFormat's writeRecords is given at once.
+inline constexpr size_t kRecordsAtOnce = 64;
 
 struct ExportFormat {
   // Everything before the first record.
   std::string (*opening)(const DatabaseHeader& header);
-  // Writes one record's text at `at`, which has room for kMostRecordText
-  // bytes, and returns where it ends; `first` when it starts the list.
-  char* (*writeRecord)(const ExportFields& record, bool first, char* at);
+  // Writes the text of the `count` records (kRecordsAtOnce at most) at
+  // `records` (48 bytes each, kTextSlack readable bytes after them) at `at`,
+  // which has room for kMostRecordText bytes a record, and returns where it
+  // ends; `first` when they start the list.
+  char* (*writeRecords)(ExportFieldReader& reader, const char* records, size_t count, bool first,
+                        char* at);
   // Everything after the last record.
   const char* closing;
 };
@@ -70,9 +90,9 @@ struct ExportFormat {
 extern const ExportFormat kJsonExport;
 extern const ExportFormat kCsvExport;
 
-// Appends the records (48 bytes each) in `format`; `first` when they start
-// the list.
+// Appends the text of `records` (48 bytes each, kTextSlack readable bytes
+// after them) in `format` to `out`; `first` when they start the list.
 void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::string_view records,
-                   bool first, std::string& out);
+                   bool first, BlockText& out);
 
 }  // namespace korva::manager

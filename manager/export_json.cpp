@@ -1,6 +1,5 @@
 // The JSON form of an export. Texts that need no escape are written as they
 // are; any other goes through the JSON library, which does the escaping.
-#include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -10,55 +9,114 @@
 namespace korva::manager {
 namespace {
 
-// Texts without a byte JSON must escape (the quotation mark, the reverse
-// solidus, the control characters: RFC 8259, section 7) are written as they
-// are.
-char* putText(char* at, const ExportText& t) {
-  if (!(t.bytes & kJsonEscaped)) {
-    *at++ = '"';
-    at = putBytes(at, t.text);
-    *at++ = '"';
-    return at;
-  }
-  return putBytes(at, nlohmann::json(std::string(t.text))
-                          .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+// A text escaped by the JSON library, without the quotation marks around it.
+char* putEscaped(char* at, std::string_view text) {
+  const std::string quoted = nlohmann::json(std::string(text))
+                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return putBytes(at, std::string_view(quoted).substr(1, quoted.size() - 2));
 }
 
-char* putDate(char* at, int16_t day) {
-  if (day == 0) return putBytes(at, "null");
-  *at++ = '"';
-  at = putIsoDate(at, day);
-  *at++ = '"';
-  return at;
+// Texts without a byte JSON must escape (the quotation mark, the reverse
+// solidus, the control characters: RFC 8259, section 7) are written as they
+// are. `Plain`: a record's text without such a byte.
+template <bool Plain>
+inline char* putString(char* at, const ExportText& t) {
+  if (!Plain && (t.bytes & kJsonEscaped)) return putEscaped(at, t.text);
+  return putText<Plain>(at, t.text);
+}
+
+// The uploader, quoted, or null when there is none, without a branch that
+// the records without an uploader would make the processor guess wrong
+// about: the text goes after a quotation mark, then the first four bytes
+// become either "null" or the mark and the text's first three, and the
+// closing mark goes after the text or, past "null", where the next piece
+// writes over it.
+template <bool Plain>
+inline char* putUploader(char* at, const ExportText& t) {
+  if (!Plain && (t.bytes & kJsonEscaped)) {
+    *at = '"';
+    at = putEscaped(at + 1, t.text);
+    *at = '"';
+    return at + 1;
+  }
+  const size_t size = t.text.size();
+  putText<Plain>(at + 1, t.text);
+  uint32_t head, null;
+  std::memcpy(&head, t.text.data(), sizeof head);
+  std::memcpy(&null, "null", sizeof null);
+  head = '"' | head << 8;
+  const uint32_t none = size == 0;  // 1 or 0, used by arithmetic, not a jump
+  const uint32_t first = (null & -none) | (head & (none - 1));
+  std::memcpy(at, &first, sizeof first);
+  at[size + 1 + 3 * none] = '"';
+  return at + size + 2 + 2 * none;
+}
+
+// "\"YYYY-MM-DD\"" or null, in one move of 16 bytes. (Its length follows
+// from the day number, not from the table: the next piece's place waits for
+// no load.)
+inline char* putDate(char* at, const DayText* days, int16_t day) {
+  std::memcpy(at, &days[static_cast<uint16_t>(day)], sizeof(DayText));
+  return at + 4 + 8 * ExportFieldReader::hasDay(day);
 }
 
 std::string opening(const DatabaseHeader& header) {
-  char text[2 * 12];
+  const ExportFieldReader reader;
+  char text[2 * sizeof(DayText)];
   std::string out = "{\"firstTransfer\":";
-  out.append(text, putDate(text, header.firstTransferDate));
+  out.append(text, putDate(text, reader.days(), header.firstTransferDate));
   out += ",\"lastTransfer\":";
-  out.append(text, putDate(text, header.lastTransferDate));
+  out.append(text, putDate(text, reader.days(), header.lastTransferDate));
   out += ",\"files\":[";
   return out;
 }
 
-char* writeRecord(const ExportFields& f, bool first, char* at) {
-  at = first ? putBytes(at, "\n{\"name\":") : putBytes(at, ",\n{\"name\":");
-  at = putText(at, f.name);
-  at = putBytes(at, ",\"uploader\":");
-  at = f.uploader.text.empty() ? putBytes(at, "null") : putText(at, f.uploader);
+template <bool Plain>
+[[gnu::always_inline]] inline char* putRecord(const ExportFields& f, const DayText* days,
+                                              char* at) {
+  at = putBytes(at, ",\n{\"name\":\"");
+  at = putString<Plain>(at, f.name);
+  at = putBytes(at, "\",\"uploader\":");
+  at = putUploader<Plain>(at, f.uploader);
   at = putBytes(at, ",\"uploaded\":");
-  at = putDate(at, f.uploaded);
+  at = putDate(at, days, f.uploaded);
   at = putBytes(at, ",\"downloads\":");
-  at = std::to_chars(at, at + 16, f.downloads).ptr;
+  at = putCount(at, f.downloads);
   at = putBytes(at, ",\"lastDownload\":");
-  at = putDate(at, f.lastDownload);
+  at = putDate(at, days, f.lastDownload);
   *at++ = '}';
+  return at;
+}
+
+// A record with a byte treated apart, out of the way of the others.
+[[gnu::noinline]] char* putAnyRecord(ExportFieldReader& reader, const char* record, char* at) {
+  ExportFields f;
+  reader.read(record, f);
+  return putRecord<false>(f, reader.days(), at);
+}
+
+char* writeRecords(ExportFieldReader& reader, const char* records, size_t count, bool first,
+                   char* at) {
+  TextMasks masks[kRecordsAtOnce];
+  reader.masks(records, count, masks);
+  const DayText* const days = reader.days();
+  char* const start = at;
+  for (size_t i = 0; i < count; ++i) {
+    const char* record = records + i * kRecordSize;
+    ExportFields f;
+    at = ExportFieldReader::readPlain(record, masks[i], f) ? putRecord<true>(f, days, at)
+                                                           : putAnyRecord(reader, record, at);
+  }
+  // The list's first record has no comma before it.
+  if (first && count > 0) {
+    std::memmove(start, start + 1, static_cast<size_t>(at - start - 1));
+    --at;
+  }
   return at;
 }
 
 }  // namespace
 
-const ExportFormat kJsonExport{opening, writeRecord, "\n]}\n"};
+const ExportFormat kJsonExport{opening, writeRecords, "\n]}\n"};
 
 }  // namespace korva::manager

@@ -10,18 +10,23 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <mutex>
+#include <deque>
 #include <ostream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace korva::platform {
 namespace {
 
-// Small writes (the lines of /CHECK) are sent together; a larger one (a
-// block of an export) goes as it is.
+// Small writes (the lines of /CHECK) are sent together; a larger one goes as
+// it is.
 constexpr size_t kGathered = 64 * 1024;
 // How often a thread waiting for a write looks at the stop signals.
 constexpr auto kLookAgain = std::chrono::milliseconds(100);
+// Blocks handed over that wait while another is written: the maker of the
+// blocks runs ahead by that much, and no more memory is held.
+constexpr size_t kWaiting = 2;
 
 // The system's reason for `error`, starting in small letters as it stands
 // inside a sentence.
@@ -32,11 +37,12 @@ std::string reasonOf(int error) {
   return text;
 }
 
-// Writes all of `bytes`; 0, or the errno of the write that failed.
-int writeAll(int fd, const std::string& bytes) {
+// Writes all `size` bytes at `bytes`; 0, or the errno of the write that
+// failed.
+int writeAll(int fd, const char* bytes, size_t size) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n < 0 && errno == EAGAIN) {
@@ -53,12 +59,17 @@ int writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 struct StoppableOutput::Writer {
+  struct Block {
+    std::string bytes;
+    size_t length;
+  };
   std::mutex mutex;
   std::condition_variable changed;
-  std::string bytes;
-  bool pending = false;  // bytes handed over and not yet written
+  std::deque<Block> waiting;       // handed over, in order
+  std::vector<std::string> spare;  // written, to be filled again
+  bool writing = false;
   bool quit = false;
-  int error = 0;  // of the last write
+  int error = 0;  // of the first write that failed; nothing is written after it
 
   void run(int fd) {
     // The stop signals go to the threads that look at them.
@@ -68,13 +79,18 @@ struct StoppableOutput::Writer {
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return pending || quit; });
-      if (!pending) return;
+      changed.wait(lock, [&] { return !waiting.empty() || quit; });
+      if (waiting.empty()) return;
+      Block block = std::move(waiting.front());
+      waiting.pop_front();
+      writing = true;
+      const bool failed = error != 0;
       lock.unlock();
-      const int result = writeAll(fd, bytes);
+      const int result = failed ? 0 : writeAll(fd, block.bytes.data(), block.length);
       lock.lock();
-      error = result;
-      pending = false;
+      if (result != 0) error = result;
+      writing = false;
+      spare.push_back(std::move(block.bytes));  // as many as are handed over
       changed.notify_all();
     }
   }
@@ -84,7 +100,7 @@ StoppableOutput::StoppableOutput(const StopSignals* stops, int fd)
     : fd_(fd), stops_(stops), writer_(std::make_shared<Writer>()) {}
 
 StoppableOutput::~StoppableOutput() {
-  sendGathered();
+  if (sendGathered()) drain();
   if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(writer_->mutex);
@@ -94,10 +110,31 @@ StoppableOutput::~StoppableOutput() {
   thread_.join();
 }
 
-bool StoppableOutput::send(const char* data, size_t size) {
+template <class Done>
+bool StoppableOutput::waitFor(std::unique_lock<std::mutex>& lock, Done done) {
+  while (!done()) {
+    if (writer_->changed.wait_for(lock, kLookAgain) == std::cv_status::timeout &&
+        stops_ != nullptr && stops_->pending() != 0) {
+      fault_ = Fault::kStopped;
+      lock.unlock();
+      thread_.detach();  // blocked in the kernel until the process ends
+      return false;
+    }
+  }
+  return true;
+}
+
+bool StoppableOutput::takeError() {
+  const int error = writer_->error;
+  if (error == 0) return true;
+  fault_ = error == EPIPE ? Fault::kReaderGone : Fault::kFailed;
+  reason_ = reasonOf(error);
+  return false;
+}
+
+bool StoppableOutput::queue(std::string& bytes, size_t length) {
   if (fault_ != Fault::kNone) return false;
-  if (size == 0) return true;
-  int error = 0;
+  if (length == 0) return true;
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread([writer = writer_, fd = fd_] { writer->run(fd); });
@@ -105,33 +142,41 @@ bool StoppableOutput::send(const char* data, size_t size) {
       // No thread to be had: written here, where a stop cannot cut it short.
     }
   }
+  std::unique_lock<std::mutex> lock(writer_->mutex);
   if (!thread_.joinable()) {
-    error = writeAll(fd_, std::string(data, size));
-  } else {
-    std::unique_lock<std::mutex> lock(writer_->mutex);
-    writer_->bytes.assign(data, size);
-    writer_->pending = true;
-    writer_->changed.notify_all();
-    while (writer_->pending) {
-      if (writer_->changed.wait_for(lock, kLookAgain) == std::cv_status::timeout &&
-          stops_ != nullptr && stops_->pending() != 0) {
-        fault_ = Fault::kStopped;
-        thread_.detach();  // blocked in the kernel until the process ends
-        return false;
-      }
-    }
-    error = writer_->error;
+    if (writer_->error == 0) writer_->error = writeAll(fd_, bytes.data(), length);
+    return takeError();
   }
-  if (error == 0) return true;
-  fault_ = error == EPIPE ? Fault::kReaderGone : Fault::kFailed;
-  reason_ = reasonOf(error);
-  return false;
+  Writer& w = *writer_;
+  if (!waitFor(lock, [&] { return w.waiting.size() < kWaiting || w.error != 0; })) return false;
+  if (!takeError()) return false;
+  w.waiting.push_back({std::move(bytes), length});
+  bytes.clear();
+  if (!w.spare.empty()) {
+    bytes = std::move(w.spare.back());
+    w.spare.pop_back();
+  }
+  w.changed.notify_all();
+  return true;
+}
+
+bool StoppableOutput::drain() {
+  if (fault_ != Fault::kNone) return false;
+  if (!thread_.joinable()) return true;
+  std::unique_lock<std::mutex> lock(writer_->mutex);
+  Writer& w = *writer_;
+  return waitFor(lock, [&] { return w.waiting.empty() && !w.writing; }) && takeError();
+}
+
+bool StoppableOutput::handOver(std::string& bytes, size_t length) {
+  return sendGathered() && queue(bytes, length);
 }
 
 bool StoppableOutput::sendGathered() {
-  const bool sent = send(gathered_.data(), gathered_.size());
+  if (gathered_.empty()) return fault_ == Fault::kNone;
+  std::string bytes = std::move(gathered_);
   gathered_.clear();
-  return sent;
+  return queue(bytes, bytes.size());
 }
 
 std::streamsize StoppableOutput::xsputn(const char* data, std::streamsize size) {
@@ -140,7 +185,9 @@ std::streamsize StoppableOutput::xsputn(const char* data, std::streamsize size) 
     gathered_.append(data, n);
     return size;
   }
-  return sendGathered() && send(data, n) ? size : 0;
+  // The caller keeps its bytes: a copy is written, and waited for.
+  std::string bytes(data, n);
+  return sendGathered() && queue(bytes, n) && drain() ? size : 0;
 }
 
 StoppableOutput::int_type StoppableOutput::overflow(int_type c) {
@@ -150,12 +197,21 @@ StoppableOutput::int_type StoppableOutput::overflow(int_type c) {
   return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }
 
-int StoppableOutput::sync() { return sendGathered() ? 0 : -1; }
+int StoppableOutput::sync() { return sendGathered() && drain() ? 0 : -1; }
 
 StoppableOutput::Fault outputFault(const std::ostream& out, std::string& reason) {
   const auto* buffer = dynamic_cast<const StoppableOutput*>(out.rdbuf());
   reason = buffer != nullptr ? buffer->reason() : std::string();
   return buffer != nullptr ? buffer->fault() : StoppableOutput::Fault::kFailed;
+}
+
+bool handOver(std::ostream& out, std::string& bytes, size_t length) {
+  if (auto* buffer = dynamic_cast<StoppableOutput*>(out.rdbuf())) {
+    if (!buffer->handOver(bytes, length)) out.setstate(std::ios::badbit);
+    return static_cast<bool>(out);
+  }
+  out.write(bytes.data(), static_cast<std::streamsize>(length));
+  return static_cast<bool>(out);
 }
 
 }  // namespace korva::platform
