@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -56,12 +57,42 @@ int writeAll(int fd, const char* bytes, size_t size) {
   return 0;
 }
 
+// What a write that does not wait managed.
+struct AtOnce {
+  size_t written = 0;
+  int error = 0;         // of a failure
+  bool possible = true;  // false: the descriptor cannot be written so
+};
+
+// Writes what can be written of the `size` bytes at `bytes` without waiting
+// for room (a pipe's reader, a full socket): Linux's RWF_NOWAIT.
+AtOnce writeAtOnce(int fd, const char* bytes, size_t size) {
+  AtOnce result;
+  while (result.written < size) {
+    iovec piece{const_cast<char*>(bytes + result.written), size - result.written};
+    const ssize_t n = ::pwritev2(fd, &piece, 1, -1, RWF_NOWAIT);
+    if (n > 0) {
+      result.written += static_cast<size_t>(n);
+    } else if (n < 0 &&
+               (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS || errno == ESPIPE)) {
+      result.possible = false;
+      break;
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      break;  // the rest waits for room: the writing thread's
+    } else {
+      result.error = n == 0 ? EIO : errno;
+      break;
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 struct StoppableOutput::Writer {
   struct Block {
     std::string bytes;
-    size_t length;
+    size_t from, length;  // the bytes [from, length) are to be written
   };
   std::mutex mutex;
   std::condition_variable changed;
@@ -86,7 +117,8 @@ struct StoppableOutput::Writer {
       writing = true;
       const bool failed = error != 0;
       lock.unlock();
-      const int result = failed ? 0 : writeAll(fd, block.bytes.data(), block.length);
+      const int result =
+          failed ? 0 : writeAll(fd, block.bytes.data() + block.from, block.length - block.from);
       lock.lock();
       if (result != 0) error = result;
       writing = false;
@@ -124,8 +156,7 @@ bool StoppableOutput::waitFor(std::unique_lock<std::mutex>& lock, Done done) {
   return true;
 }
 
-bool StoppableOutput::takeError() {
-  const int error = writer_->error;
+bool StoppableOutput::fail(int error) {
   if (error == 0) return true;
   fault_ = error == EPIPE ? Fault::kReaderGone : Fault::kFailed;
   reason_ = reasonOf(error);
@@ -135,6 +166,22 @@ bool StoppableOutput::takeError() {
 bool StoppableOutput::queue(std::string& bytes, size_t length) {
   if (fault_ != Fault::kNone) return false;
   if (length == 0) return true;
+  Writer& w = *writer_;
+  // Bytes that can go out at once, nothing of an earlier write being left,
+  // are written here: the writing thread (and the switches to and fro) only
+  // for what waits for room, where a stop signal may have to cut it short.
+  size_t from = 0;
+  if (atOnce_) {
+    std::unique_lock<std::mutex> lock(w.mutex);
+    const bool idle = w.waiting.empty() && !w.writing && w.error == 0;
+    lock.unlock();
+    if (idle) {
+      const AtOnce now = writeAtOnce(fd_, bytes.data(), length);
+      atOnce_ = now.possible;
+      if (!fail(now.error)) return false;
+      if ((from = now.written) == length) return true;
+    }
+  }
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread([writer = writer_, fd = fd_] { writer->run(fd); });
@@ -142,15 +189,14 @@ bool StoppableOutput::queue(std::string& bytes, size_t length) {
       // No thread to be had: written here, where a stop cannot cut it short.
     }
   }
-  std::unique_lock<std::mutex> lock(writer_->mutex);
+  std::unique_lock<std::mutex> lock(w.mutex);
   if (!thread_.joinable()) {
-    if (writer_->error == 0) writer_->error = writeAll(fd_, bytes.data(), length);
-    return takeError();
+    if (w.error == 0) w.error = writeAll(fd_, bytes.data() + from, length - from);
+    return fail(w.error);
   }
-  Writer& w = *writer_;
   if (!waitFor(lock, [&] { return w.waiting.size() < kWaiting || w.error != 0; })) return false;
-  if (!takeError()) return false;
-  w.waiting.push_back({std::move(bytes), length});
+  if (!fail(w.error)) return false;
+  w.waiting.push_back({std::move(bytes), from, length});
   bytes.clear();
   if (!w.spare.empty()) {
     bytes = std::move(w.spare.back());
@@ -165,7 +211,7 @@ bool StoppableOutput::drain() {
   if (!thread_.joinable()) return true;
   std::unique_lock<std::mutex> lock(writer_->mutex);
   Writer& w = *writer_;
-  return waitFor(lock, [&] { return w.waiting.empty() && !w.writing; }) && takeError();
+  return waitFor(lock, [&] { return w.waiting.empty() && !w.writing; }) && fail(w.error);
 }
 
 bool StoppableOutput::handOver(std::string& bytes, size_t length) {

@@ -5,11 +5,12 @@
 //
 // A write to a pipe whose reader does not read (`kvdbm /EXPORT:JSON | less`
 // left open, a stalled network pipe) blocks in the kernel, and a signal taken
-// by another thread does not end it. So the bytes are written by a thread of
-// its own, which has the stop signals blocked, while the thread that writes
-// through the stream waits for it and looks at the stop signals every
-// 100 ms. A write that a stop signal cuts short leaves that thread behind,
-// blocked until the process ends; it owns the bytes it writes.
+// by another thread does not end it. So what cannot be written at once (a
+// write that does not wait, Linux's RWF_NOWAIT, falls short) is written by a
+// thread of its own, which has the stop signals blocked, while the thread
+// that writes through the stream waits for it and looks at the stop signals
+// every 100 ms. A write that a stop signal cuts short leaves that thread
+// behind, blocked until the process ends; it owns the bytes it writes.
 //
 // Large texts made in blocks (an export) are handed over whole instead
 // (handOver): the writing thread takes the buffer itself, no copy, and the
@@ -72,8 +73,8 @@ class StoppableOutput final : public std::streambuf {
   // when a stop came first.
   template <class Done>
   bool waitFor(std::unique_lock<std::mutex>& lock, Done done);
-  // The writing thread's error, if any, as the stream's fault.
-  bool takeError();
+  // `error` (an errno), if any, as the stream's fault; false for one.
+  bool fail(int error);
   bool sendGathered();
 
   int fd_;
@@ -81,6 +82,7 @@ class StoppableOutput final : public std::streambuf {
   std::shared_ptr<Writer> writer_;  // shared with its thread
   std::thread thread_;
   std::string gathered_;  // small writes, sent together
+  bool atOnce_ = true;    // the descriptor may be written without waiting
   Fault fault_ = Fault::kNone;
   std::string reason_;
 };
