@@ -28,9 +28,11 @@ inline char* putCell(char* at, const ExportText& t) {
 
 // "YYYY-MM-DD" or nothing, in one move of 16 bytes. (Its length follows
 // from the day number, not from the table: the next piece's place waits for
-// no load.)
+// no load.) `Plain`: a day from 1980 on.
+template <bool Plain>
 inline char* putDate(char* at, const DayText* days, int16_t day) {
-  std::memcpy(at, days[static_cast<uint16_t>(day)].text + 1, sizeof(DayText));
+  if (!Plain && day < 0) return putBytes(at, ExportFieldReader::isoDate(day));
+  std::memcpy(at, days[day].text + 1, sizeof(DayText));
   return at + 10 * ExportFieldReader::hasDay(day);
 }
 
@@ -45,11 +47,11 @@ template <bool Plain>
   *at++ = ',';
   at = putCell<Plain>(at, f.uploader);
   *at++ = ',';
-  at = putDate(at, days, f.uploaded);
+  at = putDate<Plain>(at, days, f.uploaded);
   *at++ = ',';
   at = putCount(at, f.downloads);
   *at++ = ',';
-  at = putDate(at, days, f.lastDownload);
+  at = putDate<Plain>(at, days, f.lastDownload);
   *at++ = '\n';
   return at;
 }

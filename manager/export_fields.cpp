@@ -24,42 +24,55 @@ constexpr std::array<uint8_t, 256> kByteKinds = [] {
   return kinds;
 }();
 
-// The date of every day number, "null" for day 0, then one more that the
-// last may be read into.
-const std::vector<DayText>& dayTable() {
+// Day numbers from 1980 on: every one an int16_t holds.
+constexpr size_t kTableDays = 32768;
+
+DayText dayText(const CalendarDate& date) {
+  auto two = [](char* at, int n) {
+    at[0] = static_cast<char>('0' + n / 10);
+    at[1] = static_cast<char>('0' + n % 10);
+  };
+  DayText day{};
+  char* text = day.text;
+  text[0] = text[11] = '"';
+  two(text + 1, date.year / 100);
+  two(text + 3, date.year % 100);
+  text[5] = text[8] = '-';
+  two(text + 6, date.month);
+  two(text + 9, date.day);
+  return day;
+}
+
+// The dates of the day numbers from 1980 on, "null" for day 0, then one
+// more that the last may be read into.
+const DayText* dayTable() {
   static const std::vector<DayText> kDays = [] {
-    std::vector<DayText> days(65536 + 1, DayText{});
-    auto two = [](char* at, int n) {
-      at[0] = static_cast<char>('0' + n / 10);
-      at[1] = static_cast<char>('0' + n % 10);
-    };
-    CalendarDate date;
-    for (int32_t d = INT16_MIN; d <= INT16_MAX; ++d) {
+    std::vector<DayText> days(kTableDays + 1, DayText{});
+    days[0] = DayText{"null"};
+    CalendarDate date = calendarDate(1);
+    DayText text = dayText(date);
+    for (size_t d = 1; d < kTableDays; ++d) {
       // Every month has 28 days: the day after one of the first 27 is the
       // next in the same month, and the calendar is asked only for the rest.
-      if (d == INT16_MIN || date.day >= 28) {
-        date = calendarDate(d);
-      } else {
+      if (d > 1 && date.day >= 28) {
+        date = calendarDate(static_cast<int32_t>(d));
+        text = dayText(date);
+      } else if (d > 1) {
         ++date.day;
+        text.text[9] = static_cast<char>('0' + date.day / 10);
+        text.text[10] = static_cast<char>('0' + date.day % 10);
       }
-      char* text = days[static_cast<uint16_t>(d)].text;
-      text[0] = text[11] = '"';
-      two(text + 1, date.year / 100);
-      two(text + 3, date.year % 100);
-      text[5] = text[8] = '-';
-      two(text + 6, date.month);
-      two(text + 9, date.day);
+      days[d] = text;
     }
-    days[0] = DayText{"null"};
     return days;
   }();
-  return kDays;
+  return kDays.data();
 }
 
 }  // namespace
 
 ExportFieldReader::ExportFieldReader(MaskWidth width)
-    : masks_(maskFunction(width)), days_(dayTable().data()) {}
+    : masks_(maskFunction(width)), days_(dayTable()) {}
 
 void ExportFieldReader::apart(std::string& buffer, ExportText& t) {
   uint8_t kinds = 0;
@@ -80,11 +93,10 @@ void ExportFieldReader::read(const char* record, ExportFields& f) {
   apart(uploader_, f.uploader);
 }
 
-std::string_view ExportFieldReader::isoDate(int16_t day) {
+std::string ExportFieldReader::isoDate(int16_t day) {
   // The table holds JSON's null in the place of day 0.
-  static const std::string kDayZero = dayToIsoText(0);
-  if (day == 0) return kDayZero;
-  return std::string_view(dayTable()[static_cast<uint16_t>(day)].text + 1, 10);
+  if (day <= 0) return dayToIsoText(day);
+  return std::string(dayTable()[day].text + 1, 10);
 }
 
 }  // namespace korva::manager

@@ -55,17 +55,17 @@ class ExportFieldReader {
     masks_(records, count, out);
   }
   // read() for a record whose texts hold no byte that a format treats apart
-  // (by its masks `m`): most records. False, `f` unfinished, for any other.
-  // It calls nothing and keeps nothing, so that the fields stay in
-  // registers.
+  // (by its masks `m`) and whose dates lie from 1980 on: most records.
+  // False, `f` unfinished, for any other. It calls nothing and keeps
+  // nothing, so that the fields stay in registers.
   static bool readPlain(const char* record, const TextMasks& m, ExportFields& f);
 
   // "YYYY-MM-DD" of a day number.
-  static std::string_view isoDate(int16_t day);
-  // The dates of the day numbers, in one table that all readers share (made
-  // at the first use): that of `day` at days()[uint16_t(day)], JSON's "null"
-  // in the place of day 0, which stands for no date. One byte after the
-  // last may be read.
+  static std::string isoDate(int16_t day);
+  // The dates of the day numbers from 1980 on, in one table that all readers
+  // share (made at the first use): that of day d at days()[d], JSON's "null"
+  // in the place of day 0, which stands for no date. One byte after the last
+  // may be read.
   const DayText* days() const { return days_; }
   // 1 for a day, 0 for none: found by arithmetic, as the processor would
   // guess a jump wrong for every third record (a file with no upload known).
@@ -107,7 +107,7 @@ inline bool ExportFieldReader::readPlain(const char* record, const TextMasks& m,
   f.uploaded = readInt16(record + 37);
   f.downloads = readInt32(record + 39);
   f.lastDownload = readInt16(record + 43);
-  return apart == 0;
+  return apart == 0 && (f.uploaded | f.lastDownload) >= 0;
 }
 
 }  // namespace korva::manager

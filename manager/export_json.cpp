@@ -54,19 +54,21 @@ inline char* putUploader(char* at, const ExportText& t) {
 
 // "\"YYYY-MM-DD\"" or null, in one move of 16 bytes. (Its length follows
 // from the day number, not from the table: the next piece's place waits for
-// no load.)
+// no load.) `Plain`: a day from 1980 on.
+template <bool Plain>
 inline char* putDate(char* at, const DayText* days, int16_t day) {
-  std::memcpy(at, &days[static_cast<uint16_t>(day)], sizeof(DayText));
+  if (!Plain && day < 0) return putBytes(at, "\"" + ExportFieldReader::isoDate(day) + "\"");
+  std::memcpy(at, &days[day], sizeof(DayText));
   return at + 4 + 8 * ExportFieldReader::hasDay(day);
 }
 
 std::string opening(const DatabaseHeader& header) {
   const ExportFieldReader reader;
-  char text[2 * sizeof(DayText)];
+  char text[2 * sizeof(DayText) + 16];
   std::string out = "{\"firstTransfer\":";
-  out.append(text, putDate(text, reader.days(), header.firstTransferDate));
+  out.append(text, putDate<false>(text, reader.days(), header.firstTransferDate));
   out += ",\"lastTransfer\":";
-  out.append(text, putDate(text, reader.days(), header.lastTransferDate));
+  out.append(text, putDate<false>(text, reader.days(), header.lastTransferDate));
   out += ",\"files\":[";
   return out;
 }
@@ -79,11 +81,11 @@ template <bool Plain>
   at = putBytes(at, "\",\"uploader\":");
   at = putUploader<Plain>(at, f.uploader);
   at = putBytes(at, ",\"uploaded\":");
-  at = putDate(at, days, f.uploaded);
+  at = putDate<Plain>(at, days, f.uploaded);
   at = putBytes(at, ",\"downloads\":");
   at = putCount(at, f.downloads);
   at = putBytes(at, ",\"lastDownload\":");
-  at = putDate(at, days, f.lastDownload);
+  at = putDate<Plain>(at, days, f.lastDownload);
   *at++ = '}';
   return at;
 }
