@@ -40,44 +40,48 @@ std::string opening(const DatabaseHeader&) {
   return "name,uploader,uploaded,downloads,last_download\n";
 }
 
-template <bool Plain>
-[[gnu::always_inline]] inline char* putRecord(const ExportFields& f, const DayText* days,
-                                              char* at) {
-  at = putCell<Plain>(at, f.name);
-  *at++ = ',';
-  at = putCell<Plain>(at, f.uploader);
-  *at++ = ',';
-  at = putDate<Plain>(at, days, f.uploaded);
-  *at++ = ',';
-  at = putCount(at, f.downloads);
-  *at++ = ',';
-  at = putDate<Plain>(at, days, f.lastDownload);
-  *at++ = '\n';
-  return at;
-}
-
-// A record with a byte treated apart, out of the way of the others.
-[[gnu::noinline]] char* putAnyRecord(ExportFieldReader& reader, const char* record, char* at) {
-  ExportFields f;
-  reader.read(record, f);
-  return putRecord<false>(f, reader.days(), at);
-}
-
-char* writeRecords(ExportFieldReader& reader, const char* records, size_t count, bool, char* at) {
-  TextMasks masks[kRecordsAtOnce];
-  reader.masks(records, count, masks);
-  const DayText* const days = reader.days();
-  for (size_t i = 0; i < count; ++i) {
-    const char* record = records + i * kRecordSize;
-    ExportFields f;
-    at = ExportFieldReader::readPlain(record, masks[i], f) ? putRecord<true>(f, days, at)
-                                                           : putAnyRecord(reader, record, at);
+struct Csv {
+  template <bool Plain>
+  [[gnu::always_inline]] static char* putRecord(const ExportFields& f, const DayText* days,
+                                                char* at) {
+    at = putCell<Plain>(at, f.name);
+    *at++ = ',';
+    at = putCell<Plain>(at, f.uploader);
+    *at++ = ',';
+    at = putDate<Plain>(at, days, f.uploaded);
+    *at++ = ',';
+    at = putCount(at, f.downloads);
+    *at++ = ',';
+    at = putDate<Plain>(at, days, f.lastDownload);
+    *at++ = '\n';
+    return at;
   }
-  return at;
+
+  // A record with a byte treated apart, out of the way of the others.
+  [[gnu::noinline]] static char* putAnyRecord(ExportFieldReader& reader, const char* record,
+                                              char* at) {
+    ExportFields f;
+    reader.read(record, f);
+    return putRecord<false>(f, reader.days(), at);
+  }
+};
+
+char* writeAny(ExportFieldReader& reader, const char* records, size_t count, char* at) {
+  return writeEachRecord<Csv>(reader, records, count, at);
+}
+
+KORVA_WIDE_LOOP char* writeWide(ExportFieldReader& reader, const char* records, size_t count,
+                                char* at) {
+  return writeEachRecord<Csv>(reader, records, count, at);
+}
+
+char* writeRecords(ExportFieldReader& reader, const char* records, size_t count, char* at) {
+  static const RecordsWriter loop = widestLoop(writeAny, writeWide);
+  return loop(reader, records, count, at);
 }
 
 }  // namespace
 
-const ExportFormat kCsvExport{opening, writeRecords, ""};
+const ExportFormat kCsvExport{opening, writeRecords, 0, ""};
 
 }  // namespace korva::manager

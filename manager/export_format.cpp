@@ -1,10 +1,12 @@
 #include "manager/export_format.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/transfer_database.h"
 
 namespace korva::manager {
+
 void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::string_view records,
                    bool first, BlockText& out) {
   const size_t count = records.size() / kRecordSize;
@@ -17,11 +19,25 @@ void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::s
       const size_t estimate = done == 0 ? 0 : out.length / done * count / 8 * 9;
       out.bytes.resize(std::max(room, estimate + kRecordsAtOnce * kMostRecordText));
     }
-    char* const start = out.bytes.data();
-    char* const end = format.writeRecords(reader, records.data() + done * kRecordSize, n,
-                                          first && done == 0, start + out.length);
-    out.length = static_cast<size_t>(end - start);
+    char* const start = out.bytes.data() + out.length;
+    char* end = format.writeRecords(reader, records.data() + done * kRecordSize, n, start);
+    // The list's first record has no separator before it.
+    if (first && done == 0) {
+      std::memmove(start, start + format.separator,
+                   static_cast<size_t>(end - start) - format.separator);
+      end -= format.separator;
+    }
+    out.length = static_cast<size_t>(end - out.bytes.data());
   }
+}
+
+RecordsWriter widestLoop(RecordsWriter any, RecordsWriter wide) {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return wide;
+#endif
+  (void)wide;
+  return any;
 }
 
 }  // namespace korva::manager

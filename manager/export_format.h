@@ -74,15 +74,20 @@ inline char* putCount(char* at, int32_t count) {
 // The most records an ExportFormat's writeRecords is given at once.
 inline constexpr size_t kRecordsAtOnce = 64;
 
+// Writes the text of the `count` records (kRecordsAtOnce at most) at
+// `records` (48 bytes each, kTextSlack readable bytes after them) at `at`,
+// which has room for kMostRecordText bytes a record, and returns where it
+// ends.
+using RecordsWriter = char* (*)(ExportFieldReader& reader, const char* records, size_t count,
+                                char* at);
+
 struct ExportFormat {
   // Everything before the first record.
   std::string (*opening)(const DatabaseHeader& header);
-  // Writes the text of the `count` records (kRecordsAtOnce at most) at
-  // `records` (48 bytes each, kTextSlack readable bytes after them) at `at`,
-  // which has room for kMostRecordText bytes a record, and returns where it
-  // ends; `first` when they start the list.
-  char* (*writeRecords)(ExportFieldReader& reader, const char* records, size_t count, bool first,
-                        char* at);
+  RecordsWriter writeRecords;
+  // Bytes that start every record's text but the list's first (JSON's
+  // comma).
+  size_t separator;
   // Everything after the last record.
   const char* closing;
 };
@@ -94,5 +99,36 @@ extern const ExportFormat kCsvExport;
 // after them) in `format` to `out`; `first` when they start the list.
 void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::string_view records,
                    bool first, BlockText& out);
+
+// The loop of a format's writeRecords: F::putRecord<true> writes a record
+// that ExportFieldReader::readPlain read (most), F::putAnyRecord any other.
+template <class F>
+[[gnu::always_inline]] inline char* writeEachRecord(ExportFieldReader& reader, const char* records,
+                                                    size_t count, char* at) {
+  TextMasks masks[kRecordsAtOnce];
+  reader.masks(records, count, masks);
+  const DayText* const days = reader.days();
+  for (size_t i = 0; i < count; ++i) {
+    const char* record = records + i * kRecordSize;
+    ExportFields f;
+    at = ExportFieldReader::readPlain(record, masks[i], f)
+             ? F::template putRecord<true>(f, days, at)
+             : F::putAnyRecord(reader, record, at);
+  }
+  return at;
+}
+
+// Each format's loop is made twice: for any processor of its kind, and
+// (KORVA_WIDE_LOOP) for an x86-64 one with AVX2 and BMI2, whose instructions
+// do the same work in fewer steps.
+#if defined(__x86_64__)
+#define KORVA_WIDE_LOOP __attribute__((target("avx2,bmi,bmi2,lzcnt")))
+#else
+#define KORVA_WIDE_LOOP
+#endif
+
+// `wide` (made KORVA_WIDE_LOOP) where the processor has AVX2 and BMI2,
+// else `any`.
+RecordsWriter widestLoop(RecordsWriter any, RecordsWriter wide);
 
 }  // namespace korva::manager

@@ -73,52 +73,49 @@ std::string opening(const DatabaseHeader& header) {
   return out;
 }
 
-template <bool Plain>
-[[gnu::always_inline]] inline char* putRecord(const ExportFields& f, const DayText* days,
+struct Json {
+  template <bool Plain>
+  [[gnu::always_inline]] static char* putRecord(const ExportFields& f, const DayText* days,
+                                                char* at) {
+    at = putBytes(at, ",\n{\"name\":\"");
+    at = putString<Plain>(at, f.name);
+    at = putBytes(at, "\",\"uploader\":");
+    at = putUploader<Plain>(at, f.uploader);
+    at = putBytes(at, ",\"uploaded\":");
+    at = putDate<Plain>(at, days, f.uploaded);
+    at = putBytes(at, ",\"downloads\":");
+    at = putCount(at, f.downloads);
+    at = putBytes(at, ",\"lastDownload\":");
+    at = putDate<Plain>(at, days, f.lastDownload);
+    *at++ = '}';
+    return at;
+  }
+
+  // A record with a byte treated apart, out of the way of the others.
+  [[gnu::noinline]] static char* putAnyRecord(ExportFieldReader& reader, const char* record,
                                               char* at) {
-  at = putBytes(at, ",\n{\"name\":\"");
-  at = putString<Plain>(at, f.name);
-  at = putBytes(at, "\",\"uploader\":");
-  at = putUploader<Plain>(at, f.uploader);
-  at = putBytes(at, ",\"uploaded\":");
-  at = putDate<Plain>(at, days, f.uploaded);
-  at = putBytes(at, ",\"downloads\":");
-  at = putCount(at, f.downloads);
-  at = putBytes(at, ",\"lastDownload\":");
-  at = putDate<Plain>(at, days, f.lastDownload);
-  *at++ = '}';
-  return at;
-}
-
-// A record with a byte treated apart, out of the way of the others.
-[[gnu::noinline]] char* putAnyRecord(ExportFieldReader& reader, const char* record, char* at) {
-  ExportFields f;
-  reader.read(record, f);
-  return putRecord<false>(f, reader.days(), at);
-}
-
-char* writeRecords(ExportFieldReader& reader, const char* records, size_t count, bool first,
-                   char* at) {
-  TextMasks masks[kRecordsAtOnce];
-  reader.masks(records, count, masks);
-  const DayText* const days = reader.days();
-  char* const start = at;
-  for (size_t i = 0; i < count; ++i) {
-    const char* record = records + i * kRecordSize;
     ExportFields f;
-    at = ExportFieldReader::readPlain(record, masks[i], f) ? putRecord<true>(f, days, at)
-                                                           : putAnyRecord(reader, record, at);
+    reader.read(record, f);
+    return putRecord<false>(f, reader.days(), at);
   }
-  // The list's first record has no comma before it.
-  if (first && count > 0) {
-    std::memmove(start, start + 1, static_cast<size_t>(at - start - 1));
-    --at;
-  }
-  return at;
+};
+
+char* writeAny(ExportFieldReader& reader, const char* records, size_t count, char* at) {
+  return writeEachRecord<Json>(reader, records, count, at);
+}
+
+KORVA_WIDE_LOOP char* writeWide(ExportFieldReader& reader, const char* records, size_t count,
+                                char* at) {
+  return writeEachRecord<Json>(reader, records, count, at);
+}
+
+char* writeRecords(ExportFieldReader& reader, const char* records, size_t count, char* at) {
+  static const RecordsWriter loop = widestLoop(writeAny, writeWide);
+  return loop(reader, records, count, at);
 }
 
 }  // namespace
 
-const ExportFormat kJsonExport{opening, writeRecords, "\n]}\n"};
+const ExportFormat kJsonExport{opening, writeRecords, 1, "\n]}\n"};
 
 }  // namespace korva::manager

@@ -76,6 +76,20 @@ __attribute__((target("avx2"))) void masks32(const char* records, size_t count, 
   }
 }
 
+// A record's 48 bytes in one compare of 64, with compares that give their
+// masks straight away; the load leaves the 16 bytes after the record alone.
+__attribute__((target("avx512f,avx512bw"))) void masks64(const char* records, size_t count,
+                                                         TextMasks* out) {
+  const __m512i blank = _mm512_set1_epi8(' '), quote = _mm512_set1_epi8('"');
+  const __m512i backslash = _mm512_set1_epi8('\\'), comma = _mm512_set1_epi8(',');
+  for (size_t r = 0; r < count; ++r) {
+    const __m512i v = _mm512_maskz_loadu_epi8(0xFFFFFFFFFFFF, records + r * kRecordSize);
+    out[r].pad = _mm512_cmpeq_epi8_mask(_mm512_or_si512(v, blank), blank);
+    out[r].apart = _mm512_cmplt_epi8_mask(v, blank) | _mm512_cmpeq_epi8_mask(v, quote) |
+                   _mm512_cmpeq_epi8_mask(v, backslash) | _mm512_cmpeq_epi8_mask(v, comma);
+  }
+}
+
 #endif
 
 }  // namespace
@@ -83,12 +97,12 @@ __attribute__((target("avx2"))) void masks32(const char* records, size_t count, 
 MaskFunction maskFunction(MaskWidth width) {
   if (width == MaskWidth::k1) return masksBytes;
 #if defined(__x86_64__)
-  if (width == MaskWidth::k16) return masks16;
-  static const MaskFunction widest = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? masks32 : masks16;
-  }();
-  return widest;
+  __builtin_cpu_init();
+  const bool has32 = __builtin_cpu_supports("avx2");
+  const bool has64 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  if (width == MaskWidth::kWidest && has64) return masks64;
+  if ((width == MaskWidth::kWidest || width == MaskWidth::k32) && has32) return masks32;
+  return masks16;
 #else
   return masksBytes;
 #endif

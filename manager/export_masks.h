@@ -19,8 +19,8 @@ struct TextMasks {
 };
 
 // How many bytes one compare looks at: the widest the processor has, or
-// (for tests) 16 or 1.
-enum class MaskWidth { kWidest, k16, k1 };
+// (for tests) at most 32, 16 or 1.
+enum class MaskWidth { kWidest, k32, k16, k1 };
 
 // Writes the masks of the `count` records (48 bytes each) at `records` to
 // `out`.

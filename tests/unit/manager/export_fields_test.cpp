@@ -40,7 +40,7 @@ TEST(ExportFields, TextsAreTrimmedAndMarked) {
       {"J\x82R\x94ME", "J\xC3\xA9R\xC3\xB6ME", 0},
   };
   // Each width of the compares that find the padding and the bytes apart.
-  for (MaskWidth width : {MaskWidth::kWidest, MaskWidth::k16, MaskWidth::k1}) {
+  for (MaskWidth width : {MaskWidth::kWidest, MaskWidth::k32, MaskWidth::k16, MaskWidth::k1}) {
     ExportFieldReader reader(width);
     for (const auto& c : cases) {
       std::string stored = c.stored;
