@@ -32,7 +32,7 @@ inline char* putCell(char* at, const ExportText& t) {
 template <bool Plain>
 inline char* putDate(char* at, const DayText* days, int16_t day) {
   if (!Plain && day < 0) return putBytes(at, ExportFieldReader::isoDate(day));
-  std::memcpy(at, days[day].text + 1, sizeof(DayText));
+  moveBytes<sizeof(DayText)>(at, days[day].text + 1);
   return at + 10 * ExportFieldReader::hasDay(day);
 }
 

@@ -43,11 +43,42 @@ inline char* putBytes(char* at, std::string_view text) {
   return at + text.size();
 }
 
-// The same for a text known when compiling, without its NUL.
+// N bytes as one value, at any address. (Declared in a class: an alias
+// template drops the vector size.)
 template <size_t N>
-char* putBytes(char* at, const char (&text)[N]) {
-  std::memcpy(at, text, N - 1);
-  return at + N - 1;
+struct ByteVector {
+  typedef char Type __attribute__((vector_size(N), aligned(1), may_alias));
+};
+
+// Moves the 16 or 32 bytes at `from` to `to` in one step where the
+// processor has registers that wide (in two of 16 where not).
+template <size_t N>
+inline void moveBytes(char* to, const char* from) {
+  using Bytes = typename ByteVector<N>::Type;
+  static_assert(sizeof(Bytes) == N);
+  *reinterpret_cast<Bytes*>(to) = *reinterpret_cast<const Bytes*>(from);
+}
+
+// A text known when compiling, kept in a room of 16 or 32 bytes that is
+// copied in one move: piece(",\"downloads\":").
+template <size_t Room>
+struct Piece {
+  char bytes[Room];
+  size_t size;
+};
+
+template <size_t N>
+constexpr auto piece(const char (&text)[N]) {
+  Piece<(N - 1 <= 16 ? 16 : 32)> p{};
+  for (size_t i = 0; i + 1 < N; ++i) p.bytes[i] = text[i];
+  p.size = N - 1;
+  return p;
+}
+
+template <size_t Room>
+inline char* putPiece(char* at, const Piece<Room>& p) {
+  moveBytes<Room>(at, p.bytes);
+  return at + p.size;
 }
 
 // A text of an ExportFieldReader, in one move of 32 bytes when it is no
@@ -55,7 +86,7 @@ char* putBytes(char* at, const char (&text)[N]) {
 template <bool FromRecord = false>
 inline char* putText(char* at, std::string_view text) {
   if (FromRecord || text.size() <= kTextSlack) {
-    std::memcpy(at, text.data(), kTextSlack);
+    moveBytes<kTextSlack>(at, text.data());
   } else {
     std::memcpy(at, text.data(), text.size());
   }

@@ -58,7 +58,7 @@ inline char* putUploader(char* at, const ExportText& t) {
 template <bool Plain>
 inline char* putDate(char* at, const DayText* days, int16_t day) {
   if (!Plain && day < 0) return putBytes(at, "\"" + ExportFieldReader::isoDate(day) + "\"");
-  std::memcpy(at, &days[day], sizeof(DayText));
+  moveBytes<sizeof(DayText)>(at, days[day].text);
   return at + 4 + 8 * ExportFieldReader::hasDay(day);
 }
 
@@ -73,19 +73,25 @@ std::string opening(const DatabaseHeader& header) {
   return out;
 }
 
+constexpr auto kNameKey = piece(",\n{\"name\":\"");
+constexpr auto kUploaderKey = piece("\",\"uploader\":");
+constexpr auto kUploadedKey = piece(",\"uploaded\":");
+constexpr auto kDownloadsKey = piece(",\"downloads\":");
+constexpr auto kLastKey = piece(",\"lastDownload\":");
+
 struct Json {
   template <bool Plain>
   [[gnu::always_inline]] static char* putRecord(const ExportFields& f, const DayText* days,
                                                 char* at) {
-    at = putBytes(at, ",\n{\"name\":\"");
+    at = putPiece(at, kNameKey);
     at = putString<Plain>(at, f.name);
-    at = putBytes(at, "\",\"uploader\":");
+    at = putPiece(at, kUploaderKey);
     at = putUploader<Plain>(at, f.uploader);
-    at = putBytes(at, ",\"uploaded\":");
+    at = putPiece(at, kUploadedKey);
     at = putDate<Plain>(at, days, f.uploaded);
-    at = putBytes(at, ",\"downloads\":");
+    at = putPiece(at, kDownloadsKey);
     at = putCount(at, f.downloads);
-    at = putBytes(at, ",\"lastDownload\":");
+    at = putPiece(at, kLastKey);
     at = putDate<Plain>(at, days, f.lastDownload);
     *at++ = '}';
     return at;
