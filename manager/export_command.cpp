@@ -34,10 +34,11 @@ namespace {
 // Each thread turns some 30 million records a second into text, reading
 // them is as fast again: up to 8 threads, fewer on a smaller machine.
 constexpr unsigned kMostThreads = 8;
-// Half a megabyte of records a block; a thread may run two blocks ahead, so
-// that it takes another block while the one before its own is still being
-// made, instead of waiting.
-constexpr int64_t kExportBlock = kRecordBlock / 2;
+// A quarter of a megabyte of records a block, so that a block's records
+// and its text stay near the processor that makes it; a thread may run two
+// blocks ahead, so that it takes another block while the one before its own
+// is still being made, instead of waiting.
+constexpr int64_t kExportBlock = kRecordBlock / 4;
 constexpr size_t kBlocksPerThread = 2;
 
 struct MadeBlock {
