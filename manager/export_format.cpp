@@ -32,12 +32,8 @@ void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::s
 }
 
 RecordsWriter widestLoop(RecordsWriter any, RecordsWriter wide) {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return wide;
-#endif
-  (void)wide;
-  return any;
+  const VectorSupport& has = vectorSupport();
+  return has.avx2 && has.bmi2 ? wide : any;
 }
 
 }  // namespace korva::manager

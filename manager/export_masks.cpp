@@ -94,14 +94,26 @@ __attribute__((target("avx512f,avx512bw"))) void masks64(const char* records, si
 
 }  // namespace
 
+const VectorSupport& vectorSupport() {
+  static const VectorSupport kSupport = [] {
+    VectorSupport support;
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    support.avx2 = __builtin_cpu_supports("avx2");
+    support.bmi2 = __builtin_cpu_supports("bmi2");
+    support.avx512bw = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#endif
+    return support;
+  }();
+  return kSupport;
+}
+
 MaskFunction maskFunction(MaskWidth width) {
   if (width == MaskWidth::k1) return masksBytes;
 #if defined(__x86_64__)
-  __builtin_cpu_init();
-  const bool has32 = __builtin_cpu_supports("avx2");
-  const bool has64 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  if (width == MaskWidth::kWidest && has64) return masks64;
-  if ((width == MaskWidth::kWidest || width == MaskWidth::k32) && has32) return masks32;
+  const VectorSupport& has = vectorSupport();
+  if (width == MaskWidth::kWidest && has.avx512bw) return masks64;
+  if ((width == MaskWidth::kWidest || width == MaskWidth::k32) && has.avx2) return masks32;
   return masks16;
 #else
   return masksBytes;

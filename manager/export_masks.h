@@ -22,6 +22,14 @@ struct TextMasks {
 // (for tests) at most 32, 16 or 1.
 enum class MaskWidth { kWidest, k32, k16, k1 };
 
+// What the processor has of the instructions beyond those every processor
+// of its kind has that the exports use; asked once (asking the processor
+// takes a while in a virtual machine).
+struct VectorSupport {
+  bool avx2 = false, bmi2 = false, avx512bw = false;
+};
+const VectorSupport& vectorSupport();
+
 // Writes the masks of the `count` records (48 bytes each) at `records` to
 // `out`.
 using MaskFunction = void (*)(const char* records, size_t count, TextMasks* out);
