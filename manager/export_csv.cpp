@@ -76,8 +76,7 @@ KORVA_WIDE_LOOP char* writeWide(ExportFieldReader& reader, const char* records, 
 }
 
 char* writeRecords(ExportFieldReader& reader, const char* records, size_t count, char* at) {
-  static const RecordsWriter loop = widestLoop(writeAny, writeWide);
-  return loop(reader, records, count, at);
+  return (reader.wideLoop() ? writeWide : writeAny)(reader, records, count, at);
 }
 
 }  // namespace

@@ -72,7 +72,10 @@ const DayText* dayTable() {
 }  // namespace
 
 ExportFieldReader::ExportFieldReader(MaskWidth width)
-    : masks_(maskFunction(width)), days_(dayTable()) {}
+    : masks_(maskFunction(width)),
+      wideLoop_((width == MaskWidth::kWidest || width == MaskWidth::k32) && vectorSupport().avx2 &&
+                vectorSupport().bmi2),
+      days_(dayTable()) {}
 
 void ExportFieldReader::apart(std::string& buffer, ExportText& t) {
   uint8_t kinds = 0;

@@ -50,6 +50,10 @@ class ExportFieldReader {
   // The record at `record`, which kTextSlack readable bytes follow, into
   // `f`.
   void read(const char* record, ExportFields& f);
+  // Whether the records' text may be made by the loops for processors with
+  // AVX2 and BMI2 (KORVA_WIDE_LOOP): the processor has them and the width
+  // allows 32 bytes.
+  bool wideLoop() const { return wideLoop_; }
   // The masks of `count` records, for readPlain.
   void masks(const char* records, size_t count, TextMasks* out) const {
     masks_(records, count, out);
@@ -83,6 +87,7 @@ class ExportFieldReader {
   static void apart(std::string& buffer, ExportText& t);
 
   MaskFunction masks_;
+  bool wideLoop_;
   const DayText* days_;
   std::string name_, uploader_;
 };

@@ -31,9 +31,4 @@ void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::s
   }
 }
 
-RecordsWriter widestLoop(RecordsWriter any, RecordsWriter wide) {
-  const VectorSupport& has = vectorSupport();
-  return has.avx2 && has.bmi2 ? wide : any;
-}
-
 }  // namespace korva::manager

@@ -151,15 +151,11 @@ template <class F>
 
 // Each format's loop is made twice: for any processor of its kind, and
 // (KORVA_WIDE_LOOP) for an x86-64 one with AVX2 and BMI2, whose instructions
-// do the same work in fewer steps.
+// do the same work in fewer steps; ExportFieldReader::wideLoop() chooses.
 #if defined(__x86_64__)
 #define KORVA_WIDE_LOOP __attribute__((target("avx2,bmi,bmi2,lzcnt")))
 #else
 #define KORVA_WIDE_LOOP
 #endif
-
-// `wide` (made KORVA_WIDE_LOOP) where the processor has AVX2 and BMI2,
-// else `any`.
-RecordsWriter widestLoop(RecordsWriter any, RecordsWriter wide);
 
 }  // namespace korva::manager

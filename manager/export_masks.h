@@ -18,8 +18,8 @@ struct TextMasks {
   uint64_t apart;  // a control or high byte, '"', '\\' or ','
 };
 
-// How many bytes one compare looks at: the widest the processor has, or
-// (for tests) at most 32, 16 or 1.
+// How wide the instructions are that the exports use: the widest the
+// processor has, or (for tests) at most 32 bytes, 16 or 1 (no vectors).
 enum class MaskWidth { kWidest, k32, k16, k1 };
 
 // What the processor has of the instructions beyond those every processor
