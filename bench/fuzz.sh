@@ -24,7 +24,7 @@ else
 fi
 
 cmake --preset fuzz >/dev/null || exit 1
-if ! build=$(cmake --build --preset fuzz -j "$(nproc)" 2>&1); then
+if ! build=$(cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" 2>&1); then
   echo "$build" | grep -E "error|FAILED" | head -20
   exit 1
 fi

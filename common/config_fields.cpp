@@ -5,27 +5,30 @@ namespace {
 
 using R = ConfigRecord;
 
-constexpr ConfigField int16Field(const char* name, int pos, int16_t R::*m, const char* meaning) {
-  return {name, pos, 2, ConfigField::kInt16, m, nullptr, nullptr, meaning};
+constexpr ConfigField int16Field(const char* name, int pos, int16_t R::*m, const char* meaning,
+                                 int low = -32768, int high = 32767) {
+  return {name, pos, 2, ConfigField::kInt16, m, nullptr, nullptr, meaning, low, high};
 }
-constexpr ConfigField byteField(const char* name, int pos, uint8_t R::*m, const char* meaning) {
-  return {name, pos, 1, ConfigField::kByte, nullptr, m, nullptr, meaning};
+constexpr ConfigField byteField(const char* name, int pos, uint8_t R::*m, const char* meaning,
+                                int low = 0, int high = 255) {
+  return {name, pos, 1, ConfigField::kByte, nullptr, m, nullptr, meaning, low, high};
 }
 constexpr ConfigField textField(const char* name, int pos, int width, std::string R::*m,
                                 const char* meaning) {
-  return {name, pos, width, ConfigField::kText, nullptr, nullptr, m, meaning};
+  return {name, pos, width, ConfigField::kText, nullptr, nullptr, m, meaning, 0, 0};
 }
 
 constexpr ConfigField kFields[] = {
     int16Field("configFormat", 1, &R::configFormat,
-               "format number of the file; both programs require 20 or more"),
+               "format number of the file; both programs require 20 or more", kConfigFormat),
     int16Field("uploaderSecurity", 7, &R::uploaderSecurity,
                "lowest security level that sees the uploader's name in a profile"),
     byteField("ownListingOff", 9, &R::ownListingOff,
-              "1 = the Y command (the caller's own transfers) is not available"),
+              "1 = the Y command (the caller's own transfers) is not available", 0, 1),
     byteField("archiveInspection", 10, &R::archiveInspection,
               "0 = look into every archive; 1 = not on the slow drives of the host's "
-              "line 203; 2 = never"),
+              "line 203; 2 = never",
+              0, 2),
     int16Field("uploadDateSecurity", 11, &R::uploadDateSecurity,
                "lowest security level that sees the upload date"),
     int16Field("downloadCountSecurity", 13, &R::downloadCountSecurity,
@@ -33,9 +36,9 @@ constexpr ConfigField kFields[] = {
     int16Field("lastDownloadSecurity", 15, &R::lastDownloadSecurity,
                "lowest security level that sees the last download date"),
     byteField("profileLogMode", 21, &R::profileLogMode,
-              "caller-log entries: 0 none, 1 per profile, 2 per profile and Zippy search"),
+              "caller-log entries: 0 none, 1 per profile, 2 per profile and Zippy search", 0, 2),
     byteField("databaseType", 22, &R::databaseType,
-              "1 transfer log only, 2 transfer database only, 3 database plus the newer log"),
+              "1 transfer log only, 2 transfer database only, 3 database plus the newer log", 1, 3),
     int16Field("privilegedSecurity", 23, &R::privilegedSecurity,
                "callers at or above this level may use Zippy, name another uploader in the "
                "uploader report, and are not held to BLOCK.DAT"),

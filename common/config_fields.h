@@ -21,6 +21,10 @@ struct ConfigField {
   uint8_t ConfigRecord::*byteMember;
   std::string ConfigRecord::*textMember;
   const char* meaning;
+  // The values the programs take for a number (the whole range of its type
+  // where every value means something).
+  int low = 0;
+  int high = 0;
 };
 
 // Fields in the order of their positions.
@@ -28,5 +32,9 @@ std::span<const ConfigField> configFields();
 
 // Shortest file that holds every field.
 constexpr size_t kConfigRecordSize = 1125;
+
+// The format number this version writes; both programs refuse a file of a
+// lower one as too old.
+constexpr int16_t kConfigFormat = 20;
 
 }  // namespace korva

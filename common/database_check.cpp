@@ -51,6 +51,19 @@ struct ClassRanges {
 // problem an entry. None of them alone misleads a reader, which takes the
 // ranges as ClassRanges makes them (a database cut short still finds every
 // record it holds); what does is a record outside its range.
+// A header that may belong to a file that ends before the records it counts
+// (a lost tail): the entries are in order, and the last, the record count,
+// is past the records the file holds. When every record the file holds also
+// stands in its class, that is what happened: one fault, not one for each
+// entry it leaves behind.
+bool cutShort(const DatabaseHeader& header, int64_t records) {
+  if (header.classEnd[0] < 0) return false;
+  for (int k = 1; k < kClassCount; ++k) {
+    if (header.classEnd[k] < header.classEnd[k - 1]) return false;
+  }
+  return header.classEnd[kClassCount - 1] > records;
+}
+
 std::vector<DatabaseProblem> entryProblems(const DatabaseHeader& header, int64_t records) {
   std::vector<DatabaseProblem> out;
   auto add = [&](int k, const std::string& text) {
@@ -257,12 +270,18 @@ CheckSummary checkDatabase(FileServices& files, int handle,
   }
   const int64_t records = wholeRecords(length);
   summary.records = records;
+  std::vector<DatabaseProblem> headerProblems;
   if (const int64_t over = (length - kHeaderSize) % kRecordSize; over != 0) {
-    add({-1, "the length " + intToText(length) +
-                 " is not the 144-byte header and whole 48-byte records (" + intToText(over) +
-                 " bytes after the last whole record)"});
+    headerProblems.push_back({-1, "the length " + intToText(length) +
+                                      " is not the 144-byte header and whole 48-byte records (" +
+                                      intToText(over) + " bytes after the last whole record)"});
   }
-  for (const DatabaseProblem& p : entryProblems(header, records)) add(p);
+  for (const DatabaseProblem& p : entryProblems(header, records)) headerProblems.push_back(p);
+  // A file that may have lost its tail is judged once its records are read.
+  const bool mayBeCut = cutShort(header, records);
+  if (!mayBeCut) {
+    for (const DatabaseProblem& p : headerProblems) add(p);
+  }
 
   // First pass: the rules of single records, where each class stands, and a
   // hash of every name.
@@ -290,6 +309,14 @@ CheckSummary checkDatabase(FileServices& files, int handle,
       summary.readFailed = true;
       return summary;
     }
+  }
+  if (mayBeCut && !outside) {
+    const int64_t counted = header.classEnd[kClassCount - 1];
+    add({-1, "the file is cut short: its " + intToText(length) + " bytes hold " +
+                 intToText(records) + " whole records, the header counts " + intToText(counted) +
+                 " (" + intToText(kHeaderSize + counted * kRecordSize) + " bytes)"});
+  } else if (mayBeCut) {
+    for (const DatabaseProblem& p : headerProblems) add(p);
   }
 
   // Records outside their class's range are what misleads a reader. When

@@ -73,6 +73,12 @@ IcyRead readIcyBoard(FileServices& files, const std::string& configPath, IcyBoar
   toml::table config;
   if (!parseFile(files, configPath, read, config)) return read;
   const auto paths = config["paths"];
+  // Every icboard.toml has its [paths]: a TOML file without them is
+  // another one of icy's files, or no board of icy's at all.
+  if (!paths.is_table()) {
+    read.tomlError = "no [paths] table: not icy_board's icboard.toml";
+    return read;
+  }
   board.transferLogPath = resolved(board.baseDirectory, textOf(paths["transfer_log"]));
   board.conferencesPath = resolved(board.baseDirectory, textOf(paths["conferences"]));
   if (board.conferencesPath.empty()) return read;

@@ -51,7 +51,8 @@ struct IcyArea {
 struct IcyRead {
   std::string path;       // the file read, or the one that failed
   int fileError = 0;      // the file services' error of its open or read
-  std::string tomlError;  // "line N: ..." for a file that is not TOML
+  std::string tomlError;  // "line N: ..." for a file that is not TOML, or
+                          // what icboard.toml lacks
   bool ok() const { return fileError == 0 && tomlError.empty(); }
   // "PATH (line N: ...)" for a file that is not TOML; for a file error
   // the path alone (the caller adds the error's reason).
@@ -59,7 +60,8 @@ struct IcyRead {
 };
 
 // Reads icboard.toml at `configPath` and the conference list it names (a
-// board that names none has no conferences).
+// board that names none has no conferences); a file without a [paths]
+// table is not icboard.toml.
 IcyRead readIcyBoard(FileServices& files, const std::string& configPath, IcyBoard& board);
 
 // Reads the areas of a dir file (IcyConference::dirFile); their paths are

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "common/text_lines.h"
+
 namespace korva {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
 
@@ -13,7 +13,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\0'; }
 
 std::string pathListLocation(const std::string& line, bool firstLine) {
   std::string_view text = line;
-  if (firstLine && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (firstLine) text.remove_prefix(byteOrderMarkLength(text));
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return std::string(text);

@@ -16,4 +16,12 @@ namespace korva {
 // end and `pos` the start of the next line.
 bool nextTextLine(std::string_view text, size_t& pos, std::string_view& line);
 
+// The UTF-8 byte order mark that some editors put at the start of a text
+// file; it is no part of the file's first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// How many bytes of it `text` starts with: 3 or 0.
+inline size_t byteOrderMarkLength(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
 }  // namespace korva

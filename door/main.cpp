@@ -21,11 +21,20 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word == "--help" || word == "--version") {
-      if (printToStandardOutput(word == "--help" ? door::helpText() : door::versionText()))
-        return kExitDone;
+      const std::string text = word == "--help"
+                                   ? door::helpText(platform::findProgramDirectory("KORVA.CNF"))
+                                   : door::versionText();
+      if (printToStandardOutput(text)) return kExitDone;
       platform::PosixSystem().reportFailure(
           "korva: the text could not be written to standard output");
       return kExitFailed;
+    }
+    // No path or switch of the door starts with "-": "-h" is a Linux habit,
+    // not a configuration file to look for.
+    if (word.size() > 1 && word[0] == '-') {
+      platform::PosixSystem().reportFailure("korva: unknown option " + word +
+                                            ": korva --help shows the command line");
+      return kExitUsage;
     }
     tail += (i > 1 ? " " : "") + word;
   }
@@ -38,10 +47,12 @@ int main(int argc, char** argv) {
   const platform::LinkSelection selection =
       platform::selectLink(arguments.commandLine.empty ? "/STDIO" : tail, arguments.pcbValue);
   arguments.linkNamed = selection.transport != platform::LinkSelection::Transport::kComPort;
+  arguments.telnet = selection.telnet;
   auto link = platform::makeLink(selection);
   // The terminal the door was started on is the local screen until the
   // host's files say the caller is on standard I/O.
   platform::PosixPlatformOptions options;
+  options.programDirectory = platform::findProgramDirectory(arguments.commandLine.configPath);
   options.consoleOnStandardOutput = true;
   if (selection.transport == platform::LinkSelection::Transport::kSocket) {
     options.callerSocket = selection.socketDescriptor;

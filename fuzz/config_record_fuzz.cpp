@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/config_fields.h"
 #include "common/config_record.h"
 #include "door/session/config_values.h"
 #include "fuzz_input.h"
@@ -21,10 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::door::readDoorConfig(bytes, conference, conference & 1);
 
   // The text form names every field, so reading it back over the same file
-  // changes nothing.
+  // changes nothing, when every number of the file is one the programs
+  // take; a file that holds another is refused, never written. (No file at
+  // all is a new one, which starts from a usual board's settings.)
+  if (bytes.empty()) return 0;
+  bool inRange = true;
+  for (const korva::ConfigField& f : korva::configFields()) {
+    if (f.kind == korva::ConfigField::kText) continue;
+    const long value =
+        f.kind == korva::ConfigField::kInt16 ? record.*f.int16Member : record.*f.byteMember;
+    inRange = inRange && value >= f.low && value <= f.high;
+  }
   std::string back, error;
-  if (!korva::kvconf::textToConfig(korva::kvconf::configToText(bytes), bytes, back, error))
-    __builtin_trap();
+  const bool taken =
+      korva::kvconf::textToConfig(korva::kvconf::configToText(bytes), bytes, back, error);
+  if (taken != inRange) __builtin_trap();
+  if (!taken) return 0;
   std::string padded = bytes;
   if (padded.size() < back.size()) padded.resize(back.size(), '\0');
   if (back != padded) __builtin_trap();

@@ -30,7 +30,8 @@ FileFailure backUpDatabase(FileServices& files, int handle) {
     const CopyResult copy =
         copyOpenFile(files, handle, kDatabaseFile, kBackupFile, kBackupWorkFile, kBackupBuffer);
     if (copy.failed == CopySide::kNone) return {};
-    return {copy.error, copy.failed == CopySide::kTarget ? kBackupFile : kDatabaseFile};
+    if (copy.failed == CopySide::kTarget) return {copy.error, kBackupFile, "write"};
+    return {copy.error, kDatabaseFile, "read"};
   }
   files.renameFile(kBackupWorkFile, kBackupFile);
   const int error = files.fileError;
@@ -38,7 +39,7 @@ FileFailure backUpDatabase(FileServices& files, int handle) {
   // renames) is left as it was by the rename, and so is the work name.
   disk.remove(kBackupWorkFile);
   files.fileError = error;
-  if (error != 0) return {error, kBackupFile};
+  if (error != 0) return {error, kBackupFile, "replace"};
   return {};
 }
 

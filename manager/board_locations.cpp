@@ -4,6 +4,7 @@
 
 #include "common/conference_file.h"
 #include "common/config_record.h"
+#include "common/file_failure.h"
 #include "common/icy_board.h"
 #include "common/path_list_line.h"
 #include "common/program_exit.h"
@@ -37,7 +38,7 @@ class DistinctList {
 void judge(LocationVisitor& visitor, const LocationRead& read, const std::string& what,
            const std::string& path) {
   if (read.unreadable()) {
-    visitor.cannotRead(read.failureLine(path), read.failureStatus());
+    visitor.cannotRead(read.failureLine(path), read.failureStatus(), read.reasonLine(path));
   } else if (read.missing()) {
     visitor.notThere(what, path);
   }
@@ -127,7 +128,10 @@ BoardLocations collectLocations(Manager& m, LocationVisitor& visitor) {
   if (m.host.icy) return collectIcyLocations(m, visitor);
   const std::string path = m.host.conferenceFilePath + ".@@@";
   ConferenceFile conferences(m.files, path);
-  if (!conferences.opened()) visitor.stop("Error: " + path, kExitFailed);
+  if (!conferences.opened()) {
+    visitor.stop("Error: " + path, kExitFailed,
+                 FileFailure{m.files.fileError, path, "open"}.line(path));
+  }
 
   DistinctList pathLists, locations;
   int64_t conference = 0;
@@ -139,7 +143,8 @@ BoardLocations collectLocations(Manager& m, LocationVisitor& visitor) {
     // A file shorter than its records say is the host's; a read that fails
     // leaves conferences unread, which a walk may not take for empty.
     if (error != 0 && error != platform::kReadPastEnd)
-      visitor.stop(LocationRead{error}.failureLine(path), LocationRead{error}.failureStatus());
+      visitor.stop(LocationRead{error}.failureLine(path), LocationRead{error}.failureStatus(),
+                   LocationRead{error}.reasonLine(path));
     if (record.empty()) break;
     const std::string pathList = pathListFileOf(record);
     const bool skipped = skippedConference(m, conference);

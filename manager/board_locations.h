@@ -25,11 +25,13 @@ class LocationVisitor {
  public:
   virtual ~LocationVisitor() = default;
   // The walk cannot go on (the conference file cannot be opened or read, a
-  // limit is passed): ends the program with `line` and `status`.
-  [[noreturn]] virtual void stop(const std::string& line, int status) = 0;
+  // limit is passed): ends the program with `line` and `status`; `reason`,
+  // when given, says more for standard error and the log.
+  [[noreturn]] virtual void stop(const std::string& line, int status,
+                                 const std::string& reason = "") = 0;
   // A place that is there but cannot be read; the walk goes on when this
   // returns.
-  virtual void cannotRead(const std::string& line, int status) = 0;
+  virtual void cannotRead(const std::string& line, int status, const std::string& reason = "") = 0;
   // A place that is not there ("Path list", "Location" or "Index file"); it
   // holds no files.
   virtual void notThere(const std::string& what, const std::string& path);

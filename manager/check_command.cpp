@@ -6,6 +6,7 @@
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
+#include "manager/failure_lines.h"
 #include "manager/manager.h"
 #include "manager/plain_commands.h"
 #include "platform/link_utf8.h"
@@ -24,7 +25,7 @@ void runCheck(Manager& m, std::ostream& out) {
   m.files.closeFile(handle);
   out.flush();
   if (summary.readFailed)
-    endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
+    endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
   const std::string counted = "KORVA.DAT: " + intToText(summary.records) + " records, ";
   if (summary.problems == 0) {
     out << counted << "no problems found\n";

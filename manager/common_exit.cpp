@@ -5,6 +5,7 @@
 #include "common/transfer_database.h"
 #include "common/unexpected_failure.h"
 #include "manager/event_log.h"
+#include "manager/failure_lines.h"
 #include "manager/manager.h"
 #include "manager/message_box.h"
 #include "manager/plain_commands.h"
@@ -83,14 +84,19 @@ void stopIfAsked(Manager& m) {
   commonExit(m, signalExitStatus(signal));
 }
 
-void exitWithMessage(Manager& m, const std::string& message, int status) {
-  showMessageBox(m, message);
+void exitWithMessage(Manager& m, const std::string& message, int status, const std::string& line) {
+  showMessageBox(m, message, line);
   commonExit(m, status);
 }
 
-void exitWithFileError(Manager& m, int code, const std::string& file) {
-  exitWithMessage(m, "Error " + intToText(code) + " : " + file,
-                  code == platform::kSharingViolation ? kExitBusy : kExitFailed);
+void exitWithFileError(Manager& m, const FileFailure& failure) {
+  exitWithMessage(m, failure.message(),
+                  failure.code == platform::kSharingViolation ? kExitBusy : kExitFailed,
+                  fileFailureLine(m, failure));
+}
+
+void exitWithFileError(Manager& m, int code, const std::string& file, const char* action) {
+  exitWithFileError(m, FileFailure{code, file, action});
 }
 
 void finishCommand(Manager& m, const std::string& eventText, const std::string& finishedAt) {

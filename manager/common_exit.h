@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/file_failure.h"
 #include "common/program_exit.h"
 
 namespace korva::manager {
@@ -31,11 +32,16 @@ void stopIfAsked(Manager& m);
 // cursor, writes the run's failure lines to standard error and ends the
 // program with `status` (throws ProgramExit).
 [[noreturn]] void commonExit(Manager& m, int status = kExitDone);
-// showMessageBox(message), then commonExit(status).
-[[noreturn]] void exitWithMessage(Manager& m, const std::string& message, int status = kExitFailed);
-// "Error " + code + " : " + file, then commonExit: kExitBusy when the code is
-// 86 (the other program holds the file), else kExitFailed.
-[[noreturn]] void exitWithFileError(Manager& m, int code, const std::string& file);
+// showMessageBox(message, line), then commonExit(status).
+[[noreturn]] void exitWithMessage(Manager& m, const std::string& message, int status = kExitFailed,
+                                  const std::string& line = "");
+// "Error " + code + " : " + file in the box, the failure's line with its
+// reason and full path for the log and standard error, then commonExit:
+// kExitBusy when the code is 86 (the other program holds the file), else
+// kExitFailed.
+[[noreturn]] void exitWithFileError(Manager& m, const FileFailure& failure);
+[[noreturn]] void exitWithFileError(Manager& m, int code, const std::string& file,
+                                    const char* action = "open");
 // The end of a finished command: under /EVENT the caller-log line
 // `eventText` + the hours and minutes of `finishedAt` (HH:MM:SS), else a
 // wait for a key; then commonExit.

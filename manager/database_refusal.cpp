@@ -19,7 +19,7 @@ void refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header)
   const int code = m.files.fileError;
   if (code == 0) refuseGroupingFault(m, handle);
   m.files.closeFile(handle);
-  exitWithFileError(m, code, kDatabaseFile);
+  exitWithFileError(m, code, kDatabaseFile, "read");
 }
 
 void refuseGroupingFault(Manager& m, int handle) {

@@ -13,14 +13,22 @@ int32_t lastActivity(int16_t uploadDate, int16_t lastDownloadDate) {
   return lastDownloadDate != 0 ? lastDownloadDate : uploadDate;
 }
 
+int32_t modifiedDayOf(std::time_t modified) {
+  const std::tm* at = std::localtime(&modified);
+  if (at == nullptr) return 0;
+  return dayNumber(at->tm_year + 1900, at->tm_mon + 1, at->tm_mday);
+}
+
 std::vector<BoardFile> deadFiles(std::vector<BoardFile> files, int32_t today, int32_t days) {
-  std::erase_if(files, [&](const BoardFile& f) {
-    return f.lastActivity != 0 && today - f.lastActivity <= days;
-  });
-  std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) {
+  auto activity = [](const BoardFile& f) {
+    return f.lastActivity != 0 ? f.lastActivity : f.modifiedDay;
+  };
+  std::erase_if(files, [&](const BoardFile& f) { return today - activity(f) <= days; });
+  std::sort(files.begin(), files.end(), [&](const BoardFile& a, const BoardFile& b) {
     const bool aNamed = a.lastActivity != 0, bNamed = b.lastActivity != 0;
-    return std::tie(aNamed, a.lastActivity, a.directory, a.name) <
-           std::tie(bNamed, b.lastActivity, b.directory, b.name);
+    const int32_t aDay = activity(a), bDay = activity(b);
+    return std::tie(aNamed, aDay, a.directory, a.name) <
+           std::tie(bNamed, bDay, b.directory, b.name);
   });
   return files;
 }

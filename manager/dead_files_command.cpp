@@ -12,6 +12,7 @@
 #include "common/transfer_database.h"
 #include "manager/board_locations.h"
 #include "manager/dead_files.h"
+#include "manager/failure_lines.h"
 #include "manager/location_read.h"
 #include "manager/manager.h"
 #include "manager/path_index_entries.h"
@@ -28,11 +29,11 @@ class BoardFiles : public LocationVisitor {
  public:
   explicit BoardFiles(Manager& m) : m_(m) {}
 
-  [[noreturn]] void stop(const std::string& line, int status) override {
-    endPlainCommand(m_, status, line);
+  [[noreturn]] void stop(const std::string& line, int status, const std::string& reason) override {
+    endPlainCommand(m_, status, reason.empty() ? line : reason);
   }
-  void cannotRead(const std::string& line, int status) override {
-    m_.platform.system.reportFailure("kvdbm: " + line);
+  void cannotRead(const std::string& line, int status, const std::string& reason) override {
+    m_.platform.system.reportFailure("kvdbm: " + (reason.empty() ? line : reason));
     if (status_ == kExitDone) status_ = status;
   }
   int visitDirectory(const std::string&, const std::string& directory) override {
@@ -62,7 +63,9 @@ class BoardFiles : public LocationVisitor {
   // A directory an index file names is judged as the walk judges its own.
   void judge(int error, const std::string& directory) {
     const LocationRead read{error};
-    if (read.unreadable()) cannotRead(read.failureLine(directory), read.failureStatus());
+    if (read.unreadable()) {
+      cannotRead(read.failureLine(directory), read.failureStatus(), read.reasonLine(directory));
+    }
   }
 
   int addFiles(const std::string& directory, const std::string& pattern) {
@@ -73,7 +76,7 @@ class BoardFiles : public LocationVisitor {
     if (native.empty() || native.back() != '/') native += '/';
     for (const platform::DirEntry& e : found) {
       if (e.directory || isHostOwnName(e.name) || !seen_.insert(native + e.name).second) continue;
-      files_.push_back({e.name, native, e.size, 0});
+      files_.push_back({e.name, native, e.size, 0, modifiedDayOf(e.modified)});
     }
     return 0;
   }
@@ -114,7 +117,7 @@ void runDeadFiles(Manager& m, std::ostream& out, int32_t days) {
   const int readError = blocks.failed() ? m.files.fileError : 0;
   m.files.closeFile(handle);
   if (readError != 0)
-    endPlainCommand(m, kExitFailed, "Error " + intToText(readError) + " : KORVA.DAT");
+    endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
 
   const platform::DateTime now = m.platform.clock.now();
   out << deadFilesText(deadFiles(std::move(files), dayNumber(now.year, now.month, now.day), days));

@@ -20,10 +20,10 @@
 #include "common/file_services.h"
 #include "common/program_exit.h"
 #include "common/record_blocks.h"
-#include "common/text_ops.h"
 #include "common/thread_failure.h"
 #include "common/transfer_database.h"
 #include "manager/export_format.h"
+#include "manager/failure_lines.h"
 #include "manager/manager.h"
 #include "manager/plain_commands.h"
 #include "platform/stoppable_output.h"
@@ -196,7 +196,7 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   if (stoppedBy == 0) stoppedBy = pendingStop(m);
   if (stoppedBy != 0) endStoppedCommand(m, stoppedBy);
   if (run.readError() != 0)
-    endPlainCommand(m, kExitFailed, "Error " + intToText(run.readError()) + " : KORVA.DAT");
+    endPlainCommand(m, kExitFailed, fileFailureLine(m, {run.readError(), kDatabaseFile, "read"}));
   out << format.closing;
   out.flush();
   if (!out) endUnwrittenOutput(m, out, "the export");

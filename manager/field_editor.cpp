@@ -26,8 +26,7 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
   // leaves it. With no terminal and no /EVENT (cron, a service) nobody can
   // answer: the run ends at once rather than take a default nobody gave.
   if (m.switches.event) return {trim(field), kKeyEsc};
-  if (!m.platform.display.attached())
-    exitWithMessage(m, "No terminal to answer questions: use /EVENT", kExitUsage);
+  if (!m.platform.display.attached()) exitWithMessage(m, kNoTerminalMessage, kExitUsage);
   for (;;) {
     writeAt(m, field, row, col, editAttr);
     m.screen.setCursor(row, col + cursor, kCursorShown);

@@ -9,6 +9,9 @@ namespace korva::manager {
 
 struct Manager;
 
+// Why a run that must ask ends when nobody can answer.
+constexpr const char* kNoTerminalMessage = "No terminal to answer questions: use /EVENT";
+
 struct FieldResult {
   std::string text;   // trimmed
   int key = kKeyEsc;  // kKeyEnter or kKeyEsc (also after 180 seconds without a key)

@@ -20,8 +20,10 @@ struct LocationRead {
   }
   bool unreadable() const { return newerLayout || (error != 0 && !missing()); }
   // The failure line of an unreadable place at `path`: "Index file of a
-  // newer layout : path" or "Error n : path".
+  // newer layout : path" or "Error n : path"; for standard error and the
+  // log, with the reason in words: "Error n (reason): cannot read path".
   std::string failureLine(const std::string& path) const;
+  std::string reasonLine(const std::string& path) const;
   // Its exit status: kExitRefused for the newer layout, kExitBusy when the
   // other program holds the file (86), else kExitFailed.
   int failureStatus() const;

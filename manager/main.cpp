@@ -23,8 +23,11 @@ int main(int argc, char** argv) {
   using namespace korva;
   const manager::Switches switches =
       manager::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  // Its files are in the board's directory, where it works from here on:
+  // the names of KORVA.CNF and of the host's files are taken from there.
+  platform::ProgramDirectory board = platform::findProgramDirectory("", switches.directory);
   if (switches.info != manager::InfoRequest::kNone) {
-    if (printToStandardOutput(manager::programInfoText(switches.info))) return kExitDone;
+    if (printToStandardOutput(manager::programInfoText(switches.info, board))) return kExitDone;
     platform::PosixSystem().reportFailure(
         "kvdbm: the text could not be written to standard output");
     return kExitFailed;
@@ -32,14 +35,18 @@ int main(int argc, char** argv) {
   // From here on SIGHUP, SIGTERM and SIGINT end the run through its common
   // exit (KORVA.DBM removed, KORVA.DAT whole) instead of killing it.
   platform::PosixStopSignals stops;
+  if (const std::string why = platform::enterDirectory(board); !why.empty()) {
+    platform::PosixSystem().reportFailure("kvdbm: " + why);
+    return kExitFailed;
+  }
   // The manager has no caller; the link is never opened.
   std::unique_ptr<platform::Link> link = platform::makeLink(platform::LinkSelection{});
   platform::PosixPlatformOptions options;
   // The terminal kvdbm runs on shows its screen, under /EVENT too (nothing is
   // asked then); from cron or a timer there is none and the screen is kept in
-  // memory. Its files, DRIVES.MAP with them, are in the current directory.
+  // memory.
   options.consoleOnStandardOutput = true;
-  options.filesInCurrentDirectory = true;
+  options.programDirectory = board;
   // The commands that only read print to standard output and draw nothing.
   if (switches.plain.command != manager::PlainCommand::kNone) options.consolePath = "none";
   platform::PosixPlatform posix(*link, options);

@@ -26,8 +26,9 @@ struct RunState {
   int runLock = -1;            // the directory's lock, kept to the process's end
   bool markerCreated = false;  // KORVA.DBM is this run's to delete
   bool exiting = false;        // commonExit has begun
-  // The messages of the run's message boxes, for standard error once the
-  // screen is put away (it may be the same terminal).
+  // The messages of the run's message boxes (and the notices a host without
+  // a caller log gets), for standard error once the screen is put away (it
+  // may be the same terminal).
   std::vector<std::string> failureLines;
 };
 

@@ -14,20 +14,21 @@ constexpr int64_t kMessagePauseMs = 108 * 65536LL * 1000 / 1193182;
 
 }  // namespace
 
-void showMessageBox(Manager& m, const std::string& text) {
+void showMessageBox(Manager& m, const std::string& text, const std::string& line) {
   const std::string shade(52, '\xB0');
   for (int row = 10; row <= 14; ++row) writeAt(m, shade, row, 14, m.palette.messageBox);
   const std::string cut = text.substr(0, 44);
-  std::string line(22 - cut.size() / 2, ' ');
-  line += cut;
-  line.resize(44, ' ');
-  writeAt(m, line, 12, 18, m.palette.messageBox);
+  std::string shown(22 - cut.size() / 2, ' ');
+  shown += cut;
+  shown.resize(44, ' ');
+  writeAt(m, shown, 12, 18, m.palette.messageBox);
 
   drainKeys(m);
   // The pause lets a person read the box; a key ends it and stays unread.
   if (m.platform.display.attached()) m.run.pendingKey = waitKey(m, kMessagePauseMs);
-  if (m.switches.event) logEventLine(m, trim(text));
-  m.run.failureLines.push_back(trim(text));
+  const std::string told = line.empty() ? trim(text) : line;
+  if (m.switches.event) logEventLine(m, told);
+  m.run.failureLines.push_back(told);
 }
 
 void waitForKey(Manager& m, bool timeLimit) {

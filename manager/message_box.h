@@ -10,10 +10,11 @@ struct Manager;
 
 // The box on rows 10-14 with the text centred on row 12; pauses about six
 // seconds or until a key arrives (the key is kept for the next read), unless
-// nobody can see it (no terminal). Under /EVENT the trimmed text also goes to
-// logEventLine; the whole trimmed text is also the run's failure line for
-// standard error, written when the program ends.
-void showMessageBox(Manager& m, const std::string& text);
+// nobody can see it (no terminal). Under /EVENT `line` (the trimmed text
+// when empty) also goes to logEventLine; it is also the run's failure line
+// for standard error, written when the program ends. The box keeps the
+// short text, the line says more (manager/failure_lines.h).
+void showMessageBox(Manager& m, const std::string& text, const std::string& line = "");
 // " Press any key to continue " and a wait for a key (read and discarded);
 // with `timeLimit` the wait ends after 180 seconds. Under /EVENT nobody can
 // answer, so it returns at once.

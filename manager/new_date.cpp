@@ -11,6 +11,7 @@
 #include "manager/field_editor.h"
 #include "manager/keys.h"
 #include "manager/manager.h"
+#include "manager/message_box.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
@@ -73,11 +74,17 @@ void runNewDate(Manager& m) {
       commonExit(m);
     }
     day = acceptedFirstDate(answer.text);
+    // A date that is refused is said to be, and asked for again.
+    std::string said = day == 0 ? answer.text + " is no date: MM-DD-YY, from 01-01-80" : "";
+    said.resize(72, ' ');
+    writeAt(m, said, 19, 5, m.palette.label);
   }
   header.firstTransferDate = static_cast<int16_t>(day);
   // Written in place, unless KORVA.BAK shares the file (rewriteHeader).
   if (const FileFailure f = rewriteHeader(m.files, handle, header); f.failed())
-    exitWithFileError(m, f.code, f.file);
+    exitWithFileError(m, f.code, f.file, "write");
+  writeAt(m, "First transfer date saved: " + dayToText(day), 19, 5, m.palette.label);
+  waitForKey(m, false);
   commonExit(m);
 }
 

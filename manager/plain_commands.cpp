@@ -7,6 +7,7 @@
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "manager/database_refusal.h"
+#include "manager/failure_lines.h"
 #include "manager/manager.h"
 #include "manager/switches.h"
 #include "platform/stoppable_output.h"
@@ -41,24 +42,25 @@ int openDatabaseToRead(Manager& m, DatabaseHeader& header, bool trusted) {
   const int handle = files.openFile(kDatabaseFile, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
     if (files.fileError == platform::kFileNotFound)
-      endPlainCommand(m, kExitFailed, "KORVA.DAT not found.   Create with KVDBM.");
+      endPlainCommand(m, kExitFailed, notFoundLine(m, "KORVA.DAT not found.   Create with KVDBM."));
     if (files.fileError == platform::kSharingViolation) {
       endPlainCommand(m, kExitBusy, "The database is being updated.  Try again in a few minutes.");
     }
-    endPlainCommand(m, kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
+    endPlainCommand(m, kExitFailed, fileFailureLine(m, {files.fileError, kDatabaseFile, "open"}));
   }
   auto fail = [&](int status, const std::string& line) {
     files.closeFile(handle);
     endPlainCommand(m, status, line);
   };
-  if (files.fileLength(handle) == 0) fail(kExitFailed, "KORVA.DAT not found.   Create with KVDBM.");
+  if (files.fileLength(handle) == 0)
+    fail(kExitFailed, notFoundLine(m, "KORVA.DAT not found.   Create with KVDBM."));
   if (!readDatabaseHeader(files, handle, header))
-    fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
+    fail(kExitFailed, fileFailureLine(m, {files.fileError, kDatabaseFile, "read"}));
   if (!trusted) return handle;
   if (!header.valid()) fail(kExitRefused, "KORVA.DAT is from OLD BETA - Contact VESK.");
   if (auto fault = findGroupingFault(files, handle, header, groupingCheckWorkers(m))) {
     if (files.fileError != 0)
-      fail(kExitFailed, "Error " + intToText(files.fileError) + " : KORVA.DAT");
+      fail(kExitFailed, fileFailureLine(m, {files.fileError, kDatabaseFile, "read"}));
     fail(kExitRefused, std::string(kDamagedDatabase) + " (" + problemLine(*fault) + ")");
   }
   return handle;

@@ -6,10 +6,11 @@ namespace korva::manager {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: kvdbm COMMAND [SWITCHES]\n"
-    "Keeps KORVA.DAT, the transfer database of the KORVA door. Run it in the door's\n"
-    "directory, where KORVA.CNF, KORVA.DAT and DRIVES.MAP are.\n"
-    "\n"
+    "Usage: kvdbm [-C DIR] COMMAND [SWITCHES]\n"
+    "Keeps KORVA.DAT, the transfer database of the KORVA door. It works in the\n"
+    "board's directory, where KORVA.CNF, KORVA.DAT and DRIVES.MAP are: the one\n"
+    "-C DIR names, else KORVA_PROGRAM_DIR, else the directory of a link to kvdbm\n"
+    "that it was started by when KORVA.CNF is there, else the current directory.\n"
     "Commands (one per run; /TOP goes before /PURGE, /PURGE before /UPDATE):\n"
     "  /UPDATE   create KORVA.DAT from DOWNLOAD.TXT, or add the log's new lines\n"
     "  /PURGE    drop the records of files that are in no download path\n"
@@ -35,10 +36,14 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-std::string programInfoText(InfoRequest request) {
+std::string programInfoText(InfoRequest request, const platform::ProgramDirectory& directory) {
   switch (request) {
-    case InfoRequest::kHelp:
-      return kHelp;
+    case InfoRequest::kHelp: {
+      std::string text = kHelp;
+      const std::string here = "Here that is " + directory.described() + ".\n\n";
+      text.insert(text.find("\nCommands") + 1, here);
+      return text;
+    }
     case InfoRequest::kVersion:
       return std::string("kvdbm (KORVA) ") + kVersion + "\n";
     case InfoRequest::kNone:

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "manager/switches.h"
+#include "platform/program_directory.h"
 
 namespace korva::manager {
 
-// The text to print for a request (kNone: none).
-std::string programInfoText(InfoRequest request);
+// The text to print for a request (kNone: none); the help names the board
+// directory `directory` that this run would work in.
+std::string programInfoText(InfoRequest request, const platform::ProgramDirectory& directory);
 
 }  // namespace korva::manager

@@ -78,15 +78,17 @@ class PurgeWalk : public LocationVisitor {
  public:
   explicit PurgeWalk(Manager& m) : m_(m) {}
 
-  [[noreturn]] void stop(const std::string& line, int status) override {
-    exitWithMessage(m_, line, status);
+  [[noreturn]] void stop(const std::string& line, int status, const std::string& reason) override {
+    exitWithMessage(m_, line, status, reason);
   }
-  void cannotRead(const std::string& line, int status) override { stop(line, status); }
+  void cannotRead(const std::string& line, int status, const std::string& reason) override {
+    stop(line, status, reason);
+  }
   void notThere(const std::string& what, const std::string& path) override {
-    if (m_.switches.event) logEventLine(m_, what + " not found : " + path);
+    if (m_.switches.event) logEventNotice(m_, what + " not found : " + path);
   }
   void overlongLine(const std::string& pathList) override {
-    if (m_.switches.event) logEventLine(m_, "Overlong line skipped : " + pathList);
+    if (m_.switches.event) logEventNotice(m_, "Overlong line skipped : " + pathList);
   }
   void conferenceReached(int64_t conference, size_t pathLists) override {
     showNumber(m_, conference, 5, 28, 7);
@@ -216,7 +218,7 @@ void runPurge(Manager& m) {
   showCommandTitle(m, " [ Purge Files Not Found from KORVA.DAT ] ", 19);
   clearRows(m);
   int64_t length = files.fileSizeByName(kDatabaseFile);
-  if (length <= 0) exitWithMessage(m, "KORVA.DAT not found.   Create with KVDBM.");
+  if (length <= 0) exitDatabaseNotFound(m);
   if (freeDiskSpace(files, "") < 3 * length)
     exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
   if (!m.switches.event) askToPurge(m);
@@ -246,9 +248,14 @@ void runPurge(Manager& m) {
   const int limit = m.switches.force ? 100 : purgeLimitPercent(m);
   PurgeRewrite rules(m, found, records, limit);
   if (FileFailure f = rewriteDatabase(files, dat, header, rules); f.failed())
-    exitWithMessage(m, f.message());
+    exitWithFileError(m, f);
   if (rules.stopped()) safetyStop(m, rules.dropped(), records, limit);
   mark(m, {18, 20, 22}, false);
+  writeAt(m, "(" + intToText(rules.dropped()) + " dropped)", 22, 36, m.palette.label);
+  if (m.switches.event) {
+    logEventLine(m, "Purged: " + intToText(rules.dropped()) + " of " + intToText(records) +
+                        " records dropped (files not found)");
+  }
   finishCommand(m, "KORVA Database (KORVA.DAT) purged at : ", timeText(m.platform.clock.now()));
 }
 

@@ -1,11 +1,14 @@
 #include "manager/startup.h"
 
+#include "common/config_fields.h"
 #include "common/config_record.h"
 #include "common/icy_board.h"
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
 #include "common/whole_file.h"
 #include "manager/common_exit.h"
+#include "manager/failure_lines.h"
+#include "manager/field_editor.h"
 #include "manager/keys.h"
 #include "manager/manager.h"
 #include "manager/manager_files.h"
@@ -20,23 +23,31 @@ struct UsageLine {
   int row;
   bool value;  // values attribute, else explanations
   const char* text;
+  int column = 5;
 };
 
+// Every command and switch, as the program is called on Linux.
 const UsageLine kUsage[] = {
-    {5, true, "Usage:  KVDBM.EXE /UPDATE  [/EVENT] [/NOBAK]"},
+    {5, true, "Usage:  kvdbm /UPDATE  [/EVENT] [/NOBAK] [/NOTEST]"},
     {6, false, "Use this command line to create or update the KORVA.DAT database."},
-    {8, true, "Usage:  KVDBM.EXE /PURGE   [/EVENT] [/NOBAK]"},
-    {9, false, "Use this command line to purge non-existant files from KORVA.DAT."},
-    {11, true, "Usage:  KVDBM.EXE /TOP     [/EVENT]"},
-    {12, false, "Use this command line to create or update the top download list."},
-    {14, true, "Usage:  KVDBM /NEWDATE"},
-    {15, false, "Use this command line to change the database 'first download date'."},
-    {17, false, "/EVENT may be used where indicated.  This will cause KVDBM to use the"},
-    {18, false, "default answers without prompting for changes."},
-    {20, false, "/NOBAK may be used where indicated.  This will prevent KVDBM from"},
-    {21, false, "making a backup of KORVA.DAT.  May use in conjunction with /EVENT."},
-    {17, true, "/EVENT"},
-    {20, true, "/NOBAK"},
+    {7, true, "Usage:  kvdbm /PURGE   [/EVENT] [/NOBAK] [/FORCE]"},
+    {8, false, "Use this command line to purge missing files from KORVA.DAT."},
+    {9, true, "Usage:  kvdbm /TOP     [/EVENT]"},
+    {10, false, "Use this command line to create or update the top download list."},
+    {11, true, "Usage:  kvdbm /NEWDATE"},
+    {12, false, "Use this command line to change the database 'first download date'."},
+    {13, true, "Usage:  kvdbm /EXPORT:JSON  /EXPORT:CSV  /CHECK  /DEAD:days"},
+    {14, false, "These print KORVA.DAT, check it, or list the files nobody fetched."},
+    {16, false, "/EVENT may be used where indicated.  This will cause KVDBM to use the"},
+    {17, false, "default answers without prompting for changes."},
+    {18, false, "/NOBAK may be used where indicated.  This will prevent KVDBM from"},
+    {19, false, "making a backup of KORVA.DAT.  May use in conjunction with /EVENT."},
+    {20, false, "/NOTEST skips the free disk space test; /FORCE lets /PURGE drop more"},
+    {21, false, "than its limit of the records.  kvdbm --help and kvdbm(1) tell more."},
+    {16, true, "/EVENT"},
+    {18, true, "/NOBAK"},
+    {20, true, "/NOTEST"},
+    {20, true, "/FORCE", 45},
 };
 
 // KORVA.CNF is 1125 bytes and the host's main configuration a few
@@ -50,7 +61,7 @@ void readManagerConfig(Manager& m) {
     exitWithFileError(m, m.files.fileError, "KORVA.CNF");
   }
   m.config = parseConfigRecord(bytes);
-  if (m.config.configFormat < 20 || m.config.databaseType < 1) {
+  if (m.config.configFormat < kConfigFormat || m.config.databaseType < 1) {
     exitWithMessage(m, "KORVA.CNF must be updated with kvconf 2.2!!", kExitRefused);
   }
   if (m.config.databaseType == 1)
@@ -90,16 +101,29 @@ void readHostConfig(Manager& m) {
 // can neither work beside this one nor start in the moment this one's end
 // is still tidying up. A file system that cannot lock lets the run go on.
 void takeRunLock(Manager& m) {
-  if (m.files.files().lockExclusive(".", m.run.runLock) == platform::kSharingViolation)
-    exitWithMessage(m, "Another KVDBM is working in this directory", kExitBusy);
+  if (m.files.files().lockExclusive(".", m.run.runLock) == platform::kSharingViolation) {
+    exitWithMessage(m, "Another KVDBM is working in this directory", kExitBusy,
+                    "Another KVDBM is working in " + m.platform.system.programDirectory().path);
+  }
+}
+
+// The marker tells doors to leave the database alone while this run lasts;
+// a run that cannot make it must not go on as if they did.
+void createUpdateMarker(Manager& m) {
+  m.files.createFile(kUpdateMarker);
+  if (m.files.fileError != 0) exitWithFileError(m, m.files.fileError, kUpdateMarker, "create");
+  m.run.markerCreated = true;
 }
 
 void drawFrame(Manager& m) {
   m.screen.clearWholeScreen();
   const int frame = m.palette.frame;
   writeAt(m, "\xDA" + std::string(78, '\xC4') + "\xBF", 1, 1, frame);
-  for (int row = 2; row <= 24; ++row)
+  // A bottom border on row 24 closes the frame on a terminal of 24 rows
+  // too, where the banner row is not shown.
+  for (int row = 2; row <= 23; ++row)
     writeAt(m, "\xB3" + std::string(78, ' ') + "\xB3", row, 1, frame);
+  writeAt(m, "\xC0" + std::string(78, '\xC4') + "\xD9", 24, 1, frame);
   std::string banner = "  KVDBM - KORVA DataBase Manager";
   banner.resize(80, ' ');
   writeAt(m, banner, 25, 1, m.palette.boardTitle);
@@ -110,7 +134,8 @@ void drawFrame(Manager& m) {
 [[noreturn]] void showUsage(Manager& m) {
   showBoardTitle(m);
   for (const UsageLine& line : kUsage) {
-    writeAt(m, line.text, line.row, 5, line.value ? m.palette.value : m.palette.explanation);
+    writeAt(m, line.text, line.row, line.column,
+            line.value ? m.palette.value : m.palette.explanation);
   }
   waitForKey(m, true);
   m.run.failureLines.push_back("no command given (kvdbm --help lists them)");
@@ -134,10 +159,15 @@ void runManager(Manager& m, const CommandTable& commands) {
   drainKeys(m);
   readHostConfig(m);
   if (m.switches.plain.command == PlainCommand::kDead) commands.plain(m);
+  // Every command asks without /EVENT: with nobody to answer, the run ends
+  // before it holds the directory, so a run beside it (the nightly /UPDATE)
+  // is not turned away for it.
+  const bool command =
+      m.switches.top || m.switches.purge || m.switches.update || m.switches.newDate;
+  if (command && !m.switches.event && !m.platform.display.attached())
+    exitWithMessage(m, kNoTerminalMessage, kExitUsage);
   takeRunLock(m);
-  // The marker tells doors to leave the database alone while this run lasts.
-  m.files.createFile(kUpdateMarker);
-  m.run.markerCreated = m.files.fileError == 0;
+  createUpdateMarker(m);
   drainKeys(m);
   drawFrame(m);
   m.run.freeMemory = largestFreeMemory(m.platform.system);

@@ -17,19 +17,74 @@ const Named kPlainSwitches[] = {{"/EXPORT:JSON", PlainCommand::kExportJson},
 
 PlainSwitches mistyped(const std::string& error) { return {PlainCommand::kMistyped, 0, error}; }
 
+// The switch names of the DOS command line; /EXPORT:... and /DEAD:... have
+// their own checks.
+constexpr const char* kSwitchNames[] = {"UPDATE", "PURGE",  "TOP",   "NEWDATE", "EVENT",
+                                        "NOBAK",  "NOTEST", "FORCE", "CHECK"};
+
+bool knownSwitch(const std::string& name) {
+  for (const char* known : kSwitchNames) {
+    if (name == known) return true;
+  }
+  return name.rfind("EXPORT", 0) == 0 || name.rfind("DEAD", 0) == 0;
+}
+
+// The first part of the words, as typed, that is not a switch: each word is
+// one or more switches, a "/" and a known name in any case ("/UPDATE/event"
+// is two). Empty when there is none.
+std::string firstUnknownSwitch(const std::vector<std::string>& words) {
+  for (const std::string& typed : words) {
+    const std::string word = trim(typed);
+    if (word.empty()) continue;
+    if (word[0] != '/') return word;
+    for (size_t at = 0; at < word.size();) {
+      size_t next = word.find('/', at + 1);
+      if (next == std::string::npos) next = word.size();
+      if (!knownSwitch(upperCase(trim(word.substr(at + 1, next - at - 1)))))
+        return word.substr(at, next - at);
+      at = next;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 Switches parseCommandLine(const std::vector<std::string>& words) {
   std::string tail;
-  for (const std::string& word : words) {
+  std::vector<std::string> switchWords;
+  std::string directory;
+  bool directoryMissing = false;
+  InfoRequest info = InfoRequest::kNone;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "--help" || word == "--version") {
+      if (info == InfoRequest::kNone)
+        info = word == "--help" ? InfoRequest::kHelp : InfoRequest::kVersion;
+      continue;
+    }
+    if (word == "-C") {
+      if (i + 1 < words.size()) {
+        directory = words[++i];
+      } else {
+        directoryMissing = true;
+      }
+      continue;
+    }
     if (!tail.empty()) tail += ' ';
     tail += word;
+    switchWords.push_back(word);
   }
-  Switches s = parseSwitches(trim(upperCase(tail)));
-  for (const std::string& word : words) {
-    if (word == "--help") s.info = InfoRequest::kHelp;
-    if (word == "--version") s.info = InfoRequest::kVersion;
-    if (s.info != InfoRequest::kNone) break;
+  const std::string upper = trim(upperCase(tail));
+  Switches s = parseSwitches(upper);
+  s.info = info;
+  s.directory = directory;
+  if (directoryMissing) {
+    s.plain = mistyped("-C needs the board's directory, as in -C /srv/bbs/korva");
+  } else if (const std::string unknown = firstUnknownSwitch(switchWords);
+             !unknown.empty() && s.plain.command != PlainCommand::kMistyped) {
+    s.plain =
+        mistyped("unknown switch " + unknown + ": kvdbm --help lists the commands and switches");
   }
   return s;
 }

@@ -37,11 +37,14 @@ struct Switches {
   bool force = false;     // /FORCE: a purge may drop more than its limit
   PlainSwitches plain;
   InfoRequest info = InfoRequest::kNone;
+  std::string directory;  // -C DIR: the board's directory to work in
 };
 
 // The words of the command line (argv without the program's name): the
-// switches of their tail (the words joined by blanks, upper-cased, trimmed)
-// and the first --help or --version, which are whole words in any place.
+// switches of their tail (the words joined by blanks, upper-cased, trimmed),
+// the first --help or --version, which are whole words in any place, and
+// "-C DIR". A word that is none of these and not made of known switches
+// ("/FOO", "/UPDAT", "-h", "/?") makes the command line mistyped, naming it.
 Switches parseCommandLine(const std::vector<std::string>& words);
 
 // The switches found anywhere in an upper-cased, trimmed command tail.

@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/file_replacement.h"
 #include "common/record_blocks.h"
+#include "common/text_lines.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "common/whole_file.h"
@@ -14,6 +15,7 @@
 #include "manager/common_exit.h"
 #include "manager/database_open.h"
 #include "manager/database_refusal.h"
+#include "manager/failure_lines.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
 #include "manager/manager.h"
@@ -73,8 +75,10 @@ constexpr size_t kTemplateLineLimit = 64 * 1024;
 bool expandTemplate(FileServices& files, int handle, const TopTable& table,
                     const std::string& unknownUploader, FileReplacement& list,
                     FileFailure& failure) {
-  while (true) {
+  for (bool first = true;; first = false) {
     std::string line = files.readLine(handle, 256);
+    // The byte order mark an editor may put first is not the sysop's text.
+    if (first) line.erase(0, byteOrderMarkLength(line));
     while (files.fileError == platform::kZeroLengthTransfer) {
       const std::string more = files.readLine(handle, 256);
       if (line.size() < kTemplateLineLimit)
@@ -95,8 +99,13 @@ void runTop(Manager& m) {
   std::vector<std::string> block = readBlockFile(files);
   showCommandTitle(m, " [ Top Downloads Profile (TOPDL) Generator ] ", 19);
   showBoardTitle(m);
-  if (!files.fileExists(kTemplateFile)) exitWithMessage(m, "TOPTMP file not found.");
-  int dat = openDatabase(m);
+  if (!files.fileExists(kTemplateFile)) {
+    exitWithMessage(m, "TOPTMP file not found.", kExitFailed,
+                    notFoundLine(m, "TOPTMP file not found."));
+  }
+  // Only read: the marker keeps doors out of the database while the list is
+  // made, and the board's user may read what it may not write.
+  int dat = openDatabase(m, platform::kRead);
   const DatabaseHeader header = readHeaderForOwnCheck(m, dat);  // refuses an empty or old file
   int64_t length = files.fileLength(dat);
   int64_t records = length / kRecordSize - 3;
@@ -128,7 +137,7 @@ void runTop(Manager& m) {
     if (faulty[r]) refuseGroupingFault(m, dat);
     if (readErrors[r] != 0) {
       files.closeFile(dat);
-      exitWithFileError(m, readErrors[r], kDatabaseFile);
+      exitWithFileError(m, readErrors[r], kDatabaseFile, "read");
     }
     if (r > 0) table.merge(tables[r]);
   }
@@ -148,8 +157,15 @@ void runTop(Manager& m) {
   writeAt(m, std::string(1, kMarker), 12, 3, m.palette.marker);
   refreshScreen(m);
 
-  int tmpl = files.openFile(kTemplateFile, platform::kReadWrite, platform::kCompatibility);
-  if (tmpl >= 0) {
+  // A template that is there but cannot be read leaves the old list, and
+  // says so: the run has not made the list it was asked for.
+  int tmpl = files.openFile(kTemplateFile, platform::kRead, platform::kCompatibility);
+  if (tmpl < 0) {
+    const int code = files.fileError;
+    files.closeFile(dat);
+    exitWithFileError(m, code, kTemplateFile);
+  }
+  {
     // Doors show TOPDL to callers at any moment: the new list replaces the
     // old one whole, and a list that cannot be finished leaves the old one.
     FileReplacement list(files, kListFile, kListWorkFile);
@@ -158,12 +174,12 @@ void runTop(Manager& m) {
     if (!failure.failed())
       readToTheEnd =
           expandTemplate(files, tmpl, table, m.config.unknownUploaderText, list, failure);
-    if (!readToTheEnd && !failure.failed()) failure = {files.fileError, kTemplateFile};
+    if (!readToTheEnd && !failure.failed()) failure = {files.fileError, kTemplateFile, "read"};
     files.closeFile(tmpl);
     if (!failure.failed()) failure = list.commit();
     if (failure.failed()) {
       files.closeFile(dat);
-      exitWithFileError(m, failure.code, failure.file);
+      exitWithFileError(m, failure);
     }
   }
   files.closeFile(dat);

@@ -73,7 +73,7 @@ std::string askLogPath(Manager& m, bool exists) {
     pathRow = 10;
   } else {
     confirm(m, "KORVA.DAT not found... Create it now (Y/N)? ", 6, 49);
-    writeAt(m, "This could take time to complete, refer to the manual for estimates.", 8, 5,
+    writeAt(m, "This reads the whole of DOWNLOAD.TXT once, showing how far it has got.", 8, 5,
             m.palette.label);
     confirm(m, "Are you sure you wish to proceed (Y/N)? ", 10, 45);
   }
@@ -135,11 +135,11 @@ void logDatedAhead(Manager& m, const UpdateEngine& engine) {
   for (const std::string& text : engine.datedAhead()) {
     TransferLine line;
     parser.read(text, line);
-    logEventLine(m, "Not counted, dated ahead: " + std::string(line.dateText) + " " +
-                        std::string(line.fileName));
+    logEventNotice(m, "Not counted, dated ahead: " + std::string(line.dateText) + " " +
+                          std::string(line.fileName));
   }
   const int64_t more = engine.datedAheadCount() - static_cast<int64_t>(engine.datedAhead().size());
-  if (more > 0) logEventLine(m, "Not counted, dated ahead: " + intToText(more) + " more lines");
+  if (more > 0) logEventNotice(m, "Not counted, dated ahead: " + intToText(more) + " more lines");
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ void runUpdate(Manager& m) {
       exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
     showBackup(m, 12);
   } else if (int error = createDatabase(files); error != 0) {
-    exitWithFileError(m, error, kDatabaseFile);
+    exitWithFileError(m, error, kDatabaseFile, "create");
   }
   int dat = openDatabase(m);
   // The grouping test of the stored records rides on the rewrite's reading
@@ -192,7 +192,7 @@ void runUpdate(Manager& m) {
   if (!read) {
     testFirst();
     files.closeFile(log);
-    exitWithFileError(m, readError, logPath);
+    exitWithFileError(m, readError, logPath, "read");
   }
   if (m.switches.event && engine.datedAheadCount() > 0) {
     testFirst();
@@ -215,7 +215,7 @@ void runUpdate(Manager& m) {
   if (failure.failed()) {
     // The rewrite may have stopped before it tested every record.
     if (!tested) refuseDamagedDatabaseFile(m);
-    exitWithMessage(m, failure.message());
+    exitWithFileError(m, failure);
   }
 
   std::string finished = timeText(m.platform.clock.now());

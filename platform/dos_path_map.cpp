@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -68,30 +69,35 @@ std::string readDriveMapText(const std::string& mapFile) {
 
 }  // namespace
 
-std::map<char, std::string> parseDriveMap(const std::string& text) {
-  std::map<char, std::string> drives;
-  std::istringstream lines(text);
+DriveMap parseDriveMap(const std::string& text) {
+  DriveMap map;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream lines(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(3) : text);
   std::string line;
-  while (std::getline(lines, line)) {
+  for (int number = 1; std::getline(lines, line); ++number) {
     size_t comment = line.find_first_of("#;");
     if (comment != std::string::npos) line.erase(comment);
     line = trimBlanks(line);
-    if (line.size() < 3 || line[1] != ':' || !std::isalpha(static_cast<unsigned char>(line[0]))) {
+    if (line.empty()) continue;
+    const std::string dir = line.size() >= 2 ? trimBlanks(line.substr(2)) : "";
+    if (line.size() < 3 || line[1] != ':' || !std::isalpha(static_cast<unsigned char>(line[0])) ||
+        dir.empty()) {
+      map.warnings.push_back(std::string(kDriveMapFileName) + " line " + std::to_string(number) +
+                             " maps no drive (\"C: /srv/bbs/c\" expected): " + line);
       continue;
     }
-    std::string dir = trimBlanks(line.substr(2));
-    if (!dir.empty()) drives[upper(line[0])] = dir;
+    map.drives[upper(line[0])] = dir;
   }
-  return drives;
+  return map;
 }
 
-std::map<char, std::string> loadDriveMap(const std::string& mapFile, const EnvLookup& getEnv) {
-  std::map<char, std::string> drives = parseDriveMap(readDriveMapText(mapFile));
+DriveMap loadDriveMap(const std::string& mapFile, const EnvLookup& getEnv) {
+  DriveMap map = parseDriveMap(readDriveMapText(mapFile));
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string dir = getEnv(std::string("KORVA_DRIVE_") + letter);
-    if (!dir.empty()) drives[letter] = dir;
+    if (!dir.empty()) map.drives[letter] = dir;
   }
-  return drives;
+  return map;
 }
 
 int DosPathMap::map(const std::string& path, std::string& native) const {

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/directory_names.h"
 
@@ -26,12 +27,20 @@ constexpr const char* kDriveMapFileName = "DRIVES.MAP";
 
 using EnvLookup = std::function<std::string(const std::string&)>;
 
+struct DriveMap {
+  std::map<char, std::string> drives;  // drive letter to native directory
+  // A line that maps nothing and is no comment, by its number and text:
+  // "DRIVES.MAP line 3 maps no drive (\"C: /srv/bbs/c\" expected): C /srv".
+  std::vector<std::string> warnings;
+};
+
 // Reads the drive map file (a missing file, or anything but a plain file, is
 // an empty map; only its first 64 KiB count) and applies the environment's
 // overrides.
-std::map<char, std::string> loadDriveMap(const std::string& mapFile, const EnvLookup& getEnv);
-// Drive letter to native directory from the text of a drive map file.
-std::map<char, std::string> parseDriveMap(const std::string& text);
+DriveMap loadDriveMap(const std::string& mapFile, const EnvLookup& getEnv);
+// The drive map of the text of a drive map file: LF or CR LF lines; a UTF-8
+// byte order mark that an editor put first is no part of the first line.
+DriveMap parseDriveMap(const std::string& text);
 
 class DosPathMap {
  public:

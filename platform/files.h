@@ -86,7 +86,10 @@ class Files {
   virtual int flush(int handle) = 0;
   virtual int remove(const std::string& path) = 0;
   // Renames, replacing an existing target in one step; once it returns 0
-  // the new name survives a power loss (the directory is synced).
+  // the new name survives a power loss (the directory is synced). A file
+  // that replaces another takes the owner, group and mode of the one it
+  // replaces, as far as the program may give them (a file the sysop made
+  // group-writable for the board's users stays so).
   virtual int rename(const std::string& from, const std::string& to) = 0;
   // Gives the plain file `from` a second name `to` (a hard link: both names
   // are one file), once it returns 0 surviving a power loss like a rename.

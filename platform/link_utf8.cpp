@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace korva::platform {
 
@@ -32,10 +33,22 @@ void appendUtf8(std::string& out, uint32_t cp) {
   out += static_cast<char>(0x80 | (cp & 0x3F));
 }
 
+// Characters CP437 lacks that editors and word processors put in for
+// plain ones, with the character they stand for.
+constexpr std::pair<uint16_t, char> kLookAlikes[] = {
+    {0x2010, '-'},  {0x2011, '-'},  {0x2012, '-'}, {0x2013, '-'}, {0x2014, '-'},    {0x2015, '-'},
+    {0x2018, '\''}, {0x2019, '\''}, {0x201A, ','}, {0x201C, '"'}, {0x201D, '"'},    {0x201E, '"'},
+    {0x2032, '\''}, {0x2033, '"'},  {0x2212, '-'}, {0x00AD, '-'}, {0x2022, '\xF9'},
+};
+
 char toCp437(uint32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
   const auto* at = std::find(kUpperHalf.begin(), kUpperHalf.end(), cp);
-  return at == kUpperHalf.end() ? '?' : static_cast<char>(0x80 + (at - kUpperHalf.begin()));
+  if (at != kUpperHalf.end()) return static_cast<char>(0x80 + (at - kUpperHalf.begin()));
+  for (const auto& [from, to] : kLookAlikes) {
+    if (from == cp) return to;
+  }
+  return '?';
 }
 
 }  // namespace
@@ -51,6 +64,46 @@ std::string cp437ToUtf8(std::string_view bytes) {
       appendUtf8(out, kUpperHalf[c - 0x80]);
     }
   }
+  return out;
+}
+
+bool looksLikeUtf8(std::string_view text) {
+  bool beyondAscii = false;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int length = 0;
+    uint32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+      length = 2, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + static_cast<size_t>(length) > text.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    const uint32_t shortest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (cp < shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    beyondAscii = true;
+    i += static_cast<size_t>(length);
+  }
+  return beyondAscii;
+}
+
+std::string utf8ToCp437(std::string_view text) {
+  std::string out;
+  Utf8Decoder decoder;
+  decoder.decode(text, out);
   return out;
 }
 

@@ -233,6 +233,26 @@ int PosixFiles::remove(const std::string& path) {
   return ::unlink(native.c_str()) == 0 ? kOk : lastError(native);
 }
 
+void keepOwnerAndMode(const std::string& replaced, const std::string& replacement) {
+  struct stat old {};
+  if (::stat(replaced.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  struct stat now {};
+  // A second name of another file (KORVA.BAK linked to KORVA.DAT) is that
+  // file: its owner and mode are not this name's to change.
+  if (::stat(replacement.c_str(), &now) != 0 || now.st_nlink > 1) return;
+  if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+    if (::chown(replacement.c_str(), old.st_uid, old.st_gid) != 0) {
+      int ignored = ::chown(replacement.c_str(), static_cast<uid_t>(-1), old.st_gid);
+      (void)ignored;
+    }
+  }
+  // After the owner: a change of owner takes away set-ID bits.
+  if ((now.st_mode & 07777) != (old.st_mode & 07777) || now.st_uid != old.st_uid) {
+    int ignored = ::chmod(replacement.c_str(), old.st_mode & 07777);
+    (void)ignored;
+  }
+}
+
 int PosixFiles::rename(const std::string& from, const std::string& to) {
   std::string nativeFrom, nativeTo;
   if (int err = paths_.map(from, nativeFrom)) return err;
@@ -240,6 +260,7 @@ int PosixFiles::rename(const std::string& from, const std::string& to) {
   struct stat st {};
   if (::lstat(nativeFrom.c_str(), &st) != 0) return lastError(nativeFrom);
   if (::stat(nativeTo.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
+  keepOwnerAndMode(nativeTo, nativeFrom);
   if (::rename(nativeFrom.c_str(), nativeTo.c_str()) != 0)
     return errno == ENOENT ? kPathNotFound : lastError(nativeTo);
   return syncDirectory(directoryOf(nativeTo));

@@ -17,6 +17,13 @@
 
 namespace korva::platform {
 
+// Gives the file `replacement` the owner, group and permission bits of the
+// plain file `replaced`, when that exists: the mode always, the owner when
+// the program may (root), else the group when the program's user is in it.
+// A replacement with other names (a hard link) is left alone. Nothing is
+// reported; what cannot be given stays as it was made.
+void keepOwnerAndMode(const std::string& replaced, const std::string& replacement);
+
 class PosixFiles : public Files {
  public:
   explicit PosixFiles(DosPathMap paths) : paths_(std::move(paths)) {}

@@ -40,12 +40,12 @@ PosixPlatform::PosixPlatform(Link& link, const PosixPlatformOptions& options)
       display_(*headless_),
       keyboard_(*noKeys_) {
   EnvLookup getEnv = [this](const std::string& name) { return system_.getEnv(name); };
-  const std::string mapDirectory =
-      options.filesInCurrentDirectory && getEnv(kProgramDirVariable).empty()
-          ? "."
-          : system_.programDirectory();
-  files_ = std::make_unique<PosixFiles>(
-      DosPathMap(loadDriveMap(mapDirectory + "/" + kDriveMapFileName, getEnv)));
+  if (options.programDirectory) system_.setProgramDirectory(*options.programDirectory);
+  const std::string mapDirectory = system_.programDirectory().driveMapDirectory;
+  DriveMap drives = loadDriveMap(mapDirectory + "/" + kDriveMapFileName, getEnv);
+  for (const std::string& warning : drives.warnings)
+    system_.reportFailure(system_.programName() + ": " + warning);
+  files_ = std::make_unique<PosixFiles>(DosPathMap(std::move(drives.drives)));
   printer_ = std::make_unique<PosixPrinter>(getEnv);
   waiter_.watchLink(link_);
   if (options.callerSocket >= 0 && sameFile(STDERR_FILENO, options.callerSocket)) {
@@ -85,8 +85,7 @@ void PosixPlatform::openConsole(const PosixPlatformOptions& options) {
 }
 
 int PosixPlatform::openNamedTerminal(const std::string& path, const std::string& setting) {
-  std::string program = system_.programPath();
-  program = program.substr(program.rfind('/') + 1) + ": " + setting + " " + path;
+  const std::string program = system_.programName() + ": " + setting + " " + path;
   // No O_CREAT and no O_TRUNC: a mistyped path never makes or cuts a file.
   // O_NONBLOCK: neither a FIFO nor a line without carrier holds the open.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -18,12 +18,13 @@
 // socket as `callerSocket`, or the terminal or stream of standard I/O once
 // the caller is known to be there.
 //
-// The drive map is DRIVES.MAP in the program's directory (the current one
-// with `filesInCurrentDirectory`, unless KORVA_PROGRAM_DIR names one), with
-// KORVA_DRIVE_x overriding it.
+// The drive map is DRIVES.MAP in the program directory (its
+// driveMapDirectory), with KORVA_DRIVE_x overriding it; a line of it that
+// maps nothing is named on standard error.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
@@ -43,8 +44,10 @@ constexpr const char* kConsoleVariable = "KORVA_CONSOLE";
 struct PosixPlatformOptions {
   std::string consolePath;               // empty: KORVA_CONSOLE, then as above
   bool consoleOnStandardOutput = false;  // the terminal the program was given is its console
-  bool filesInCurrentDirectory = false;  // the manager: DRIVES.MAP beside KORVA.CNF
-  int callerSocket = -1;                 // the caller's socket descriptor, when on one
+  // The program directory as main found it (findProgramDirectory); without
+  // it, the one of a program given no configuration path.
+  std::optional<ProgramDirectory> programDirectory = std::nullopt;
+  int callerSocket = -1;  // the caller's socket descriptor, when on one
 };
 
 class PosixPlatform : public Console {

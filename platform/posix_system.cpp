@@ -1,8 +1,11 @@
 #include "platform/posix_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <strings.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -50,33 +54,47 @@ std::string currentDirectory() {
   return ::getcwd(path, sizeof path) != nullptr ? path : "";
 }
 
-}  // namespace
-
-std::string invokedProgram(const std::string& argv0, const std::string& cwd,
-                           const std::string& pathVariable) {
-  if (argv0.empty()) return "";
-  if (argv0.find('/') != std::string::npos) {
-    if (argv0[0] == '/') return argv0;
-    std::string relative = argv0;
-    while (relative.rfind("./", 0) == 0) relative.erase(0, 2);
-    return cwd.empty() ? "" : (cwd == "/" ? "" : cwd) + "/" + relative;
+// KORVA.CNF in `dir`, in any case, as the programs find it.
+bool holdsConfigFile(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(d)) {
+    if (::strcasecmp(entry->d_name, "KORVA.CNF") == 0) found = true;
   }
-  size_t start = 0;
-  while (start <= pathVariable.size()) {
-    size_t end = pathVariable.find(':', start);
-    if (end == std::string::npos) end = pathVariable.size();
-    std::string dir = pathVariable.substr(start, end - start);
-    if (dir.empty()) dir = cwd;  // an empty entry is the current directory
-    std::string candidate = dir + "/" + argv0;
-    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
+  ::closedir(d);
+  return found;
 }
 
+}  // namespace
+
 PosixSystem::PosixSystem() {
-  invoked_ = invokedProgram(firstArgument(), currentDirectory(), getEnv("PATH"));
+  invoked_ = firstArgument();
   if (invoked_.empty()) invoked_ = executable();
+  directory_ = findProgramDirectory("");
+}
+
+ProgramDirectory findProgramDirectory(const std::string& configPath,
+                                      const std::string& commandLineDirectory) {
+  ProgramDirectoryFacts facts;
+  facts.commandLineDirectory = commandLineDirectory;
+  const char* setting = std::getenv(kProgramDirVariable);
+  facts.setting = setting != nullptr ? setting : "";
+  facts.configPath = configPath;
+  facts.currentDirectory = currentDirectory();
+  if (facts.currentDirectory.empty()) facts.currentDirectory = ".";
+  // Only a link started by its own path: a name found through PATH is the
+  // installed program, and so is a link to it in a directory of programs
+  // (/usr/local/bin, made by stow and the like), which holds no KORVA.CNF.
+  const std::string argv0 = firstArgument();
+  struct stat st {};
+  if (argv0.find('/') != std::string::npos && ::lstat(argv0.c_str(), &st) == 0 &&
+      S_ISLNK(st.st_mode)) {
+    const std::string dir = argv0.substr(0, argv0.rfind('/'));
+    const std::string linkDir = dir.empty() ? "/" : dir;
+    if (holdsConfigFile(linkDir)) facts.linkDirectory = linkDir;
+  }
+  return chooseProgramDirectory(facts);
 }
 
 std::string PosixSystem::getEnv(const std::string& name) {
@@ -84,19 +102,14 @@ std::string PosixSystem::getEnv(const std::string& name) {
   return value != nullptr ? value : "";
 }
 
-std::string PosixSystem::programDirectory() {
-  std::string dir = getEnv(kProgramDirVariable);
-  if (dir.empty()) dir = invoked_.substr(0, invoked_.rfind('/'));
-  if (dir.empty()) dir = "/";
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir;
+std::string enterDirectory(const ProgramDirectory& directory) {
+  if (::chdir(directory.path.c_str()) == 0) return "";
+  return "cannot work in " + directory.described() + " (" + std::strerror(errno) + ")";
 }
 
-std::string PosixSystem::programPath() {
-  const std::string name = invoked_.substr(invoked_.rfind('/') + 1);
-  const std::string dir = programDirectory();
-  return (dir == "/" ? "" : dir) + "/" + name;
-}
+std::string PosixSystem::currentDirectory() { return korva::platform::currentDirectory(); }
+
+std::string PosixSystem::programName() const { return invoked_.substr(invoked_.rfind('/') + 1); }
 
 int64_t PosixSystem::freeMemory() {
   int64_t available = memAvailable();

@@ -1,22 +1,18 @@
 // Process facts on POSIX.
 //
-// The program path is the program file as it was invoked (a symbolic link
-// in the board's directory counts as being there), found through PATH when
-// it was invoked by name alone, else /proc/self/exe; KORVA_PROGRAM_DIR
-// overrides its directory. It is a native path ("/srv/bbs/korva/korva"), as
-// the sysop wrote it and as messages show it.
+// The program directory is chosen once at the start, by the rule of
+// platform/program_directory.h, from the facts findProgramDirectory gathers.
 //
 // Free memory is what the system could still give: MemAvailable, capped by
 // the address-space limit when one is set.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/system.h"
 
 namespace korva::platform {
-
-constexpr const char* kProgramDirVariable = "KORVA_PROGRAM_DIR";
 
 class PosixSystem : public System {
  public:
@@ -24,7 +20,8 @@ class PosixSystem : public System {
   PosixSystem();
 
   std::string getEnv(const std::string& name) override;
-  std::string programPath() override;
+  ProgramDirectory programDirectory() override { return directory_; }
+  std::string currentDirectory() override;
   int64_t freeMemory() override;
   int usableProcessors() override;
   // Standard input and output are /dev/null unless `streams` names them;
@@ -41,22 +38,29 @@ class PosixSystem : public System {
   void holdFailureLines() { holding_ = true; }
   void releaseFailureLines();
 
-  // The native directory of the program (no trailing "/").
-  std::string programDirectory();
+  void setProgramDirectory(const ProgramDirectory& directory) { directory_ = directory; }
+  // The program's file name as it was invoked ("korva").
+  std::string programName() const;
 
  private:
   void writeLine(const std::string& line);
 
-  std::string invoked_;  // native path of the program file as invoked
+  std::string invoked_;  // the program as it was invoked: a name or a path
+  ProgramDirectory directory_;
   bool standardErrorIsCallerLink_ = false;
   bool holding_ = false;
   std::vector<std::string> held_;
 };
 
-// The native path of a program invoked as `argv0`: relative to `cwd` when
-// it holds a "/", else the first executable of that name in the
-// directories of `pathVariable`; empty when neither finds it.
-std::string invokedProgram(const std::string& argv0, const std::string& cwd,
-                           const std::string& pathVariable);
+// The program directory of this process for the door's configuration path
+// `configPath` (empty for kvdbm) and kvdbm's -C `commandLineDirectory`.
+// Call it before anything changes the current directory.
+ProgramDirectory findProgramDirectory(const std::string& configPath,
+                                      const std::string& commandLineDirectory = "");
+
+// Makes `directory` the current directory (kvdbm works there). Empty when
+// done, else why not: "cannot work in /srv/bbs/korva, named by -C (No such
+// file or directory)".
+std::string enterDirectory(const ProgramDirectory& directory);
 
 }  // namespace korva::platform

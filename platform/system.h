@@ -1,10 +1,12 @@
-// Process facts: the environment, the program's own path, free memory,
+// Process facts: the environment, the program directory, free memory,
 // programs it runs, and the failure lines it leaves for whoever started it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/program_directory.h"
 
 namespace korva::platform {
 
@@ -20,8 +22,10 @@ class System {
   virtual ~System() = default;
   // Value of an environment variable, empty when unset.
   virtual std::string getEnv(const std::string& name) = 0;
-  // Full path of the running program file: a DOS path, or a native one.
-  virtual std::string programPath() = 0;
+  // Where the board's own files are (platform/program_directory.h).
+  virtual ProgramDirectory programDirectory() = 0;
+  // The current directory, where a relative path is found.
+  virtual std::string currentDirectory() = 0;
   // Largest block of memory the program could still get, in bytes.
   virtual int64_t freeMemory() = 0;
   // Processors the program may run on (its affinity mask), at least 1.

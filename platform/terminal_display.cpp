@@ -19,11 +19,20 @@ RenderOptions sizedFor(RenderOptions options, TerminalSize size) {
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(int fd, RenderOptions options, int adapterClass)
-    : fd_(fd), options_(sizedFor(options, terminalSize(fd))), adapterClass_(adapterClass) {}
+    : fd_(fd),
+      reported_(terminalSize(fd)),
+      options_(sizedFor(options, reported_)),
+      adapterClass_(adapterClass) {}
 
-bool TerminalDisplay::takeResize() {
-  if (!ResizeSignal::taken()) return false;
-  options_ = sizedFor(options_, terminalSize(fd_));
+bool TerminalDisplay::takeResize(bool askSize) {
+  bool resized = ResizeSignal::taken();
+  if (resized || askSize) {
+    const TerminalSize now = terminalSize(fd_);
+    resized = resized || now.rows != reported_.rows || now.cols != reported_.cols;
+    reported_ = now;
+  }
+  if (!resized) return false;
+  options_ = sizedFor(options_, reported_);
   // A terminal rewraps or drops its lines on a resize; whatever it made of
   // them goes. The clear alone does not home the cursor on every terminal,
   // which the repaint's first position does not need.
@@ -33,11 +42,11 @@ bool TerminalDisplay::takeResize() {
 }
 
 void TerminalDisplay::followResize() {
-  if (takeResize()) show(shown_);
+  if (takeResize(true)) show(shown_);
 }
 
 void TerminalDisplay::show(const ScreenCells& screen) {
-  takeResize();
+  takeResize(false);
   send(render(shown_, screen, repaint_, options_));
   shown_ = screen;
   repaint_ = false;

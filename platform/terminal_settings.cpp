@@ -18,7 +18,9 @@ bool localeIsUtf8(const EnvLookup& getEnv) {
     if (value.empty()) continue;
     return value.find("utf-8") != std::string::npos || value.find("utf8") != std::string::npos;
   }
-  return false;
+  // No locale at all (cron, a service account, env -i) says nothing of the
+  // terminal; today's terminals speak UTF-8.
+  return true;
 }
 
 int adapterClassFor(const EnvLookup& getEnv) {

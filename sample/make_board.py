@@ -6,10 +6,12 @@ over two years (HISTORY.TXT's with a user name that holds a comma, lines of
 another kind and an upload again), BLOCK.DAT, a file-security entry and the
 sample display files.
 
-    make_board.py DIRECTORY
+    make_board.py [--local] DIRECTORY
 
-The programs are taken from $KORVA_BUILD (default build/debug); KORVA.DAT is
-then built by running kvdbm /UPDATE /EVENT in DIRECTORY/door."""
+With --local the node's PCBOARD.SYS says the sysop is the caller (a local
+session at the board's console), as the demo runs it. The programs are taken
+from $KORVA_BUILD (default build/debug); KORVA.DAT is then built by running
+kvdbm /UPDATE /EVENT in DIRECTORY/door. Prints the door's directory."""
 
 import datetime
 import random
@@ -74,10 +76,12 @@ def transfers(rng):
 
 
 def main(argv):
-    if len(argv) != 2:
+    local = "--local" in argv[1:]
+    words = [a for a in argv[1:] if a != "--local"]
+    if len(words) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    board = Board(argv[1])
+    board = Board(words[0])
     areas = board.copy_sample_files()
     conferences = [Conference(board.host_path("pcb", "DLPATH0.LST")),
                    Conference(board.host_path("pcb", "DLPATH1.LST"))]
@@ -87,6 +91,8 @@ def main(argv):
         host={94: "KORVA SAMPLE BOARD", 108: "1"},
         blocked=["*.GIF", "PRIVATE.*"],
         security=[(board.area_path(areas[-1]), "INSTALL.EXE", 20, "")],
+        drop={"connectSpeedText": "LOCAL", "callerName": "SYSOP", "firstName": "SYSOP"}
+        if local else None,
     )
     board.write_path_list([board.area_path(areas[-1])], name="DLPATH1.LST")
     print(board.door_dir)

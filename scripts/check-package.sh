@@ -9,7 +9,11 @@ rm -f build/package/korva_*.deb
 (cd build/package && cpack >/dev/null 2>&1)
 deb=$(ls build/package/korva_*.deb)
 status=0
-found=$(lintian --fail-on error,warning "$deb" 2>&1) || status=$?
+# lintian leaves its mldbm-elf-* work files in TMPDIR: a directory of its own
+# under the build keeps /tmp clean.
+work=$(mktemp -d -p build lintian.XXXXXX)
+found=$(TMPDIR=$work lintian --fail-on error,warning "$deb" 2>&1) || status=$?
+rm -rf "$work"
 # lintian's note that it runs as root is the build machine's business.
 echo "$found" | grep -v "running with root privileges" || true
 [ "$status" -eq 0 ] || exit "$status"

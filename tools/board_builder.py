@@ -28,8 +28,10 @@ Layout under the root (all names as DOS shows them):
 Paths inside the host files are native absolute paths, which the door takes
 as they stand. The fields that hold them are short (33 bytes for a
 conference's path list, 41 for the transfer log), so when the root's path is
-long the files name it through a short symbolic link in the temporary
-directory (Board.host_root).
+long the files name it through a short symbolic link in /tmp
+(Board.host_root), named after the root: every Board of the same root, in
+any process, uses the same link. remove_aliases(directory) takes away the
+links to boards under a directory when they are done with.
 
 The hosts sysops run today have their own encoders, byte for byte as each
 host's writer lays its files out: icy_drop_file_bytes and icy_user_bytes (icy_board's
@@ -63,10 +65,10 @@ User block fields (USERS.SYS): userRecordDate and expirationDate (host day
 """
 
 import datetime
+import hashlib
 import os
 import struct
 import subprocess
-import tempfile
 import zipfile
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -416,6 +418,26 @@ CONFIG_DEFAULTS = dict(
     eventLogOff=0)
 
 
+def _alias_of(root):
+    """The short link that names a board root with a long path."""
+    return _ALIAS_DIR + "/k" + hashlib.sha1(str(root).encode()).hexdigest()[:9]
+
+
+_ALIAS_DIR = "/tmp"
+
+
+def remove_aliases(directory):
+    """Removes the short links of the boards under `directory` (see
+    Board.host_root)."""
+    under = str(Path(directory).resolve())
+    for name in os.listdir(_ALIAS_DIR):
+        link = os.path.join(_ALIAS_DIR, name)
+        if name.startswith("k") and os.path.islink(link):
+            target = os.readlink(link)
+            if target == under or target.startswith(under + "/"):
+                os.unlink(link)
+
+
 def config_text(fields):
     """The kvconf text form of the fields."""
     def value(v):
@@ -436,13 +458,22 @@ def build_dir(build=None):
 def write_config_file(target, fields, build=None):
     """KORVA.CNF at `target` with `fields` (names of the configuration
     table), written by the build's kvconf; an existing file is the base and
-    fields not named keep their values (zero in a new file)."""
+    fields not named keep their values (kvconf's settings of a usual board
+    in a new file)."""
     kvconf = build_dir(build) / "kvconf"
     if not kvconf.exists():
         raise FileNotFoundError(f"{kvconf} is not built (set KORVA_BUILD)")
+    # kvconf writes the current format only; an older setup tool's file
+    # (a format below 20) gets its number after.
+    old_format = fields.get("configFormat", 20) < 20
+    written = {**fields, "configFormat": 20} if old_format else fields
     subprocess.run([str(kvconf), "write", "-", str(target)],
-                   input=config_text(fields).encode("cp437"), check=True,
+                   input=config_text(written).encode("cp437"), check=True,
                    capture_output=True)
+    if old_format:
+        data = bytearray(Path(target).read_bytes())
+        data[0:2] = struct.pack("<h", fields["configFormat"])
+        Path(target).write_bytes(bytes(data))
     return Path(target)
 
 
@@ -467,11 +498,12 @@ class Board:
     def _short_root(self):
         if len(str(self.root)) <= _MAX_HOST_ROOT:
             return str(self.root)
-        alias_dir = tempfile.mkdtemp(prefix="k", dir="/tmp")
-        alias = os.path.join(alias_dir, "r")
-        os.symlink(self.root, alias)
-        if len(alias) > _MAX_HOST_ROOT:
-            raise ValueError(f"no short name for {self.root}: {alias} is too long")
+        alias = _alias_of(self.root)
+        try:
+            os.symlink(self.root, alias)
+        except FileExistsError:
+            if not os.path.islink(alias) or os.readlink(alias) != str(self.root):
+                raise ValueError(f"no short name for {self.root}: {alias} is taken")
         return alias
 
     # Paths as the host files and the command line name them.
@@ -591,15 +623,22 @@ class Board:
         with open(self.transfer_log, "ab") as f:
             f.write(b"".join(transfer_line(t) for t in transfers))
 
-    def write_synchronet_drop_files(self, user=None, **fields):
+    def write_synchronet_drop_files(self, user=None, lower_case=True, leftovers=False,
+                                    **fields):
         """pcboard.sys and users.sys as Synchronet writes them into the node
-        directory of a PCBoard-type door with lower-case file names."""
-        for old in ("PCBOARD.SYS", "USERS.SYS"):
+        directory of a PCBoard-type door, by default with the door's "lower
+        case file names" option on. The files in the other case are removed,
+        unless `leftovers` (as Synchronet leaves them when the option is
+        switched)."""
+        names = ["PCBOARD.SYS", "USERS.SYS"]
+        written, other = ([n.lower() for n in names], names) if lower_case else \
+            (names, [n.lower() for n in names])
+        for old in other if not leftovers else ():
             (self.node_dir / old).unlink(missing_ok=True)
         fields.setdefault("nodeNumber", self.node_number)
         self.node_number = fields["nodeNumber"]
-        self._write(self.node_dir / "users.sys", synchronet_users_bytes(**(user or {})))
-        return self._write(self.node_dir / "pcboard.sys", synchronet_drop_file_bytes(**fields))
+        self._write(self.node_dir / written[1], synchronet_users_bytes(**(user or {})))
+        return self._write(self.node_dir / written[0], synchronet_drop_file_bytes(**fields))
 
     def write_door32(self, **fields):
         """DOOR32.SYS in the node directory, in place of PCBOARD.SYS."""
@@ -775,12 +814,14 @@ class IcyBoard(Board):
     def add_icy_file(self, name, data=b"", c=0, i=0):
         return self._write(self.icy_area_dir(c, i) / name, data)
 
-    def write_icy_drop_files(self, kind="pcboard", user=None, **fields):
+    def write_icy_drop_files(self, kind="pcboard", user=None, leftovers=False, **fields):
         """The drop files icy writes into the door's directory for a door of
         drop file kind "pcboard" (PCBOARD.SYS and USER.SYS) or "door32"
-        (door32.sys)."""
+        (door32.sys). With `leftovers` the other kind's files stay, as icy
+        leaves them when the door entry's drop file kind is changed."""
         for old in ("PCBOARD.SYS", "USER.SYS", "door32.sys"):
-            (self.door_dir / old).unlink(missing_ok=True)
+            if not leftovers or (old == "door32.sys") == (kind == "door32"):
+                (self.door_dir / old).unlink(missing_ok=True)
         if kind == "door32":
             return self._write(self.door_dir / "door32.sys", door32_text(**fields))
         self._write(self.door_dir / "USER.SYS", icy_user_bytes(**(user or {})))

@@ -209,17 +209,27 @@ void CallerTerminal::log(std::string_view text) {
   for (char ch : line) printer.printChar(port, ch);
 }
 
-std::string CallerTerminal::reportFileError(const std::string& path, int error) {
+std::string CallerTerminal::reportFileError(const std::string& path, int error,
+                                            const std::string& more) {
   const std::string line = "Error: " + path + reasonText(error);
-  reportError(line);
+  const bool notFound = error == platform::kFileNotFound || error == platform::kPathNotFound;
+  std::string told = line;
+  if (!more.empty()) {
+    told += ": " + more;
+  } else if (notFound && !programDir_.empty() && path.rfind(programDir_, 0) == 0) {
+    told += ": " + programDirWhy_;
+  }
+  showError(line, told);
   return line;
 }
 
-void CallerTerminal::reportError(const std::string& line) {
+void CallerTerminal::reportError(const std::string& line) { showError(line, line); }
+
+void CallerTerminal::showError(const std::string& shown, const std::string& told) {
   printBlankDirect();
   if (!setup_.line.remote) localAttr_ = 7;
-  printDirect(kErrorStyle, line);
-  reportFailure(line);
+  printDirect(kErrorStyle, shown);
+  reportFailure(told);
   pause(4);
 }
 

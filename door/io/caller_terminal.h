@@ -83,10 +83,20 @@ class CallerTerminal {
   // it on; nothing in utility mode.
   void log(std::string_view text);
   // Shows "Error: " + path + the reason of `error`, pauses 4 seconds and
-  // says the line on standard error too. Returns the line.
-  std::string reportFileError(const std::string& path, int error);
+  // says the line on standard error too, there with where the program
+  // directory came from when the file was not found in it; `more`, when
+  // given, is said after it on standard error instead. Returns the line as
+  // shown.
+  std::string reportFileError(const std::string& path, int error, const std::string& more = "");
   // The same for an error line of another kind.
   void reportError(const std::string& line);
+  // The program directory (ending in its separator) and, for standard
+  // error, why it is the one: "the program directory is /srv/bbs/korva, the
+  // current directory; KORVA_PROGRAM_DIR names another".
+  void noteProgramDirectory(const std::string& directory, const std::string& why) {
+    programDir_ = directory;
+    programDirWhy_ = why;
+  }
   // One plain line on standard error for whoever started the door.
   void reportFailure(const std::string& line);
 
@@ -196,6 +206,9 @@ class CallerTerminal {
   };
 
   static Color colorOf(Style style);
+  // The error line `shown` to the caller and the local screen, `told` on
+  // standard error, then the pause to read it.
+  void showError(const std::string& shown, const std::string& told);
   // The ANSI sequence of `color` (none in a local session); the local
   // attribute follows it, and it becomes the current colour.
   std::string takeColor(const Color& color);
@@ -251,6 +264,8 @@ class CallerTerminal {
   SessionClock clock_;
   CallerSetup setup_;
   SysopFlags flags_;
+  std::string programDir_;
+  std::string programDirWhy_;
 
   // The local window: the row output goes to and its attribute.
   int localRow_ = 1;

@@ -2,6 +2,7 @@
 #include "common/text_lines.h"
 #include "door/io/caller_terminal.h"
 #include "door/io/color_codes.h"
+#include "platform/link_utf8.h"
 
 namespace korva::door {
 
@@ -11,6 +12,13 @@ constexpr int64_t kDisplayChunk = 2048;
 constexpr size_t kLineWidth = 79;
 // Ends a blinking or coloured background before the next colour.
 constexpr const char* kResetSequence = "\x1b[0m";
+
+// A line as the door shows it: CP437, as DOS editors wrote the files; a line
+// that a Linux editor wrote in UTF-8 is turned into CP437, so that every
+// caller, CP437 or UTF-8, sees the characters the sysop typed.
+std::string asCp437(std::string_view line) {
+  return platform::looksLikeUtf8(line) ? platform::utf8ToCp437(line) : std::string(line);
+}
 
 // Where the text after the chunk's last line end begins: one past its last
 // LF or CR; npos when it has none.
@@ -131,10 +139,10 @@ bool CallerTerminal::showChunk(const MacroValues& values, std::string_view chunk
                                bool wholeTail) {
   std::string_view line;
   while (nextTextLine(chunk, pos, line)) {
-    if (!showLineAndRest(values, DisplayLine(std::string(line)))) return false;
+    if (!showLineAndRest(values, DisplayLine(asCp437(line)))) return false;
   }
   if (wholeTail && pos < chunk.size()) {
-    return showLineAndRest(values, DisplayLine(std::string(chunk.substr(pos))));
+    return showLineAndRest(values, DisplayLine(asCp437(chunk.substr(pos))));
   }
   return true;
 }
@@ -160,6 +168,7 @@ void CallerTerminal::showTextFile(const std::string& path, const MacroValues& va
   bool showing = true;
   // The chunk before ended in a CR: an LF that begins this one is its own.
   bool afterCr = false;
+  bool firstChunk = true;
   std::string chunk;
   while (!lastChunk && showing) {
     bool wholeTail = false;
@@ -182,9 +191,16 @@ void CallerTerminal::showTextFile(const std::string& path, const MacroValues& va
       chunk.assign(length - readPosition, '\0');
       files_.readBytes(handle, chunk);
       lastChunk = true;
+      // A last line without a line end (as many editors save a file) is
+      // shown too; a DOS end-of-file mark after the text is no line.
+      wholeTail = true;
+      if (!chunk.empty() && chunk.back() == '\x1A') chunk.pop_back();
     }
     // Only whole lines are shown; the cut one comes again with the next chunk.
-    const size_t start = afterCr && !chunk.empty() && chunk[0] == '\n' ? 1 : 0;
+    size_t start = afterCr && !chunk.empty() && chunk[0] == '\n' ? 1 : 0;
+    // The byte order mark an editor may put first is no part of the text.
+    if (firstChunk) start = byteOrderMarkLength(chunk);
+    firstChunk = false;
     afterCr = !chunk.empty() && chunk.back() == '\r';
     showing = showChunk(values, chunk, start, wholeTail);
   }

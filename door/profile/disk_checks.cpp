@@ -32,9 +32,19 @@ struct Request {
 };
 
 // The download areas' list could not be read: said as for a path list.
-void showListError(CallerTerminal& terminal, const std::string& listPath, const std::string& why) {
-  showAndLogErrorMessage(terminal, "Error: (" + listPath + ")");
-  terminal.reportFailure("Error: (" + listPath + ") " + why);
+// A conference without one (Synchronet's message sub-board taken for a
+// conference, a number icy's list does not have) is named on standard
+// error, with the switch that mends it.
+void showListError(const Request& r, const std::string& why) {
+  const ProfileSettings& s = r.door.settings;
+  const std::string& listPath = s.downloadPathListFile;
+  showAndLogErrorMessage(r.door.terminal, "Error: (" + listPath + ")");
+  std::string line = "Error: (" + listPath + ") " + why;
+  if (listPath.empty()) {
+    line += ": the caller's conference " + trim(s.conferenceNumberText) +
+            " has no download areas (/CONF:n makes the door use conference n)";
+  }
+  r.door.terminal.reportFailure(line);
 }
 
 void showNotFound(const Request& r) {
@@ -51,10 +61,9 @@ bool locateInIcyAreas(const Request& r, std::optional<IcyArea>& guard) {
   const IcyRead read =
       readIcyAreas(r.door.files, s.icyBaseDirectory, s.downloadPathListFile, areas);
   if (!read.ok()) {
-    showListError(r.door.terminal, s.downloadPathListFile,
-                  read.fileError != 0
-                      ? "cannot be opened (error " + std::to_string(read.fileError) + ")"
-                      : "is not TOML (" + read.tomlError + ")");
+    showListError(r, read.fileError != 0
+                         ? "cannot be opened (error " + std::to_string(read.fileError) + ")"
+                         : "is not TOML (" + read.tomlError + ")");
     return false;
   }
   for (IcyArea& area : areas) {
@@ -72,12 +81,10 @@ bool locateInIcyAreas(const Request& r, std::optional<IcyArea>& guard) {
 // as its end would.
 bool locateFile(const Request& r) {
   FileServices& files = r.door.files;
-  CallerTerminal& terminal = r.door.terminal;
-  const std::string& listPath = r.door.settings.downloadPathListFile;
-  int handle = files.openFile(listPath, platform::kRead, platform::kDenyNone);
+  int handle =
+      files.openFile(r.door.settings.downloadPathListFile, platform::kRead, platform::kDenyNone);
   if (handle < 0) {
-    showListError(terminal, listPath,
-                  "cannot be opened (error " + std::to_string(files.fileError) + ")");
+    showListError(r, "cannot be opened (error " + std::to_string(files.fileError) + ")");
     return false;
   }
   bool found = false;

@@ -1,5 +1,6 @@
 #include "door/session/config_values.h"
 
+#include "common/config_fields.h"
 #include "common/text_ops.h"
 
 namespace korva::door {
@@ -15,7 +16,7 @@ void defaultPrompt(std::string& prompt, const char* builtIn) {
 std::optional<DoorConfig> readDoorConfig(const std::string& bytes, int64_t conferenceNumber,
                                          bool utilityMode) {
   ConfigRecord c = parseConfigRecord(bytes);
-  if (c.databaseType < 1 || c.configFormat < 20) return std::nullopt;
+  if (c.databaseType < 1 || c.configFormat < kConfigFormat) return std::nullopt;
 
   if (upperCase(c.unknownUploaderText) == "@UPLOADNAME@") c.unknownUploaderText = "NONE";
   if (upperCase(c.unknownUploaderText) == "NONE") c.unknownUploaderText = "Unavailable";

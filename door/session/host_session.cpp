@@ -1,12 +1,15 @@
 #include "door/session/host_session.h"
 
 #include <algorithm>
+#include <ctime>
+#include <vector>
 
 #include "common/conference_file.h"
 #include "common/text_ops.h"
 #include "common/whole_file.h"
 #include "door/session/host_days.h"
 #include "door/session/icy_user_file.h"
+#include "platform/files.h"
 
 namespace korva::door {
 namespace {
@@ -85,34 +88,67 @@ UserRecord readIcyUsers(StartupContext& start, int handle, const std::string& pa
   return readIcyUserRecord(record);
 }
 
-// USERS.SYS as PCBoard hosts write it, or else icy_board's USER.SYS. Both
+// The node directory's file `name` as the host wrote it last. A host whose
+// lower-case file names were switched on or off leaves its last session's
+// file in the other case behind, which read for this caller would be
+// another caller with his level: of names that differ only in case, the
+// newest counts (in the same second, the name as written).
+std::string hostFilePath(FileServices& files, const std::string& nodeRoot,
+                         const std::string& name) {
+  std::vector<platform::DirEntry> entries;
+  if (files.files().list(nodeRoot + "*.*", entries) != 0) return nodeRoot + name;
+  const platform::DirEntry* newest = nullptr;
+  for (const platform::DirEntry& e : entries) {
+    if (e.directory || upperCase(e.name) != name) continue;
+    if (newest == nullptr || e.modified > newest->modified ||
+        (e.modified == newest->modified && e.name == name)) {
+      newest = &e;
+    }
+  }
+  return nodeRoot + (newest != nullptr ? newest->name : name);
+}
+
+// Both drop files beside each other: a host that runs doors of both kinds
+// in one directory (Synchronet's node directory, icy_board's door
+// directory after the door's drop file kind was changed) leaves the other
+// kind's last one behind, and the host has just written this session's.
+// PCBOARD.SYS counts unless DOOR32.SYS is newer.
+bool door32IsNewer(FileServices& files, const std::string& pcboardPath,
+                   const std::string& door32Path) {
+  std::time_t pcboard = 0, door32 = 0;
+  return files.files().modifiedTime(pcboardPath, pcboard) == 0 &&
+         files.files().modifiedTime(door32Path, door32) == 0 && door32 > pcboard;
+}
+
+// icy_board writes USER.SYS, PCBoard hosts USERS.SYS: the name tells the
+// layout.
+bool icyUserFileIn(FileServices& files, const std::string& nodeRoot) {
+  return files.fileExists(hostFilePath(files, nodeRoot, kIcyUserFile)) &&
+         !files.fileExists(hostFilePath(files, nodeRoot, "USERS.SYS"));
+}
+
+// USERS.SYS as PCBoard hosts write it, or icy_board's USER.SYS (`icy`). Both
 // at once are refused: one is left over from another host, or a copy made
 // by hand, and read in the other's layout it would give wrong levels.
-UserRecord readUsers(StartupContext& start, const std::string& nodeRoot, bool& icyUserFile) {
+UserRecord readUsers(StartupContext& start, const std::string& nodeRoot, bool icy) {
   FileServices& files = start.files;
-  const std::string path = nodeRoot + "USERS.SYS";
-  const std::string icyPath = nodeRoot + kIcyUserFile;
-  icyUserFile = false;
-  int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
-  if (handle >= 0) {
-    if (files.fileExists(icyPath)) {
-      files.closeFile(handle);
-      failWith(start,
-               "Error: " + path + " and " + icyPath +
-                   " are both there: remove the one the host does not write",
-               kExitRefused);
-    }
-    return readPcboardUsers(start, handle, path);
+  const std::string path = hostFilePath(files, nodeRoot, "USERS.SYS");
+  const std::string icyPath = hostFilePath(files, nodeRoot, kIcyUserFile);
+  if (icy) {
+    const int handle = files.openFile(icyPath, platform::kRead, platform::kDenyNone);
+    if (handle < 0) failOnFile(start, icyPath);
+    return readIcyUsers(start, handle, icyPath);
   }
-  if (files.fileError != platform::kFileNotFound) failOnFile(start, path);
-  handle = files.openFile(icyPath, platform::kRead, platform::kDenyNone);
-  if (handle < 0) {
-    if (files.fileError != platform::kFileNotFound) failOnFile(start, icyPath);
-    files.fileError = platform::kFileNotFound;
-    failOnFile(start, path);
+  const int handle = files.openFile(path, platform::kRead, platform::kDenyNone);
+  if (handle < 0) failOnFile(start, path);
+  if (files.fileExists(icyPath)) {
+    files.closeFile(handle);
+    failWith(start,
+             "Error: " + path + " and " + icyPath +
+                 " are both there: remove the one the host does not write",
+             kExitRefused);
   }
-  icyUserFile = true;
-  return readIcyUsers(start, handle, icyPath);
+  return readPcboardUsers(start, handle, path);
 }
 
 // What PCBOARD.DAT would say, for an icy_board board, which has none.
@@ -137,22 +173,31 @@ IcyBoard readIcyBoardOrFail(StartupContext& start, const std::string& path) {
 
 HostDropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, bool noRip) {
   HostDropFile found;
-  found.path = nodeRoot + "PCBOARD.SYS";
+  found.path = hostFilePath(start.files, nodeRoot, "PCBOARD.SYS");
+  const std::string door32Path = hostFilePath(start.files, nodeRoot, kDoor32File);
   std::string bytes;
-  if (readWholeFile(start.files, found.path, bytes)) {
+  const bool leftOver = door32IsNewer(start.files, found.path, door32Path);
+  if (!leftOver && readWholeFile(start.files, found.path, bytes)) {
     found.drop = readDropFile(bytes, noRip);
+    found.icy = icyUserFileIn(start.files, nodeRoot);
     return found;
   }
-  const int error = start.files.fileError;
-  const std::string door32Path = nodeRoot + kDoor32File;
+  const int error = leftOver ? platform::kFileNotFound : start.files.fileError;
   if (error == platform::kFileNotFound && readWholeFile(start.files, door32Path, bytes)) {
     found.path = door32Path;
     found.door32 = readDoor32File(bytes, noRip);
     found.drop = found.door32->drop;
+    found.icy = found.door32->hostName.rfind(kIcyHostName, 0) == 0;
     return found;
   }
   start.files.fileError = error;
-  failOnFile(start, found.path);
+  // Without a node directory the drop file is looked for where the door was
+  // started; the line says which directory that was.
+  failOnFile(start, found.path,
+             nodeRoot.empty() ? "no node directory was given (the second word, or PCBDRIVE and "
+                                "PCBDIR), so it was looked for in the current directory " +
+                                    start.platform.system.currentDirectory()
+                              : "");
 }
 
 HostSession readHostFiles(StartupContext& start, const HostDropFile& found,
@@ -202,14 +247,8 @@ HostSession readHostFiles(StartupContext& start, const HostDropFile& found,
   host.conferenceNumberText = std::to_string(drop.conferenceNumber);
   host.conferenceNumberText.resize(std::max<size_t>(8, host.conferenceNumberText.size()), ' ');
 
-  bool icyUserFile = false;
-  if (found.door32) {
-    host.user = found.door32->user;
-    host.zeroMinutesIsNoLimit = found.door32->hostName.rfind(kIcyHostName, 0) == 0;
-  } else {
-    host.user = readUsers(start, nodeRoot, icyUserFile);
-    host.zeroMinutesIsNoLimit = icyUserFile;
-  }
+  host.user = found.door32 ? found.door32->user : readUsers(start, nodeRoot, found.icy);
+  host.zeroMinutesIsNoLimit = found.icy;
   host.securityLevel = securityAfterSubscription(host.user, host.config.subscriptionMode,
                                                  todayAsHostDay(start.platform.clock.now()));
   host.estimatedCps = estimatedCps(drop.connectSpeedText, drop.errorCorrected);

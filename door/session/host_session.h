@@ -23,6 +23,10 @@ struct HostDropFile {
   DropFile drop;
   std::string path;                  // as opened
   std::optional<Door32File> door32;  // when it is DOOR32.SYS
+  // The files are icy_board's, by their names: its USER.SYS beside
+  // PCBOARD.SYS (and no USERS.SYS), or a DOOR32.SYS that names icy. icy's
+  // callers are all on its pipes, and 0 minutes left is no time limit.
+  bool icy = false;
 };
 
 struct HostSession {
@@ -44,8 +48,10 @@ struct HostSession {
 };
 
 // Reads PCBOARD.SYS in the node directory `nodeRoot`, or DOOR32.SYS when
-// there is no PCBOARD.SYS. A file that cannot be read is reported with its
-// path (PCBOARD.SYS's when neither is there) and ends the run.
+// there is no PCBOARD.SYS or an older one (another door's, left behind),
+// and tells whether they are icy_board's. A file
+// that cannot be read is reported with its path (PCBOARD.SYS's when neither
+// is there) and ends the run.
 HostDropFile readDropFileIn(StartupContext& start, const std::string& nodeRoot, bool noRip);
 
 // Reads the other files in order for the caller of `drop`.

@@ -4,12 +4,21 @@
 
 namespace korva::door {
 
-std::string helpText() {
+std::string helpText(const platform::ProgramDirectory& directory) {
   return "Usage: korva CONFIG-FILE NODE-DIRECTORY [switches]   door mode, run by the host\n"
          "       korva CONFIG-FILE [FILENAME.EXT] /L           local utility mode\n"
          "       korva CONFIG-FILE FILENAME.EXT /PPE           profile one file and end\n"
          "       korva                 as icy_board runs it: KORVA.CNF and the drop\n"
          "                             files of the current directory, standard I/O\n"
+         "\n"
+         "The program directory holds KORVA.DAT, BLOCK.DAT, DRIVES.MAP, TOPDL and the\n"
+         "display files, and KORVA.CNF when CONFIG-FILE names no directory. It is the\n"
+         "one KORVA_PROGRAM_DIR names, else the directory of CONFIG-FILE when that names\n"
+         "one, else the directory of a link to korva that it was started by when\n"
+         "KORVA.CNF is there, else the current directory; without a directory in\n"
+         "CONFIG-FILE here that is " +
+         directory.described() +
+         ".\n"
          "\n"
          "Switches (anywhere after the first two words, any case):\n"
          "  /NORIP  NOCALLER  NOLPT  NOBEEP  /CONF:n\n"

@@ -4,9 +4,13 @@
 
 #include <string>
 
+#include "platform/program_directory.h"
+
 namespace korva::door {
 
-std::string helpText();
+// The help names the program directory a CONFIG-FILE without a directory
+// would be looked for in: `directory`.
+std::string helpText(const platform::ProgramDirectory& directory);
 std::string versionText();
 
 }  // namespace korva::door

@@ -21,6 +21,9 @@ constexpr int32_t kUtilitySecurity = 999;
 constexpr int kUsageWaitTicks = 90;
 constexpr const char* kHostStartConfig = "./KORVA.CNF";
 constexpr const char* kHostStartNode = "./";
+constexpr const char* kTelnetUnderIcy =
+    "/TELNET is not for icy_board, which has taken the telnet off the caller's link: remove it "
+    "from the door's command line";
 constexpr const char* kNodeInUse =
     "The door is in use on another node.  Please try again in a few minutes.";
 
@@ -38,7 +41,7 @@ void waitTicksOrKey(platform::Platform& p, int ticks) {
 [[noreturn]] void showUsage(StartupContext& start) {
   static constexpr const char* kLines[] = {
       "DOOR configuration",
-      "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+      "Usage:   KORVA CONFIG-FILE NODE-DIRECTORY",
       "Example :korva  korva.cnf  c:\\pcb\\",
       "",
       "Local utility mode",
@@ -50,30 +53,27 @@ void waitTicksOrKey(platform::Platform& p, int ticks) {
   for (const char* line : kLines) terminal.showLocal(line);
   terminal.showLocal("Pausing for 5 seconds (press any key) ...", LineEnd::kStay);
   terminal.reportFailure(
-      "usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L"
+      "usage: korva CONFIG-FILE NODE-DIRECTORY, or korva CONFIG-FILE [FILENAME.EXT] /L"
       " (korva --help)");
   if (!terminal.nobodyWatching()) waitTicksOrKey(start.platform, kUsageWaitTicks);
   terminal.unhookBreakKeys();
   throw ProgramExit{kExitUsage};
 }
 
-void showStartupError(CallerTerminal& terminal, const std::string& message, bool& usageDue) {
+// `message` on the local screen; `line` (the message, or more about it)
+// on standard error.
+void showStartupError(CallerTerminal& terminal, const std::string& message, bool& usageDue,
+                      const std::string& line) {
   if (!usageDue) terminal.clearLocalScreen();
   terminal.showLocal("");
   terminal.showLocal(message);
   terminal.showLocal("");
-  terminal.reportFailure(message);
+  terminal.reportFailure(line);
   usageDue = true;
 }
 
 bool endsInSeparator(const std::string& path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
-
-// Directory of a program path, ending in its separator.
-std::string directoryOf(const std::string& path) {
-  const size_t last = path.find_last_of("\\/");
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
 // icy_board runs a door with no words, in the door's own directory, where
@@ -90,6 +90,11 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
   const CommandLine& line = arguments.commandLine;
   const bool hostStart = line.empty && startedByHostHere(start.files);
   if (line.empty && !hostStart) {
+    // A host's door entry whose drop file is of another kind (DOOR.SYS,
+    // DORINFO1.DEF) starts the door so too.
+    start.terminal.reportFailure(
+        "started with no words, and no PCBOARD.SYS or DOOR32.SYS in the current directory "
+        "(icy_board: the door's drop file must be PCBOARD.SYS or DOOR32.SYS)");
     start.terminal.clearLocalScreen();
     showUsage(start);
   }
@@ -107,12 +112,21 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
     v.nodeRoot = line.secondWord;
   }
 
-  v.programDir = directoryOf(system.programPath());
-  if (isBareName(v.configPath)) v.configPath = v.programDir + v.configPath;
+  const platform::ProgramDirectory programDirectory = system.programDirectory();
+  v.programDir = programDirectory.withSeparator();
+  std::string why = "the program directory is " + programDirectory.described();
+  if (programDirectory.source != platform::ProgramDirectory::Source::kSetting)
+    why += std::string("; ") + platform::kProgramDirVariable + " names another";
+  start.terminal.noteProgramDirectory(v.programDir, why);
+  const bool bareName = isBareName(v.configPath);
+  if (bareName) v.configPath = v.programDir + v.configPath;
 
   bool usageDue = false;
   if (!v.configPath.empty() && !start.files.fileExists(v.configPath)) {
-    showStartupError(start.terminal, v.configPath + " not found", usageDue);
+    const std::string message = v.configPath + " not found";
+    showStartupError(
+        start.terminal, message, usageDue,
+        bareName ? message + ": " + why + ", or give CONFIG-FILE with its directory" : message);
   }
   if (v.nodeRoot.empty()) v.nodeRoot = system.getEnv("PCBDRIVE") + system.getEnv("PCBDIR");
   if (!line.utilityMode) {
@@ -123,7 +137,8 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
       v.nodeRoot.pop_back();
     }
     if (!v.nodeRoot.empty() && !start.files.isDirectory(v.nodeRoot)) {
-      showStartupError(start.terminal, v.nodeRoot + " invalid location", usageDue);
+      const std::string message = v.nodeRoot + " invalid location";
+      showStartupError(start.terminal, message, usageDue, message);
     }
     if (!v.nodeRoot.empty() && !endsInSeparator(v.nodeRoot)) v.nodeRoot += separator;
   }
@@ -136,12 +151,18 @@ void readHostSession(StartupContext& start, const DoorArguments& arguments, Sess
   DropFile& drop = found.drop;
   if (v.commandLine.conference) drop.conferenceNumber = *v.commandLine.conference;
   // A link the sysop named carries a remote caller (icy_board writes
-  // "Local" for every caller, and DOOR32.SYS hosts comm type 0).
+  // "Local" for every caller, and DOOR32.SYS hosts comm type 0). Without
+  // one, icy's callers are all on its pipes, its sysop's own session too:
+  // the speed and the port byte say nothing, the caller is on standard I/O.
   if (arguments.linkNamed) {
     drop.localSession = false;
     drop.localCaller = false;
   } else if (found.door32 && found.door32->comm == Door32Comm::kSocket) {
     start.platform.link.useSocket(found.door32->commHandle);
+  } else if (found.icy) {
+    drop.localSession = false;
+    drop.localCaller = false;
+    drop.comPort = 0;
   }
   v.host.drop = drop;
   v.localSession = drop.localSession;
@@ -152,6 +173,12 @@ void readHostSession(StartupContext& start, const DoorArguments& arguments, Sess
   // if so, the terminal there is his, no longer the local screen.
   if (!drop.localSession && start.platform.link.onStandardIo(drop.comPort)) {
     start.platform.console.callerOnStandardIo();
+  }
+  // icy has taken the telnet off its pipes: the door's would reach the
+  // caller as stray bytes and every 0xFF twice.
+  if (found.icy && arguments.telnet) {
+    start.terminal.reportError(kTelnetUnderIcy);
+    start.ends.fail(kExitUsage);
   }
   chooseConfigVariant(start, v);
   v.host = readHostFiles(start, found, v.nodeRoot, v.pcbdatPath,

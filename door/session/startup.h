@@ -20,6 +20,8 @@ struct DoorArguments {
   // connect speed says. A door started with no words at all is on
   // standard I/O too.
   bool linkNamed = false;
+  // /TELNET: the link is a raw telnet connection.
+  bool telnet = false;
 };
 
 // Runs the whole start-up into `values`; the terminal is set up for the

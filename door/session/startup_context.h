@@ -17,9 +17,11 @@ struct StartupContext {
   SessionEnds& ends;
 };
 
-// Shows the file error line for `path` and ends the run as failed.
-[[noreturn]] inline void failOnFile(StartupContext& start, const std::string& path) {
-  start.terminal.reportFileError(path, start.files.fileError);
+// Shows the file error line for `path` and ends the run as failed; `more`
+// is said after it on standard error.
+[[noreturn]] inline void failOnFile(StartupContext& start, const std::string& path,
+                                    const std::string& more = "") {
+  start.terminal.reportFileError(path, start.files.fileError, more);
   start.ends.fail(kExitFailed);
 }
 

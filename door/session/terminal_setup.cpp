@@ -40,7 +40,7 @@ CallerSetup callerSetupOf(const SessionValues& v) {
   // DOOR32.SYS is never written back: its sysop flags are none of its
   // lines.
   if (!v.host.door32) {
-    c.dropFilePath = v.nodeRoot + "PCBOARD.SYS";
+    c.dropFilePath = v.host.dropFilePath;
     c.dropFileImage = drop.image;
   }
   return c;

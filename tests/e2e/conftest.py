@@ -1,6 +1,8 @@
 """Fixtures for the end-to-end scenarios: the built programs, a session
 starter that always cleans up, and a board made by the board builder."""
 
+import os
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -14,6 +16,7 @@ for folder in (HERE, HERE.parents[1] / "tools"):
     if str(folder) not in sys.path:
         sys.path.insert(0, str(folder))
 
+import board_builder  # noqa: E402
 import harness  # noqa: E402
 
 
@@ -57,9 +60,25 @@ def transport(request):
 
 
 def pytest_configure(config):
+    # The scenarios' directories go under the build, not /tmp, each run its
+    # own (two runs of one tree may overlap); a run that passes takes its
+    # own away.
+    if not config.option.basetemp:
+        runs = harness.build_dir() / "e2e-tmp"
+        runs.mkdir(parents=True, exist_ok=True)
+        config.option.basetemp = str(runs / str(os.getpid()))
+        config.korva_own_basetemp = True
     config.addinivalue_line(
         "markers", "damaged_database: the test breaks KORVA.DAT on purpose (its databases are "
         "not held to the format's rules afterwards)")
+
+
+def pytest_sessionfinish(session, exitstatus):
+    # The short links in /tmp that name the run's boards go with it.
+    if session.config.option.basetemp:
+        board_builder.remove_aliases(session.config.option.basetemp)
+    if getattr(session.config, "korva_own_basetemp", False) and exitstatus == 0:
+        shutil.rmtree(session.config.option.basetemp, ignore_errors=True)
 
 
 @pytest.fixture(autouse=True)

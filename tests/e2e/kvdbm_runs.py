@@ -58,9 +58,27 @@ def header(data):
 
 
 def caller_log_lines(board):
+    """The caller log's entries, each one text. kvdbm's entry is six blanks
+    and 56 characters a line, over as many lines as it needs (each but the
+    last full), then a row of asterisks; a door's is one such line alone."""
     path = board.caller_log
     text = path.read_bytes().decode("cp437") if path.exists() else ""
-    return [line.strip() for line in text.split("\r\n") if line.strip() and "*****" not in line]
+    entries, pending = [], []
+
+    def full(line):
+        return len(line) >= 62 and line[61] != " "
+
+    for line in text.split("\r\n"):
+        if line.startswith("*****"):
+            start = len(pending) - 1
+            while start > 0 and full(pending[start - 1]):
+                start -= 1
+            entries += [p[6:].strip() for p in pending[:start]]
+            entries.append("".join(p[6:62] for p in pending[start:]).strip())
+            pending = []
+        elif line.strip():
+            pending.append(line)
+    return entries + [p[6:].strip() for p in pending]
 
 
 # The setups sysops have. None of them carries the harness's KORVA_* or PCB*

@@ -37,7 +37,7 @@ def damaged_board(tmp_path):
 
 @pytest.mark.parametrize("switches", [
     ["/UPDATE", "/EVENT"], ["/UPDATE", "/EVENT", "/NOBAK"], ["/PURGE", "/EVENT"],
-    ["/TOP", "/EVENT"], ["/NEWDATE"]])
+    ["/TOP", "/EVENT"], ["/NEWDATE", "/EVENT"]])
 def test_every_manager_command_refuses_and_writes_nothing(tmp_path, switches):
     board = damaged_board(tmp_path)
     before = {p.name: p.read_bytes() for p in board.door_dir.iterdir()}

@@ -44,7 +44,8 @@ def test_the_caller_and_his_socket_come_from_door32_sys(sessions, tmp_path):
     status = status_lines(s)
     assert status.startswith("4 JANE ROE") and "Sec(0)=40" in status
     assert "(N/A)" in status and "Times On=N/A" in status
-    assert "  31 " in status
+    # 30 minutes: the clock shows 31 in the session's first second, then 30.
+    assert "  31 " in status or "  30 " in status
     assert b"\x1b[" in bytes(s.caller.raw)  # ANSI, as line 10 says
     screen = profile(s, "A.ZIP")
     assert "Uploaded by    : MARY SMITH                on 11-20-2025" in screen

@@ -104,3 +104,36 @@ def test_lists_as_an_editor_leaves_them(sessions, tmp_path):
     s.wait_for(PROMPT.rstrip())
     s.keys("\r")
     assert s.wait_exit(5) == 0
+
+
+def without_locale(env):
+    """As cron, `su -` or a service account start the door: no LANG or LC_*."""
+    return {k: v for k, v in env.items() if not k.startswith(("LANG", "LC_"))}
+
+
+def test_display_files_as_an_editor_leaves_them(sessions, tmp_path):
+    """A menu saved by a Linux editor: a byte order mark first, UTF-8 text
+    and box lines, no line end after the last line. A CP437 caller and a
+    UTF-8 caller both read what the sysop typed, with the last line; the
+    local screen, started with no locale at all, draws it on the sysop's
+    UTF-8 terminal."""
+    board = Board(tmp_path / "b")
+    board.add_file("A.ZIP", b"a" * 10)
+    board.write(config={"commandPrompt": PROMPT, "databaseType": 1})
+    menu = "╔═══ Hyvää päivää – café ═══╗\n║ (S)elect a file          ║\n╚══════ LAST LINE ═════════╝"
+    (board.door_dir / "KVMNU").write_bytes(b"\xef\xbb\xbf" + menu.encode("utf-8"))
+    shown = menu.replace("–", "-").splitlines()
+    env = without_locale(board.env())
+    for utf8 in (False, True):
+        s = sessions([board.korva, *board.door_args()], transport="pty", env=env,
+                     cwd=board.door_dir, utf8=utf8)
+        s.console = harness.Terminal(encoding="utf-8")
+        s.wait_for(PROMPT.rstrip())
+        lines = s.caller.lines()
+        at = next(i for i, line in enumerate(lines) if "Hyv" in line)
+        assert lines[at:at + 3] == shown, (utf8, lines)
+        assert "\ufeff" not in s.caller.text() and "∩╗┐" not in s.caller.text()
+        s.wait_for(shown[2], screen=s.console)
+        assert shown[0] in s.console.lines()
+        s.keys("\r")
+        assert s.wait_exit(5) == 0

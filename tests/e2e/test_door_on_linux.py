@@ -15,12 +15,13 @@ from pathlib import Path
 
 import pytest
 
+import board_builder
 import harness
 from board_builder import Board, Transfer, drop_file_bytes
 
 PROMPT = "Your command? "
 NAME_PROMPT = "Filename for Transfer Profile (Enter)=none?"
-USAGE_LINE = ("korva: usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE "
+USAGE_LINE = ("korva: usage: korva CONFIG-FILE NODE-DIRECTORY, or korva CONFIG-FILE "
               "[FILENAME.EXT] /L (korva --help)")
 
 
@@ -72,7 +73,7 @@ def test_shell_without_words_shows_the_usage_on_its_terminal(sessions, board):
     s = in_terminal([installed_door(board)], plain_env(board), board.root)
     try:
         s.wait_for("Pausing for 5 seconds (press any key) ...")
-        assert "Usage:   KORVA CONFIG-FILE NODE-ROOT" in s.caller.text()
+        assert "Usage:   KORVA CONFIG-FILE NODE-DIRECTORY" in s.caller.text()
         started = time.monotonic()
         assert s.press_until_exit(lambda: s.send(" ")) == 2  # a key on that terminal ends it
         assert time.monotonic() - started < 4.0
@@ -137,9 +138,17 @@ def test_cron_gets_a_status_and_a_line_and_waits_for_nothing(board):
         ([door, *board.door_args()],
          lambda: board.write_drop_file(connectSpeedText="LOCAL", comPort=0), 2, no_keyboard),
         ([door, "NOSUCH.CNF", board.host_path("node") + "/"], None, 2,
-         f"korva: {board.host_path('door', 'NOSUCH.CNF')} not found"),
+         f"korva: {board.host_path('door', 'NOSUCH.CNF')} not found: the program directory is "
+         f"{board.host_path('door')}, the directory of the link the program was started by; "
+         "KORVA_PROGRAM_DIR names another, or give CONFIG-FILE with its directory"),
         ([door, *board.door_args()], lambda: drop.unlink(), 1,
          f"korva: Error: {board.host_path('node', 'PCBOARD.SYS')} (File not found)"),
+        # /PPE from a script that set no node directory: the line says where
+        # the drop file was looked for.
+        ([door, board.host_path("door", "KORVA.CNF"), "A.ZIP", "/PPE"], None, 1,
+         "korva: Error: PCBOARD.SYS (File not found): no node directory was given (the second "
+         "word, or PCBDRIVE and PCBDIR), so it was looked for in the current directory "
+         f"{board.root}"),
         ([door, *board.door_args()],
          lambda: (board.write_drop_file(), board.write_config(configFormat=19)), 4,
          "korva: " + board.host_path("door", "KORVA.CNF") +
@@ -229,17 +238,15 @@ def shared_board():
     board.add_file("A.ZIP", b"a" * 100)
     board.write(config={"commandPrompt": PROMPT, "databaseType": 1},
                 transfers=[Transfer("U", "JOHN DOE", "03-04-25", "10:00", "A.ZIP")])
-    for path in (top, Path(board.host_root).parent):
-        path.chmod(0o755)
+    top.chmod(0o755)
     for root, dirs, files in os.walk(top):
         for name in dirs:
             Path(root, name).chmod(0o777)
         for name in files:
             Path(root, name).chmod(0o666)
     yield board
+    board_builder.remove_aliases(top)
     shutil.rmtree(top, ignore_errors=True)
-    if board.host_root != str(board.root):
-        shutil.rmtree(Path(board.host_root).parent, ignore_errors=True)
 
 
 def test_other_user_reading_a_drop_file_it_may_not_read(sessions, shared_board):

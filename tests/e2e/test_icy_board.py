@@ -5,6 +5,8 @@ files (PCBOARD.SYS and USER.SYS, or door32.sys) in that directory; the
 download areas, the transfer log and the conferences are icy's own, read
 from its icboard.toml. Boards come from tools/board_builder.py (IcyBoard)."""
 
+import datetime
+import os
 import shutil
 import subprocess
 import time
@@ -156,9 +158,14 @@ def test_areas_guard_their_files_with_their_level_and_password(sessions, tmp_pat
 
 
 def test_door32_sys_from_icy(sessions, tmp_path):
-    board = make_board(tmp_path)
-    board.write_icy_drop_files(kind="door32", realName="John Doe", securityLevel=30,
-                               minutesLeft=0, emulation=1, nodeNumber=3)
+    # The door entry's drop file was PCBOARD.SYS before: the sysop's last
+    # session left it behind, with his USER.SYS. door32.sys is this caller's.
+    board = make_board(tmp_path, user={"securityLevel": 110})
+    old = time.time() - 3600
+    for name in ("PCBOARD.SYS", "USER.SYS"):
+        os.utime(board.door_dir / name, (old, old))
+    board.write_icy_drop_files(kind="door32", leftovers=True, realName="John Doe",
+                               securityLevel=30, minutesLeft=0, emulation=1, nodeNumber=3)
     s = start_as_icy(sessions, board)
     s.wait_for(PROMPT.strip())
     status = status_lines(s)
@@ -174,6 +181,52 @@ def test_door32_sys_from_icy(sessions, tmp_path):
     assert s.wait_exit(5) == 0
 
 
+def test_a_door_entry_script_with_words_is_on_the_pipes_and_refuses_telnet(sessions, tmp_path):
+    board = make_board(tmp_path)
+    entry = board.door_dir / "node-entry"
+
+    def start_entry(*switches):
+        entry.write_text(f"#!/bin/sh\nexec {board.door_program} {board.config_path} "
+                         f"{board.door_dir}/ {' '.join(switches)}\n")
+        entry.chmod(0o755)
+        return sessions([entry], transport="pipes", env=plain_env(), cwd=board.door_dir,
+                        console=False)
+
+    # Without /STDIO too: icy's speed "Local" and port byte 1 are no local
+    # session and no serial line.
+    s = start_entry()
+    s.wait_for(PROMPT.strip())
+    assert "Transfer Profile of GAME.ZIP" in profile(s, "GAME.ZIP")
+    s.keys("\r")
+    assert s.wait_exit(5) == 0
+    # Telnet on icy's pipes would reach the caller as stray bytes.
+    s = start_entry("/STDIO", "/TELNET")
+    assert s.wait_exit(10) == 2
+    assert b"\xff" not in bytes(s.caller.raw)
+    assert ("korva: /TELNET is not for icy_board, which has taken the telnet off the caller's "
+            "link: remove it from the door's command line") in s.log_text()
+
+
+def test_kvdbm_tells_on_standard_error_what_a_caller_log_would_hold(tmp_path):
+    # icy's board has no caller log the manager writes to: what /EVENT
+    # would note there reaches cron's mail or the journal instead.
+    board = make_board(tmp_path)
+    ahead = (datetime.date.today() + datetime.timedelta(days=10)).strftime("%m-%d-%Y")
+    board.append_transfers([Transfer("(D)", "JOHN DOE", ahead, "10:00", "AHEAD.ZIP", "Z", 0,
+                                     2300)])
+    done = kvdbm(board, "/UPDATE", "/EVENT")
+    assert done.returncode == 0, done.stderr
+    assert f"kvdbm: Not counted, dated ahead: {ahead} AHEAD.ZIP" in done.stderr.decode()
+    assert kvdbm(board, "/PURGE", "/EVENT").returncode == 0  # GONE.ZIP
+    # The second conference's dir file is gone: its files' records are
+    # dropped, and the sysop is told why.
+    (board.icy_dir / "conferences" / "second" / "dir.toml").unlink()
+    done = kvdbm(board, "/PURGE", "/EVENT")
+    assert done.returncode == 0, done.stderr
+    assert (f"kvdbm: Dir file not found : "
+            f"{board.host_path('icy', 'conferences', 'second', 'dir.toml')}") in done.stderr.decode()
+
+
 def run_once(board):
     """The door run once as icy runs it, with nobody on the line after a
     moment: its exit status and standard error."""
@@ -186,6 +239,9 @@ def test_files_icy_does_not_write_so_are_refused_with_their_reason(tmp_path):
     board = make_board(tmp_path)
     user = board.door_dir / "USER.SYS"
     good = user.read_bytes()
+    # icy's conference list, under a name that fits KORVA.CNF's field.
+    shutil.copy(board.icy_dir / "main" / "conferences.toml", board.icy_dir / "list.toml")
+    conferences = board.host_path("icy", "list.toml")
     cases = [
         # A copy under the PCBoard name beside icy's own: the levels would be
         # read in the wrong layout.
@@ -199,6 +255,14 @@ def test_files_icy_does_not_write_so_are_refused_with_their_reason(tmp_path):
         (lambda: user.unlink(), 1, "korva: Error: ./USERS.SYS (File not found)"),
         (lambda: (user.write_bytes(good), board.icy_config.write_text("[paths\n")), 1,
          f"korva: Error: {board.host_path('icy', 'icboard.toml')} (line 1: "),
+        # Another of icy's TOML files named in KORVA.CNF for icboard.toml.
+        (lambda: board.write_config(hostConfigPath=conferences), 1,
+         f"korva: Error: {conferences} (no [paths] table: not icy_board's icboard.toml)"),
+        # A door entry whose drop file is of a kind the door does not read.
+        (lambda: ((board.door_dir / "PCBOARD.SYS").unlink(), user.unlink(),
+                  (board.door_dir / "DOOR.SYS").write_bytes(b"COM0:\r\n")), 2,
+         "korva: started with no words, and no PCBOARD.SYS or DOOR32.SYS in the current "
+         "directory (icy_board: the door's drop file must be PCBOARD.SYS or DOOR32.SYS)"),
     ]
     for set_up, status, line in cases:
         set_up()

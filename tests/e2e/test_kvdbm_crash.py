@@ -109,4 +109,5 @@ def test_full_disk_leaves_the_database(tmp_path, inputs):
         assert (board.door_dir / "KORVA.DAT").read_bytes() == old, limit
         assert not (board.door_dir / "KORVA.TMP").exists(), limit
         assert not (board.door_dir / "KORVA.DBM").exists(), limit
-        assert caller_log_lines(board)[-1] == "Error 61 : KORVA.TMP", limit
+        assert caller_log_lines(board)[-1] == (
+            f"Error 61 (disk full): cannot write {board.door_dir}/KORVA.TMP"), limit

@@ -13,6 +13,7 @@ from pathlib import Path
 
 import pytest
 
+import board_builder
 import harness
 from board_builder import Board, Conference, Transfer
 
@@ -55,10 +56,12 @@ def generated_board(root):
     board.write_path_index("FILES.IDX", [("INDEXED.ZIP", 0)], [board.area_path("D")])
     board.add_file("OLD.ZIP", b"o" * 10, area="A")
     board.add_file("NEW.ZIP", b"n" * 20, area="A")     # the log names it in small letters
-    board.add_file("NOLOG.TXT", b"x" * 3, area="A")
+    two_years_ago = (TODAY - datetime.timedelta(days=800)).timetuple()[:6]
+    board.add_file("NOLOG.TXT", b"x" * 3, area="A", mtime=two_years_ago)
+    board.add_file("TODAY.ZIP", b"t" * 5, area="A")    # uploaded a minute ago, not yet counted
     board.add_file("UPONLY.ZIP", b"u" * 40, area="B")
     board.add_file("SKIPPED.ZIP", b"s", area="C")
-    board.add_file("INDEXED.ZIP", b"i" * 7, area="D")
+    board.add_file("INDEXED.ZIP", b"i" * 7, area="D", mtime=two_years_ago)
     board.add_file("NOTINDEX.ZIP", b"z", area="D")      # in D, which only the index names
     (board.files_dir / "A" / "SUBDIR").mkdir()
     assert run(board, "/UPDATE", "/EVENT").returncode == 0
@@ -116,15 +119,45 @@ def test_a_location_that_cannot_be_read_is_named_and_fails_the_run():
         board = generated_board(root / "b")
         for path in [root, *root.rglob("*")]:
             os.chmod(path, 0o755 if path.is_dir() else 0o644)
-        if board.host_root != str(board.root):  # the short name the host files use
-            os.chmod(os.path.dirname(board.host_root), 0o755)
         os.chmod(board.files_dir / "B", 0o000)
         nobody = lambda: (os.setgid(65534), os.setuid(65534))  # noqa: E731
         out = run(board, "/DEAD:100", preexec_fn=nobody)
         assert out.returncode == 1
-        assert out.stderr.decode() == f"kvdbm: Error 75 : {board.area_path('B')}\n"
+        assert out.stderr.decode() == (
+            f"kvdbm: Error 75 (permission denied): cannot read {board.area_path('B')}\n")
         assert "UPONLY.ZIP" not in out.stdout.decode()
         assert out.stdout.decode().splitlines()[-1] == "3 files, 20 bytes"
     finally:
         os.chmod(root / "b" / "files" / "B", 0o755)
+        board_builder.remove_aliases(root)
         shutil.rmtree(root)
+
+
+def guide_recipe():
+    """The guide's recipe that moves the files of /DEAD:730 to an archive."""
+    guide = (harness.ROOT / "docs" / "sysop-guide.md").read_text()
+    start = guide.index("    kvdbm /DEAD:730 |")
+    lines = []
+    for line in guide[start:].splitlines():
+        if not line.startswith("    "):
+            break
+        lines.append(line[4:])
+    return "\n".join(lines)
+
+
+def test_the_guides_archive_recipe_leaves_todays_uploads(tmp_path):
+    """A file put into an area a minute ago, which no log line names yet, is
+    no dead file: the guide's `mv` recipe, run as it stands from the board's
+    directory, moves only what nobody fetched for two years."""
+    board = generated_board(tmp_path / "b")
+    archive = tmp_path / "archive"
+    archive.mkdir()
+    recipe = guide_recipe().replace("/srv/archive/", f"{archive}/")
+    assert "mv --" in recipe
+    env = board.env(PATH=f"{harness.build_dir()}:{os.environ['PATH']}")
+    done = subprocess.run(["/bin/bash", "-c", recipe], cwd=board.door_dir, env=env,
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    assert (done.returncode, done.stderr) == (0, b"")
+    assert sorted(p.name for p in archive.iterdir()) == ["INDEXED.ZIP", "NOLOG.TXT"]
+    assert (board.files_dir / "A" / "TODAY.ZIP").exists()
+    assert (board.files_dir / "A" / "OLD.ZIP").exists()  # fetched 300 days ago

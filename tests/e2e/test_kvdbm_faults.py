@@ -94,6 +94,8 @@ class Run:
             if not self.answered and "First Transfer date" in self.console.term.text():
                 self.console.type(NEW_FIRST_DATE + "\r")
                 self.answered = True
+            if self.answered and "Press any key" in self.console.term.text():
+                self.console.type(" ")  # the saved date is confirmed until a key
         return self.proc.poll() is None
 
     def finish(self, timeout=60):

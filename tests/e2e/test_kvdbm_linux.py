@@ -66,6 +66,8 @@ def test_from_an_interactive_shell_it_draws_and_takes_answers(tmp_path, controll
         time.sleep(0.3)
         assert (board.door_dir / "KORVA.DBM").exists()
         run.type("01-01-95\r")
+        run.wait_for("First transfer date saved: 01-01-1995")
+        run.type(" ")
         assert run.finish() == 0
         assert first_date(board) == 5480
         assert not (board.door_dir / "KORVA.DBM").exists()
@@ -127,25 +129,28 @@ def test_cron_recipe_relies_on_the_exit_status(tmp_path):
     (board.door_dir / "TOPDL").unlink()
     done, took = run_from_cron(board, command=recipe)
     assert done.returncode == 1
-    assert done.stderr.decode() == f"kvdbm: Error 53 : {board.host_path('pcb', 'DOWNLOAD.TXT')}\n"
+    line = f"Error 53 (file not found): cannot open {board.host_path('pcb', 'DOWNLOAD.TXT')}"
+    assert done.stderr.decode() == f"kvdbm: {line}\n"
     assert took < 3  # no message box waited out
     assert not (board.door_dir / "TOPDL").exists()
     assert not (board.door_dir / "KORVA.DBM").exists()
-    assert caller_log_lines(board)[-1] == f"Error 53 : {board.host_path('pcb', 'DOWNLOAD.TXT')}"[:56]
+    assert caller_log_lines(board)[-1] == line
 
 
 @pytest.mark.parametrize("args, status, line", [
     ([], 2, "kvdbm: no command given (kvdbm --help lists them)"),
     (["/UPDATE"], 2, "kvdbm: No terminal to answer questions: use /EVENT"),
-    (["/TOP", "/EVENT"], 1, "kvdbm: TOPTMP file not found."),
+    (["/NEWDATE"], 2, "kvdbm: No terminal to answer questions: use /EVENT"),
+    (["/TOP", "/EVENT"], 1, "kvdbm: TOPTMP file not found. (kvdbm works in {door}, the current "
+                            "directory: -C DIR or KORVA_PROGRAM_DIR names another)"),
     (["/NEWDATE", "/EVENT"], 0, None),
-], ids=["no-command", "questions", "no-template", "nothing-to-ask"])
+], ids=["no-command", "questions", "newdate", "no-template", "nothing-to-ask"])
 def test_from_cron_every_end_has_a_status_and_a_line(tmp_path, args, status, line):
     board = board_with_database(tmp_path, display_files=False)
     before = dat(board)
     done, took = run_from_cron(board, *args)
     assert done.returncode == status
-    assert done.stderr.decode() == (line + "\n" if line else "")
+    assert done.stderr.decode() == (line.format(door=board.door_dir) + "\n" if line else "")
     assert done.stdout == b""
     assert took < 3
     assert dat(board) == before
@@ -154,13 +159,17 @@ def test_from_cron_every_end_has_a_status_and_a_line(tmp_path, args, status, lin
 
 def test_help_and_version_on_standard_output(tmp_path):
     board = make_board(tmp_path)
-    for switch, start in (("--help", "Usage: kvdbm COMMAND"), ("--version", "kvdbm (KORVA) 2.2")):
+    for switch, start in (("--help", "Usage: kvdbm [-C DIR] COMMAND"),
+                          ("--version", "kvdbm (KORVA) 2.2")):
         done, _ = run_from_cron(board, switch)
         assert done.returncode == 0
         assert done.stdout.decode().startswith(start)
         assert done.stderr == b""
         assert not (board.door_dir / "KORVA.DBM").exists()
-    assert "Exit status: 0 done" in run_from_cron(board, "--help")[0].stdout.decode()
+    help_text = run_from_cron(board, "--help")[0].stdout.decode()
+    assert "Exit status: 0 done" in help_text
+    # It names the directory it would work in, and why.
+    assert f"Here that is {board.door_dir}, the current directory." in help_text
 
 
 # -- signals -----------------------------------------------------------------
@@ -266,7 +275,7 @@ def test_as_another_user_a_place_it_may_not_read_stops_the_purge(other_user, hid
     finally:
         path.chmod(0o755)
     assert done.returncode == 1
-    assert done.stderr.decode().startswith("kvdbm: Error 75 : ")
+    assert done.stderr.decode().startswith("kvdbm: Error 75 (permission denied): cannot read ")
     assert shown in done.stderr.decode()
     assert dat(board) == before
     assert not (board.door_dir / "KORVA.TMP").exists()
@@ -327,7 +336,7 @@ def test_lf_files_give_what_their_crlf_twins_give(tmp_path):
     assert [r[0] for r in records(results["lf"][0])] == ["@DL.ZIP", "A.ZIP"]
     assert results["lf"][1] == results["crlf"][1]
     assert results["lf"][1] == b"Top\r\n@DL.ZIP           2 Unavailable              \r\n\r\nend\r\n"
-    assert len(results["lf"][2]) == len(results["crlf"][2]) == 3
+    assert len(results["lf"][2]) == len(results["crlf"][2]) == 4
 
 
 def test_a_path_list_line_of_a_gigabyte_does_not_grow_memory(tmp_path):
@@ -346,8 +355,8 @@ def test_a_path_list_line_of_a_gigabyte_does_not_grow_memory(tmp_path):
     done, _ = run_from_cron(board, "/PURGE", "/EVENT", timeout=120, preexec_fn=limited)
     assert done.returncode == 0, done.stderr
     assert [r[0] for r in records(dat(board))] == ["@DL.ZIP", "A.ZIP"]
-    assert caller_log_lines(board)[-2] == (
-        "Overlong line skipped : " + board.host_path("pcb", "DLPATH0.LST"))[:56]
+    assert caller_log_lines(board)[-3] == (
+        "Overlong line skipped : " + board.host_path("pcb", "DLPATH0.LST"))
 
 
 # -- two at once, and pipes ----------------------------------------------------
@@ -360,11 +369,13 @@ def test_a_second_kvdbm_in_the_directory_is_refused(tmp_path):
         first.wait_for("Enter the new First Transfer date")
         done, took = run_from_cron(board, "/UPDATE", "/EVENT")
         assert done.returncode == 3
-        assert done.stderr.decode() == "kvdbm: Another KVDBM is working in this directory\n"
+        assert done.stderr.decode() == f"kvdbm: Another KVDBM is working in {board.door_dir}\n"
         assert took < 3
         assert (board.door_dir / "KORVA.DBM").exists()  # the first run's marker stays
         assert dat(board) == before
         first.type("01-01-95\r")
+        first.wait_for("Press any key to continue")
+        first.type(" ")
         assert first.finish() == 0
         assert first_date(board) == 5480
     finally:
@@ -384,7 +395,9 @@ def test_a_named_pipe_where_a_file_should_be_is_refused_at_once(tmp_path, where)
     command = ["/UPDATE", "/EVENT"] if where == "transfer-log" else ["/PURGE", "/EVENT"]
     done, took = run_from_cron(board, *command, timeout=20)
     assert done.returncode == 1
-    assert done.stderr.decode() == f"kvdbm: Error 75 : {board.host_path('pcb', pipe.name)}\n"
+    action = "open" if where == "transfer-log" else "read"
+    assert done.stderr.decode() == (f"kvdbm: Error 75 (permission denied): cannot {action} "
+                                    f"{board.host_path('pcb', pipe.name)}\n")
     assert took < 3
     assert dat(board) == before
     assert not (board.door_dir / "KORVA.DBM").exists()

@@ -177,6 +177,22 @@ def test_check_names_every_problem(updated):
                                   b"B.ZIP (class 'B') lies outside that class's records 1 to 1)\n")
 
 
+@pytest.mark.damaged_database
+def test_check_of_a_database_cut_short_is_one_line(updated):
+    """A KORVA.DAT that lost its tail (a copy cut short by a full disk) is
+    one problem, not one for each header entry past its end; it still
+    exports the records it holds."""
+    dat = updated.door_dir / "KORVA.DAT"
+    whole = dat.read_bytes()
+    dat.write_bytes(whole[:144 + 48 + 20])  # one record and a piece of the next
+    out = run(updated, "/CHECK")
+    assert out.returncode == 1
+    assert out.stdout.decode().splitlines() == [
+        f"the file is cut short: its 212 bytes hold 1 whole records, the header counts 4 "
+        f"({len(whole)} bytes)"]
+    assert out.stderr == b"kvdbm: KORVA.DAT: 1 records, 1 problem found\n"
+
+
 def test_failures_are_one_line_and_a_status(updated, tmp_path):
     cases = [(["/EXPORT"], 2, "kvdbm: /EXPORT needs a format: /EXPORT:JSON or /EXPORT:CSV"),
              (["/CHECK", "/TOP"], 2, "kvdbm: /TOP cannot be run together with another command")]
@@ -186,7 +202,9 @@ def test_failures_are_one_line_and_a_status(updated, tmp_path):
     (updated.door_dir / "KORVA.DAT").unlink()
     for command in ("/CHECK", "/EXPORT:JSON"):
         out = run(updated, command)
-        assert (out.returncode, out.stderr) == (1, b"kvdbm: KORVA.DAT not found.   Create with KVDBM.\n")
+        assert (out.returncode, out.stderr.decode()) == (
+            1, f"kvdbm: KORVA.DAT not found.   Create with KVDBM. (kvdbm works in "
+               f"{updated.door_dir}, named by KORVA_PROGRAM_DIR)\n")
     assert not (updated.door_dir / "KORVA.DBM").exists()
 
 

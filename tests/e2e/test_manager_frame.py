@@ -45,12 +45,17 @@ def test_newdate_sets_the_first_date_while_the_marker_stands(kvdbm, tmp_path, co
     assert "E2E BOARD - Node 1" in console.row(3)
     assert console.row(25).startswith("  KVDBM - KORVA DataBase Manager")
     assert console.row(1).startswith("┌────") and console.row(1).endswith("─┐")
-    assert console.row(24) == "│" + " " * 78 + "│"
+    assert console.row(23) == "│" + " " * 78 + "│"
+    assert console.row(24) == "└" + "─" * 78 + "┘"
     assert board.path("KORVA.DBM").exists()
 
-    console.type("13-01-94\r")  # refused: asked again with the stored date
-    time.sleep(0.3)
+    console.type("13-01-94\r")  # refused, said so, and asked again with the stored date
+    console.wait_for("13-01-94 is no date: MM-DD-YY, from 01-01-80", proc)
     console.type("01-01-95\r")
+    console.wait_for("First transfer date saved: 01-01-1995", proc)
+    console.wait_for("Press any key to continue", proc)
+    assert board.path("KORVA.DBM").exists()
+    console.type(" ")
     assert finish(proc) == 0
     data = board.path("KORVA.DAT").read_bytes()
     assert struct.unpack("<h", data[118:120])[0] == 5480
@@ -63,7 +68,8 @@ def test_usage_page_until_a_key(kvdbm, tmp_path, console):
     proc = start(board, ["/NOBAK"], console)
     console.wait_for("Press any key to continue", proc)
     screen = console.term.text()
-    assert "Usage:  KVDBM.EXE /UPDATE  [/EVENT] [/NOBAK]" in screen
+    assert "Usage:  kvdbm /UPDATE  [/EVENT] [/NOBAK] [/NOTEST]" in screen
+    assert "Usage:  kvdbm /EXPORT:JSON  /EXPORT:CSV  /CHECK  /DEAD:days" in screen
     assert "making a backup of KORVA.DAT.  May use in conjunction with /EVENT." in screen
     console.type(" ")
     assert finish(proc) == 2  # nothing asked for: a usage status
@@ -85,6 +91,9 @@ def test_event_runs_without_a_terminal_and_logs_its_messages(kvdbm, tmp_path):
     assert finish(proc) == 1
     assert time.monotonic() - started < 3  # no pause, no key wait
     log = board.path("CALLER1").read_bytes()
-    line = b"      KORVA.DAT not found.   Create with KVDBM.".ljust(62)
-    assert log == line + b"\r\n" + b"*" * 62 + b"\r\n"
+    # The screen's text, then where kvdbm looked, on as many lines as it takes.
+    said = (f"KORVA.DAT not found.   Create with KVDBM. (kvdbm works in {board.root}, the "
+            "current directory: -C DIR or KORVA_PROGRAM_DIR names another)").encode()
+    lines = [b"      " + said[at:at + 56].ljust(56) + b"\r\n" for at in range(0, len(said), 56)]
+    assert log == b"".join(lines) + b"*" * 62 + b"\r\n"
     assert not board.path("KORVA.DBM").exists()

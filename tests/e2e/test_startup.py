@@ -11,7 +11,7 @@ import board_builder
 
 USAGE = [
     "DOOR configuration",
-    "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+    "Usage:   KORVA CONFIG-FILE NODE-DIRECTORY",
     "Example :korva  korva.cnf  c:\\pcb\\",
     "",
     "Local utility mode",

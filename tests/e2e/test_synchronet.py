@@ -6,9 +6,11 @@ users.sys in lower case as Synchronet writes them; and in its socket form
 and DOWNLOAD.TXT are the sysop's, made by hand (by the board builder here),
 and KORVA.CNF's host configuration path names PCBOARD.DAT for every node."""
 
+import os
 import re
 import shutil
 import subprocess
+import time
 from pathlib import Path
 
 from board_builder import Board, Transfer
@@ -99,6 +101,9 @@ def test_a_message_sub_board_is_no_conference_without_conf(sessions, tmp_path):
     s.wait_for(PROMPT.strip())
     answer(s, "S", NAME_PROMPT)
     assert "Error: ()" in answer(s, "A.ZIP", NAME_PROMPT)
+    # The sysop's standard error says which conference it was and what mends it.
+    assert ("the caller's conference 3 has no download areas (/CONF:n makes the door use "
+            "conference n)") in s.log_text()
 
 
 def test_synchronet_socket_form(sessions, tmp_path):
@@ -114,6 +119,27 @@ def test_synchronet_socket_form(sessions, tmp_path):
     s.keys("\r")
     assert s.wait_exit(5) == 0
     assert queue.read_text() == "A.ZIP\n"
+
+
+def test_the_drop_files_written_last_count_in_either_case(sessions, tmp_path):
+    # The door's lower-case option was switched: the other case's files of
+    # the last session stay behind, another caller's with his level.
+    for lower_last in (True, False):
+        board = make_board(tmp_path / str(lower_last))
+        old = time.time() - 3600
+        board.write_synchronet_drop_files(lower_case=not lower_last, nodeNumber=2,
+                                          user={"securityLevel": 110})
+        for name in ("PCBOARD.SYS", "USERS.SYS"):
+            path = board.node_dir / (name if lower_last else name.lower())
+            os.utime(path, (old, old))
+        board.write_synchronet_drop_files(lower_case=lower_last, leftovers=True, nodeNumber=2,
+                                          user={"securityLevel": 20})
+        s = sessions(door_line(board, "/STDIO", "/CONF:0"), transport="pty", env=board.env(),
+                     cwd=board.node_dir)
+        s.wait_for(PROMPT.strip())
+        assert "Sec(0)=20" in status_lines(s), lower_last
+        s.keys("\r")
+        assert s.wait_exit(5) == 0
 
 
 def test_a_144_byte_pcboard_sys_of_node_255_has_no_node_field_after_it(sessions, tmp_path):

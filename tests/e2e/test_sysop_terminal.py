@@ -9,6 +9,7 @@ import signal
 import struct
 import subprocess
 import termios
+import time
 
 import harness
 from board_builder import Board, Transfer
@@ -95,3 +96,27 @@ def test_a_resized_window_is_drawn_again_without_a_key(tmp_path):
         assert s.wait_exit(5) == 0
     finally:
         s.close()
+
+
+def test_a_console_pane_of_another_session_is_followed_when_resized(tmp_path):
+    """KORVA_CONSOLE names a pane whose foreground is another program (tmux
+    running `sleep infinity`): SIGWINCH never reaches the door, yet a pane
+    that shrinks and grows back, or grows past 80 x 25, shows both status
+    lines again, also for a session that started at 24 rows."""
+    board = make_board(tmp_path / "b")
+    full = screen_at_prompt(board, 25, 80)
+    for start, sizes in [(25, [(24, 80), (25, 80)]), (24, [(30, 100)]), (24, [(25, 80)])]:
+        s = watched_session(board, start, 80)
+        try:
+            s.wait_for(PROMPT.rstrip(), screen=s.console)
+            for rows, cols in sizes:
+                # The terminal keeps what it showed and resizes it, as tmux does.
+                set_size(s.console_fd, rows, cols)
+                s.console.screen.resize(rows, cols)
+                expected = without_clock(full[:min(rows, 25)] + [""] * (rows - 25))
+                deadline = time.monotonic() + 5
+                while without_clock(s.console.lines()) != expected and time.monotonic() < deadline:
+                    s.pump(0.1)
+                assert without_clock(s.console.lines()) == expected, (start, rows)
+        finally:
+            s.close()

@@ -1,7 +1,9 @@
 #include "tools/kvconf/config_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
+#include <string_view>
 
 #include "common/config_fields.h"
 #include "common/text_ops.h"
@@ -9,17 +11,40 @@
 namespace korva::kvconf {
 namespace {
 
-const char* kindName(ConfigField::Kind kind) {
-  switch (kind) {
-    case ConfigField::kInt16:
-      return "number -32768 to 32767";
-    case ConfigField::kByte:
-      return "number 0 to 255";
-    case ConfigField::kText:
-      break;
-  }
-  return "text";
+// "number 1 to 3", or "text".
+std::string kindName(const ConfigField& f) {
+  if (f.kind == ConfigField::kText) return "text";
+  return "number " + std::to_string(f.low) + " to " + std::to_string(f.high);
 }
+
+// A range narrower than the field's type: its values have meanings.
+bool narrowed(const ConfigField& f) {
+  return f.kind == ConfigField::kInt16 ? f.low != -32768 || f.high != 32767
+                                       : f.low != 0 || f.high != 255;
+}
+
+std::string outOfRange(const ConfigField& f, const std::string& value) {
+  std::string text = std::string(f.name) + " must be a " + kindName(f);
+  if (narrowed(f)) text += " (" + std::string(f.meaning) + "), not " + value;
+  return text;
+}
+
+long numberOf(const ConfigRecord& r, const ConfigField& f) {
+  return f.kind == ConfigField::kInt16 ? r.*f.int16Member : r.*f.byteMember;
+}
+
+// The settings of a new file: what a usual board starts with.
+constexpr const char* kNewFileText =
+    "uploaderSecurity = 10\n"
+    "uploadDateSecurity = 10\n"
+    "downloadCountSecurity = 10\n"
+    "lastDownloadSecurity = 10\n"
+    "profileLogMode = 1\n"
+    "databaseType = 3\n"
+    "privilegedSecurity = 100\n"
+    "unknownUploaderText = NONE\n"
+    "uploaderReportSecurity = 10\n"
+    "topMinimumDownloads = 1\n";
 
 std::string escape(const std::string& value) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -98,21 +123,65 @@ std::string configToText(const std::string& bytes) {
     out +=
         "\n# " + std::string(f.meaning) + "\n# position " + std::to_string(f.position) + ", " +
         (f.kind == ConfigField::kText ? "text of at most " + std::to_string(f.width) + " characters"
-                                      : std::string(kindName(f.kind))) +
+                                      : kindName(f)) +
         "\n";
     out += std::string(f.name) + " = " + fieldText(record, f) + "\n";
   }
   return out;
 }
 
+std::string tooLongText(const ConfigField& f, size_t length) {
+  std::string text = std::string(f.name) + " holds at most " + std::to_string(f.width) +
+                     " characters, this one has " + std::to_string(length);
+  if (std::string_view(f.name).ends_with("Path")) {
+    text +=
+        ": name the file by a shorter path, such as a symbolic link to its directory "
+        "(ln -s /long/path/to/pcb /srv/pcb)";
+  }
+  return text;
+}
+
+std::string newConfigBytes() {
+  std::string bytes(kConfigRecordSize, '\0');
+  for (const ConfigField& f : configFields()) {
+    if (f.kind == ConfigField::kText) bytes.replace(f.position - 1, f.width, f.width, ' ');
+  }
+  bytes[0] = static_cast<char>(kConfigFormat & 0xFF);
+  bytes[1] = static_cast<char>(kConfigFormat >> 8);
+  std::string filled, error;
+  textToConfig(kNewFileText, bytes, filled, error);
+  return filled;
+}
+
+std::string configFileProblem(const std::string& bytes) {
+  const std::string_view start(bytes.data(), std::min<size_t>(bytes.size(), 64));
+  if (start.starts_with("#") || start.find(" = ") != std::string_view::npos ||
+      start.starts_with("\xEF\xBB\xBF")) {
+    return "is a text file, not a KORVA.CNF: kvconf write turns such a text into one";
+  }
+  if (bytes.size() < kConfigRecordSize) {
+    return "is " + std::to_string(bytes.size()) + " bytes, not a KORVA.CNF (" +
+           std::to_string(kConfigRecordSize) + " bytes or more)";
+  }
+  // A setup tool writes a small format number and a database type of at
+  // most 3; any other file's bytes there are something else.
+  const ConfigRecord r = parseConfigRecord(bytes);
+  if (r.configFormat < 0 || r.configFormat > 999 || r.databaseType > 3) {
+    return "is not a KORVA.CNF: its format number reads " + std::to_string(r.configFormat) +
+           " and its database type " + std::to_string(r.databaseType);
+  }
+  return "";
+}
+
 bool textToConfig(const std::string& text, const std::string& base, std::string& bytes,
                   std::string& error) {
-  bytes = base;
+  bytes = base.empty() ? newConfigBytes() : base;
   if (bytes.size() < kConfigRecordSize) bytes.resize(kConfigRecordSize, '\0');
   const ConfigRecord before = parseConfigRecord(bytes);
   std::set<std::string> seen;
 
-  size_t start = 0;
+  // An editor's byte order mark is no part of the first line.
+  size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   for (int lineNumber = 1; start < text.size(); ++lineNumber) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -147,8 +216,8 @@ bool textToConfig(const std::string& text, const std::string& base, std::string&
       case ConfigField::kInt16:
       case ConfigField::kByte: {
         const bool isByte = field->kind == ConfigField::kByte;
-        if (!parseNumber(valueText, isByte ? 0 : -32768, isByte ? 255 : 32767, number)) {
-          error = where + name + " must be a " + kindName(field->kind);
+        if (!parseNumber(valueText, field->low, field->high, number)) {
+          error = where + outOfRange(*field, valueText);
           return false;
         }
         bytes[offset] = static_cast<char>(number & 0xFF);
@@ -162,7 +231,7 @@ bool textToConfig(const std::string& text, const std::string& base, std::string&
           return false;
         }
         if (value.size() > static_cast<size_t>(field->width)) {
-          error = where + name + " holds at most " + std::to_string(field->width) + " characters";
+          error = where + tooLongText(*field, value.size());
           return false;
         }
         // An unchanged value keeps the bytes it was read from.
@@ -171,6 +240,18 @@ bool textToConfig(const std::string& text, const std::string& base, std::string&
         bytes.replace(offset, value.size(), value);
         break;
       }
+    }
+  }
+  // A value the text left as the file had it must be one the programs take
+  // too: a file they refuse is no file to write.
+  const ConfigRecord after = parseConfigRecord(bytes);
+  for (const ConfigField& f : configFields()) {
+    if (f.kind == ConfigField::kText) continue;
+    const long value = numberOf(after, f);
+    if (value < f.low || value > f.high) {
+      error = outOfRange(f, std::to_string(value)) + " (as the file holds it: give " + f.name +
+              " in the text)";
+      return false;
     }
   }
   return true;

@@ -137,12 +137,17 @@ TEST(DatabaseCheck, EachWayOfBreakingTheFormatIsNamed) {
         "classEnd entry 27 ('[') is 60, not the record count 6",
         "classEnd entry 26 ('Z') is 60, but the records make it 5"},
        true},
-      // A database cut short still finds every record it holds.
+      // A database cut short still finds every record it holds; the cut is
+      // one problem, whatever entries it leaves past the end.
       {"a cut last record",
        [](std::string& d) { d.resize(d.size() - 20); },
-       {"the length 412 is not the 144-byte header and whole 48-byte records (28 bytes after the "
-        "last whole record)",
-        "classEnd entry 27 ('[') is 6, not the record count 5"},
+       {"the file is cut short: its 412 bytes hold 5 whole records, the header counts 6 (432 "
+        "bytes)"},
+       false},
+      {"a lost tail of whole records",
+       [](std::string& d) { d.resize(d.size() - 3 * kRecordSize); },
+       {"the file is cut short: its 288 bytes hold 3 whole records, the header counts 6 (432 "
+        "bytes)"},
        false},
       {"an entry that does not fit the records",
        [](std::string& d) { setEntry(d, 1, 2); },

@@ -75,6 +75,13 @@ TEST(IcyBoardConfig, FilesThatCannotBeReadSayWhy) {
   EXPECT_EQ(read.fileError, 53);
   EXPECT_EQ(read.failureText(), "/bbs/icy/nothere.toml");
 
+  // Another of icy's files named in its place (its conference list) has
+  // no [paths]: it is no icboard.toml.
+  read = readIcyBoard(t.files, "/bbs/icy/main/conferences.toml", board);
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(read.failureText(),
+            "/bbs/icy/main/conferences.toml (no [paths] table: not icy_board's icboard.toml)");
+
   t.disk.addFile("/bbs/icy/main/conferences.toml", "[[conference]]\nname = \"A\"\ndir_file = \n");
   read = readIcyBoard(t.files, "/bbs/icy/icboard.toml", board);
   EXPECT_FALSE(read.ok());

@@ -74,12 +74,15 @@ TEST_F(DeadFilesCommand, APlaceThatCannotBeReadIsNamedAndTheRestListed) {
          tp.files.remove("C:\\PCB\\DLPATH0.LST");
          tp.files.addDirectory("C:\\PCB\\DLPATH0.LST");
        },
-       "Error 75 : C:\\PCB\\DLPATH0.LST", kExitFailed, "2 files, 4 bytes"},
+       "Error 75 (permission denied): cannot read C:\\PCB\\DLPATH0.LST", kExitFailed,
+       "2 files, 4 bytes"},
       {"location on an unknown drive",
        [&] { tp.files.addFile("C:\\PCB\\DLPATH0.LST", "Q:\\FILES\r\nC:\\FILES\\A\r\n"); },
-       "Error 77 : Q:\\FILES", kExitFailed, "3 files, 6 bytes"},
+       "Error 77 (drive not in DRIVES.MAP): cannot read Q:\\FILES", kExitFailed,
+       "3 files, 6 bytes"},
       {"index shorter than its header", [&] { tp.files.addFile("C:\\PCB\\FILES.IDX", "short"); },
-       "Error 62 : C:\\PCB\\FILES.IDX", kExitFailed, "2 files, 5 bytes"},
+       "Error 62 (file shorter than expected): cannot read C:\\PCB\\FILES.IDX", kExitFailed,
+       "2 files, 5 bytes"},
       {"index of the newer layout", [&] { tp.files.addFile("C:\\PCB\\FILES.IDX", newer); },
        "Index file of a newer layout : C:\\PCB\\FILES.IDX", kExitRefused, "2 files, 5 bytes"},
   };
@@ -106,7 +109,9 @@ TEST_F(DeadFilesCommand, AConferenceFileThatCannotBeOpenedStopsTheList) {
   manager.host.conferenceFilePath = "C:\\PCB\\NONE";
   EXPECT_EQ(run(), kExitFailed);
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: Error: C:\\PCB\\NONE.@@@"});
+  EXPECT_EQ(
+      tp.system.failures,
+      std::vector<std::string>{"kvdbm: Error 53 (file not found): cannot open C:\\PCB\\NONE.@@@"});
 }
 
 }  // namespace

@@ -102,8 +102,19 @@ TEST_F(NewDate, EscOrAnEmptyAnswerChangesNothing) {
 
 TEST_F(NewDate, AnAcceptedDateChangesOnlyTheFirstTransferDate) {
   store(5115);
-  // Refused answers ask again with the stored date as the start text.
-  EXPECT_TRUE(run("13-01-94\r01/01/95\r12-31-99\r"));
+  // Refused answers are said to be, and asked for again with the stored
+  // date as the start text; the saved date is confirmed until a key.
+  std::string refusal, confirmation;
+  tp.waiter.at(1000, [&] { refusal = screenText(19, 5, 36); });
+  tp.waiter.at(5000, [&] {
+    confirmation = screenText(19, 5, 37);
+    tp.keyboard.press(' ');
+  });
+  tp.keyboard.type("13-01-94\r");
+  tp.waiter.at(2000, [&] { tp.keyboard.type("01/01/95\r12-31-99\r"); });
+  EXPECT_TRUE(run(""));
+  EXPECT_EQ(refusal, "13-01-94 is no date: MM-DD-YY, from ");
+  EXPECT_EQ(confirmation, "First transfer date saved: 12-31-1999");
   const std::string after = database();
   EXPECT_EQ(DatabaseHeader::parse(after).firstTransferDate, 7305);
   EXPECT_EQ(after.substr(0, 118), original.substr(0, 118));

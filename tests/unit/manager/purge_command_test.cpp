@@ -121,8 +121,10 @@ TEST_F(PurgeCommand, KeepsTheRecordsOfFilesFoundAnywhere) {
   EXPECT_TRUE(tp.files.contents("KORVA.BAK") == original);
   EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
   // The location that is not there is named; it held nothing.
-  EXPECT_EQ(logLines(), (std::vector<std::string>{"Location not found : C:\\NONE",
-                                                  "KORVA Database (KORVA.DAT) purged at : 03:04"}));
+  EXPECT_EQ(logLines(),
+            (std::vector<std::string>{"Location not found : C:\\NONE",
+                                      "Purged: 4 of 10 records dropped (files not found)",
+                                      "KORVA Database (KORVA.DAT) purged at : 03:04"}));
 }
 
 TEST_F(PurgeCommand, AsksBeforePurgingAndShowsItsCounts) {
@@ -213,7 +215,8 @@ TEST_F(PurgeCommand, APlaceThatCannotBeReadStopsBeforeWriting) {
   const struct {
     const char* what;
     std::function<void()> setup;
-    std::string message;
+    std::string message;  // in the box; standard error has the reason in words
+    std::string line;
     int status;
   } cases[] = {
       {"path list is a directory",
@@ -221,19 +224,24 @@ TEST_F(PurgeCommand, APlaceThatCannotBeReadStopsBeforeWriting) {
          tp.files.remove("C:\\PCB\\DLPATH.LST");
          tp.files.addDirectory("C:\\PCB\\DLPATH.LST");
        },
-       "Error 75 : C:\\PCB\\DLPATH.LST", kExitFailed},
+       "Error 75 : C:\\PCB\\DLPATH.LST",
+       "Error 75 (permission denied): cannot read C:\\PCB\\DLPATH.LST", kExitFailed},
       {"path list on an unknown drive",
        [&] {
          tp.files.addFile("C:\\PCB\\CNAMES.@@@", conferenceFile({conference("Q:\\DLPATH.LST")}));
        },
-       "Error 77 : Q:\\DLPATH.LST", kExitFailed},
+       "Error 77 : Q:\\DLPATH.LST",
+       "Error 77 (drive not in DRIVES.MAP): cannot read Q:\\DLPATH.LST", kExitFailed},
       {"location on an unknown drive",
        [&] { tp.files.addFile("C:\\PCB\\DLPATH.LST", "C:\\FILES\\A\r\nQ:\\FILES\r\n"); },
-       "Error 77 : Q:\\FILES", kExitFailed},
+       "Error 77 : Q:\\FILES", "Error 77 (drive not in DRIVES.MAP): cannot read Q:\\FILES",
+       kExitFailed},
       {"index of the newer layout", [&] { tp.files.addFile("C:\\PCB\\FILES.IDX", newer); },
+       "Index file of a newer layout : C:\\PCB\\FILES.IDX",
        "Index file of a newer layout : C:\\PCB\\FILES.IDX", kExitRefused},
       {"index shorter than its header", [&] { tp.files.addFile("C:\\PCB\\FILES.IDX", "short"); },
-       "Error 62 : C:\\PCB\\FILES.IDX", kExitFailed},
+       "Error 62 : C:\\PCB\\FILES.IDX",
+       "Error 62 (file shorter than expected): cannot read C:\\PCB\\FILES.IDX", kExitFailed},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -244,7 +252,7 @@ TEST_F(PurgeCommand, APlaceThatCannotBeReadStopsBeforeWriting) {
     manager.run.failureLines.clear();
     EXPECT_EQ(exitStatus([&] { runPurge(manager); }), c.status);
     EXPECT_EQ(lastMessage(), c.message.substr(0, 44));
-    EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + c.message});
+    EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + c.line});
     EXPECT_TRUE(database() == original);
     EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
   }
@@ -262,9 +270,10 @@ TEST_F(PurgeCommand, WhatIsNotThereHoldsNothingAndIsNamedInTheLog) {
             (std::vector<std::string>{"1ST.ZIP", "A1.ZIP", "B1.ZIP", "IDX1.ZIP", "LOWER.ZIP",
                                       "SHARED.ZIP", "UP.ZIP"}));
   const std::vector<std::string> lines = logLines();
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "Path list not found : C:\\PCB\\NOLIST.LST");
   EXPECT_EQ(lines[1], "Index file not found : C:\\PCB\\NOIDX.IDX");
+  EXPECT_EQ(lines[2], "Purged: 3 of 10 records dropped (files not found)");
 }
 
 // More than the limit of the records dropped (half, or KORVA_PURGE_LIMIT

@@ -91,12 +91,15 @@ TEST_F(ScreenOps, EventLogLines) {
   logEventLine(manager, "second");
   std::string second = "      second";
   second.resize(62, ' ');
-  EXPECT_EQ(*tp.files.contents("C:\\PCB\\CALLER"),
-            "      " + std::string(56, 'L') + "\r\n" + kStars + second + "\r\n" + kStars);
+  // A text longer than a line goes on over the next one, not cut.
+  std::string rest = "      " + std::string(14, 'L');
+  rest.resize(62, ' ');
+  EXPECT_EQ(*tp.files.contents("C:\\PCB\\CALLER"), "      " + std::string(56, 'L') + "\r\n" + rest +
+                                                       "\r\n" + kStars + second + "\r\n" + kStars);
 
   manager.config.eventLogOff = 1;
   logEventLine(manager, "off");
-  EXPECT_EQ(tp.files.contents("C:\\PCB\\CALLER")->size(), 4u * 64);
+  EXPECT_EQ(tp.files.contents("C:\\PCB\\CALLER")->size(), 5u * 64);
 }
 
 TEST_F(ScreenOps, WaitForKeyShowsItsPromptAndWaits) {
@@ -145,17 +148,31 @@ TEST_F(ScreenOps, AMarkerThisRunDidNotMakeStays) {
 // Each failure is shown, and told to standard error once the screen is put
 // away (it may be the same terminal), with the status that says what kind.
 TEST_F(ScreenOps, FileErrorsAreShownWithTheirNumberAndStatus) {
+  // The box has the number; standard error the reason in words, what
+  // failed on which file by its full path, and for a missing file where
+  // kvdbm looked.
   const struct {
     int code;
     int status;
-  } cases[] = {{86, kExitBusy}, {53, kExitFailed}, {61, kExitFailed}};
+    const char* action;
+    std::string line;
+  } cases[] = {
+      {86, kExitBusy, "open",
+       "Error 86 (in use by another program): cannot open C:\\KORVA\\KORVA.DAT"},
+      {53, kExitFailed, "open",
+       "Error 53 (file not found): cannot open C:\\KORVA\\KORVA.DAT; kvdbm works in C:\\KORVA, "
+       "named by KORVA_PROGRAM_DIR"},
+      {75, kExitFailed, "create",
+       "Error 75 (permission denied): cannot create C:\\KORVA\\KORVA.DAT"},
+      {61, kExitFailed, "write", "Error 61 (disk full): cannot write C:\\KORVA\\KORVA.DAT"}};
   for (const auto& c : cases) {
     tp.system.failures.clear();
     manager.run.failureLines.clear();
     const std::string text = "Error " + std::to_string(c.code) + " : KORVA.DAT";
-    EXPECT_EQ(exitStatus([&] { exitWithFileError(manager, c.code, "KORVA.DAT"); }), c.status);
+    EXPECT_EQ(exitStatus([&] { exitWithFileError(manager, c.code, "KORVA.DAT", c.action); }),
+              c.status);
     EXPECT_EQ(lastMessage(), text);
-    EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + text});
+    EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + c.line});
     EXPECT_TRUE(display.restored);
   }
   // The line is the whole message, however much of it the box shows.

@@ -82,7 +82,7 @@ TEST_F(Startup, ChoosesOneCommandByPriority) {
       {"/top /update", "T"},         {"/NEWDATE /PURGE", "P"},
       {" /update /newdate ", "U"},   {"/NEWDATE", "N"},
       {"/newdate/event", "N"},       {"", ""},
-      {"/EVENT /NOBAK /NOTEST", ""}, {"UPDATE", ""},
+      {"/EVENT /NOBAK /NOTEST", ""},
   };
   for (const auto& c : cases) {
     ran.clear();
@@ -108,6 +108,23 @@ TEST_F(Startup, ASecondRunInTheDirectoryIsRefusedAndLeavesTheFirstOnesMarker) {
   tp.files.close(firstLock);  // the first run has ended
   EXPECT_EQ(status("/UPDATE"), kExitDone);
   EXPECT_EQ(ran, "U");
+}
+
+// A command with questions and nobody to answer them (cron, a service, no
+// /EVENT) ends before it holds the directory or makes the marker: the
+// nightly /UPDATE started beside it is not turned away.
+TEST_F(Startup, WithNobodyToAnswerTheRunEndsBeforeItsLock) {
+  display.isAttached = false;
+  for (const char* tail : {"/NEWDATE", "/UPDATE", "/PURGE", "/TOP"}) {
+    ran.clear();
+    EXPECT_EQ(status(tail), kExitUsage) << tail;
+    EXPECT_EQ(ran, "") << tail;
+    EXPECT_EQ(manager.run.runLock, -1) << tail;
+    EXPECT_FALSE(manager.run.markerCreated) << tail;
+    EXPECT_EQ(tp.system.failures.back(), "kvdbm: No terminal to answer questions: use /EVENT");
+  }
+  EXPECT_EQ(status("/NEWDATE /EVENT"), kExitDone);  // nothing to ask: it runs
+  EXPECT_EQ(ran, "N");
 }
 
 // The commands that only read run before anything of the manager's start:
@@ -336,21 +353,26 @@ TEST_F(Startup, DrawsTheFrameAndBanner) {
   const platform::ScreenCells& s = *page;
   EXPECT_EQ(test::cellsText(s, 1, 1, 2), "\xDA\xC4");
   EXPECT_EQ(test::cellsText(s, 1, 79, 2), "\xC4\xBF");
-  EXPECT_EQ(test::cellsText(s, 24, 1, 1), "\xB3");
-  EXPECT_EQ(test::cellsText(s, 24, 80, 1), "\xB3");
+  EXPECT_EQ(test::cellsText(s, 23, 1, 1), "\xB3");
+  EXPECT_EQ(test::cellsText(s, 23, 80, 1), "\xB3");
+  EXPECT_EQ(test::cellsText(s, 24, 1, 80), "\xC0" + std::string(78, '\xC4') + "\xD9");
   EXPECT_EQ(test::cellsText(s, 25, 1, 80),
             "  KVDBM - KORVA DataBase Manager" + std::string(48, ' '));
   EXPECT_EQ(s.at(1, 1).attr, 31);
   EXPECT_EQ(s.at(25, 80).attr, 113);
   EXPECT_EQ(test::cellsText(s, 3, 5, 71).find("The Board - Node 2"), 26u);
-  EXPECT_EQ(test::cellsText(s, 5, 5, 44), "Usage:  KVDBM.EXE /UPDATE  [/EVENT] [/NOBAK]");
-  EXPECT_EQ(test::cellsText(s, 21, 5, 66),
+  EXPECT_EQ(test::cellsText(s, 5, 5, 50), "Usage:  kvdbm /UPDATE  [/EVENT] [/NOBAK] [/NOTEST]");
+  EXPECT_EQ(test::cellsText(s, 8, 5, 60),
+            "Use this command line to purge missing files from KORVA.DAT.");
+  EXPECT_EQ(test::cellsText(s, 19, 5, 66),
             "making a backup of KORVA.DAT.  May use in conjunction with /EVENT.");
   EXPECT_EQ(s.at(5, 5).attr, 31);
   EXPECT_EQ(s.at(6, 5).attr, 27);
-  EXPECT_EQ(s.at(17, 5).attr, 31);  // "/EVENT" again in the values attribute
-  EXPECT_EQ(s.at(17, 11).attr, 27);
-  EXPECT_EQ(s.at(20, 10).attr, 31);
+  EXPECT_EQ(s.at(16, 5).attr, 31);  // "/EVENT" again in the values attribute
+  EXPECT_EQ(s.at(16, 11).attr, 27);
+  EXPECT_EQ(s.at(18, 10).attr, 31);
+  EXPECT_EQ(test::cellsText(s, 20, 45, 6), "/FORCE");
+  EXPECT_EQ(s.at(20, 45).attr, 31);
   EXPECT_FALSE(s.cursorVisible);
 }
 

@@ -25,6 +25,12 @@ TEST(CommandLine, SwitchesOfTheWholeTailAndTheFirstInfoRequest) {
        false,
        false,
        false,
+       PlainCommand::kMistyped,
+       InfoRequest::kNone},
+      {{"-C", "/srv/bbs/korva", "/TOP"},
+       false,
+       false,
+       false,
        PlainCommand::kNone,
        InfoRequest::kNone},
   };
@@ -40,6 +46,40 @@ TEST(CommandLine, SwitchesOfTheWholeTailAndTheFirstInfoRequest) {
     EXPECT_EQ(s.info, c.info);
   }
   EXPECT_EQ(parseCommandLine({" /dead:365 "}).plain.days, 365);
+  const Switches board = parseCommandLine({"/top", "-C", "/srv/bbs/korva"});
+  EXPECT_TRUE(board.top);
+  EXPECT_EQ(board.directory, "/srv/bbs/korva");
+  EXPECT_EQ(board.plain.command, PlainCommand::kNone);
+}
+
+// A word that is not a switch is named as typed, and nothing runs.
+TEST(CommandLine, UnknownSwitchesAreNamed) {
+  const struct {
+    std::vector<std::string> words;
+    std::string error;
+  } cases[] = {
+      {{"/FOO"}, "unknown switch /FOO"},
+      {{"/UPDAT"}, "unknown switch /UPDAT"},
+      {{"/UPDATE/evnt"}, "unknown switch /evnt"},
+      {{"-h"}, "unknown switch -h"},
+      {{"/?"}, "unknown switch /?"},
+      {{"/UPDATE", "KORVA.DAT"}, "unknown switch KORVA.DAT"},
+      {{"/UPDATE", "-C"}, "-C needs the board's directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.back());
+    const Switches s = parseCommandLine(c.words);
+    EXPECT_EQ(s.plain.command, PlainCommand::kMistyped);
+    EXPECT_EQ(s.plain.error.substr(0, c.error.size()), c.error);
+  }
+  for (const std::vector<std::string>& fine : {std::vector<std::string>{"/update/event", "/NOBAK"},
+                                               {"/PURGE", "/FORCE", "/notest"},
+                                               {"/CHECK"},
+                                               {"/EXPORT:CSV"},
+                                               {"/NEWDATE"},
+                                               {}}) {
+    EXPECT_NE(parseCommandLine(fine).plain.command, PlainCommand::kMistyped);
+  }
 }
 
 }  // namespace

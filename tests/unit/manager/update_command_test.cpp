@@ -76,7 +76,8 @@ TEST_F(UpdateCommand, ShowsItsCountersAndWaitsForAKey) {
 TEST_F(UpdateCommand, CreatesAMissingDatabaseAfterTwoQuestions) {
   EXPECT_TRUE(run("Y\rY\rC:\\KV\\DOWNLOAD.TXT\r"));
   EXPECT_TRUE(shown(6, 5, "KORVA.DAT not found... Create it now (Y/N)? Y"));
-  EXPECT_TRUE(shown(8, 5, "This could take time to complete, refer to the manual for estimates."));
+  EXPECT_TRUE(
+      shown(8, 5, "This reads the whole of DOWNLOAD.TXT once, showing how far it has got."));
   EXPECT_TRUE(shown(10, 5, "Are you sure you wish to proceed (Y/N)? Y"));
   EXPECT_TRUE(shown(13, 5, "Loc\\Name of DOWNLOAD.TXT? C:\\KV\\DOWNLOAD.TXT"));
   EXPECT_EQ(names(), (std::vector<std::string>{"A.ZIP"}));

@@ -194,39 +194,5 @@ TEST(PosixPrinter, NamedFileIsAReadyPrinter) {
   EXPECT_EQ(text.str(), "EARLIER OK");
 }
 
-TEST(PosixSystem, ProgramPathFollowsTheSetting) {
-  PosixSystem system;
-  const std::string real = system.programPath();
-  EXPECT_NE(real.find("korva_tests"), std::string::npos);
-  EXPECT_EQ(real.find('\\'), std::string::npos);
-  ::setenv(kProgramDirVariable, "/srv/bbs/korva/", 1);
-  EXPECT_EQ(system.programPath(), "/srv/bbs/korva/korva_tests");
-  EXPECT_EQ(system.programDirectory(), "/srv/bbs/korva");
-  ::unsetenv(kProgramDirVariable);
-  EXPECT_GT(system.freeMemory(), 0);
-}
-
-TEST(PosixSystem, TheProgramAsInvoked) {
-  test::TempDir dir = test::TempDir::make();
-  const std::string tool = dir.path + "/korva";
-  { std::ofstream(tool) << "#!/bin/sh\n"; }
-  ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
-  struct Case {
-    std::string argv0, cwd, path, invoked;
-  };
-  const Case cases[] = {
-      {"/srv/bbs/korva/korva", "/tmp", "", "/srv/bbs/korva/korva"},
-      {"./korva", "/srv/bbs", "", "/srv/bbs/korva"},
-      {"door/korva", "/srv/bbs", "", "/srv/bbs/door/korva"},
-      {"korva", "/", "/nonexistent:" + dir.path, tool},
-      {"korva", dir.path, "/nonexistent::", tool},  // an empty entry is the current directory
-      {"korva", "/", "/nonexistent", ""},
-      {"", "/", dir.path, ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(invokedProgram(c.argv0, c.cwd, c.path), c.invoked) << c.argv0 << " in " << c.cwd;
-  }
-}
-
 }  // namespace
 }  // namespace korva::platform

@@ -229,20 +229,31 @@ TEST(ErrnoMap, DosNumbers) {
 }
 
 TEST(DriveMap, FileLinesAndEnvironmentOverrides) {
-  auto drives = parseDriveMap("# drives\nC: /srv/bbs/c\r\n d:/mnt/d  ; cd-rom\nbad line\nE:\n");
-  EXPECT_EQ(drives, (std::map<char, std::string>{{'C', "/srv/bbs/c"}, {'D', "/mnt/d"}}));
+  DriveMap map = parseDriveMap("# drives\nC: /srv/bbs/c\r\n d:/mnt/d  ; cd-rom\nbad line\nE:\n");
+  EXPECT_EQ(map.drives, (std::map<char, std::string>{{'C', "/srv/bbs/c"}, {'D', "/mnt/d"}}));
+  EXPECT_EQ(map.warnings,
+            (std::vector<std::string>{
+                "DRIVES.MAP line 4 maps no drive (\"C: /srv/bbs/c\" expected): bad line",
+                "DRIVES.MAP line 5 maps no drive (\"C: /srv/bbs/c\" expected): E:"}));
+  // As an editor may save it: a byte order mark first, no line end last.
+  map = parseDriveMap(
+      "\xEF\xBB\xBF"
+      "C: /srv/bbs/c\nD: /mnt/d");
+  EXPECT_EQ(map.drives, (std::map<char, std::string>{{'C', "/srv/bbs/c"}, {'D', "/mnt/d"}}));
+  EXPECT_TRUE(map.warnings.empty());
+  auto drives = map.drives;
 
   test::TempDir dir = test::TempDir::make();
   writeFile(dir.path + "/DRIVES.MAP", "C: /from/file\nD: /d\n");
   auto env = [](const std::string& name) { return name == "KORVA_DRIVE_C" ? "/from/env" : ""; };
-  drives = loadDriveMap(dir.path + "/DRIVES.MAP", env);
+  drives = loadDriveMap(dir.path + "/DRIVES.MAP", env).drives;
   EXPECT_EQ(drives, (std::map<char, std::string>{{'C', "/from/env"}, {'D', "/d"}}));
-  EXPECT_EQ(loadDriveMap(dir.path + "/NONE.MAP", env),
+  EXPECT_EQ(loadDriveMap(dir.path + "/NONE.MAP", env).drives,
             (std::map<char, std::string>{{'C', "/from/env"}}));
   // A named pipe in the map's place (nobody writes to it) is no map.
   ASSERT_EQ(::mkfifo((dir.path + "/PIPE.MAP").c_str(), 0600), 0);
   ::alarm(20);
-  EXPECT_EQ(loadDriveMap(dir.path + "/PIPE.MAP", env),
+  EXPECT_EQ(loadDriveMap(dir.path + "/PIPE.MAP", env).drives,
             (std::map<char, std::string>{{'C', "/from/env"}}));
   ::alarm(0);
 }
@@ -277,6 +288,33 @@ namespace {
 
 // Links are followed: one to a file lists as that file, one to a directory
 // as a directory, and a dangling one not at all, with or without details.
+// A file replaced by a rename (KORVA.DAT, KORVA.BAK, TOPDL, PCBSTUFF.KBD)
+// keeps the mode the sysop gave it, and its owner when the program may give
+// it (as root); a new name keeps what it was made with.
+TEST_F(PosixFilesTest, AReplacedFileKeepsItsOwnerAndMode) {
+  const std::string target = dir.path + "/TOPDL";
+  writeFile(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  }
+  writeFile(dir.path + "/TOPDL.TMP", "new");
+  ASSERT_EQ(::chmod((dir.path + "/TOPDL.TMP").c_str(), 0600), 0);
+  ASSERT_EQ(files.rename("C:\\TOPDL.TMP", "C:\\TOPDL"), kOk);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+  }
+  writeFile(dir.path + "/FRESH.TMP", "x");
+  ASSERT_EQ(::chmod((dir.path + "/FRESH.TMP").c_str(), 0600), 0);
+  ASSERT_EQ(files.rename("C:\\FRESH.TMP", "C:\\FRESH"), kOk);
+  ASSERT_EQ(::stat((dir.path + "/FRESH").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(PosixFilesTest, ListingsFollowLinksAndSkipDanglingOnes) {
   writeFile(dir.path + "/A.ZIP", "12");
   std::filesystem::create_directory(dir.path + "/SUB");

@@ -113,8 +113,10 @@ TEST(TerminalSettings, LocaleAndAdapter) {
       {{{"LANG", "en_US.UTF-8"}, {"TERM", "xterm"}}, true, 7},
       {{{"LC_ALL", "C"}, {"LANG", "en_US.UTF-8"}, {"TERM", "linux"}}, false, 7},
       {{{"LC_CTYPE", "de_DE.utf8"}, {"TERM", "dumb"}}, true, 1},
-      {{{"TERM", "xterm"}, {"NO_COLOR", "1"}}, false, 1},
-      {{}, false, 1},
+      {{{"TERM", "xterm"}, {"NO_COLOR", "1"}}, true, 1},
+      {{}, true, 1},  // no locale set at all: today's terminals are UTF-8
+      {{{"LANG", ""}, {"LC_ALL", ""}, {"TERM", "xterm"}}, true, 7},
+      {{{"LANG", "fi_FI.ISO-8859-15"}, {"TERM", "xterm"}}, false, 7},
   };
   for (const Case& c : cases) {
     auto env = [&](const std::string& name) {

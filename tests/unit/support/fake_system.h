@@ -1,4 +1,5 @@
-// The process facts a test chooses: environment, program path, free memory.
+// The process facts a test chooses: environment, program directory, free
+// memory.
 #pragma once
 
 #include <map>
@@ -15,7 +16,8 @@ class FakeSystem : public platform::System {
     auto it = env.find(name);
     return it == env.end() ? "" : it->second;
   }
-  std::string programPath() override { return program; }
+  platform::ProgramDirectory programDirectory() override { return directory; }
+  std::string currentDirectory() override { return cwd; }
   int64_t freeMemory() override { return memory; }
   int usableProcessors() override { return processors; }
   int runProgram(const std::string& program, const std::vector<std::string>& args,
@@ -26,7 +28,9 @@ class FakeSystem : public platform::System {
   void reportFailure(const std::string& line) override { failures.push_back(line); }
 
   std::map<std::string, std::string> env;
-  std::string program = "C:\\KORVA\\KORVA.EXE";
+  platform::ProgramDirectory directory{"C:\\KORVA", platform::ProgramDirectory::Source::kSetting,
+                                       "."};
+  std::string cwd = "C:\\BBS";
   int64_t memory = 400'000;
   int processors = 1;
   struct Run {

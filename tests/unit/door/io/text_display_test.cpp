@@ -86,7 +86,7 @@ TEST_F(TextDisplay, LfFilesShowAsTheirCrLfTwins) {
   // A CR as the chunk's last byte with its LF first in the next chunk.
   std::string cut(2047, 'd');
   EXPECT_EQ(show(cut + "\r\nnext\r\n"), (std::vector<std::string>{cut.substr(0, 79), "next"}));
-  EXPECT_EQ(show("one\ntwo"), std::vector<std::string>{"one"});
+  EXPECT_EQ(show("one\ntwo"), (std::vector<std::string>{"one", "two"}));
 }
 
 TEST_F(TextDisplay, ChunkOfExactly2048Bytes) {
@@ -97,9 +97,31 @@ TEST_F(TextDisplay, ChunkOfExactly2048Bytes) {
             (std::vector<std::string>{first.substr(0, 79), second.substr(0, 79), "end"}));
 }
 
-TEST_F(TextDisplay, TextAfterTheLastLineEndIsNotShown) {
-  EXPECT_EQ(show("one\r\ntwo"), std::vector<std::string>{"one"});
-  EXPECT_EQ(show(""), std::vector<std::string>{});
+// Files as Linux editors leave them: no line end after the last line, a
+// byte order mark first, UTF-8 text.
+TEST_F(TextDisplay, FilesAsEditorsLeaveThem) {
+  const struct {
+    std::string file;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one\r\ntwo", {"one", "two"}},
+      {"one\r\ntwo\x1A", {"one", "two"}},  // a DOS end-of-file mark is no text
+      {"one\r\n\x1A", {"one"}},
+      {"", {}},
+      {"\xEF\xBB\xBF"
+       "first\nsecond\n",
+       {"first", "second"}},
+      {"\xEF\xBB\xBF", {}},
+      // UTF-8 becomes the CP437 the door speaks; a dash CP437 lacks is "-".
+      {"Hyv\xC3\xA4\xC3\xA4 p\xC3\xA4iv\xC3\xA4\xC3\xA4 \xE2\x80\x93 caf\xC3\xA9\n",
+       {"Hyv\x84\x84 p\x84iv\x84\x84 - caf\x82"}},
+      {"\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n", {"\xC9\xCD\xBB"}},  // box drawing
+      // CP437 stays as it is: its box and letter bytes are no UTF-8.
+      {"\xC9\xCD\xBB H\x84\x84\n", {"\xC9\xCD\xBB H\x84\x84"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(show(c.file), c.lines) << c.file;
+  std::string long2048(2046, 'a');  // the last line of a full chunk, then one without an end
+  EXPECT_EQ(show(long2048 + "\r\nend"), (std::vector<std::string>{long2048.substr(0, 79), "end"}));
 }
 
 TEST_F(TextDisplay, OneHugeLineStillAdvances) {

@@ -41,7 +41,6 @@ struct Board {
   std::string config = std::string(1125, ' ');
 
   Board() {
-    t.system.program = "C:\\KORVA\\KORVA.EXE";
     t.files.addDirectory("C:\\KORVA");
     t.files.addDirectory("C:\\PCB\\NODE1");
     put(drop, 1, "-1-1 0-1 -1Y");
@@ -81,11 +80,12 @@ struct Board {
   }
 
   // Runs the door to its end; false when it ended some other way.
-  bool run(const std::string& tail, bool linkNamed = false) {
+  bool run(const std::string& tail, bool linkNamed = false, bool telnet = false) {
     platform = std::make_unique<platform::Platform>(t.platform());
     session = std::make_unique<DoorSession>(*platform);
     try {
-      session->run(DoorArguments{parseCommandLine(tail), t.system.getEnv("PCB"), linkNamed});
+      session->run(
+          DoorArguments{parseCommandLine(tail), t.system.getEnv("PCB"), linkNamed, telnet});
     } catch (const ProgramExit& exit) {
       status = exit.status;
       return true;
@@ -113,7 +113,7 @@ struct Board {
 
 const char* const kUsage[] = {
     "DOOR configuration",
-    "Usage:   KORVA CONFIG-FILE NODE-ROOT",
+    "Usage:   KORVA CONFIG-FILE NODE-DIRECTORY",
     "Example :korva  korva.cnf  c:\\pcb\\",
     "",
     "Local utility mode",
@@ -261,6 +261,59 @@ TEST(DoorStartup, ANamedLinkCarriesARemoteCallerWhateverTheSpeedSays) {
     EXPECT_EQ(b.t.link.opens, named ? 1 : 0);
     EXPECT_EQ(b.session->values().localSession, !named);
     EXPECT_FALSE(b.session->values().host.drop.localCaller);
+  }
+}
+
+// icy_board's caller is on its pipes whatever the words: its sysop's own
+// session too, and the speed ("Local") and the port (the byte 1) say
+// nothing. Its pipes carry no telnet, so /TELNET is refused before the
+// link is opened.
+TEST(DoorStartup, IcysCallerIsOnStandardIoAndTelnetIsRefused) {
+  for (const bool telnet : {false, true}) {
+    Board b;
+    put(b.drop, 19, "Local");
+    put(b.drop, 126, "\x01");
+    b.writeAll();
+    b.t.files.remove("C:\\PCB\\NODE1\\USERS.SYS");
+    std::string user = int16(1530) + std::string(34, '\0') + std::string(232, '\0');
+    put(user, 36 + 99 + 1, int16(20));
+    b.t.files.addFile("C:\\PCB\\NODE1\\USER.SYS", user);
+    b.t.link.standardIo = true;
+    b.t.waiter.at(1000, [&] { b.t.link.lost = true; });
+    ASSERT_TRUE(
+        b.run(std::string("korva.cnf C:\\PCB\\NODE1") + (telnet ? " /TELNET" : ""), false, telnet));
+    if (telnet) {
+      EXPECT_EQ(b.status, kExitUsage);
+      EXPECT_EQ(b.t.link.opens, 0);
+      EXPECT_EQ(b.t.system.failures.back(),
+                "korva: /TELNET is not for icy_board, which has taken the telnet off the "
+                "caller's link: remove it from the door's command line");
+      continue;
+    }
+    EXPECT_EQ(b.t.link.opens, 1);
+    EXPECT_EQ(b.t.link.openedPort, 0) << "standard input and output";
+    EXPECT_FALSE(b.session->values().localSession);
+    EXPECT_EQ(b.session->values().securityLevel, 20);
+  }
+}
+
+// A host that runs doors of both drop file kinds in one directory leaves
+// the other kind's last file behind: the newer one is this session's.
+TEST(DoorStartup, TheNewerOfTwoDropFilesIsTheSessions) {
+  for (const bool door32Newer : {false, true}) {
+    Board b;
+    b.writeAll();
+    b.t.files.addFile("C:\\PCB\\NODE1\\DOOR32.SYS",
+                      "2\r\n5\r\n38400\r\nMystic BBS\r\n7\r\nJane Roe\r\nJR\r\n40\r\n30\r\n1\r\n"
+                      "3\r\n");
+    b.t.files.setModifiedTime("C:\\PCB\\NODE1\\PCBOARD.SYS", 1000);
+    b.t.files.setModifiedTime("C:\\PCB\\NODE1\\DOOR32.SYS", door32Newer ? 1001 : 1000);
+    b.t.waiter.at(1000, [&] { b.t.link.lost = true; });
+    ASSERT_TRUE(b.run("korva.cnf C:\\PCB\\NODE1"));
+    const SessionValues& v = b.session->values();
+    EXPECT_EQ(v.host.drop.callerName.substr(0, 8), door32Newer ? "JANE ROE" : "JOHN DOE");
+    EXPECT_EQ(v.host.door32, door32Newer);
+    EXPECT_EQ(v.securityLevel, door32Newer ? 40 : 20);
   }
 }
 
@@ -456,7 +509,8 @@ TEST(DoorStartup, NoCarrierAfterOpeningEndsAtOnce) {
 // status and from one line on standard error per message what went wrong.
 TEST(DoorStartup, FailuresGiveAStatusAndALineOnStandardError) {
   const std::string usage =
-      "korva: usage: korva CONFIG-FILE NODE-ROOT, or korva CONFIG-FILE [FILENAME.EXT] /L (korva "
+      "korva: usage: korva CONFIG-FILE NODE-DIRECTORY, or korva CONFIG-FILE [FILENAME.EXT] /L "
+      "(korva "
       "--help)";
   const struct {
     const char* name;
@@ -465,12 +519,21 @@ TEST(DoorStartup, FailuresGiveAStatusAndALineOnStandardError) {
     int status;
     std::vector<std::string> lines;
   } cases[] = {
-      {"no words", [](Board&) {}, "", kExitUsage, {usage}},
+      // A host's door entry with a drop file of another kind.
+      {"no words",
+       [](Board&) {},
+       "",
+       kExitUsage,
+       {"korva: started with no words, and no PCBOARD.SYS or DOOR32.SYS in the current "
+        "directory (icy_board: the door's drop file must be PCBOARD.SYS or DOOR32.SYS)",
+        usage}},
       {"missing configuration and node directory",
        [](Board&) {},
        "none.cnf C:\\PCB\\NODE9\\",
        kExitUsage,
-       {"korva: C:\\KORVA\\none.cnf not found", "korva: C:\\PCB\\NODE9 invalid location", usage}},
+       {"korva: C:\\KORVA\\none.cnf not found: the program directory is C:\\KORVA, named by "
+        "KORVA_PROGRAM_DIR, or give CONFIG-FILE with its directory",
+        "korva: C:\\PCB\\NODE9 invalid location", usage}},
       {"missing drop file",
        [](Board& b) { b.t.files.remove("C:\\PCB\\NODE1\\PCBOARD.SYS"); },
        "korva.cnf C:\\PCB\\NODE1",
