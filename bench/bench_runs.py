@@ -303,9 +303,12 @@ class Table:
 
 def forget_short_root(board):
     """Removes the short name in /tmp a board_builder Board made for its
-    root (host files must name paths of at most a few characters)."""
+    root (host files must name paths of at most a few characters): the link
+    alone. The link stands in /tmp itself, so its directory is no board's to
+    remove."""
+    from board_builder import remove_aliases  # tools/ is on the path of every benchmark
     if board.host_root != str(board.root):
-        shutil.rmtree(os.path.dirname(board.host_root), ignore_errors=True)
+        remove_aliases(board.root)
 
 
 class ManagerBoard:

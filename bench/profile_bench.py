@@ -58,6 +58,8 @@ def generate_log(path, lines):
     with open(path, "rb") as f:
         f.seek(-200, os.SEEK_END)
         last = f.read().split(b"\r\n")[-2].split(b",")
+    if len(last) == 9:  # a user name with a comma
+        del last[2]
     # One upload of the rare file, dated like the log's last line.
     with open(path, "ab") as f:
         f.write(b"(U),ANN SMITH,%s,%s,%s,Z,0,33600\r\n" % (last[2], last[3], RARE.encode()))

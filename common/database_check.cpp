@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "common/file_name_case.h"
 #include "common/file_services.h"
 #include "common/little_endian.h"
 #include "common/record_blocks.h"
+#include "common/record_slots.h"
 #include "common/text_ops.h"
 #include "common/thread_failure.h"
 
@@ -65,6 +67,7 @@ bool cutShort(const DatabaseHeader& header, int64_t records) {
 }
 
 std::vector<DatabaseProblem> entryProblems(const DatabaseHeader& header, int64_t records) {
+  const bool slotMarkers = header.slotMarkers();
   std::vector<DatabaseProblem> out;
   auto add = [&](int k, const std::string& text) {
     out.push_back({-1, entryName(k) + " is " + intToText(header.classEnd[k]) + ", " + text});
@@ -77,9 +80,10 @@ std::vector<DatabaseProblem> entryProblems(const DatabaseHeader& header, int64_t
       add(k,
           "less than entry " + intToText(k - 1) + " (" + intToText(header.classEnd[k - 1]) + ")");
     } else if (k == kClassCount - 1 && value != records) {
-      add(k, "not the record count " + intToText(records));
+      add(k, "not the " + std::string(slotMarkers ? "slot" : "record") + " count " +
+                 intToText(records));
     } else if (value > records) {
-      add(k, "past the " + intToText(records) + " records");
+      add(k, "past the " + intToText(records) + (slotMarkers ? " slots" : " records"));
     }
   }
   return out;
@@ -113,31 +117,91 @@ std::string_view trimmedField(const char* field, size_t width) {
 
 int recordClass(const char* record) { return classOf(std::string_view(record, 1)); }
 
-// The rules that concern one record alone.
-void recordProblems(const char* record, int64_t index, const DatabaseHeader& header,
+// Whether a short record stands where an older kvdbm put names that begin
+// with a lower-case letter: in class '[' (class_upgrade.h).
+bool standsForUpgrade(const ClassRanges& ranges, int64_t index, const char* record) {
+  const unsigned char c = static_cast<unsigned char>(record[0]);
+  return c >= 'a' && c <= 'z' && ranges.holds(kClassCount - 1, index);
+}
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// What breaks the run of a long record: its `count` slots at `run` (fewer
+// than it needs when the file ends first). Empty when the run is sound.
+std::string runFault(const char* run, size_t count) {
+  const size_t length = static_cast<unsigned char>(run[2]);
+  const size_t needs = 1 + continuationSlots(length);
+  if (length == 0) return "a long record's first slot gives a name of 0 bytes";
+  for (size_t s = 1; s < std::min(count, needs); ++s) {
+    const char* slot = run + s * kRecordSize;
+    if (!isContinuationSlot(slot))
+      return "a long record of " + intToText(static_cast<int64_t>(length)) + " bytes has " +
+             intToText(static_cast<int64_t>(s - 1)) + " of its " +
+             intToText(static_cast<int64_t>(needs - 1)) + " continuation slots";
+    if (slot[0] != run[0])
+      return "a continuation slot of a long record is marked class '" + std::string(1, slot[0]) +
+             "', its record '" + std::string(1, run[0]) + "'";
+  }
+  if (count < needs)
+    return "a long record of " + intToText(static_cast<int64_t>(length)) +
+           " bytes is cut short by the end of the file";
+  std::string buffer;
+  const std::string_view name = recordName(run, count, true, buffer);
+  const int k = classOf(name);
+  if (k < 0) return "long name " + quoted(name) + " starts with a blank or control character";
+  if (run[0] != classCharacter(k))
+    return "long name " + quoted(name) + " is marked class '" + std::string(1, run[0]) +
+           "' but belongs to class '" + std::string(1, classCharacter(k)) + "'";
+  if (fitsShortRecord(name)) return "long record holds " + quoted(name) + ", a name of one slot";
+  return {};
+}
+
+// The rules that concern one record alone: its values (the first slot's)
+// and its name (`name`, trimmed; `shortRecord` when it is the 12-byte field).
+void recordProblems(const char* record, std::string_view name, bool shortRecord, int64_t index,
+                    const DatabaseHeader& header,
                     const std::function<void(const DatabaseProblem&)>& add) {
-  const std::string name(trimmedField(record, kNameWidth));
+  const std::string shown(name);
   const int32_t count = readInt32(record + 39);
   const int16_t uploaded = readInt16(record + 37);
   const int16_t lastDownload = readInt16(record + 43);
   const int16_t lastTransfer = header.lastTransferDate;
   if (name.empty()) {
     add({index, "the name is empty"});
-  } else if (recordClass(record) < 0) {
+  } else if (shortRecord && recordClass(record) < 0) {
     add({index, "name \"" + trimRight(std::string(record, kNameWidth)) +
                     "\" starts with a blank or control character and so belongs to no class"});
   }
-  if (count < 0) add({index, name + " has a negative download count (" + intToText(count) + ")"});
+  if (count < 0) add({index, shown + " has a negative download count (" + intToText(count) + ")"});
   if (count > 0 && lastDownload == 0) {
-    add({index, name + " counts " + intToText(count) + " downloads but has no last download date"});
+    add({index,
+         shown + " counts " + intToText(count) + " downloads but has no last download date"});
   }
   if (uploaded > lastTransfer) {
-    add({index, name + " was uploaded on " + dayToIsoText(uploaded) +
+    add({index, shown + " was uploaded on " + dayToIsoText(uploaded) +
                     ", after the last transfer date " + dayToIsoText(lastTransfer)});
   }
   if (lastDownload > lastTransfer) {
-    add({index, name + " was last downloaded on " + dayToIsoText(lastDownload) +
+    add({index, shown + " was last downloaded on " + dayToIsoText(lastDownload) +
                     ", after the last transfer date " + dayToIsoText(lastTransfer)});
+  }
+}
+
+// What a sound long record may still break: its first slot's zero bytes
+// 3..11 and the NUL padding after its name.
+void longRecordProblems(const char* run, size_t count, std::string_view name, int64_t index,
+                        const std::function<void(const DatabaseProblem&)>& add) {
+  for (int i = 3; i < 12; ++i) {
+    if (run[i] == '\0') continue;
+    add({index, quoted(name) + ": bytes 3 to 11 of its first slot are not zero"});
+    break;
+  }
+  const size_t used = name.size() - (count - 2) * kNameBytesPerSlot;
+  const char* last = run + (count - 1) * kRecordSize + 2;
+  for (size_t i = used; i < kNameBytesPerSlot; ++i) {
+    if (last[i] == '\0') continue;
+    add({index, quoted(name) + ": its last slot is not NUL-padded after the name"});
+    break;
   }
 }
 
@@ -151,11 +215,11 @@ struct ClassPlaces {
     first.fill(-1);
     last.fill(-1);
   }
-  void add(int k, int64_t record) {
+  void add(int k, int64_t record, int64_t lastSlot) {
     if (k < highest) ordered = false;
     highest = std::max(highest, k);
     if (first[k] < 0) first[k] = record;
-    last[k] = record;
+    last[k] = lastSlot;
   }
   // Records with no class may stand between two classes; an entry may then
   // be anything from just after the last record of the classes up to k, to
@@ -176,32 +240,51 @@ std::string problemLine(const DatabaseProblem& problem) {
   return "record " + intToText(problem.record) + ": " + problem.text;
 }
 
-GroupingCheck::GroupingCheck(const DatabaseHeader& header, int64_t records) {
+GroupingCheck::GroupingCheck(const DatabaseHeader& header, int64_t records)
+    : slotMarkers_(header.slotMarkers()) {
   end_ = ClassRanges(header, records).end;
 }
 
 std::optional<DatabaseProblem> GroupingCheck::check(std::string_view block,
                                                     int64_t firstRecord) const {
-  // The ranges cut the records into runs of one class each; in a run only
-  // the first bytes of that class, or of no class (32 and below), belong.
+  // The ranges cut the slots into runs of one class each; in a run only the
+  // first bytes of that class (a letter in either case), or of no class (32
+  // and below), belong.
   const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
   const auto count = static_cast<int64_t>(block.size() / kRecordSize);
+  std::optional<DatabaseProblem> fault;
   int k = 0;
-  for (int64_t i = 0; i < count;) {
+  for (int64_t i = 0; i < count && !fault;) {
     while (k < kClassCount - 1 && end_[k] <= firstRecord + i) ++k;
     const int64_t runEnd = k == kClassCount - 1 ? count : std::min(count, end_[k] - firstRecord);
     const unsigned low = k == 0 ? 33 : k == kClassCount - 1 ? 91 : static_cast<unsigned>(64 + k);
     const unsigned high = k == 0 ? 64 : k == kClassCount - 1 ? 255 : low;
+    const unsigned lower = k >= 1 && k <= 26 ? low + 32 : 0;
     for (; i < runEnd; ++i) {
       const unsigned first = bytes[i * kRecordSize];
-      if (first <= 32 || (first >= low && first <= high)) continue;
+      if (first <= 32 || (first >= low && first <= high) || first == lower) continue;
       const char* record = block.data() + i * kRecordSize;
       const int c = recordClass(record);
       const int64_t start = c == 0 ? 0 : end_[c - 1];
-      return outsideRange(c, firstRecord + i, trimmedField(record, kNameWidth), start, end_[c]);
+      fault = outsideRange(c, firstRecord + i, trimmedField(record, kNameWidth), start, end_[c]);
+      break;
     }
   }
-  return std::nullopt;
+  if (!slotMarkers_) return fault;
+  // The runs of long records: the first fault in file order is the answer.
+  std::optional<DatabaseProblem> broken;
+  forEachRecord(block, true, [&](const char* slot, size_t n, size_t at) {
+    if (broken || (fault && firstRecord + static_cast<int64_t>(at) >= fault->record)) return;
+    std::string text;
+    if (isContinuationSlot(slot)) {
+      text = "a continuation slot of a long record follows no first slot";
+    } else if (isLeadSlot(slot)) {
+      // A run the block cuts short ends the file: blocks hold whole runs.
+      text = runFault(slot, n);
+    }
+    if (!text.empty()) broken = DatabaseProblem{firstRecord + static_cast<int64_t>(at), text, true};
+  });
+  return broken ? broken : fault;
 }
 
 std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle,
@@ -214,7 +297,7 @@ std::optional<DatabaseProblem> findGroupingFault(FileServices& files, int handle
   std::vector<std::optional<DatabaseProblem>> faults(static_cast<size_t>(std::max(workers, 1)));
   std::vector<int> readErrors;
   const size_t runs = readRecordRuns(
-      files, handle, records, workers,
+      files, handle, records, header.slotMarkers(), workers,
       [&](size_t run, std::string_view block, int64_t first) {
         faults[run] = grouping.check(block, first);
         return !faults[run];
@@ -268,8 +351,8 @@ CheckSummary checkDatabase(FileServices& files, int handle,
                  " is refused (200 or more, not 9889); nothing more is checked"});
     return summary;
   }
-  const int64_t records = wholeRecords(length);
-  summary.records = records;
+  const int64_t records = wholeRecords(length);  // slots
+  const bool markers = header.slotMarkers();
   std::vector<DatabaseProblem> headerProblems;
   if (const int64_t over = (length - kHeaderSize) % kRecordSize; over != 0) {
     headerProblems.push_back({-1, "the length " + intToText(length) +
@@ -283,27 +366,66 @@ CheckSummary checkDatabase(FileServices& files, int handle,
     for (const DatabaseProblem& p : headerProblems) add(p);
   }
 
+  // Each record of a block once: the stray slots and broken runs of long
+  // records, or the record's name and class.
+  const ClassRanges ranges(header, records);
+  struct Seen {
+    int64_t index;
+    size_t slots;
+    std::string_view name;
+    int k;            // its class, -1 for none
+    bool forUpgrade;  // stands where an older kvdbm put it
+  };
+  std::string buffer;
+  auto eachRecord = [&](std::string_view block, int64_t first, auto&& use) {
+    forEachRecord(block, markers, [&](const char* slot, size_t n, size_t at) {
+      const int64_t index = first + static_cast<int64_t>(at);
+      if (markers && isContinuationSlot(slot)) {
+        use(slot, Seen{index, n, {}, -1, false},
+            std::string("a continuation slot of a long record follows no first slot"));
+        return;
+      }
+      const bool lead = markers && isLeadSlot(slot);
+      if (lead) {
+        if (std::string fault = runFault(slot, n); !fault.empty()) {
+          use(slot, Seen{index, n, {}, -1, false}, fault);
+          return;
+        }
+      }
+      const std::string_view name =
+          lead ? recordName(slot, n, true, buffer) : trimmedField(slot, kNameWidth);
+      const int k = lead ? classOf(name) : recordClass(slot);
+      const bool forUpgrade = !lead && standsForUpgrade(ranges, index, slot);
+      use(slot, Seen{index, n, name, k, forUpgrade}, std::string());
+    });
+  };
+
   // First pass: the rules of single records, where each class stands, and a
   // hash of every name.
-  const ClassRanges ranges(header, records);
   ClassPlaces places;
   bool outside = false;
   std::vector<uint64_t> hashes;
   hashes.reserve(static_cast<size_t>(records));
-  const std::hash<std::string_view> hashOf;
   {
-    RecordBlocks blocks(files, handle, records);
+    RecordBlocks blocks(files, handle, records, markers);
     for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
-      for (size_t at = 0; at < block.size(); at += kRecordSize) {
-        const char* record = block.data() + at;
-        const int64_t index = blocks.firstRecord() + static_cast<int64_t>(at / kRecordSize);
-        recordProblems(record, index, header, add);
-        hashes.push_back(hashOf(std::string_view(record, kNameWidth)));
-        const int k = recordClass(record);
-        if (k < 0) continue;
-        places.add(k, index);
-        outside = outside || !ranges.holds(k, index);
-      }
+      eachRecord(block, blocks.firstRecord(),
+                 [&](const char* slot, const Seen& r, const std::string& broken) {
+                   if (!broken.empty()) {
+                     add({r.index, broken, true});
+                     return;
+                   }
+                   ++summary.records;
+                   recordProblems(slot, r.name, r.slots == 1, r.index, header, add);
+                   if (r.slots > 1) longRecordProblems(slot, r.slots, r.name, r.index, add);
+                   hashes.push_back(foldedNameHash(r.name));
+                   if (r.forUpgrade) ++summary.toUpgrade;
+                   if (r.k < 0) return;
+                   const int k = r.forUpgrade ? kClassCount - 1 : r.k;
+                   const int64_t last = r.index + static_cast<int64_t>(r.slots) - 1;
+                   places.add(k, r.index, last);
+                   outside = outside || !ranges.holds(k, r.index) || !ranges.holds(k, last);
+                 });
     }
     if (blocks.failed()) {
       summary.readFailed = true;
@@ -312,9 +434,10 @@ CheckSummary checkDatabase(FileServices& files, int handle,
   }
   if (mayBeCut && !outside) {
     const int64_t counted = header.classEnd[kClassCount - 1];
+    const std::string what = markers ? " slots" : " whole records";
     add({-1, "the file is cut short: its " + intToText(length) + " bytes hold " +
-                 intToText(records) + " whole records, the header counts " + intToText(counted) +
-                 " (" + intToText(kHeaderSize + counted * kRecordSize) + " bytes)"});
+                 intToText(records) + what + ", the header counts " + intToText(counted) + " (" +
+                 intToText(kHeaderSize + counted * kRecordSize) + " bytes)"});
   } else if (mayBeCut) {
     for (const DatabaseProblem& p : headerProblems) add(p);
   }
@@ -336,8 +459,9 @@ CheckSummary checkDatabase(FileServices& files, int handle,
     }
   }
 
-  // Second pass, when needed: names whose hash was seen twice, and records
-  // out of class order that stand outside their class.
+  // Second pass, when needed: names whose hash was seen twice (a record that
+  // the next rewrite moves merges with another of its name: no problem), and
+  // records out of class order that stand outside their class.
   std::sort(hashes.begin(), hashes.end());
   std::unordered_set<uint64_t> twice;
   for (size_t i = 1; i < hashes.size(); ++i)
@@ -345,25 +469,30 @@ CheckSummary checkDatabase(FileServices& files, int handle,
   hashes = {};
   const bool misplaced = !places.ordered && outside;
   if (twice.empty() && !misplaced) return summary;
-  std::unordered_map<std::string, int64_t> firstAt;
-  RecordBlocks blocks(files, handle, records);
+  struct FirstOfName {
+    int64_t index;
+    std::string name;
+    bool forUpgrade;
+  };
+  std::unordered_map<std::string, FirstOfName> firstOf;
+  RecordBlocks blocks(files, handle, records, markers);
   for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
-    for (size_t at = 0; at < block.size(); at += kRecordSize) {
-      const char* record = block.data() + at;
-      const int64_t index = blocks.firstRecord() + static_cast<int64_t>(at / kRecordSize);
-      const std::string_view name = trimmedField(record, kNameWidth);
-      const int k = recordClass(record);
-      if (misplaced && k >= 0) {
-        if (auto fault = outsideItsClass(ranges, k, index, name)) add(*fault);
-      }
-      const std::string_view stored(record, kNameWidth);
-      if (name.empty() || !twice.count(hashOf(stored))) continue;
-      auto [it, fresh] = firstAt.emplace(std::string(stored), index);
-      if (!fresh) {
-        add({index, std::string(name) + " is stored twice (first at record " +
-                        intToText(it->second) + ")"});
-      }
-    }
+    eachRecord(block, blocks.firstRecord(),
+               [&](const char*, const Seen& r, const std::string& broken) {
+                 if (!broken.empty()) return;
+                 if (misplaced && r.k >= 0) {
+                   const int k = r.forUpgrade ? kClassCount - 1 : r.k;
+                   if (auto fault = outsideItsClass(ranges, k, r.index, r.name)) add(*fault);
+                 }
+                 if (r.name.empty() || !twice.count(foldedNameHash(r.name))) return;
+                 auto [it, fresh] = firstOf.emplace(
+                     foldedName(r.name), FirstOfName{r.index, std::string(r.name), r.forUpgrade});
+                 if (fresh || it->second.forUpgrade || r.forUpgrade) return;
+                 std::string text = std::string(r.name) + " is stored twice (first at record " +
+                                    intToText(it->second.index);
+                 if (it->second.name != r.name) text += ", as " + it->second.name;
+                 add({r.index, text + ")"});
+               });
   }
   summary.readFailed = blocks.failed();
   return summary;

@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/class_upgrade.h"
 #include "common/file_services.h"
-#include "common/text_ops.h"
+#include "common/record_blocks.h"
+#include "common/record_slots.h"
 #include "common/thread_failure.h"
 
 namespace korva {
@@ -19,44 +21,31 @@ namespace {
 using platform::kCompatibility;
 using platform::kReadWrite;
 
-// A rewrite reads and writes about a megabyte at a time: whole records, so
-// that a block never splits one. The 200-record chunks of the lookup decide
-// which records a search sees; here only the number of system calls changes.
-constexpr size_t kBlockRecords = 21845;
-constexpr size_t kBlockBytes = kBlockRecords * kRecordSize;
+// A rewrite writes about a megabyte at a time. The 200-slot chunks of the
+// lookup decide which records a search sees; here only the number of system
+// calls changes.
+constexpr size_t kBlockBytes = static_cast<size_t>(kRecordBlock) * kRecordSize;
 
-// Hands out the stored records in file order, a block at a time.
-class RecordReader {
- public:
-  RecordReader(FileServices& files, int handle, int64_t records, DatabaseRewrite& rules)
-      : files_(files), handle_(handle), left_(records), rules_(rules) {}
+// Whether a slot of a file without slot markers would read as one in a file
+// with them.
+bool looksLikeMarkedSlot(const char* slot) {
+  return slot[1] == kLeadSlot || slot[1] == kContinuationSlot;
+}
 
-  // The next records, at most `most` (1 or more) and all from one block, as
-  // `count` records from the returned address; nullptr with fileError set.
-  char* next(int64_t most, size_t& count) {
-    if (at_ == block_.size()) {
-      const auto n = static_cast<size_t>(std::min<int64_t>(left_, kBlockRecords));
-      block_.resize(n * kRecordSize);
-      files_.readBytes(handle_, block_);
-      if (files_.fileError != 0) return nullptr;
-      left_ -= static_cast<int64_t>(n);
-      at_ = 0;
-      rules_.recordsAhead(block_.data(), n);
-    }
-    char* records = block_.data() + at_;
-    count = static_cast<size_t>(
-        std::min<int64_t>(most, static_cast<int64_t>((block_.size() - at_) / kRecordSize)));
-    at_ += count * kRecordSize;
-    return records;
+// The records the new file holds so far: slots, records, and whether one is
+// a long record.
+struct Written {
+  int64_t slots = 0;
+  int64_t records = 0;
+  bool longRecord = false;
+
+  void add(std::string_view appended) {
+    forEachRecord(appended, true, [&](const char*, size_t n, size_t) {
+      slots += static_cast<int64_t>(n);
+      ++records;
+      longRecord = longRecord || n > 1;
+    });
   }
-
- private:
-  FileServices& files_;
-  int handle_;
-  int64_t left_;
-  DatabaseRewrite& rules_;
-  std::string block_;
-  size_t at_ = 0;
 };
 
 // Writes the blocks of the new database on a thread of its own, in the
@@ -238,6 +227,12 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   const int64_t length = files.fileLength(handle);
   if (length < 0) return fail(names.database);
   const int64_t stored = std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize);
+  const bool markers = header.slotMarkers();
+  ClassUpgrade upgrade;
+  if (const int error = upgrade.scan(files, handle, header, stored); error != 0) {
+    files.fileError = error;
+    return fail(names.database);
+  }
 
   files.createFile(names.work);
   if (files.fileError != 0) return fail(names.work);
@@ -254,59 +249,96 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     return written;
   };
 
-  files.seekFile(handle, kHeaderSize);
-  if (files.fileError != 0) return fail(names.database);
-  RecordReader reader(files, handle, stored, rules);
+  RecordBlocks blocks(files, handle, stored, markers);
+  std::string_view block;
+  size_t at = 0;  // bytes of the block offered
   std::array<int32_t, kClassCount> newEnd{};
-  int64_t readSoFar = 0;
-  int64_t written = 0;
+  Written written;
+  int64_t readSoFar = 0;  // slots
+  int64_t offered = 0;
   for (int k = 0; k < kClassCount; ++k) {
     rules.beginClass(k);
     // The stored grouping, made sound: ends never go back or past the file,
     // and whatever follows the last end belongs to the last class.
     const int64_t end =
         k == kClassCount - 1 ? stored : std::clamp<int64_t>(header.classEnd[k], readSoFar, stored);
+    const bool movesIn = upgrade.movesInto(k);
+    const bool movesOut = k == kClassCount - 1;
     while (readSoFar < end) {
-      size_t count = 0;
-      char* records = reader.next(end - readSoFar, count);
-      if (records == nullptr) return fail(names.database);
-      // Kept records that follow each other are appended together; the
-      // work file is written in the same blocks as one by one.
-      const char* run = records;
+      if (at == block.size()) {
+        block = blocks.next();
+        if (block.empty()) return fail(names.database);
+        at = 0;
+        rules.recordsAhead(block.data(), block.size() / kRecordSize, markers);
+      }
+      // The block's records up to the class's end. Kept records that follow
+      // each other are appended together; the work file is written in the
+      // same blocks as one by one.
+      char* const base = blocks.data();
+      const char* run = base + at;
       size_t runBytes = 0;
-      for (size_t i = 0; i < count; ++i, ++readSoFar) {
-        char* record = records + i * kRecordSize;
-        if (!rules.keepRecord(k, readSoFar, record)) {
+      while (at < block.size() && readSoFar < end) {
+        char* slot = base + at;
+        const size_t n =
+            markers ? std::min(recordSlots(slot, true), (block.size() - at) / kRecordSize) : 1;
+        readSoFar += static_cast<int64_t>(n);
+        at += n * kRecordSize;
+        const bool shortRecord = n == 1 && !(markers && isContinuationSlot(slot));
+        // Left out: what would read as slot markers, and what moves to
+        // another class.
+        bool keep = !(!markers && looksLikeMarkedSlot(slot)) &&
+                    !(movesOut && shortRecord && ClassUpgrade::moves(slot));
+        if (keep) {
+          if (movesIn && shortRecord) upgrade.offer(slot);
+          keep = rules.keepRecord(k, offered++, slot, n);
+        }
+        if (!keep) {
           pending.append(run, runBytes);
-          run = record + kRecordSize;
+          run = base + at;
           runBytes = 0;
           continue;
         }
-        runBytes += kRecordSize;
-        ++written;
+        runBytes += n * kRecordSize;
+        written.slots += static_cast<int64_t>(n);
+        ++written.records;
+        if (n > 1) written.longRecord = true;
         if (pending.size() + runBytes >= kBlockBytes) {
           pending.append(run, runBytes);
-          run = record + kRecordSize;
+          run = base + at;
           runBytes = 0;
           if (!writeOut()) return fail(names.work);
         }
       }
       pending.append(run, runBytes);
     }
+    if (upgrade.movesInto(k)) {
+      std::string moved = upgrade.leftFor(k);
+      for (size_t m = 0; m < moved.size(); m += kRecordSize) {
+        if (!rules.keepRecord(k, offered++, moved.data() + m, 1)) continue;
+        pending.append(moved, m, kRecordSize);
+        ++written.slots;
+        ++written.records;
+      }
+    }
     const size_t before = pending.size();
     rules.appendNewRecords(k, pending);
-    written += static_cast<int64_t>((pending.size() - before) / kRecordSize);
-    newEnd[k] = static_cast<int32_t>(written);
+    written.add(std::string_view(pending).substr(before));
+    newEnd[k] = static_cast<int32_t>(written.slots);
     if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
   }
   if (!writeOut() || writer->finish() != 0) return fail(names.work);
 
   DatabaseHeader final = header;
   final.classEnd = newEnd;
+  if (written.longRecord) {
+    final.formatVersion = kLongRecordsVersion;
+  } else if (header.formatVersion == kLongRecordsVersion) {
+    final.formatVersion = kNewFormatVersion;
+  }
   if (!writeDatabaseHeader(files, work, final)) return fail(names.work);
   files.flushFile(work);
   if (files.fileError != 0) return fail(names.work);
-  if (!rules.approve(stored, written)) {
+  if (!rules.approve(offered, written.records)) {
     rewrite.abandon();
     return {};
   }

@@ -35,20 +35,26 @@ class DatabaseRewrite {
   virtual ~DatabaseRewrite() = default;
   // Called before the records of each class, in class order.
   virtual void beginClass(int /*classIndex*/) {}
-  // A stored record of the class (its 48 bytes, which may be changed), in
-  // file order; `recordIndex` counts from 0. False leaves it out.
-  virtual bool keepRecord(int /*classIndex*/, int64_t /*recordIndex*/, char* /*record*/) {
+  // A stored record of the class: its `slotCount` slots (a long record's run,
+  // or one), whose values (bytes 12..47 of the first slot) may be changed;
+  // in file order, records moved into the class (class_upgrade.h) after the
+  // class's own. `recordNumber` counts the records offered, from 0. False
+  // leaves it out.
+  virtual bool keepRecord(int /*classIndex*/, int64_t /*recordNumber*/, char* /*slots*/,
+                          size_t /*slotCount*/) {
     return true;
   }
-  // The next `count` stored records (48 bytes each, in file order), before
-  // the first of them is offered to keepRecord: a rule that looks each one
-  // up can fetch ahead.
-  virtual void recordsAhead(const char* /*records*/, size_t /*count*/) {}
-  // Appends the class's new records, 48 bytes each, after its kept ones.
+  // The next stored slots (`slotCount`, whole records, in file order; slot
+  // markers read when `slotMarkers`), before the first of their records is
+  // offered to keepRecord: a rule that looks each one up can fetch ahead.
+  virtual void recordsAhead(const char* /*slots*/, size_t /*slotCount*/, bool /*slotMarkers*/) {}
+  // Appends the class's new records (TransferRecord::serialize) after its
+  // kept ones.
   virtual void appendNewRecords(int /*classIndex*/, std::string& /*out*/) {}
   // Asked once the new database is complete in the work file, before it
-  // replaces the old one: of `stored` records, `written` are in the new
-  // file. False abandons the rewrite: KORVA.DAT stays, the work file goes.
+  // replaces the old one: of `stored` records (those offered), `written` are
+  // in the new file. False abandons the rewrite: KORVA.DAT stays, the work
+  // file goes.
   virtual bool approve(int64_t /*stored*/, int64_t /*written*/) { return true; }
   // Called once approved, right before the new database takes the
   // database's name, with the old one still open as `databaseHandle` (the
@@ -58,11 +64,16 @@ class DatabaseRewrite {
 
 // Writes the new database and replaces the database file with it. The work
 // file is written on a thread of its own while the stored records are read
-// and offered on this one (the rules run here). `header`
-// carries the final dates and offsets and the stored grouping (classEnd as
-// read); on success its classEnd describes the new file. `handle` is the
-// open database; it is closed and set to -1 in every case. A rewrite the
-// rules did not approve returns no failure and leaves `header` as it was.
+// and offered on this one (the rules run here). `header` carries the final
+// dates and offsets and the stored grouping (classEnd as read); on success
+// its classEnd describes the new file, and its formatVersion is 220 when the
+// new file holds a long record, else the stored one (210 for a stored 220).
+// The records of an older kvdbm's class '[' move as class_upgrade.h says;
+// a stored record whose byte 1 would read as a slot marker (a control byte
+// no log line now gives) is written as a long record, or left out when its
+// name has no class. `handle` is the open database; it is closed and set to
+// -1 in every case. A rewrite the rules did not approve returns no failure
+// and leaves `header` as it was.
 FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
                             DatabaseRewrite& rules, const DatabaseFiles& names = {});
 

@@ -58,20 +58,24 @@ size_t FileServices::readBytesAt(int handle, int64_t offset, char* data, size_t 
 }
 
 void FileServices::readBytes(int handle, std::string& buffer) {
+  buffer.resize(readInto(handle, buffer.data(), buffer.size()));
+}
+
+size_t FileServices::readInto(int handle, char* data, size_t size) {
   fileError = 0;
-  if (buffer.empty()) {
+  if (size == 0) {
     fileError = platform::kZeroLengthTransfer;
-    return;
+    return 0;
   }
   size_t got = 0;
-  while (got < buffer.size()) {
+  while (got < size) {
     size_t done = 0;
-    fileError = files_.read(handle, buffer.data() + got, buffer.size() - got, done);
+    fileError = files_.read(handle, data + got, size - got, done);
     if (fileError != 0 || done == 0) break;
     got += done;
   }
-  if (fileError == 0 && got < buffer.size()) fileError = platform::kReadPastEnd;
-  buffer.resize(got);
+  if (fileError == 0 && got < size) fileError = platform::kReadPastEnd;
+  return got;
 }
 
 void FileServices::writeBytes(int handle, const std::string& text) {
@@ -146,13 +150,15 @@ std::string FileServices::readLine(int handle, size_t bufferSize) {
   return line;
 }
 
-bool FileServices::fileExists(const std::string& spec) {
+bool FileServices::fileExists(const std::string& spec) { return !plainFileName(spec).empty(); }
+
+std::string FileServices::plainFileName(const std::string& spec) {
   std::vector<platform::DirEntry> found;
-  if (files_.list(spec, found) != 0) return false;
+  if (files_.listNames(spec, found) != 0) return std::string();
   for (const auto& entry : found) {
-    if (!entry.directory) return true;
+    if (!entry.directory) return entry.name;
   }
-  return false;
+  return std::string();
 }
 
 int64_t FileServices::fileSizeByName(const std::string& spec) {

@@ -26,6 +26,8 @@ class FileServices {
   // Fills the whole of `buffer` (callers size it first). A short read keeps
   // the bytes it got, shrinks `buffer` to them and fails with 62.
   void readBytes(int handle, std::string& buffer);
+  // The same into `size` bytes at `data`; returns how many arrived.
+  size_t readInto(int handle, char* data, size_t size);
   // Reads `size` bytes at `offset` into `data`, leaving the position
   // alone; returns how many arrived (fewer fail with 62). Safe from several
   // threads at once, each with its own FileServices (fileError is each
@@ -45,6 +47,10 @@ class FileServices {
   // True when at least one plain file matches (wildcards allowed in the
   // last part). Leaves fileError alone.
   bool fileExists(const std::string& spec);
+  // The name of the first plain file that matches, as the disk holds it
+  // (a last part not there as written is found in another case: the
+  // platform's path mapping); empty when none does. Leaves fileError alone.
+  std::string plainFileName(const std::string& spec);
   // Size of the first match; -1 with fileError 53 when nothing matches.
   int64_t fileSizeByName(const std::string& spec);
   bool isDirectory(const std::string& path);

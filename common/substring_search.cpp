@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <tuple>
 
+#include "common/file_name_case.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -38,9 +40,18 @@ constexpr size_t kBytesPerFalseCandidate = 256;
 
 using Pair = SubstringSearch::Pair;
 
+// A byte of the buffer that is the chosen byte; in a search that ignores
+// case a letter's mask makes both of its cases the small one.
+template <bool kMasked>
+inline bool inPlace(char byte, char chosen, char mask) {
+  return (kMasked ? static_cast<char>(byte | mask) : byte) == chosen;
+}
+
+template <bool kMasked>
 size_t scanBytes(const char* base, size_t from, size_t last, const Pair& pair) {
   for (size_t k = from; k <= last; ++k) {
-    if (base[k + pair.first] == pair.firstByte && base[k + pair.second] == pair.secondByte)
+    if (inPlace<kMasked>(base[k + pair.first], pair.firstByte, pair.firstMask) &&
+        inPlace<kMasked>(base[k + pair.second], pair.secondByte, pair.secondMask))
       return k;
   }
   return SubstringSearch::npos;
@@ -49,68 +60,87 @@ size_t scanBytes(const char* base, size_t from, size_t last, const Pair& pair) {
 #if defined(__x86_64__)
 
 // SSE2 is there on every x86-64 processor.
+template <bool kMasked>
 size_t scan16(const char* base, size_t from, size_t last, const Pair& pair) {
   const __m128i first = _mm_set1_epi8(pair.firstByte);
   const __m128i second = _mm_set1_epi8(pair.secondByte);
+  const __m128i firstMask = _mm_set1_epi8(pair.firstMask);
+  const __m128i secondMask = _mm_set1_epi8(pair.secondMask);
   size_t k = from;
   for (; k + 15 <= last; k += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k + pair.first));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k + pair.second));
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k + pair.first));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k + pair.second));
+    if (kMasked) {
+      a = _mm_or_si128(a, firstMask);
+      b = _mm_or_si128(b, secondMask);
+    }
     const unsigned mask = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
     if (mask != 0) return k + static_cast<size_t>(__builtin_ctz(mask));
   }
-  return k <= last ? scanBytes(base, k, last, pair) : SubstringSearch::npos;
+  return k <= last ? scanBytes<kMasked>(base, k, last, pair) : SubstringSearch::npos;
 }
 
 // The starts among the 32 from `k` on where both bytes are in place.
+template <bool kMasked>
 __attribute__((target("avx2"))) inline uint32_t pairMask32(const char* base, size_t k,
                                                            const Pair& pair) {
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + k + pair.first));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + k + pair.second));
+  __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + k + pair.first));
+  __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + k + pair.second));
+  if (kMasked) {
+    a = _mm256_or_si256(a, _mm256_set1_epi8(pair.firstMask));
+    b = _mm256_or_si256(b, _mm256_set1_epi8(pair.secondMask));
+  }
   return static_cast<uint32_t>(_mm256_movemask_epi8(
       _mm256_and_si256(_mm256_cmpeq_epi8(a, _mm256_set1_epi8(pair.firstByte)),
                        _mm256_cmpeq_epi8(b, _mm256_set1_epi8(pair.secondByte)))));
 }
 
+template <bool kMasked>
 __attribute__((target("avx2"))) size_t scan32(const char* base, size_t from, size_t last,
                                               const Pair& pair) {
   size_t k = from;
   // Two steps at a time: the loop's own cost is spread over 64 positions.
   for (; k + 63 <= last; k += 64) {
-    const uint32_t low = pairMask32(base, k, pair), high = pairMask32(base, k + 32, pair);
+    const uint32_t low = pairMask32<kMasked>(base, k, pair),
+                   high = pairMask32<kMasked>(base, k + 32, pair);
     if ((low | high) != 0) {
       return low != 0 ? k + static_cast<size_t>(__builtin_ctz(low))
                       : k + 32 + static_cast<size_t>(__builtin_ctz(high));
     }
   }
   for (; k + 31 <= last; k += 32) {
-    if (const uint32_t mask = pairMask32(base, k, pair))
+    if (const uint32_t mask = pairMask32<kMasked>(base, k, pair))
       return k + static_cast<size_t>(__builtin_ctz(mask));
   }
-  return k <= last ? scanBytes(base, k, last, pair) : SubstringSearch::npos;
+  return k <= last ? scanBytes<kMasked>(base, k, last, pair) : SubstringSearch::npos;
 }
 
 #endif
 
+template <bool kMasked>
 SubstringSearch::ScanFunction scanOf(SubstringSearch::Scan scan) {
-  if (scan == SubstringSearch::Scan::k1) return scanBytes;
+  if (scan == SubstringSearch::Scan::k1) return scanBytes<kMasked>;
 #if defined(__x86_64__)
-  if (scan == SubstringSearch::Scan::k16) return scan16;
+  if (scan == SubstringSearch::Scan::k16) return scan16<kMasked>;
   static const SubstringSearch::ScanFunction widest = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? scan32 : scan16;
+    return __builtin_cpu_supports("avx2") ? scan32<kMasked> : scan16<kMasked>;
   }();
   return widest;
 #else
-  return scanBytes;
+  return scanBytes<kMasked>;
 #endif
 }
 
+bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
 }  // namespace
 
-SubstringSearch::SubstringSearch(std::string_view text, Scan scan)
-    : text_(text), scan_(scanOf(scan)) {
+SubstringSearch::SubstringSearch(std::string_view text, Letters letters, Scan scan)
+    : text_(letters == Letters::kAnyCase ? foldedName(text) : std::string(text)),
+      anyCase_(letters == Letters::kAnyCase),
+      scan_(anyCase_ ? scanOf<true>(scan) : scanOf<false>(scan)) {
   choosePair({});
 }
 
@@ -118,7 +148,8 @@ void SubstringSearch::choosePair(std::string_view sample) const {
   static const std::array<int, 256> rank = byteRanks();
   std::array<size_t, 256> seen{};
   sample = sample.substr(0, kSampleBytes);
-  for (unsigned char ch : sample) ++seen[ch];
+  auto sampleByte = [&](size_t k) { return anyCase_ ? foldNameByte(sample[k]) : sample[k]; };
+  for (size_t k = 0; k < sample.size(); ++k) ++seen[static_cast<unsigned char>(sampleByte(k))];
   auto rarer = [&](unsigned char a, unsigned char b) {
     return seen[a] != seen[b] ? seen[a] < seen[b] : rank[a] > rank[b];
   };
@@ -135,8 +166,19 @@ void SubstringSearch::choosePair(std::string_view sample) const {
     if (at < kCandidates) rarest[at] = i;
     kept = std::min(kept + 1, kCandidates);
   }
+  // The chosen bytes as the scan compares them.
+  auto choose = [&](size_t first, size_t second) {
+    pair_.first = first;
+    pair_.second = second;
+    pair_.firstByte = text_.empty() ? '\0' : text_[first];
+    pair_.secondByte = text_.empty() ? '\0' : text_[second];
+    pair_.firstMask = anyCase_ && isLetter(pair_.firstByte) ? 0x20 : 0;
+    pair_.secondMask = anyCase_ && isLetter(pair_.secondByte) ? 0x20 : 0;
+    pair_.firstByte = static_cast<char>(pair_.firstByte | pair_.firstMask);
+    pair_.secondByte = static_cast<char>(pair_.secondByte | pair_.secondMask);
+  };
   if (text_.size() < 2) {
-    pair_ = Pair{0, 0, text_.empty() ? '\0' : text_[0], text_.empty() ? '\0' : text_[0]};
+    choose(0, 0);
     return;
   }
   // Of their pairs, the one found together least often in the sample (bytes
@@ -146,7 +188,7 @@ void SubstringSearch::choosePair(std::string_view sample) const {
   auto together = [&](size_t a, size_t b) {
     size_t n = 0;
     for (size_t k = 0; k + text_.size() <= sample.size(); ++k)
-      n += sample[k + a] == text_[a] && sample[k + b] == text_[b];
+      n += sampleByte(k + a) == text_[a] && sampleByte(k + b) == text_[b];
     return n;
   };
   struct Score {
@@ -157,6 +199,7 @@ void SubstringSearch::choosePair(std::string_view sample) const {
     }
   };
   Score best{SIZE_MAX, 0, 0, 0};
+  size_t first = 0, second = 1;
   for (size_t x = 0; x < kept; ++x) {
     for (size_t y = x + 1; y < kept; ++y) {
       const unsigned char a = text_[rarest[x]], b = text_[rarest[y]];
@@ -164,13 +207,40 @@ void SubstringSearch::choosePair(std::string_view sample) const {
                         x * kCandidates + y};
       if (score < best) {
         best = score;
-        pair_.first = std::min(rarest[x], rarest[y]);
-        pair_.second = std::max(rarest[x], rarest[y]);
+        first = std::min(rarest[x], rarest[y]);
+        second = std::max(rarest[x], rarest[y]);
       }
     }
   }
-  pair_.firstByte = text_[pair_.first];
-  pair_.secondByte = text_[pair_.second];
+  choose(first, second);
+}
+
+bool SubstringSearch::equalAt(const char* at) const {
+  if (!anyCase_) return memcmp(at, text_.data(), text_.size()) == 0;
+  for (size_t i = 0; i < text_.size(); ++i) {
+    if (foldNameByte(at[i]) != text_[i]) return false;
+  }
+  return true;
+}
+
+// memmem; a search that ignores case runs it over folded copies of the
+// buffer a block at a time, so that it costs no more than the distance to
+// the next occurrence.
+size_t SubstringSearch::linearFind(std::string_view buffer, size_t from) const {
+  const size_t length = text_.size();
+  const char* base = buffer.data();
+  if (!anyCase_) {
+    const void* found = memmem(base + from, buffer.size() - from, text_.data(), length);
+    return found == nullptr ? npos : static_cast<const char*>(found) - base;
+  }
+  constexpr size_t kBlock = 4096;
+  std::string folded;
+  for (size_t start = from; start + length <= buffer.size(); start += kBlock) {
+    folded = foldedName(buffer.substr(start, kBlock + length - 1));
+    const void* found = memmem(folded.data(), folded.size(), text_.data(), length);
+    if (found != nullptr) return start + (static_cast<const char*>(found) - folded.data());
+  }
+  return npos;
 }
 
 size_t SubstringSearch::find(std::string_view buffer, size_t from) const {
@@ -179,7 +249,7 @@ size_t SubstringSearch::find(std::string_view buffer, size_t from) const {
   if (from > size || size - from < length) return npos;
   if (length == 0) return from;
   const char* base = buffer.data();
-  if (length == 1) {
+  if (length == 1 && pair_.firstMask == 0) {
     const void* hit = memchr(base + from, text_[0], size - from);
     return hit == nullptr ? npos : static_cast<const char*>(hit) - base;
   }
@@ -194,12 +264,11 @@ size_t SubstringSearch::find(std::string_view buffer, size_t from) const {
   while (next <= last) {
     const size_t start = scan_(base, next, last, pair_);
     if (start == npos) return npos;
-    if (memcmp(base + start, text_.data(), length) == 0) return start;
+    if (equalAt(base + start)) return start;
     next = start + 1;
     if (++falseCandidates > kFalseCandidatesAllowed &&
         falseCandidates * kBytesPerFalseCandidate > next - from) {
-      const void* found = memmem(base + next, size - next, text_.data(), length);
-      return found == nullptr ? npos : static_cast<const char*>(found) - base;
+      return linearFind(buffer, next);
     }
   }
   return npos;

@@ -1,11 +1,14 @@
 #include "common/transfer_database.h"
 
+#include <algorithm>
+
+#include "common/file_name_case.h"
 #include "common/little_endian.h"
+#include "common/record_slots.h"
 
 namespace korva {
 namespace {
 
-constexpr int kNameWidth = 12;
 constexpr int kUploaderWidth = 25;
 constexpr int kLogOffsetLow = 122;
 constexpr int kReservedAt = 130;
@@ -56,20 +59,38 @@ std::string DatabaseHeader::serialize() const {
   return b;
 }
 
-TransferRecord TransferRecord::parse(const char* bytes48) {
+TransferRecord TransferRecord::parse(const char* slots, size_t slotCount, bool slotMarkers) {
   TransferRecord r;
-  r.fileName.assign(bytes48, kNameWidth);
-  r.uploaderName.assign(bytes48 + 12, kUploaderWidth);
-  r.uploadDate = readInt16(bytes48 + 37);
-  r.downloadCount = readInt32(bytes48 + 39);
-  r.lastDownloadDate = readInt16(bytes48 + 43);
-  r.spareBytes.assign(bytes48 + 45, 3);
+  std::string longName;
+  r.fileName = std::string(recordName(slots, slotCount, slotMarkers, longName));
+  r.uploaderName.assign(slots + 12, kUploaderWidth);
+  r.uploadDate = readInt16(slots + 37);
+  r.downloadCount = readInt32(slots + 39);
+  r.lastDownloadDate = readInt16(slots + 43);
+  r.spareBytes.assign(slots + 45, 3);
   return r;
 }
 
 std::string TransferRecord::serialize() const {
-  std::string b(kRecordSize, '\0');
-  b.replace(0, kNameWidth, fixedWidth(fileName, kNameWidth));
+  const int k = classOf(fileName);
+  const bool isLong = k >= 0 && !fitsShortRecord(fileName);
+  const std::string name = fileName.substr(0, kLongestName);
+  const size_t slots = isLong ? 1 + continuationSlots(name.size()) : 1;
+  std::string b(slots * kRecordSize, '\0');
+  if (isLong) {
+    b[0] = classCharacter(k);
+    b[1] = kLeadSlot;
+    b[2] = static_cast<char>(name.size());
+    for (size_t s = 1; s < slots; ++s) {
+      char* slot = b.data() + s * kRecordSize;
+      slot[0] = classCharacter(k);
+      slot[1] = kContinuationSlot;
+      const size_t from = (s - 1) * kNameBytesPerSlot;
+      name.copy(slot + 2, std::min(kNameBytesPerSlot, name.size() - from), from);
+    }
+  } else {
+    b.replace(0, kShortNameWidth, fixedWidth(fileName, kShortNameWidth));
+  }
   // No upload seen: the uploader stays zero bytes, not blanks.
   if (!uploaderName.empty())
     b.replace(12, kUploaderWidth, fixedWidth(uploaderName, kUploaderWidth));
@@ -84,7 +105,7 @@ std::string TransferRecord::serialize() const {
 
 int classOf(std::string_view fileName) {
   if (fileName.empty()) return -1;
-  const int c = static_cast<unsigned char>(fileName[0]);
+  const int c = static_cast<unsigned char>(foldNameByte(fileName[0]));
   if (c <= 32) return -1;
   if (c <= 64) return 0;
   if (c <= 90) return c - 64;

@@ -1,14 +1,33 @@
-// KORVA.DAT, the transfer database: a 144-byte header, then 48-byte records
-// grouped by the letter class of their first character.
+// KORVA.DAT, the transfer database: a 144-byte header, then 48-byte slots
+// grouped by the letter class of their names.
 //
-// Header: int16 formatVersion (210 when created; accepted when >= 200 and
-// not 9889), 28 x int32 classEnd (records in classes 0..k), 4 spare, int16
-// firstTransferDate, int16 lastTransferDate, the low 32 bits of logOffset,
-// int32 lastTransferTime, 10 reserved bytes (the fingerprint of the log
-// counted, see log_fingerprint.h; zero in older files), and at 140 the high
-// 32 bits of logOffset (zero in older files). Record: 12 fileName, 25
+// Header: int16 formatVersion (210, or 220 when the file holds a long
+// record; accepted when >= 200 and not 9889), 28 x int32 classEnd (slots in
+// classes 0..k), 4 spare, int16 firstTransferDate, int16 lastTransferDate,
+// the low 32 bits of logOffset, int32 lastTransferTime, 10 reserved bytes
+// (the fingerprint of the log counted, see log_fingerprint.h; zero in older
+// files), and at 140 the high 32 bits of logOffset (zero in older files).
+// Integers are little-endian.
+//
+// A name that fits the 12-byte field (1 to 12 bytes, no blank at either end,
+// no control byte) is one slot, a record as ever: 12 fileName, 25
 // uploaderName, int16 uploadDate, int32 downloadCount, int16
-// lastDownloadDate, 3 spare. Texts are blank-padded; integers little-endian.
+// lastDownloadDate, 3 spare; texts blank-padded, the uploader all NUL when no
+// upload is known. Any other name (13 to 255 bytes, or one that ends in a
+// blank) is a long record, a run of slots in its class: the lead slot holds
+// the class character in byte 0, 0x01 in byte 1, the name's length L in byte
+// 2 and zero bytes up to 11, then bytes 12..47 as a record's; after it come
+// ceil(L / 46) continuation slots, each the class character, 0x02, and the
+// next 46 bytes of the name (the last NUL-padded). Byte 1 is read as such a
+// marker only in a file of formatVersion 220; a reader of an older version
+// sees stubs whose names no caller can type, and finds every other name as
+// before.
+//
+// Letter classes: '@' (first byte 33..64), 'A'..'Z' (the letter in either
+// case), '[' (91 and up but the lower-case letters). The class character is
+// that letter, '@' or '['. A record keeps the name in the case the transfer
+// log first wrote it; names are matched without regard to ASCII case
+// (file_name_case.h), so one file has one record.
 #pragma once
 
 #include <array>
@@ -22,10 +41,11 @@ namespace korva {
 class FileServices;
 
 constexpr int kHeaderSize = 144;
-constexpr int kRecordSize = 48;
+constexpr int kRecordSize = 48;  // a slot
 constexpr int kClassCount = 28;
-constexpr int kDatabaseChunk = 9600;  // 200 records
+constexpr int kDatabaseChunk = 9600;  // 200 slots
 constexpr int16_t kNewFormatVersion = 210;
+constexpr int16_t kLongRecordsVersion = 220;
 
 // The files of the database directory.
 inline constexpr const char* kDatabaseFile = "KORVA.DAT";
@@ -53,17 +73,24 @@ struct DatabaseHeader {
   std::string serialize() const;
   // formatVersion 200 or more and not 9889.
   bool valid() const { return formatVersion >= 200 && formatVersion != 9889; }
+  // Whether byte 1 of a slot marks long records' slots (formatVersion 220).
+  bool slotMarkers() const { return formatVersion == kLongRecordsVersion; }
 };
 
 struct TransferRecord {
-  std::string fileName;      // 12, padded
-  std::string uploaderName;  // 25; all NUL when no upload is known
+  std::string fileName;      // the whole name, without the field's padding
+  std::string uploaderName;  // 25, padded; all NUL when no upload is known
   int16_t uploadDate = 0;
   int32_t downloadCount = 0;
   int16_t lastDownloadDate = 0;
   std::string spareBytes = std::string(3, '\0');
 
-  static TransferRecord parse(const char* bytes48);
+  // The record of `slotCount` slots at `slots` (record_slots.h tells how
+  // many a record takes; a run cut short gives the name bytes it holds).
+  static TransferRecord parse(const char* slots, size_t slotCount, bool slotMarkers);
+  // Its slots: one when the name fits the 12-byte field, else a long
+  // record's run (a name past 255 bytes is cut there). A name of no class
+  // (record_slots.h) is one slot, cut to 12, as older files hold them.
   std::string serialize() const;
 };
 
@@ -84,13 +111,15 @@ bool readDatabaseHeader(FileServices& files, int handle, DatabaseHeader& header)
 bool writeDatabaseHeader(FileServices& files, int handle, const DatabaseHeader& header);
 
 struct FoundRecord {
-  int64_t offset = 0;  // byte offset of the record in the file
+  int64_t offset = 0;  // byte offset of the record's first slot in the file
   TransferRecord record;
 };
 
 // Looks a name up the way both programs do: from the start of its letter
-// class, chunk by chunk, stopping at the first chunk that ends past the class.
-// A read error leaves files.fileError set and returns nothing.
+// class, chunk by chunk, stopping at the first chunk that ends past the
+// class; `fileName` is the whole name, matched without regard to ASCII case
+// (a long record that runs past a chunk is read on into the next). A read
+// error leaves files.fileError set and returns nothing.
 std::optional<FoundRecord> findTransferRecord(FileServices& files, int handle,
                                               const DatabaseHeader& header,
                                               const std::string& fileName);

@@ -4,9 +4,12 @@
 // Blanks and tabs before a field are skipped; there is no quoting. The user
 // name may hold one comma, so a line has exactly 7 or 8 commas.
 //
-// A line dated more than a day after the machine's date is no transfer
-// either: a host clock set wrong once must not become the newest transfer
-// and stop every later count.
+// The file name is the field's text without blanks or tabs at its ends,
+// case and length kept. A name with a control byte (below 32, or 127) or
+// longer than 255 bytes is no file's a board can hold: such a line is no
+// transfer. A line dated more than a day after the machine's date is no
+// transfer either: a host clock set wrong once must not become the newest
+// transfer and stop every later count.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +19,9 @@
 #include <string_view>
 
 #include "common/transfer_line_masks.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include "platform/clock.h"
 
 namespace korva {
@@ -27,8 +33,72 @@ int16_t latestTransferDay(const platform::DateTime& now);
 enum class LineVerdict : uint8_t {
   kTransfer,
   kNotWellFormed,  // not 7 or 8 commas, or a date that reads as no day
+  kNoFileName,     // a file name with a control byte, or past 255 bytes
   kDatedAhead,     // dated after the parser's latest day
 };
+
+// The longest file name a line may give: what Linux allows.
+constexpr size_t kLongestLogFileName = 255;
+
+// Whether the text holds a byte below 32 or the byte 127. Words that may
+// overlap cover the text, so that a name of 8 bytes or more costs no branch
+// on its length.
+inline bool hasControlByte(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto flags = [](uint64_t w) {
+    // A byte below 32, or one equal to 127 (zero once xored with 127); a
+    // borrow only follows a byte that was below already.
+    const uint64_t del = w ^ (0x7F * kOnes);
+    return (((w - 32 * kOnes) & ~w) | ((del - kOnes) & ~del)) & kHigh;
+  };
+  auto word = [&](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + at, 8);
+    return w;
+  };
+  auto half = [&](size_t at) {
+    uint32_t h;
+    std::memcpy(&h, text.data() + at, 4);
+    return static_cast<uint64_t>(h);
+  };
+  const size_t n = text.size();
+  if (n >= 8) {
+    uint64_t any = flags(word(n - 8));
+    for (size_t i = 0; i + 8 <= n; i += 8) any |= flags(word(i));
+    return any != 0;
+  }
+  if (n >= 4) return flags(half(0) | (half(n - 4) << 32)) != 0;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+  return false;
+}
+
+// A file name field (its leading blanks and tabs skipped) without the
+// blanks and tabs at its end, and whether what is left holds a control byte.
+struct FieldName {
+  size_t size;
+  bool control;
+};
+inline FieldName fieldName(std::string_view field) {
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  return {field.size(), hasControlByte(field)};
+}
+// The same for a field followed by 16 readable bytes (a text of readLines):
+// a field of up to 16 bytes that ends in no blank (every one a log holds,
+// near enough) in one compare.
+inline FieldName paddedFieldName(std::string_view field) {
+#ifdef __SSE2__
+  const size_t n = field.size();
+  if (n <= 16 && (n == 0 || (field.back() != ' ' && field.back() != '\t'))) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data()));
+    const __m128i below = _mm_set1_epi8(0x1F);
+    const auto control = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(_mm_max_epu8(v, below), below), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+    return {n, (control & ((1u << n) - 1)) != 0};
+  }
+#endif
+  return fieldName(field);
+}
 
 struct TransferLine {
   char direction = 0;  // second character of the first field, 0 if none
@@ -52,13 +122,13 @@ class TransferLineParser {
 
   // False when the line is no transfer: not well formed (not 7 or 8 commas,
   // or a date that does not read as a day from 01-01-1980 to the last day
-  // an int16 can count), or dated after the latest day. `line` is the text
-  // before its line end; the views point into it.
+  // an int16 can count), a file name no file has, or dated after the latest
+  // day. `line` is the text before its line end; the views point into it.
   bool parse(std::string_view line, TransferLine& out) {
     return read(line, out) == LineVerdict::kTransfer;
   }
-  // The same, telling why a line is no transfer. A line dated ahead has
-  // every field of `out` filled.
+  // The same, telling why a line is no transfer. A line dated ahead, or
+  // with a name no file has, has every field of `out` filled.
   LineVerdict read(std::string_view line, TransferLine& out);
 
   // Reads every line of a block of log text by the same rules, finding
@@ -77,6 +147,8 @@ class TransferLineParser {
   // The rules of a line [start, end) of `base` whose commas are known:
   // `comma` holds the offsets in `base` of its first commas, `count` how
   // many it has (more than 8 need not be held).
+  // With `padded`, 16 bytes after the line are readable.
+  template <bool padded>
   LineVerdict readFields(const char* base, size_t start, size_t end, const uint32_t* comma,
                          size_t count, TransferLine& out) {
     if (count != 7 && count != 8) return LineVerdict::kNotWellFormed;
@@ -94,12 +166,15 @@ class TransferLineParser {
     const size_t next = out.spansTwoFields ? 3 : 2;
     out.dateText = field(next);
     const std::string_view timeText = field(next + 1);
-    out.fileName = field(next + 2);
+    const std::string_view name = field(next + 2);
     if (!date_.holds(out.dateText)) convertDate(out.dateText);
     if (lastDay_ == 0) return LineVerdict::kNotWellFormed;
     out.day = static_cast<int16_t>(lastDay_);
     if (!time_.holds(timeText)) convertTime(timeText);
     out.seconds = lastSeconds_;
+    const FieldName checked = padded ? paddedFieldName(name) : fieldName(name);
+    out.fileName = name.substr(0, checked.size);
+    if (checked.size > kLongestLogFileName || checked.control) return LineVerdict::kNoFileName;
     return out.day > latestDay_ ? LineVerdict::kDatedAhead : LineVerdict::kTransfer;
   }
   void convertDate(std::string_view text);
@@ -170,7 +245,7 @@ size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
       if (ends == 0) break;
       const unsigned e = static_cast<unsigned>(__builtin_ctzll(ends));
       const size_t end = w + e;
-      onLine(readFields(base, start, end, comma, commas, line),
+      onLine(readFields<true>(base, start, end, comma, commas, line),
              static_cast<const TransferLine&>(line), std::string_view(base + start, end - start));
       start = end + (base[end] == '\r' ? 2 : 1);
       commas = 0;

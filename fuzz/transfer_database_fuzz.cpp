@@ -1,18 +1,21 @@
 // KORVA.DAT as another program or a damaged disk may leave it: any length,
-// class ends out of range or out of order, records in any order. The input
-// is a name to look up, then the file.
+// class ends out of range or out of order, records in any order, broken
+// runs of long records. The input is a name to look up, then the file.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "common/file_name_case.h"
 #include "common/file_services.h"
+#include "common/record_slots.h"
 #include "common/transfer_database.h"
 #include "fuzz_input.h"
 #include "support/memory_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korva::fuzz::FuzzInput in(data, size);
-  const std::string name = in.text(14);
+  const std::string name = in.text();
   const std::string database = in.rest();
   korva::test::MemoryFiles disk;
   disk.addFile("C:\\KORVA\\KORVA.DAT", database);
@@ -33,10 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (at < korva::kHeaderSize || (at - korva::kHeaderSize) % korva::kRecordSize != 0 ||
           at + korva::kRecordSize > static_cast<int64_t>(database.size()))
         __builtin_trap();
-      std::string key = name;
-      key.resize(12, ' ');
-      if (database.compare(at, 12, key) != 0) __builtin_trap();
-      if (found->record.serialize() != database.substr(at, korva::kRecordSize)) __builtin_trap();
+      // The record found is the name's, read from the slots where it stands.
+      if (!korva::sameFileName(found->record.fileName, name)) __builtin_trap();
+      const bool markers = header.slotMarkers();
+      const size_t slots =
+          std::min(korva::recordSlots(database.data() + at, markers),
+                   (database.size() - static_cast<size_t>(at)) / korva::kRecordSize);
+      const korva::TransferRecord stored =
+          korva::TransferRecord::parse(database.data() + at, slots, markers);
+      if (stored.fileName != found->record.fileName ||
+          stored.downloadCount != found->record.downloadCount ||
+          stored.uploaderName != found->record.uploaderName)
+        __builtin_trap();
     }
   }
   files.closeFile(handle);

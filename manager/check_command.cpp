@@ -27,6 +27,13 @@ void runCheck(Manager& m, std::ostream& out) {
   if (summary.readFailed)
     endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
   const std::string counted = "KORVA.DAT: " + intToText(summary.records) + " records, ";
+  // Not damage: what the next rewrite does by itself.
+  if (summary.toUpgrade > 0) {
+    out << "to be upgraded: " << summary.toUpgrade
+        << (summary.toUpgrade == 1 ? " name that begins" : " names that begin")
+        << " with a lower-case letter in class '[', as an older kvdbm filed them; the next "
+           "/UPDATE or /PURGE moves them into their letter classes\n";
+  }
   if (summary.problems == 0) {
     out << counted << "no problems found\n";
     out.flush();

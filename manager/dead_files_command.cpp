@@ -8,6 +8,7 @@
 #include "common/host_own_names.h"
 #include "common/program_exit.h"
 #include "common/record_blocks.h"
+#include "common/record_slots.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "manager/board_locations.h"
@@ -87,10 +88,6 @@ class BoardFiles : public LocationVisitor {
   int status_ = kExitDone;
 };
 
-std::string trimmedUpper(const char* field, size_t width) {
-  return upperCase(trim(std::string(field, width)));
-}
-
 }  // namespace
 
 void runDeadFiles(Manager& m, std::ostream& out, int32_t days) {
@@ -103,16 +100,19 @@ void runDeadFiles(Manager& m, std::ostream& out, int32_t days) {
   for (size_t i = 0; i < files.size(); ++i) byName[upperCase(files[i].name)].push_back(i);
   DatabaseHeader header;
   const int handle = openDatabaseToRead(m, header, true);
-  RecordBlocks blocks(m.files, handle, (m.files.fileLength(handle) - kHeaderSize) / kRecordSize);
+  const bool markers = header.slotMarkers();
+  RecordBlocks blocks(m.files, handle, (m.files.fileLength(handle) - kHeaderSize) / kRecordSize,
+                      markers);
   for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
-    for (size_t at = 0; at < block.size(); at += kRecordSize) {
-      const TransferRecord r = TransferRecord::parse(block.data() + at);
-      const auto it = byName.find(trimmedUpper(block.data() + at, 12));
-      if (it == byName.end()) continue;
+    forEachRecord(block, markers, [&](const char* slots, size_t n, size_t) {
+      if (markers && isContinuationSlot(slots)) return;
+      const TransferRecord r = TransferRecord::parse(slots, n, markers);
+      const auto it = byName.find(upperCase(trimLeft(r.fileName)));
+      if (it == byName.end()) return;
       for (size_t i : it->second)
         files[i].lastActivity =
             std::max(files[i].lastActivity, lastActivity(r.uploadDate, r.lastDownloadDate));
-    }
+    });
   }
   const int readError = blocks.failed() ? m.files.fileError : 0;
   m.files.closeFile(handle);

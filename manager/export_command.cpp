@@ -49,12 +49,13 @@ struct MadeBlock {
 
 class ExportRun {
  public:
-  ExportRun(Manager& m, std::ostream& out, int handle, int64_t records, const ExportFormat& format,
-            size_t threads)
+  ExportRun(Manager& m, std::ostream& out, int handle, int64_t records, bool slotMarkers,
+            const ExportFormat& format, size_t threads)
       : m_(m),
         out_(out),
         handle_(handle),
         records_(records),
+        slotMarkers_(slotMarkers),
         format_(format),
         made_(kBlocksPerThread * threads) {}
 
@@ -94,17 +95,20 @@ class ExportRun {
     }
   }
 
-  // Reads block b and turns it into text.
+  // Reads the records that begin in block b and turns them into text.
   void make(FileServices& files, ExportFieldReader& reader, std::string& records, MadeBlock& block,
             int64_t b) const {
     const int64_t first = b * kExportBlock;
-    const auto size = static_cast<size_t>(std::min(kExportBlock, records_ - first) * kRecordSize);
-    records.resize(size + kTextSlack);
-    files.readBytesAt(handle_, kHeaderSize + first * kRecordSize, records.data(), size);
-    block.readError = files.fileError;
+    int64_t start = first;
+    block.readError =
+        readRecordsBeginningIn(files, handle_, slotMarkers_, first,
+                               std::min(records_, first + kExportBlock), records_, records, &start);
     block.text.length = 0;
-    if (block.readError == 0)
-      appendRecords(format_, reader, std::string_view(records.data(), size), b == 0, block.text);
+    if (block.readError != 0) return;
+    const size_t size = records.size();
+    records.resize(size + kTextSlack);
+    appendRecords(format_, reader, std::string_view(records.data(), size), slotMarkers_, b == 0,
+                  block.text);
   }
 
   // Hands the blocks that are made, in order, to the output, unless another
@@ -148,7 +152,8 @@ class ExportRun {
   Manager& m_;
   std::ostream& out_;
   int handle_;
-  int64_t records_;
+  int64_t records_;  // slots
+  bool slotMarkers_;
   const ExportFormat& format_;
   std::vector<MadeBlock> made_;  // block b in made_[b % size]
   std::mutex mutex_;
@@ -176,7 +181,7 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   // As many threads as processors the run may use (its affinity mask).
   const auto threads = static_cast<size_t>(
       std::clamp(m.platform.system.usableProcessors(), 1, static_cast<int>(kMostThreads)));
-  ExportRun run(m, out, handle, records, format, threads);
+  ExportRun run(m, out, handle, records, header.slotMarkers(), format, threads);
   std::vector<std::thread> workers;
   for (size_t t = 0; t < threads && static_cast<int64_t>(t) < run.count(); ++t) {
     try {

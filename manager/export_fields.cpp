@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "common/record_slots.h"
 #include "platform/link_utf8.h"
 
 namespace korva::manager {
@@ -88,10 +89,23 @@ void ExportFieldReader::apart(std::string& buffer, ExportText& t) {
   t.text = std::string_view(buffer.data(), size);
 }
 
-void ExportFieldReader::read(const char* record, ExportFields& f) {
+void ExportFieldReader::read(const char* slots, size_t slotCount, bool slotMarkers,
+                             ExportFields& f) {
   TextMasks m;
-  masks_(record, 1, &m);
-  if (readPlain(record, m, f)) return;
+  masks_(slots, 1, &m);
+  const bool plain = readPlain(slots, m, f);
+  if (slotMarkers && isLeadSlot(slots)) {
+    // A long record: its whole name, from the slots after the first, which
+    // holds the rest as a record of one slot does.
+    const size_t size = recordName(slots, slotCount, true, longName_).size();
+    longName_.append(kTextSlack, '\0');  // what a writer may read past it
+    std::string_view name(longName_.data(), size);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.remove_suffix(1);
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\0')) name.remove_prefix(1);
+    f.name.text = name;
+  } else if (plain) {
+    return;
+  }
   apart(name_, f.name);
   apart(uploader_, f.uploader);
 }

@@ -47,9 +47,9 @@ struct DayText {
 class ExportFieldReader {
  public:
   explicit ExportFieldReader(MaskWidth width = MaskWidth::kWidest);
-  // The record at `record`, which kTextSlack readable bytes follow, into
-  // `f`.
-  void read(const char* record, ExportFields& f);
+  // The record of `slotCount` slots at `slots` (slot markers read when
+  // `slotMarkers`), which kTextSlack readable bytes follow, into `f`.
+  void read(const char* slots, size_t slotCount, bool slotMarkers, ExportFields& f);
   // Whether the records' text may be made by the loops for processors with
   // AVX2 and BMI2 (KORVA_WIDE_LOOP): the processor has them and the width
   // allows 32 bytes.
@@ -58,10 +58,11 @@ class ExportFieldReader {
   void masks(const char* records, size_t count, TextMasks* out) const {
     masks_(records, count, out);
   }
-  // read() for a record whose texts hold no byte that a format treats apart
-  // (by its masks `m`) and whose dates lie from 1980 on: most records.
-  // False, `f` unfinished, for any other. It calls nothing and keeps
-  // nothing, so that the fields stay in registers.
+  // read() for a record of one slot whose texts hold no byte that a format
+  // treats apart (by its masks `m`) and whose dates lie from 1980 on: most
+  // records. False, `f` unfinished, for any other, the first slot of a long
+  // record included (its marker is a control byte). It calls nothing and
+  // keeps nothing, so that the fields stay in registers.
   static bool readPlain(const char* record, const TextMasks& m, ExportFields& f);
 
   // "YYYY-MM-DD" of a day number.
@@ -89,7 +90,7 @@ class ExportFieldReader {
   MaskFunction masks_;
   bool wideLoop_;
   const DayText* days_;
-  std::string name_, uploader_;
+  std::string name_, uploader_, longName_;
 };
 
 inline uint64_t ExportFieldReader::field(const char* record, unsigned at, unsigned width,

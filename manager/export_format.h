@@ -11,6 +11,7 @@
 // NULs and turned from CP437 into UTF-8, an empty uploader is null.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -18,17 +19,21 @@
 #include <string>
 #include <string_view>
 
+#include "common/record_slots.h"
 #include "common/transfer_database.h"
 #include "manager/export_fields.h"
 
 namespace korva::manager {
 
-// The most text one record makes in either format: a name of 12 bytes and
+// The most text one record makes in either format: a name of 255 bytes and
 // an uploader of 25, each byte 6 bytes at most once turned into UTF-8 and
 // escaped (a control character as \u00XX), three dates, a count and the
 // punctuation fit with room to spare, the moves of a fixed size that write
 // past a text's end too.
-inline constexpr size_t kMostRecordText = 512;
+inline constexpr size_t kMostRecordText = 2048;
+// The same for a record of one slot, a name of 12 bytes at most: every
+// record of a file without long records.
+inline constexpr size_t kMostSlotText = 512;
 
 // The text of a block of records: its first `length` bytes of `bytes`,
 // which is kept longer, room to write into.
@@ -105,12 +110,13 @@ inline char* putCount(char* at, int32_t count) {
 // The most records an ExportFormat's writeRecords is given at once.
 inline constexpr size_t kRecordsAtOnce = 64;
 
-// Writes the text of the `count` records (kRecordsAtOnce at most) at
-// `records` (48 bytes each, kTextSlack readable bytes after them) at `at`,
-// which has room for kMostRecordText bytes a record, and returns where it
-// ends.
+// Writes the text of the records of the `count` slots (kRecordsAtOnce at
+// most, whole records but for a last one the file cuts short; slot markers
+// read when `slotMarkers`) at `records` (kTextSlack readable bytes after
+// them) at `at`, which has room for kMostRecordText bytes a slot
+// (kMostSlotText without slot markers), and returns where it ends.
 using RecordsWriter = char* (*)(ExportFieldReader& reader, const char* records, size_t count,
-                                char* at);
+                                bool slotMarkers, char* at);
 
 struct ExportFormat {
   // Everything before the first record.
@@ -126,25 +132,32 @@ struct ExportFormat {
 extern const ExportFormat kJsonExport;
 extern const ExportFormat kCsvExport;
 
-// Appends the text of `records` (48 bytes each, kTextSlack readable bytes
-// after them) in `format` to `out`; `first` when they start the list.
+// Appends the text of `records` (whole records' slots, kTextSlack readable
+// bytes after them; slot markers read when `slotMarkers`) in `format` to
+// `out`; `first` when they start the list.
 void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::string_view records,
-                   bool first, BlockText& out);
+                   bool slotMarkers, bool first, BlockText& out);
 
 // The loop of a format's writeRecords: F::putRecord<true> writes a record
-// that ExportFieldReader::readPlain read (most), F::putAnyRecord any other.
+// that ExportFieldReader::readPlain read (most), F::putAnyRecord any other,
+// a long one with all its slots.
 template <class F>
 [[gnu::always_inline]] inline char* writeEachRecord(ExportFieldReader& reader, const char* records,
-                                                    size_t count, char* at) {
+                                                    size_t count, bool slotMarkers, char* at) {
   TextMasks masks[kRecordsAtOnce];
   reader.masks(records, count, masks);
   const DayText* const days = reader.days();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count;) {
     const char* record = records + i * kRecordSize;
     ExportFields f;
-    at = ExportFieldReader::readPlain(record, masks[i], f)
-             ? F::template putRecord<true>(f, days, at)
-             : F::putAnyRecord(reader, record, at);
+    if (ExportFieldReader::readPlain(record, masks[i], f)) {
+      at = F::template putRecord<true>(f, days, at);
+      ++i;
+      continue;
+    }
+    const size_t slots = std::min(recordSlots(record, slotMarkers), count - i);
+    at = F::putAnyRecord(reader, record, slots, slotMarkers, at);
+    i += slots;
   }
   return at;
 }

@@ -99,24 +99,26 @@ struct Json {
 
   // A record with a byte treated apart, out of the way of the others.
   [[gnu::noinline]] static char* putAnyRecord(ExportFieldReader& reader, const char* record,
-                                              char* at) {
+                                              size_t slots, bool slotMarkers, char* at) {
     ExportFields f;
-    reader.read(record, f);
+    reader.read(record, slots, slotMarkers, f);
     return putRecord<false>(f, reader.days(), at);
   }
 };
 
-char* writeAny(ExportFieldReader& reader, const char* records, size_t count, char* at) {
-  return writeEachRecord<Json>(reader, records, count, at);
+char* writeAny(ExportFieldReader& reader, const char* records, size_t count, bool slotMarkers,
+               char* at) {
+  return writeEachRecord<Json>(reader, records, count, slotMarkers, at);
 }
 
 KORVA_WIDE_LOOP char* writeWide(ExportFieldReader& reader, const char* records, size_t count,
-                                char* at) {
-  return writeEachRecord<Json>(reader, records, count, at);
+                                bool slotMarkers, char* at) {
+  return writeEachRecord<Json>(reader, records, count, slotMarkers, at);
 }
 
-char* writeRecords(ExportFieldReader& reader, const char* records, size_t count, char* at) {
-  return (reader.wideLoop() ? writeWide : writeAny)(reader, records, count, at);
+char* writeRecords(ExportFieldReader& reader, const char* records, size_t count, bool slotMarkers,
+                   char* at) {
+  return (reader.wideLoop() ? writeWide : writeAny)(reader, records, count, slotMarkers, at);
 }
 
 }  // namespace

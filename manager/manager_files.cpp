@@ -10,17 +10,17 @@ namespace {
 
 using platform::DirEntry;
 
-// The plain files of a listing under names DOS could show; longer native
-// names cannot be any record's name.
-std::vector<std::string> dosNames(FileServices& files, const std::string& spec) {
+// The plain files of a listing, upper-cased, a name of 12 bytes or fewer
+// blank-padded to 12 as DOS shows it.
+std::vector<std::string> plainFileNames(FileServices& files, const std::string& spec) {
   std::vector<DirEntry> found;
   files.fileError = files.files().listNames(spec, found);
   std::vector<std::string> names;
   if (files.fileError == platform::kFileNotFound) files.fileError = 0;
   for (const DirEntry& e : found) {
-    if (e.directory || e.name.size() > 12) continue;
+    if (e.directory) continue;
     std::string name = upperCase(e.name);
-    name.resize(12, ' ');
+    if (name.size() < 12) name.resize(12, ' ');
     names.push_back(name);
   }
   return names;
@@ -64,12 +64,12 @@ CopyResult copyFile(FileServices& files, const std::string& source, const std::s
 }
 
 int64_t countFiles(FileServices& files, const std::string& spec) {
-  return static_cast<int64_t>(dosNames(files, spec).size());
+  return static_cast<int64_t>(plainFileNames(files, spec).size());
 }
 
 int64_t listFileNames(FileServices& files, const std::string& spec, std::vector<std::string>& table,
                       size_t firstIndex) {
-  const std::vector<std::string> names = dosNames(files, spec);
+  const std::vector<std::string> names = plainFileNames(files, spec);
   if (table.size() < firstIndex + names.size()) table.resize(firstIndex + names.size());
   for (size_t i = 0; i < names.size(); ++i) table[firstIndex + i] = names[i];
   return static_cast<int64_t>(names.size());

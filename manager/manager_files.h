@@ -33,8 +33,9 @@ CopyResult copyOpenFile(FileServices& files, int sourceHandle, const std::string
 // not count.
 int64_t countFiles(FileServices& files, const std::string& spec);
 // Stores the names of the plain files matching `spec`, upper-cased as DOS
-// shows them and blank-padded to 12, into `table` from `firstIndex` on (the
-// table grows when needed). Returns how many were stored.
+// shows them and blank-padded to 12 (a longer name whole), into `table` from
+// `firstIndex` on (the table grows when needed). Returns how many were
+// stored.
 int64_t listFileNames(FileServices& files, const std::string& spec, std::vector<std::string>& table,
                       size_t firstIndex);
 // Free bytes of `drive` ("" = the current one); -1 with fileError on failure.

@@ -12,13 +12,16 @@ bool NameSet::keyOf(std::string_view text, char* key12) {
 size_t NameSet::slotOf(const char* key12) const {
   size_t mask = table_.size() - 1;
   size_t i = hashName12(key12) & mask;
-  while (table_[i].used && std::memcmp(table_[i].bytes, key12, 12) != 0) i = (i + 1) & mask;
+  while (table_[i].used && !sameName12(table_[i].bytes, key12)) i = (i + 1) & mask;
   return i;
 }
 
-void NameSet::add(std::string_view text) {
+void NameSet::add(std::string_view name) {
   char key[12];
-  if (!keyOf(text, key)) return;
+  if (!keyOf(name, key)) {
+    long_.insert(foldedName(name));
+    return;
+  }
   size_t i = slotOf(key);
   if (table_[i].used) return;
   std::memcpy(table_[i].bytes, key, 12);
@@ -30,14 +33,15 @@ void NameSet::add(std::string_view text) {
     if (k.used) table_[slotOf(k.bytes)] = k;
 }
 
-void NameSet::prefetch(std::string_view text) const {
+void NameSet::prefetch(std::string_view name) const {
   char key[12];
-  if (keyOf(text, key)) __builtin_prefetch(&table_[hashName12(key) & (table_.size() - 1)]);
+  if (keyOf(name, key)) __builtin_prefetch(&table_[hashName12(key) & (table_.size() - 1)]);
 }
 
-bool NameSet::contains(std::string_view text) const {
+bool NameSet::contains(std::string_view name) const {
   char key[12];
-  return keyOf(text, key) && table_[slotOf(key)].used;
+  if (!keyOf(name, key)) return !long_.empty() && long_.count(foldedName(name)) != 0;
+  return table_[slotOf(key)].used;
 }
 
 }  // namespace korva::manager

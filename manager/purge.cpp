@@ -10,6 +10,8 @@
 #include "common/host_own_names.h"
 #include "common/little_endian.h"
 #include "common/program_exit.h"
+#include "common/record_blocks.h"
+#include "common/record_slots.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "manager/backup.h"
@@ -141,6 +143,7 @@ class PurgeRewrite : public DatabaseRewrite {
       : m_(m), found_(found), records_(records), limitPercent_(limitPercent) {}
 
   bool approve(int64_t stored, int64_t written) override {
+    stored_ = stored;
     dropped_ = stored - written;
     stopped_ = limitPercent_ < 100 && dropped_ * 100 > limitPercent_ * stored;
     return !stopped_;
@@ -150,29 +153,44 @@ class PurgeRewrite : public DatabaseRewrite {
   }
   bool stopped() const { return stopped_; }
   int64_t dropped() const { return dropped_; }
+  int64_t stored() const { return stored_; }
 
   // Each block of records is looked up at once, the names a few records
   // ahead being fetched while one is looked up.
-  void recordsAhead(const char* records, size_t count) override {
+  void recordsAhead(const char* slots, size_t count, bool slotMarkers) override {
     constexpr size_t kAhead = 16;
+    aheadBase_ = slots;
     foundInBlock_.assign(count, false);
-    next_ = 0;
-    for (size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count)
-        found_.prefetch(std::string_view(records + (i + kAhead) * kRecordSize, 12));
-      const char* record = records + i * kRecordSize;
-      foundInBlock_[i] = found_.contains(std::string_view(record, 12));
+    if (!slotMarkers) {
+      for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+          found_.prefetch(std::string_view(slots + (i + kAhead) * kRecordSize, 12));
+        foundInBlock_[i] = found_.contains(std::string_view(slots + i * kRecordSize, 12));
+      }
+      return;
     }
+    forEachRecord(std::string_view(slots, count * kRecordSize), true,
+                  [&](const char* record, size_t n, size_t i) {
+                    foundInBlock_[i] = isFound(record, n, true);
+                  });
   }
 
-  bool keepRecord(int, int64_t recordIndex, char* record) override {
-    const std::string_view name(record, 12);
-    bool keep = static_cast<unsigned char>(record[0]) > 32 && foundInBlock_[next_++];
+  bool keepRecord(int, int64_t recordNumber, char* slots, size_t slotCount) override {
+    const auto at = static_cast<size_t>(slots - aheadBase_) / kRecordSize;
+    // A record moved into its class (class_upgrade.h) is not in the block.
+    const bool inBlock = slots >= aheadBase_ && at < foundInBlock_.size();
+    const bool keep = static_cast<unsigned char>(slots[0]) > 32 &&
+                      (inBlock ? foundInBlock_[at] : isFound(slots, slotCount, false));
     kept_ += keep ? 1 : 0;
-    const int64_t done = recordIndex + 1;
+    const int64_t done = recordNumber + 1;
     if (done % kShownEvery == 0 || done == records_) {
       showNumber(m_, done, 18, 22);
-      writeAt(m_, std::string(name) + std::string(12, ' '), 20, 22, m_.palette.value);
+      std::string shown;
+      writeAt(m_,
+              (std::string(recordName(slots, slotCount, inBlock && slotCount > 1, shown)) +
+               std::string(12, ' '))
+                  .substr(0, 44),
+              20, 22, m_.palette.value);
       showNumber(m_, kept_, 22, 22);
     }
     return keep;
@@ -185,11 +203,35 @@ class PurgeRewrite : public DatabaseRewrite {
   int64_t records_;
   int limitPercent_;
   bool stopped_ = false;
+  int64_t stored_ = 0;
   int64_t dropped_ = 0;
   int64_t kept_ = 0;
-  std::vector<bool> foundInBlock_;
-  size_t next_ = 0;
+  // Whether the record's file is on the board.
+  bool isFound(const char* slots, size_t slotCount, bool slotMarkers) {
+    return found_.contains(recordName(slots, slotCount, slotMarkers, name_));
+  }
+
+  std::vector<bool> foundInBlock_;  // by the slot a record begins at
+  const char* aheadBase_ = nullptr;
+  std::string name_;
 };
+
+// The records of the open database: its slots, less the continuation slots
+// of long records, which only a file with slot markers has.
+int64_t countRecords(Manager& m, int handle, const DatabaseHeader& header) {
+  const int64_t slots = m.files.fileLength(handle) / kRecordSize - 3;
+  if (!header.slotMarkers()) return slots;
+  int64_t records = 0;
+  RecordBlocks blocks(m.files, handle, slots, true);
+  for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next())
+    forEachRecord(block, true, [&](const char*, size_t, size_t) { ++records; });
+  if (blocks.failed()) {
+    const int code = m.files.fileError;
+    m.files.closeFile(handle);
+    exitWithFileError(m, code, kDatabaseFile);
+  }
+  return records;
+}
 
 // The share of the records a purge may drop without /FORCE: half, unless
 // KORVA_PURGE_LIMIT gives a percentage from 0 to 100 (100: no limit).
@@ -237,8 +279,7 @@ void runPurge(Manager& m) {
 
   int dat = openDatabase(m);
   DatabaseHeader header = readCheckedHeader(m, dat);
-  length = files.fileLength(dat);
-  int64_t records = length / kRecordSize - 3;
+  int64_t records = countRecords(m, dat, header);
   writeAt(m, "Locating files to include in KORVA.DAT", 16, 5, label);
   writeAt(m, "Files Processed:             (" + intToText(records) + " files in KORVA.DAT)", 18, 5,
           label);
@@ -249,7 +290,7 @@ void runPurge(Manager& m) {
   PurgeRewrite rules(m, found, records, limit);
   if (FileFailure f = rewriteDatabase(files, dat, header, rules); f.failed())
     exitWithFileError(m, f);
-  if (rules.stopped()) safetyStop(m, rules.dropped(), records, limit);
+  if (rules.stopped()) safetyStop(m, rules.dropped(), rules.stored(), limit);
   mark(m, {18, 20, 22}, false);
   writeAt(m, "(" + intToText(rules.dropped()) + " dropped)", 22, 36, m.palette.label);
   if (m.switches.event) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/file_name_case.h"
 #include "common/text_ops.h"
 
 namespace korva::manager {
@@ -29,20 +30,14 @@ int FoundNames::addIndexFile(PathIndexFile& index) {
   return 0;
 }
 
-bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* key, bool& hasKey) {
+bool FoundNames::keysOf(std::string_view name, std::string& upper, char* key, bool& hasKey) {
   size_t start = 0, end = name.size();
   auto pad = [](char c) { return c == ' ' || c == '\0'; };
   while (start < end && pad(name[start])) ++start;
   while (end > start && pad(name[end - 1])) --end;
   name = name.substr(start, end - start);
-  // Names and keys are at most 12 bytes: a longer name is in neither set.
-  if (name.size() > 12) return false;
-  size = name.size();
-  for (size_t i = 0; i < size; ++i) {
-    char c = name[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  const std::string_view text(upper, size);
+  upper = foldedName(name);
+  const std::string_view text(upper);
   const size_t dot = text.find('.');
   const std::string_view base = text.substr(0, dot);
   const std::string_view ext =
@@ -54,24 +49,24 @@ bool FoundNames::keysOf(std::string_view name, char* upper, size_t& size, char* 
     if (!base.empty()) std::memcpy(key, base.data(), base.size());
     if (!ext.empty()) std::memcpy(key + 8, ext.data(), ext.size());
   }
-  return true;
+  return !upper.empty();
 }
 
 bool FoundNames::contains(std::string_view name) const {
-  char upper[12], key[11];
-  size_t size = 0;
+  char key[11];
+  std::string& upper = upper_;
   bool hasKey = false;
-  if (!keysOf(name, upper, size, key, hasKey)) return false;
-  if (names_.contains(std::string_view(upper, size))) return true;
+  if (!keysOf(name, upper, key, hasKey)) return false;
+  if (names_.contains(upper)) return true;
   return hasKey && indexKeys_.contains(std::string_view(key, 11));
 }
 
 void FoundNames::prefetch(std::string_view name) const {
-  char upper[12], key[11];
-  size_t size = 0;
+  char key[11];
+  std::string& upper = upper_;
   bool hasKey = false;
-  if (!keysOf(name, upper, size, key, hasKey)) return;
-  names_.prefetch(std::string_view(upper, size));
+  if (!keysOf(name, upper, key, hasKey)) return;
+  names_.prefetch(upper);
   if (hasKey) indexKeys_.prefetch(std::string_view(key, 11));
 }
 

@@ -19,19 +19,21 @@ class FoundNames {
   // read that failed. An entry count beyond the file's end stops at the
   // end, which is no failure.
   int addIndexFile(PathIndexFile& index);
-  // Whether a name (blank- or NUL-padded as a record stores it) is among
-  // them, by name or by its 8 + 3 key.
+  // Whether a name (of any length, or blank- or NUL-padded as a short
+  // record stores it) is among them, by name or by its 8 + 3 key, without
+  // regard to case.
   bool contains(std::string_view name) const;
   // Starts fetching what a later contains(name) reads.
   void prefetch(std::string_view name) const;
 
  private:
-  // The upper-cased trimmed name (`upper`, its length) and, when it has one,
-  // its 8 + 3 key; false when the name is too long to be in either set.
-  static bool keysOf(std::string_view name, char* upper, size_t& size, char* key, bool& hasKey);
+  // The upper-cased trimmed name and, when it has one, its 8 + 3 key; false
+  // when the name is empty.
+  static bool keysOf(std::string_view name, std::string& upper, char* key, bool& hasKey);
 
-  NameSet names_;      // upper-cased "NAME.EXT"
-  NameSet indexKeys_;  // 8 + 3 keys
+  NameSet names_;              // upper-cased names as the directories hold them
+  NameSet indexKeys_;          // 8 + 3 keys
+  mutable std::string upper_;  // a name looked up
 };
 
 }  // namespace korva::manager

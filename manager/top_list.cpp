@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/file_replacement.h"
 #include "common/record_blocks.h"
+#include "common/record_slots.h"
 #include "common/text_lines.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
@@ -108,7 +109,9 @@ void runTop(Manager& m) {
   int dat = openDatabase(m, platform::kRead);
   const DatabaseHeader header = readHeaderForOwnCheck(m, dat);  // refuses an empty or old file
   int64_t length = files.fileLength(dat);
-  int64_t records = length / kRecordSize - 3;
+  const int64_t slots = length / kRecordSize - 3;
+  const bool markers = header.slotMarkers();
+  int64_t records = 0;
 
   // One pass over the records, before the question: it tests the grouping
   // as it goes (a damaged database is refused before anything is asked or
@@ -116,19 +119,20 @@ void runTop(Manager& m) {
   // then empties the places below it. The records are read in runs on as
   // many threads as the run may use, each ranking its own; the tables are
   // merged in file order, which gives the table one pass in file order gives.
-  const GroupingCheck grouping(header, records);
+  const GroupingCheck grouping(header, slots);
   const int workers = groupingCheckWorkers(m);
   std::vector<TopTable> tables(static_cast<size_t>(workers));
   std::vector<char> faulty(tables.size(), 0);  // not vector<bool>: each run writes its own
+  std::vector<int64_t> counted(tables.size(), 0);
   std::vector<int> readErrors;
   const size_t runs = readRecordRuns(
-      files, dat, records, workers,
+      files, dat, slots, markers, workers,
       [&](size_t run, std::string_view chunk, int64_t first) {
         if (grouping.check(chunk, first)) {
           faulty[run] = 1;
           return false;
         }
-        tables[run].offerAll(chunk, 1, block);
+        counted[run] += tables[run].offerAll(chunk, markers, 1, block);
         return true;
       },
       readErrors);
@@ -140,6 +144,7 @@ void runTop(Manager& m) {
       exitWithFileError(m, readErrors[r], kDatabaseFile, "read");
     }
     if (r > 0) table.merge(tables[r]);
+    records += counted[r];
   }
   table.dropBelow(minimumDownloads(m));
 
@@ -151,7 +156,7 @@ void runTop(Manager& m) {
   writeAt(m, std::string(72, kRuleChar), 14, 5, label);
   if (records > 0) {
     writeAt(m, intToText(records), 8, 22, m.palette.value);
-    writeAt(m, intToText(kHeaderSize + records * kRecordSize), 10, 22, m.palette.value);
+    writeAt(m, intToText(kHeaderSize + slots * kRecordSize), 10, 22, m.palette.value);
   }
   writeAt(m, "Creating File  : TOPDL", 12, 5, label);
   writeAt(m, std::string(1, kMarker), 12, 3, m.palette.marker);

@@ -7,6 +7,7 @@
 #include "common/display_codes.h"
 #include "common/file_spec_match.h"
 #include "common/little_endian.h"
+#include "common/record_slots.h"
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 
@@ -35,7 +36,7 @@ std::string valueOf(int macro, const TopSlot& slot, const std::string& unknownUp
   bool empty = slot.downloadCount < 1;
   switch (macro) {
     case 0:
-      return printableText(slot.fileName);
+      return printableText(fixedWidth(slot.fileName, std::max<size_t>(12, slot.fileName.size())));
     case 1: {
       if (empty) return std::string(6, ' ');
       std::string n = intToText(slot.downloadCount);
@@ -56,35 +57,50 @@ std::string valueOf(int macro, const TopSlot& slot, const std::string& unknownUp
 
 }  // namespace
 
-void TopTable::offer(const char* record, int32_t minimum,
+void TopTable::offer(const char* slots, size_t slotCount, bool slotMarkers, int32_t minimum,
                      const std::vector<std::string>& blockPatterns) {
+  const char* record = slots;
   int32_t count = readInt32(record + 39);
   // Cheap tests first: most records are below the last place.
   if (count < minimum || count <= slots_.back().downloadCount) return;
-  std::string name = trim(std::string(record, 12));
+  if (slotMarkers && isContinuationSlot(slots)) return;
+  std::string longName;
+  const std::string name(recordName(slots, slotCount, slotMarkers, longName));
+  const std::string matched = trimLeft(name);
   for (const std::string& pattern : blockPatterns)
-    if (matchFileSpec(pattern, name)) return;
+    if (matchFileSpec(pattern, matched)) return;
   auto at = std::find_if(slots_.begin(), slots_.end(),
                          [count](const TopSlot& s) { return s.downloadCount < count; });
   if (at == slots_.end()) return;
   std::move_backward(at, slots_.end() - 1, slots_.end());
-  at->fileName.assign(record, 12);
+  at->fileName = name;
   at->uploaderName.assign(record + 12, 25);
   at->uploadDate = readInt16(record + 37);
   at->downloadCount = count;
   at->lastDownloadDate = readInt16(record + 43);
 }
 
-void TopTable::offerAll(std::string_view records, int32_t minimum,
-                        const std::vector<std::string>& blockPatterns) {
+int64_t TopTable::offerAll(std::string_view records, bool slotMarkers, int32_t minimum,
+                           const std::vector<std::string>& blockPatterns) {
   // A record takes a place only with a count above this: nearly none does
   // once the table is full, so the loop mostly reads counts.
   int32_t below = std::max(minimum - 1, slots_.back().downloadCount);
-  for (size_t at = 0; at + 48 <= records.size(); at += 48) {
-    if (readInt32(records.data() + at + 39) <= below) continue;
-    offer(records.data() + at, minimum, blockPatterns);
-    below = std::max(minimum - 1, slots_.back().downloadCount);
+  if (!slotMarkers) {
+    for (size_t at = 0; at + 48 <= records.size(); at += 48) {
+      if (readInt32(records.data() + at + 39) <= below) continue;
+      offer(records.data() + at, 1, false, minimum, blockPatterns);
+      below = std::max(minimum - 1, slots_.back().downloadCount);
+    }
+    return static_cast<int64_t>(records.size() / kRecordSize);
   }
+  int64_t count = 0;
+  forEachRecord(records, true, [&](const char* slots, size_t n, size_t) {
+    ++count;
+    if (readInt32(slots + 39) <= below) return;
+    offer(slots, n, true, minimum, blockPatterns);
+    below = std::max(minimum - 1, slots_.back().downloadCount);
+  });
+  return count;
 }
 
 void TopTable::merge(const TopTable& later) {

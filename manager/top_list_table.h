@@ -3,7 +3,8 @@
 //
 // Template tokens: a macro name, two digits giving a place 01..50 and one
 // closing character, replaced by a field of fixed width:
-//   @FILENAME (12 characters) file name, 12
+//   @FILENAME (12 characters) file name, 12 (a longer name whole: a name
+//             cut to the column could look like another file's)
 //   @DL       (6)  download count right-aligned in 6
 //   @WHOUP    (9)  uploader, 25
 //   @UPDT     (8)  upload date MM-DD-YY
@@ -23,7 +24,7 @@ namespace korva::manager {
 constexpr int kTopPlaces = 50;
 
 struct TopSlot {
-  std::string fileName = std::string(12, ' ');
+  std::string fileName;  // the whole name, as stored
   std::string uploaderName = std::string(25, ' ');
   int16_t uploadDate = 0;
   int32_t downloadCount = 0;
@@ -32,14 +33,17 @@ struct TopSlot {
 
 class TopTable {
  public:
-  // Offers a 48-byte record of KORVA.DAT. One with at least `minimum`
-  // downloads and a name no pattern of BLOCK.DAT matches takes the first
-  // place whose count is lower than its own, so a tie goes to the record
-  // offered first; the last place drops out.
-  void offer(const char* record, int32_t minimum, const std::vector<std::string>& blockPatterns);
-  // The same for each record of `records` (whole records) in turn.
-  void offerAll(std::string_view records, int32_t minimum,
-                const std::vector<std::string>& blockPatterns);
+  // Offers a record of KORVA.DAT (its `slotCount` slots; slot markers read
+  // when `slotMarkers`). One with at least `minimum` downloads and a name no
+  // pattern of BLOCK.DAT matches takes the first place whose count is lower
+  // than its own, so a tie goes to the record offered first; the last place
+  // drops out.
+  void offer(const char* slots, size_t slotCount, bool slotMarkers, int32_t minimum,
+             const std::vector<std::string>& blockPatterns);
+  // The same for each record of `records` (whole records) in turn; returns
+  // how many records there were.
+  int64_t offerAll(std::string_view records, bool slotMarkers, int32_t minimum,
+                   const std::vector<std::string>& blockPatterns);
   // The places of a table that was offered the records after this one's,
   // offered in their order: the table both sets of records would have made.
   void merge(const TopTable& later);

@@ -63,8 +63,10 @@ class UpdateEngine {
   // records in file order (recordsAhead before each block of them,
   // mergeStored for each) and the new records of each class (appendNew).
   void prepareWriteOut() { names_.prepareWriteOut(); }
-  void recordsAhead(const char* records, size_t count) { names_.recordsAhead(records, count); }
-  void mergeStored(char* record) { names_.mergeStored(record); }
+  void recordsAhead(const char* slots, size_t count, bool slotMarkers) {
+    names_.recordsAhead(slots, count, slotMarkers);
+  }
+  void mergeStored(char* slots, size_t slotCount) { names_.mergeStored(slots, slotCount); }
   void appendNew(int classIndex, std::string& out) { names_.appendNew(classIndex, out); }
 
   // For the screen.

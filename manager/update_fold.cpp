@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/file_name_case.h"
 #include "common/little_endian.h"
 #include "manager/name_set.h"
 #include "manager/update_log_reader.h"
@@ -78,12 +79,16 @@ void BlockFold::reset(bool gateOpen) {
   tally_ = BlockTally{};
   if (!entries_.empty()) std::fill(index_.begin(), index_.end(), 0);
   entries_.clear();
+  longNames_.clear();
   for (auto& list : byPartition_) list.clear();
 }
 
 size_t BlockFold::fold(std::string_view text, int64_t at) {
   const char* const end = text.data() + text.size();
-  lastDate_ = {};
+  // The last transfer line, whose date the tally keeps: read again at the
+  // end rather than taken from each line (a load of the parsed fields just
+  // written would wait for them on every line).
+  std::string_view lastTransfer;
   const size_t next = parser_.readLines(
       text, [&](LineVerdict verdict, const TransferLine& line, std::string_view lineText) {
         // A line that a chunk of the serial walk could cut, or a CR that does
@@ -97,17 +102,22 @@ size_t BlockFold::fold(std::string_view text, int64_t at) {
           ++tally_.datedAheadCount;
           return;
         }
-        if (verdict == LineVerdict::kTransfer) note(line, at + (lineText.data() - text.data()));
+        if (verdict != LineVerdict::kTransfer) return;
+        lastTransfer = lineText;
+        note(line, at + (lineText.data() - text.data()));
       });
   while (pendingCount_ != 0) apply(pending_[(pendingNext_ - pendingCount_--) % kPending]);
-  if (!lastDate_.empty()) tally_.lastDateText.assign(lastDate_);
+  if (!lastTransfer.empty()) {
+    TransferLine line;
+    parser_.read(lastTransfer, line);
+    tally_.lastDateText.assign(line.dateText);
+  }
   return next;
 }
 
 void BlockFold::note(const TransferLine& line, int64_t position) {
   const int64_t stamp = stampOf(line.day, line.seconds);
   if (tally_.firstDay == 0) tally_.firstDay = line.day;
-  lastDate_ = line.dateText;
   if (!gateOpen_) {
     if (stamp <= storedNewest_) return;
     gateOpen_ = tally_.gateOpened = true;
@@ -120,10 +130,19 @@ void BlockFold::note(const TransferLine& line, int64_t position) {
   // The line waits a few lines while the slot of its name is fetched, so
   // that the fetches of neighbouring lines overlap.
   Pending& p = pending_[pendingNext_ % kPending];
-  nameKey(line.fileName, p.key);
+  if (line.fileName.size() <= kShortNameWidth) {
+    nameKey(line.fileName, p.key);
+    p.longName = {};
+    p.hash = hashName12(p.key);
+  } else {
+    // The parser gives no name with a control byte, a blank at its ends or
+    // past 255 bytes: a name past 12 bytes is a long record's.
+    p.key[0] = line.fileName[0];
+    p.longName = line.fileName;
+    p.hash = foldedNameHash(line.fileName);
+  }
   // A name that belongs to no letter class is never stored.
   if (static_cast<unsigned char>(p.key[0]) <= 32) return;
-  p.hash = hashName12(p.key);
   p.position = position;
   p.day = line.day;
   p.upload = upload;
@@ -134,7 +153,7 @@ void BlockFold::note(const TransferLine& line, int64_t position) {
 }
 
 void BlockFold::apply(const Pending& p) {
-  char* r = findOrAdd(p.key, p.hash, p.position).record;
+  char* r = findOrAdd(p).record;
   if (p.upload) {
     std::memcpy(r + 12, p.uploader, 25);
     writeInt16(r + 37, p.day);
@@ -147,26 +166,35 @@ void BlockFold::apply(const Pending& p) {
   }
 }
 
-RunEntry& BlockFold::findOrAdd(const char* key, uint64_t hash, int64_t position) {
+RunEntry& BlockFold::findOrAdd(const Pending& p) {
   const size_t mask = index_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (size_t i = p.hash & mask;; i = (i + 1) & mask) {
     const uint32_t slot = index_[i];
     if (slot == 0) {
       index_[i] = static_cast<uint32_t>(entries_.size() + 1);
-      byPartition_[partitionOf(hash, partitions_)].push_back(
+      byPartition_[partitionOf(p.hash, partitions_)].push_back(
           static_cast<uint32_t>(entries_.size()));
       RunEntry& e = entries_.emplace_back();
-      std::memcpy(e.record, key, 12);
       std::memset(e.record + 12, 0, kRecordSize - 12);
-      e.firstSeen = static_cast<uint64_t>(position);
-      e.hash = hash;
+      if (p.longName.empty()) {
+        std::memcpy(e.record, p.key, 12);
+      } else {
+        e.placeLongName(p.longName, longNames_.size());
+        longNames_.append(p.longName);
+      }
+      e.firstSeen = static_cast<uint64_t>(p.position);
+      e.hash = p.hash;
       if (entries_.size() * 2 > index_.size()) {
         grow();
         return entries_.back();
       }
       return e;
     }
-    if (sameName12(entries_[slot - 1].record, key)) return entries_[slot - 1];
+    RunEntry& e = entries_[slot - 1];
+    if (e.hash != p.hash) continue;
+    if (p.longName.empty() ? !e.longName() && sameName12(e.record, p.key)
+                           : e.longName() && sameFileName(e.nameIn(longNames_), p.longName))
+      return e;
   }
 }
 

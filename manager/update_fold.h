@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/record_slots.h"
 #include "common/transfer_database.h"
 #include "common/transfer_line.h"
 
@@ -21,15 +23,41 @@ namespace korva::manager {
 
 // An entry: the 48 bytes of its KORVA.DAT record (spare byte 45 set when
 // the entry holds an upload, 46 once a stored record took it; both zero in
-// the file), where in the log the name first appeared, and its hash.
+// the file), where in the log the name first appeared, and its hash. A name
+// of the 12-byte field stands in bytes 0..11 as the log first wrote it; a
+// longer one is kept out of line, in a text its table owns: bytes 0..11 are
+// then its class character, 0x01 (a lead slot's marker, which no name from
+// the log holds), its length, a zero byte, and its offset in that text.
 struct RunEntry {
   char record[kRecordSize];
   uint64_t firstSeen;
   uint64_t hash;
 
   bool uploaded() const { return record[45] != 0; }
+  bool longName() const { return record[1] == kLeadSlot; }
+  // A long name in the text `names` of the entry's table.
+  std::string_view nameIn(const std::string& names) const {
+    uint64_t at;
+    std::memcpy(&at, record + 4, 8);
+    return std::string_view(names).substr(at, static_cast<unsigned char>(record[2]));
+  }
+  // Makes the entry's name the long name that begins at `at` of its table's
+  // text.
+  void placeLongName(std::string_view name, uint64_t at) {
+    record[0] = classCharacter(classOf(name));
+    record[1] = kLeadSlot;
+    record[2] = static_cast<char>(name.size());
+    record[3] = 0;
+    std::memcpy(record + 4, &at, 8);
+  }
 };
 static_assert(sizeof(RunEntry) == 64, "an entry is one cache line");
+
+// A name to look up: a 12-byte key, or a long name.
+struct NameProbe {
+  const char* key12 = nullptr;
+  std::string_view longName;
+};
 
 // The partition of a name's hash among `partitions`: each name has one.
 inline int partitionOf(uint64_t hash, int partitions) {
@@ -78,12 +106,17 @@ class BlockFold {
   // The entries of partition k, in order of first appearance.
   const std::vector<uint32_t>& partition(int k) const { return byPartition_[k]; }
   const RunEntry& entry(uint32_t i) const { return entries_[i]; }
+  // The name of one of its entries.
+  NameProbe nameOf(const RunEntry& e) const {
+    return e.longName() ? NameProbe{nullptr, e.nameIn(longNames_)} : NameProbe{e.record, {}};
+  }
   size_t size() const { return entries_.size(); }
 
  private:
   // A counted line waiting for its name's entry.
   struct Pending {
     char key[16];
+    std::string_view longName;  // a name past the 12-byte field, else empty
     uint64_t hash;
     int64_t position;
     int16_t day;
@@ -94,7 +127,7 @@ class BlockFold {
 
   void note(const TransferLine& line, int64_t position);
   void apply(const Pending& p);
-  RunEntry& findOrAdd(const char* key, uint64_t hash, int64_t position);
+  RunEntry& findOrAdd(const Pending& p);
   void grow();
 
   TransferLineParser parser_;
@@ -102,11 +135,11 @@ class BlockFold {
   int partitions_;
   bool gateOpen_ = true;
   BlockTally tally_;
-  std::string_view lastDate_;  // of the text in hand
   Pending pending_[kPending];
   size_t pendingNext_ = 0;   // where the next line waits
   size_t pendingCount_ = 0;  // lines waiting
   std::vector<RunEntry> entries_;
+  std::string longNames_;        // the entries' long names
   std::vector<uint32_t> index_;  // open addressing: 0 free, else 1 + entry
   std::vector<std::vector<uint32_t>> byPartition_;
 };

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "common/file_name_case.h"
 #include "common/little_endian.h"
+#include "common/record_slots.h"
 #include "manager/name_set.h"
 #include "platform/memory_advice.h"
 
@@ -15,21 +17,32 @@ namespace {
 // that their cache misses overlap.
 constexpr size_t kAhead = 8;
 
+// An entry's class: its name's first byte, or a long name's class character.
 int classOfRecord(const char* record) {
-  const int c = static_cast<unsigned char>(record[0]);
+  const int c = static_cast<unsigned char>(foldNameByte(record[0]));
   return c <= 64 ? 0 : c <= 90 ? c - 64 : 27;
 }
 
 uint64_t tagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
 
-// The filter's own hash of a name: two multiplies, cheaper than
+// The filter's own hash of a 12-byte key: two multiplies, cheaper than
 // hashName12, since every stored record is hashed for the filter and only
 // the few it lets through for the table. Its high half mixes every byte.
+// Keys alike but for case hash alike: it leaves out the bit that tells the
+// cases of a letter apart (and so a few other bytes apart, which only lets
+// a few more names through to the table's exact compare). (A long name's
+// filter hash is its table hash: those are few.)
 uint64_t filterHash(const char* name12) {
+  constexpr uint64_t kCaseBits = 0x2020202020202020ull;
   uint64_t a, b = 0;
   std::memcpy(&a, name12, 8);
   std::memcpy(&b, name12 + 8, 4);
-  return (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+  return ((a & ~kCaseBits) * 0x9E3779B97F4A7C15ull) ^ ((b & ~kCaseBits) * 0xC2B2AE3D27D4EB4Full);
+}
+
+bool sameName(const RunEntry& e, const std::string& names, const NameProbe& name) {
+  if (name.key12 != nullptr) return !e.longName() && sameName12(e.record, name.key12);
+  return e.longName() && sameFileName(e.nameIn(names), name.longName);
 }
 
 // A filter hash's word of the filter (of `words`, a power of two) and its
@@ -43,18 +56,18 @@ uint64_t filterBits(uint64_t hash) {
 
 RunNames::RunNames(int partitions) : parts_(static_cast<size_t>(partitions)) {}
 
-RunEntry* RunNames::Partition::find(const char* name, uint64_t hash) {
+RunEntry* RunNames::Partition::find(const NameProbe& name, uint64_t hash) {
   const size_t mask = index.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const uint64_t slot = index[i];
     if (slot == 0) return nullptr;
     if (tagOf(slot) != tagOf(hash)) continue;
     RunEntry& e = at((slot & 0xFFFFFFFFull) - 1);
-    if (sameName12(e.record, name)) return &e;
+    if (sameName(e, longNames, name)) return &e;
   }
 }
 
-RunEntry& RunNames::Partition::add(const RunEntry& e) {
+RunEntry& RunNames::Partition::add(const RunEntry& e, const NameProbe& name) {
   if ((count >> kPageShift) == pages.size()) {
     const size_t bytes = sizeof(RunEntry) << kPageShift;
     auto* page = static_cast<RunEntry*>(std::aligned_alloc(platform::kHugePage, bytes));
@@ -66,6 +79,10 @@ RunEntry& RunNames::Partition::add(const RunEntry& e) {
   }
   RunEntry& added = at(count);
   added = e;
+  if (name.key12 == nullptr) {
+    added.placeLongName(name.longName, longNames.size());
+    longNames.append(name.longName);
+  }
   ++count;
   const size_t mask = index.size() - 1;
   size_t i = e.hash & mask;
@@ -107,9 +124,10 @@ void RunNames::merge(int k, const BlockFold& fold) {
         __builtin_prefetch(&part.at((slot & 0xFFFFFFFFull) - 1));
     }
     const RunEntry& later = fold.entry(list[i]);
-    RunEntry* e = part.find(later.record, later.hash);
+    const NameProbe name = fold.nameOf(later);
+    RunEntry* e = part.find(name, later.hash);
     if (e == nullptr) {
-      part.add(later);
+      part.add(later, name);
     } else if (later.uploaded()) {
       // An upload in the later stretch: what it says replaces the rest.
       std::memcpy(e->record + 12, later.record + 12, kRecordSize - 12);
@@ -127,8 +145,8 @@ size_t RunNames::size() const {
   return n;
 }
 
-RunEntry* RunNames::find(const char* name12, uint64_t hash) {
-  return parts_[static_cast<size_t>(partitionOf(hash, partitions()))].find(name12, hash);
+RunEntry* RunNames::find(const NameProbe& name, uint64_t hash) {
+  return parts_[static_cast<size_t>(partitionOf(hash, partitions()))].find(name, hash);
 }
 
 bool RunNames::mayHold(uint64_t hash) const {
@@ -158,31 +176,47 @@ void RunNames::prepareWriteOut() {
   filter_.assign(words, 0);
   for (Partition& p : parts_) {
     for (size_t n = 0; n < p.count; ++n) {
-      const uint64_t hash = filterHash(p.at(n).record);
+      const RunEntry& e = p.at(n);
+      const uint64_t hash = e.longName() ? e.hash : filterHash(e.record);
       filter_[filterWord(hash, words)] |= filterBits(hash);
     }
   }
 }
 
-void RunNames::recordsAhead(const char* records, size_t count) {
+void RunNames::recordsAhead(const char* slots, size_t count, bool slotMarkers) {
   candidates_.clear();
   nextCandidate_ = 0;
-  aheadBase_ = records;
+  aheadBase_ = slots;
   aheadCount_ = count;
+  slotMarkers_ = slotMarkers;
   if (filter_.empty()) return;
-  for (size_t i = 0; i < count; ++i) {
-    const char* record = records + i * kRecordSize;
-    if (static_cast<unsigned char>(record[0]) <= 32) continue;
-    if (mayHold(filterHash(record))) candidates_.push_back({i, hashName12(record)});
+  if (!slotMarkers) {
+    for (size_t i = 0; i < count; ++i) {
+      const char* record = slots + i * kRecordSize;
+      if (static_cast<unsigned char>(record[0]) <= 32) continue;
+      if (mayHold(filterHash(record))) candidates_.push_back({i, hashName12(record)});
+    }
+    return;
   }
+  forEachRecord(std::string_view(slots, count * kRecordSize), true,
+                [&](const char* record, size_t n, size_t i) {
+                  if (isContinuationSlot(record)) return;
+                  if (n > 1) {
+                    const uint64_t hash = foldedNameHash(recordName(record, n, true, longName_));
+                    if (mayHold(hash)) candidates_.push_back({i, hash});
+                    return;
+                  }
+                  if (static_cast<unsigned char>(record[0]) <= 32) return;
+                  if (mayHold(filterHash(record))) candidates_.push_back({i, hashName12(record)});
+                });
 }
 
-void RunNames::mergeCandidate(char* record) {
-  const auto at = reinterpret_cast<uintptr_t>(record),
+void RunNames::mergeCandidate(char* slots, size_t slotCount) {
+  const auto at = reinterpret_cast<uintptr_t>(slots),
              base = reinterpret_cast<uintptr_t>(aheadBase_);
   size_t i = at >= base ? (at - base) / kRecordSize : SIZE_MAX;
   if (i >= aheadCount_) {  // not among the records announced
-    recordsAhead(record, 1);
+    recordsAhead(slots, slotCount, slotMarkers_);
     i = 0;
   }
   while (nextCandidate_ < candidates_.size() && candidates_[nextCandidate_].index < i)
@@ -194,9 +228,13 @@ void RunNames::mergeCandidate(char* record) {
     __builtin_prefetch(&p.index[ahead & (p.index.size() - 1)]);
   }
   const uint64_t hash = candidates_[nextCandidate_++].hash;
-  RunEntry* e = find(record, hash);
+  const bool isLong = slotMarkers_ && slotCount > 1;
+  const NameProbe name = isLong ? NameProbe{nullptr, recordName(slots, slotCount, true, longName_)}
+                                : NameProbe{slots, {}};
+  RunEntry* e = find(name, hash);
   if (e == nullptr || e->record[46] != 0) return;
   e->record[46] = 1;
+  char* record = slots;
   if (e->uploaded()) {
     std::memcpy(record + 12, e->record + 12, kRecordSize - 12);
   } else {
@@ -209,13 +247,24 @@ void RunNames::mergeCandidate(char* record) {
 
 void RunNames::appendNew(int classIndex, std::string& out) {
   const std::vector<RunEntry*>& list = newByClass_[static_cast<size_t>(classIndex)];
+  // A long entry's partition owns its name: the entries point into their
+  // partitions' pages, each of which is one partition's.
   for (size_t n = 0; n < list.size(); ++n) {
     if (n + kAhead < list.size()) __builtin_prefetch(list[n + kAhead]);
     const RunEntry& e = *list[n];
     if (e.record[46] != 0) continue;
     const size_t at = out.size();
-    out.append(e.record, kRecordSize);
-    std::memset(out.data() + at + 45, 0, 3);
+    if (!e.longName()) {
+      out.append(e.record, kRecordSize);
+      std::memset(out.data() + at + 45, 0, 3);
+      continue;
+    }
+    const std::string& names =
+        parts_[static_cast<size_t>(partitionOf(e.hash, partitions()))].longNames;
+    TransferRecord r;
+    r.fileName = std::string(e.nameIn(names));
+    out += r.serialize();
+    std::memcpy(out.data() + at + 12, e.record + 12, kRecordSize - 12 - 3);
   }
 }
 

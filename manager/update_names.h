@@ -33,22 +33,22 @@ class RunNames {
   // appearance, and a filter that tells most names the run does not hold
   // without a lookup. Then, in this order:
   void prepareWriteOut();
-  // The next `count` stored records, before they are offered one by one:
-  // the names the run may hold are picked out here in one pass over the
-  // block, so that the rest cost mergeStored a compare.
-  void recordsAhead(const char* records, size_t count);
-  // Folds the run's entry of this stored record's name into it (48 bytes,
+  // The next `count` stored slots (whole records), before their records are
+  // offered one by one: the names the run may hold are picked out here in
+  // one pass over the block, so that the rest cost mergeStored a compare.
+  void recordsAhead(const char* slots, size_t count, bool slotMarkers);
+  // Folds the run's entry of this stored record's name into it (its values,
   // in place). Each entry folds into the first stored record of its name.
   // Inline: most stored records are not the run's, and for those the call
   // is one compare.
-  void mergeStored(char* record) {
+  void mergeStored(char* slots, size_t slotCount) {
     const size_t i =
-        (reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(aheadBase_)) /
+        (reinterpret_cast<uintptr_t>(slots) - reinterpret_cast<uintptr_t>(aheadBase_)) /
         kRecordSize;
     if (i < aheadCount_ &&
         (nextCandidate_ == candidates_.size() || candidates_[nextCandidate_].index > i))
       return;
-    mergeCandidate(record);
+    mergeCandidate(slots, slotCount);
   }
   // Appends the records of class k's names that no stored record took.
   void appendNew(int classIndex, std::string& out);
@@ -68,14 +68,17 @@ class RunNames {
     // Open addressing: 0 free, else the hash's high half above 1 + entry.
     std::vector<uint64_t> index = std::vector<uint64_t>(1024, 0);
 
+    std::string longNames;  // the entries' long names
+
     RunEntry& at(size_t i) { return pages[i >> kPageShift][i & ((size_t{1} << kPageShift) - 1)]; }
-    RunEntry* find(const char* name, uint64_t hash);
-    RunEntry& add(const RunEntry& e);
+    RunEntry* find(const NameProbe& name, uint64_t hash);
+    // Adds a copy of `e`, whose name is `name`.
+    RunEntry& add(const RunEntry& e, const NameProbe& name);
     void grow();
   };
   // mergeStored for a record the filter let through or one not announced.
-  void mergeCandidate(char* record);
-  RunEntry* find(const char* name12, uint64_t hash);
+  void mergeCandidate(char* slots, size_t slotCount);
+  RunEntry* find(const NameProbe& name, uint64_t hash);
   // Whether the filter lets through a name of this filterHash.
   bool mayHold(uint64_t filterHash) const;
 
@@ -93,6 +96,8 @@ class RunNames {
   size_t nextCandidate_ = 0;
   size_t aheadCount_ = 0;
   const char* aheadBase_ = nullptr;
+  bool slotMarkers_ = false;  // of the stored records
+  std::string longName_;      // a stored long record's name, put together
 };
 
 }  // namespace korva::manager

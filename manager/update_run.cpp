@@ -68,14 +68,14 @@ class UpdateRewrite : public DatabaseRewrite {
         grouping_(std::move(grouping)),
         backup_(backup) {}
   void beginClass(int classIndex) override { progress_.sortingClass(classIndex); }
-  void recordsAhead(const char* records, size_t count) override {
+  void recordsAhead(const char* slots, size_t count, bool slotMarkers) override {
     if (grouping_ && !faulty_)
-      faulty_ = grouping_->check({records, count * kRecordSize}, tested_).has_value();
+      faulty_ = grouping_->check({slots, count * kRecordSize}, tested_).has_value();
     tested_ += static_cast<int64_t>(count);
-    engine_.recordsAhead(records, count);
+    engine_.recordsAhead(slots, count, slotMarkers);
   }
-  bool keepRecord(int, int64_t, char* record) override {
-    engine_.mergeStored(record);
+  bool keepRecord(int, int64_t, char* slots, size_t slotCount) override {
+    engine_.mergeStored(slots, slotCount);
     return true;
   }
   void appendNewRecords(int classIndex, std::string& out) override {

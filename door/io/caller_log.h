@@ -12,6 +12,9 @@ namespace korva::door {
 
 // The log line of `text`, with its CR LF.
 std::string callerLogLine(std::string_view text);
+// The lines of a text that must not be cut (one that names a file, of any
+// length): as many as it takes, each after the first two blanks further in.
+std::string callerLogLines(std::string_view text);
 
 class CallerLog {
  public:

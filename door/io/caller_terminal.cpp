@@ -198,9 +198,12 @@ void CallerTerminal::sendRip(const std::string& command) {
   }
 }
 
-void CallerTerminal::log(std::string_view text) {
+void CallerTerminal::log(std::string_view text) { writeLog(callerLogLine(text)); }
+
+void CallerTerminal::logWhole(std::string_view text) { writeLog(callerLogLines(text)); }
+
+void CallerTerminal::writeLog(const std::string& line) {
   if (setup_.line.utilityMode) return;
-  const std::string line = callerLogLine(text);
   if (!setup_.log.off && !log_.write(setup_.log.path, line)) return;
   if (!flags_.printerOn) return;
   platform::Printer& printer = platform_.printer;

@@ -37,6 +37,15 @@ struct Field {
   std::string firstChars;  // the characters an answer may start with; empty: any
   bool box = false;        // draw the field's brackets for an ANSI caller first
   bool password = false;   // echo dots
+  bool keepCase = false;   // the answer as typed, not upper-cased
+  // The brackets' width, when an answer may be longer than they are (0:
+  // maxLength): the answer then runs on past them.
+  int boxWidth = 0;
+  // The column (from 1) the field starts at, after its prompt; 0 when not
+  // known. An answer that would run past the line's end there scrolls
+  // within the line instead (a "<" at the field's start stands for what is
+  // out of sight), so every key the caller types shows where he expects it.
+  int column = 0;
 };
 
 class CallerTerminal {
@@ -73,15 +82,18 @@ class CallerTerminal {
   void sendRip(const std::string& command);
 
   // An answer: the field's brackets when asked for, then the caller's keys
-  // (and the local keyboard's) until Enter, upper-cased. The sysop's keys
-  // are handled on the way and are no part of it.
+  // (and the local keyboard's) until Enter, upper-cased unless the field
+  // keeps the case. The sysop's keys are handled on the way and are no part
+  // of it.
   std::string ask(const Field& field);
   // "Press (Enter) to continue? ", which starts a new page.
   void pressEnterToContinue();
 
   // The host's caller log, with a copy to the printer when the sysop turned
-  // it on; nothing in utility mode.
+  // it on; nothing in utility mode. `log` cuts the text to one line;
+  // `logWhole` writes as many lines as a text that names a file takes.
   void log(std::string_view text);
+  void logWhole(std::string_view text);
   // Shows "Error: " + path + the reason of `error`, pauses 4 seconds and
   // says the line on standard error too, there with where the program
   // directory came from when the file was not found in it; `more`, when
@@ -114,6 +126,11 @@ class CallerTerminal {
   // here on the caller's answers are erased rather than ending the line.
   void startHeading();
   void setLinesOnPage(int lines) { page_.lineCount = lines; }
+  // Before `lines` counted lines that belong together (a listing's row and
+  // the rest of its file name): when they would not fit the rest of the
+  // page, the "More?" prompt comes now, unless the page holds no more than
+  // its first `pageStart` lines (a heading) yet.
+  void keepOnPage(int lines, int pageStart);
   int linesOnPage() const { return page_.lineCount; }
   // Whether the caller answered the last "More?" prompt (and was shown its
   // help first).
@@ -215,6 +232,7 @@ class CallerTerminal {
   void printPaged(const Color& color, std::string_view text, LineEnd end);
   void printUnpaged(const Color& color, std::string_view text, LineEnd end);
   std::string lineEnding(LineEnd end) const;
+  void writeLog(const std::string& lines);
   void writeLocal(std::string_view text, LineEnd end);
   void send(const std::string& bytes);
   bool callerGone();
@@ -223,6 +241,7 @@ class CallerTerminal {
 
   // paging.cpp
   void checkPaging();
+  void promptForMore();
   int pageLength() const;
   std::string askMore();
   void showMoreHelp();
@@ -234,6 +253,7 @@ class CallerTerminal {
   void showInputField(int maxLength);
   int nextKey();
   void eraseLastChar(std::string& text);
+  void redrawAnswer(size_t shownBefore, const std::string& shown);
 
   // text_display.cpp
   bool showLine(const MacroValues& values, DisplayLine line, DisplayLine& rest);

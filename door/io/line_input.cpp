@@ -1,4 +1,7 @@
 // One answer from the caller and the local keyboard at once.
+#include <algorithm>
+#include <cstdint>
+
 #include "common/text_ops.h"
 #include "door/io/caller_terminal.h"
 
@@ -14,6 +17,52 @@ constexpr int32_t kSecondsPerDay = 86400;
 constexpr uint8_t kFieldAttribute = 14;
 constexpr const char* kNoKeyboard =
     "no keyboard for the local session: run it on a terminal, or name one in KORVA_CONSOLE";
+// An answer may fill the line to column 79: the cursor rests on column 80
+// after it, and no terminal wraps before a character is written there.
+constexpr int kLineWidth = 80;
+// Fewer columns than this left of a prompt are too few to scroll in: the
+// answer runs on as it comes.
+constexpr int kLeastScrollWidth = 8;
+constexpr size_t kUnlimited = SIZE_MAX;
+
+// The columns an answer has on the line, or kUnlimited.
+size_t answerWidth(const Field& field, bool boxShown) {
+  if (field.column <= 0) return kUnlimited;
+  const int width = kLineWidth - (field.column + (boxShown ? 1 : 0));
+  return width >= kLeastScrollWidth ? static_cast<size_t>(width) : kUnlimited;
+}
+
+// The part of an answer the line shows: all of it while it fits, else its
+// end after a "<". It moves by half the width at a time, so most keys are
+// echoed as they come, and a line never holds more than the width.
+class AnswerView {
+ public:
+  explicit AnswerView(size_t width) : width_(width) {}
+
+  std::string shown(const std::string& text, bool password) const {
+    std::string part = text.substr(from_);
+    if (password) part.assign(part.size(), '.');
+    return from_ > 0 ? "<" + part : part;
+  }
+  size_t shownSize(size_t textSize) const { return (from_ > 0 ? 1 : 0) + textSize - from_; }
+  bool scrolled() const { return from_ > 0; }
+  void reset() { from_ = 0; }
+  // After a key: whether the view moved (the answer is then drawn anew).
+  bool movedForAdded(size_t textSize) {
+    if (shownSize(textSize) <= width_) return false;
+    from_ = textSize - (width_ / 2 - 1);
+    return true;
+  }
+  bool movedForRemoved(size_t textSize) {
+    if (from_ == 0 || textSize > from_) return false;
+    from_ = textSize <= width_ ? 0 : textSize - (width_ / 2 - 1);
+    return true;
+  }
+
+ private:
+  size_t width_;
+  size_t from_ = 0;  // of the first character shown after the "<"
+};
 
 bool accepted(const std::string& text, const Field& field, int key) {
   if (static_cast<int>(text.size()) >= field.maxLength) return false;
@@ -68,9 +117,26 @@ int CallerTerminal::nextKey() {
   return key;
 }
 
+// The answer's columns drawn again: back over what was shown, the new part,
+// blanks over what is left of the old one.
+void CallerTerminal::redrawAnswer(size_t shownBefore, const std::string& shown) {
+  const size_t blanks = shownBefore > shown.size() ? shownBefore - shown.size() : 0;
+  if (flags_.displayOn) {
+    const int column = std::max(1, screen_.cursorColumn() - static_cast<int>(shownBefore));
+    if (setup_.line.color) localAttr_ = setup_.input.localAttribute;
+    screen_.writeScreen(shown + std::string(blanks, ' '), localRow_, column, localAttr_);
+    screen_.setCursor(localRow_, column + static_cast<int>(shown.size()), kCursorShown);
+    screen_.refresh();
+  }
+  send(std::string(shownBefore, '\b') + shown + std::string(blanks, ' ') +
+       std::string(blanks, '\b'));
+}
+
 std::string CallerTerminal::ask(const Field& field) {
   const CallerLine& line = setup_.line;
-  if (field.box) showInputField(field.maxLength);
+  const bool boxShown = field.box && line.ansi;
+  if (field.box) showInputField(field.boxWidth > 0 ? field.boxWidth : field.maxLength);
+  AnswerView view(answerWidth(field, boxShown));
   std::string text;
   clock_.update();
   int32_t deadline = clock_.now() + line.keyboardTimeoutMinutes * 60;
@@ -102,22 +168,38 @@ std::string CallerTerminal::ask(const Field& field) {
       }
       break;
     }
+    const size_t shownBefore = view.shownSize(text.size());
     if (key == kBackspace || key == kDelete) {
-      if (!text.empty()) eraseLastChar(text);
+      if (text.empty()) continue;
+      if (view.movedForRemoved(text.size() - 1)) {
+        text.pop_back();
+        redrawAnswer(shownBefore, view.shown(text, field.password));
+      } else {
+        eraseLastChar(text);
+      }
     } else if (key == kEsc) {
+      if (view.scrolled()) {
+        text.clear();
+        view.reset();
+        redrawAnswer(shownBefore, "");
+      }
       while (!text.empty()) eraseLastChar(text);
     } else if (key >= 32 && accepted(text, field, key)) {
       const char ch = static_cast<char>(key);
+      text += ch;
+      if (view.movedForAdded(text.size())) {
+        redrawAnswer(shownBefore, view.shown(text, field.password));
+        continue;
+      }
       const std::string echo(1, field.password ? '.' : ch);
       if (flags_.displayOn) {
         if (line.color) localAttr_ = setup_.input.localAttribute;
         writeLocal(echo, LineEnd::kStay);
       }
       send(echo);
-      text += ch;
     }
   }
-  return upperCase(text);
+  return field.keepCase ? text : upperCase(text);
 }
 
 void CallerTerminal::pressEnterToContinue() {

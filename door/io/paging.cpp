@@ -135,6 +135,16 @@ void CallerTerminal::checkPaging() {
   // A count that starts above the page (a listing's heading on a short
   // page) prompts at once instead of never.
   if (page_.lineCount < pageLength()) return;
+  promptForMore();
+}
+
+void CallerTerminal::keepOnPage(int lines, int pageStart) {
+  if (!page_.on || page_.lineCount <= pageStart) return;
+  if (page_.lineCount + lines <= pageLength()) return;
+  promptForMore();
+}
+
+void CallerTerminal::promptForMore() {
   // After the prompt the interrupted colour goes on.
   Color interrupted = current_;
   interrupted.blink = false;

@@ -23,12 +23,13 @@ namespace {
 // unguarded.
 constexpr size_t kListLineBuffer = kLocationLineLimit + 1;
 
-// The request being checked: the file's name, and the profile its facts go
+// The request being checked: the file's name (as typed until the file is
+// found, then as the download area holds it), and the profile its facts go
 // into.
 struct Request {
   CommandContext& door;
   ProfileValues& p;
-  const std::string& name;
+  std::string name;
 };
 
 // The download areas' list could not be read: said as for a path list.
@@ -38,7 +39,8 @@ struct Request {
 void showListError(const Request& r, const std::string& why) {
   const ProfileSettings& s = r.door.settings;
   const std::string& listPath = s.downloadPathListFile;
-  showAndLogErrorMessage(r.door.terminal, "Error: (" + listPath + ")");
+  showErrorMessage(r.door.terminal, "Error: (" + listPath + ")");
+  r.door.terminal.log("Error: (" + listPath + ")");
   std::string line = "Error: (" + listPath + ") " + why;
   if (listPath.empty()) {
     line += ": the caller's conference " + trim(s.conferenceNumberText) +
@@ -47,15 +49,27 @@ void showListError(const Request& r, const std::string& why) {
   r.door.terminal.reportFailure(line);
 }
 
+// No area holds the name: it is shown as typed, in capitals.
 void showNotFound(const Request& r) {
-  showAndLogErrorMessage(r.door.terminal, "(" + r.name + ") not found on disk!",
+  showAndLogErrorMessage(r.door.terminal, "(" + upperCase(r.name) + ") not found on disk!",
                          !r.door.settings.ppeMode);
+}
+
+// Whether `path` holds the file in any case; the name then becomes the one
+// the disk holds, in the case typed when the path holds that case too.
+bool holdsFile(Request& r, const std::string& path) {
+  const std::string onDisk =
+      path.empty() ? std::string() : r.door.files.plainFileName(path + r.name);
+  if (onDisk.empty()) return false;
+  r.p.foundPath = path;
+  r.name = onDisk;
+  return true;
 }
 
 // icy_board's areas of the caller's conference, in the order of its dir
 // file; the area the file is found in guards it with its level and
 // password (`guard`).
-bool locateInIcyAreas(const Request& r, std::optional<IcyArea>& guard) {
+bool locateInIcyAreas(Request& r, std::optional<IcyArea>& guard) {
   const ProfileSettings& s = r.door.settings;
   std::vector<IcyArea> areas;
   const IcyRead read =
@@ -67,8 +81,7 @@ bool locateInIcyAreas(const Request& r, std::optional<IcyArea>& guard) {
     return false;
   }
   for (IcyArea& area : areas) {
-    if (!r.door.files.fileExists(area.path + r.name)) continue;
-    r.p.foundPath = area.path;
+    if (!holdsFile(r, area.path)) continue;
     guard = std::move(area);
     return true;
   }
@@ -78,8 +91,9 @@ bool locateInIcyAreas(const Request& r, std::optional<IcyArea>& guard) {
 
 // Walks the download path list; a "%" line names a path index file whose
 // answer takes the line's place. A line longer than any path ends the list
-// as its end would.
-bool locateFile(const Request& r) {
+// as its end would. The first path that holds the file in any case is
+// where it is.
+bool locateFile(Request& r) {
   FileServices& files = r.door.files;
   int handle =
       files.openFile(r.door.settings.downloadPathListFile, platform::kRead, platform::kDenyNone);
@@ -96,10 +110,7 @@ bool locateFile(const Request& r) {
       if (!indexPath.empty() && indexPath.back() == '\\') indexPath.pop_back();
       line = lookUpPathIndex(files, indexPath, r.name);
     }
-    if (!line.empty() && files.fileExists(line + r.name)) {
-      r.p.foundPath = line;
-      found = true;
-    }
+    found = holdsFile(r, line);
   }
   files.closeFile(handle);
   if (!found) showNotFound(r);
@@ -222,12 +233,14 @@ bool archiveWanted(const ProfileSettings& s, const ProfileValues& p) {
 
 }  // namespace
 
-bool checkFileOnDisk(CommandContext& door, ProfileValues& p, const std::string& name) {
-  const Request request{door, p, name};
+bool checkFileOnDisk(CommandContext& door, ProfileValues& p, const std::string& typed) {
+  Request request{door, p, typed};
   std::optional<IcyArea> area;
   if (!(door.settings.icyAreas ? locateInIcyAreas(request, area) : locateFile(request))) {
     return false;
   }
+  const std::string& name = request.name;
+  p.foundName = name;
   p.alreadyFlagged = isInFlaggedList(door.files, flaggedListPath(door.settings), name);
   p.flaggedText = yesNo(p.alreadyFlagged);
   if (!checkFileSecurity(request, area)) return false;

@@ -1,38 +1,48 @@
 // F: flags the file of the last profile for download.
 #include "door/profile/download_flags.h"
 
+#include <algorithm>
+
+#include "common/file_name_case.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/profile_texts.h"
 
 namespace korva::door {
 
 namespace {
+
 constexpr const char* kFlagCommand = "FLAG ";
+
+// What the caller is told of a name the host cannot take.
+std::string separatorWord(char separator) {
+  return separator == ' ' ? "blank" : std::string("\"") + separator + "\"";
+}
+
 }  // namespace
 
-bool isFlaggedInStuffText(const std::string& stuffText, const std::string& name) {
-  // Every name in the text is followed by one blank and preceded by one, the
-  // first by the blank of "FLAG ".
-  if (name.empty()) return false;
-  return stuffText.find(" " + name + " ", 4) != std::string::npos;
+char stuffSeparatorIn(const std::string& name) {
+  const size_t at = name.find_first_of(" ;,");
+  return at == std::string::npos ? '\0' : name[at];
+}
+
+std::string DownloadFlags::stuffText() const {
+  std::string text;
+  for (const std::string& name : names_) {
+    if (stuffSeparatorIn(name) != '\0') continue;
+    if (text.empty()) text = kFlagCommand;
+    text += name + " ";
+  }
+  return text;
 }
 
 void DownloadFlags::add(const std::string& name, const std::string& path) {
-  if (stuffText_.empty()) stuffText_ = kFlagCommand;
-  stuffText_ += name + " ";
+  names_.push_back(name);
   paths_.push_back(path);
 }
 
-std::vector<std::string> DownloadFlags::names() const {
-  std::vector<std::string> names;
-  size_t at = stuffText_.find(' ');
-  while (at != std::string::npos) {
-    const size_t next = stuffText_.find(' ', at + 1);
-    std::string name = stuffText_.substr(at + 1, next == std::string::npos ? next : next - at - 1);
-    if (!name.empty()) names.push_back(name);
-    at = next;
-  }
-  return names;
+bool DownloadFlags::has(const std::string& name) const {
+  return std::any_of(names_.begin(), names_.end(),
+                     [&](const std::string& flagged) { return sameFileName(flagged, name); });
 }
 
 Refusal flagForDownload(CommandContext& door, ProfileValues& p, DownloadFlags& flags) {
@@ -45,8 +55,15 @@ Refusal flagForDownload(CommandContext& door, ProfileValues& p, DownloadFlags& f
   Refusal refusal = Refusal::kNone;
   if (!door.settings.utilityMode && !name.empty()) {
     terminal.printBlank();
+    const char separator = stuffSeparatorIn(name);
     if (flags.has(name) || p.alreadyFlagged) {
       terminal.print(kMessageStyle, name + " has already been flagged!");
+    } else if (separator != '\0' && door.system.getEnv(kFlagCommandVariable).empty() &&
+               door.system.getEnv(kSendCommandVariable).empty()) {
+      // Stuffed, it would flag other names or start another command; the
+      // flag and send commands take it whole, as one argument.
+      terminal.print(kMessageStyle, name + " cannot be flagged: the board would read its " +
+                                        separatorWord(separator) + " as the end of the name.");
     } else {
       flags.add(name, p.foundPath + name);
       p.flaggedText = kYes;

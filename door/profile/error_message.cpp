@@ -10,7 +10,7 @@ void showErrorMessage(CallerTerminal& terminal, const std::string& text, bool bl
 void showAndLogErrorMessage(CallerTerminal& terminal, const std::string& text,
                             bool blankLineFirst) {
   showErrorMessage(terminal, text, blankLineFirst);
-  terminal.log(text);
+  terminal.logWhole(text);
 }
 
 }  // namespace korva::door

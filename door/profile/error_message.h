@@ -11,7 +11,8 @@ namespace korva::door {
 // bell.
 void showErrorMessage(CallerTerminal& terminal, const std::string& text,
                       bool blankLineFirst = true);
-// The same, and the text as a caller-log line.
+// The same, and the text as caller-log lines (as many as a long file name
+// takes).
 void showAndLogErrorMessage(CallerTerminal& terminal, const std::string& text,
                             bool blankLineFirst = true);
 

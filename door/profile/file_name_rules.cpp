@@ -4,23 +4,18 @@
 #include <array>
 #include <string_view>
 
+#include "common/file_name_case.h"
 #include "common/file_spec_match.h"
 
 namespace korva::door {
 
 bool validateFileName(const std::string& name) {
-  // A download area on Linux may hold names DOS cannot: ";" would end the
-  // host's command in PCBSTUFF.KBD, a blank would split the name. "/" is a
-  // separator here as "\" is on DOS: neither may lead a name out of the
-  // download path it is looked up in.
-  static constexpr std::string_view kRefused = "\"*+,/:;<=>?[\\]| \x7f";
+  static constexpr std::string_view kRefused = "/\\:*?\x7f";
+  if (name.empty() || name == "." || name == "..") return false;
   for (unsigned char c : name) {
     if (c < 32 || kRefused.find(static_cast<char>(c)) != std::string_view::npos) return false;
   }
-  if (std::count(name.begin(), name.end(), '.') > 1) return false;
-  if (!name.empty() && name[0] == '.') return false;
-  std::string_view base = std::string_view(name).substr(0, name.find('.'));
-  if (base.size() > 8) return false;
+  const std::string base = foldedName(std::string_view(name).substr(0, name.find('.')));
   static constexpr std::array<std::string_view, 15> kDevices = {
       "PRN",  "CON",  "AUX",  "NUL",  "COM1", "COM2", "COM3",  "COM4",
       "LPT1", "LPT2", "LPT3", "SCRN", "KYBD", "CONS", "CLOCK$"};
@@ -34,8 +29,17 @@ bool isBlockedName(const std::vector<std::string>& blockedNames, const std::stri
 
 std::string withDefaultExtension(const std::string& name, const std::string& defaultExtension) {
   if (name.find('.') != std::string::npos || defaultExtension.empty()) return name;
-  if (defaultExtension[0] == '.') return name + defaultExtension;
-  return name + "." + defaultExtension;
+  std::string extension = defaultExtension[0] == '.' ? defaultExtension : "." + defaultExtension;
+  const bool small =
+      std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool capitals =
+      std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (small && !capitals) {
+    for (char& c : extension) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return name + extension;
 }
 
 std::string dotlessName(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "door/profile/file_security_list.h"
 
+#include "common/file_name_case.h"
 #include "common/file_spec_match.h"
 #include "common/text_ops.h"
 
@@ -21,7 +22,7 @@ FileSecurityLine parseFileSecurityLine(const std::string& line) {
 }
 
 bool FileSecurityLine::appliesTo(const std::string& foundPath, const std::string& name) const {
-  return (path.empty() || path == foundPath) && matchFileSpec(pattern, name);
+  return (path.empty() || sameFileName(path, foundPath)) && matchFileSpec(pattern, name);
 }
 
 FileAccess FileSecurityLine::accessKind() const {

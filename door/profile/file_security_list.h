@@ -16,7 +16,9 @@ struct FileSecurityLine {
   int32_t level = 0;
   std::string access;  // field 4 as written
 
-  // True when the line covers the file found as foundPath + name.
+  // True when the line covers the file found as foundPath + name: its path
+  // is the one written in the path list or index, in any case (the paths
+  // are looked up so), and its pattern matches the name (matchFileSpec).
   bool appliesTo(const std::string& foundPath, const std::string& name) const;
   FileAccess accessKind() const;
 };

@@ -2,6 +2,8 @@
 // refuses what may not be profiled, and hands the rest to the profile.
 #include <string>
 
+#include "common/host_own_names.h"
+#include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "door/profile/database_open.h"
@@ -28,22 +30,36 @@ bool openDatabase(CommandContext& door) {
   return door.database.open(door);
 }
 
-// Asks for a name; empty when the caller pressed Enter alone.
+// As long as a Linux file name may be.
+constexpr int kLongestFileName = 255;
+// The field of today's 8.3 names, which an answer may grow past.
+constexpr int kFileNameFieldWidth = 12;
+
+// Asks for a name, as typed (the disk's name in that case is found first);
+// empty when the caller pressed Enter alone.
 std::string askFileName(CommandContext& door) {
+  const std::string& prompt = door.settings.config.fileNamePrompt;
   door.terminal.printBlank();
-  door.terminal.print(kPromptStyle, door.settings.config.fileNamePrompt, LineEnd::kStay);
-  return door.terminal.ask(Field{12, "", true});
+  door.terminal.print(kPromptStyle, prompt, LineEnd::kStay);
+  Field field{kLongestFileName, "", true};
+  field.keepCase = true;
+  field.boxWidth = kFileNameFieldWidth;
+  field.column = static_cast<int>(prompt.size()) + 1;
+  return door.terminal.ask(field);
 }
 
-// Refusals of the name itself; each is written to the caller log as shown.
+// Refusals of the name itself, which show it in capitals as every answer
+// was shown; each is written to the caller log as shown. In icy_board's
+// areas a name starting with "." is the host's (its file base), never a
+// caller's file.
 bool nameAccepted(CommandContext& door, const std::string& name) {
   std::string refusal;
   bool blankLineFirst = true;
-  if (!validateFileName(name)) {
-    refusal = "(" + name + ") is an invalid filename!";
+  if (!validateFileName(name) || (door.settings.icyAreas && isHostOwnName(name))) {
+    refusal = "(" + printableText(upperCase(name)) + ") is an invalid filename!";
     blankLineFirst = !door.settings.ppeMode;
   } else if (isBlockedName(door.settings.blockedNames, name)) {
-    refusal = "Transfer Profile is not permitted on (" + name + ")";
+    refusal = "Transfer Profile is not permitted on (" + upperCase(name) + ")";
   } else {
     return true;
   }
@@ -56,7 +72,7 @@ bool nameAccepted(CommandContext& door, const std::string& name) {
 void selectFile(CommandContext& door, ProfileValues& profile, const std::string& givenName) {
   const ProfileSettings& s = door.settings;
   bool direct = !givenName.empty();
-  std::string name = upperCase(givenName);
+  std::string name = givenName;
   // Every refusal comes back here, and asks again: a direct name is used
   // once. The database is tried before the prompt, so a caller is told it
   // is being updated before typing a name, and opened again for the lookup
@@ -78,7 +94,11 @@ void selectFile(CommandContext& door, ProfileValues& profile, const std::string&
       door.terminal.print(kMessageStyle, "Checking transfer profile request.  Please wait, " +
                                              s.firstName + " ...");
     }
-    if (!s.utilityMode && !checkFileOnDisk(door, profile, name)) continue;
+    profile.foundName.clear();
+    if (!s.utilityMode) {
+      if (!checkFileOnDisk(door, profile, name)) continue;
+      name = profile.foundName;
+    }
     clearProfileFacts(profile);
     if (!openDatabase(door)) return;
     if (runProfile(door, profile, name) == ProfileEnd::kCommandLoop) return;

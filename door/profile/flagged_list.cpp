@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/file_name_case.h"
 #include "common/text_ops.h"
 
 namespace korva::door {
@@ -29,7 +30,7 @@ bool isInFlaggedList(FileServices& files, const std::string& listPath, const std
       std::string field = block.substr(kRecordSize * r + kNameOffset, kNameSize);
       // The host may leave other bytes after a NUL that ends the name.
       field = field.substr(0, field.find('\0'));
-      found = trimRight(field) == name;
+      found = sameFileName(trimRight(field), name);
     }
     done += count;
   }

@@ -8,8 +8,8 @@
 
 namespace korva::door {
 
-// True when a whole record of the list names the file. A missing list holds
-// nothing.
+// True when a whole record of the list names the file, in any case (a name
+// longer than the field is never in it). A missing list holds nothing.
 bool isInFlaggedList(FileServices& files, const std::string& listPath, const std::string& name);
 
 }  // namespace korva::door

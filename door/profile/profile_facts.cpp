@@ -9,6 +9,7 @@ namespace korva::door {
 
 void clearProfileFacts(ProfileValues& values) {
   values.selectedFileName.clear();
+  values.recordedName.clear();
   values.uploaderRaw.clear();
   values.uploadDateRaw.clear();
   values.lastDownloadRaw.clear();
@@ -19,6 +20,7 @@ void clearProfileFacts(ProfileValues& values) {
 
 void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record) {
   values.recordFound = true;
+  values.recordedName = printableText(trimRight(record.fileName));
   values.uploaderRaw = printableText(trim(record.uploaderName));
   if (record.uploadDate >= 1) {
     values.uploadDateRaw = dayToText(record.uploadDate);

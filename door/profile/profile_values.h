@@ -31,6 +31,7 @@ struct ProfileValues {
 
   // The request: the name profiled, and what the disk checks found.
   std::string selectedFileName;  // the profiled name, which F flags
+  std::string foundName;         // the name as the download area holds it
   std::string foundPath;         // the download path, ending in "\"
   int64_t fileSize = 0;          // -1 when the size could not be taken
   bool zeroLengthFile = false;
@@ -39,6 +40,7 @@ struct ProfileValues {
   bool timeFree = false;
 
   // What the database and the log said about the name.
+  std::string recordedName;  // the name as the record, else the first line, holds it
   std::string uploaderRaw;
   std::string uploadDateRaw;
   std::string lastDownloadRaw;

@@ -2,6 +2,7 @@
 
 #include "common/safe_text.h"
 #include "common/text_ops.h"
+#include "door/profile/name_column.h"
 #include "door/profile/profile_commands.h"
 
 namespace korva::door {
@@ -16,6 +17,8 @@ constexpr const char* kReportTitle =
     "File Name      Uploaded    Last Down    Downloads     (Sort By: ";
 constexpr int kReportRuleWidth = 49;
 constexpr int kHeadingRows = 2;
+// The heading, its rule and the progress line start every page.
+constexpr int kHeadingLines = 3;
 
 void printPiece(CallerTerminal& terminal, PcColor color, const std::string& text) {
   terminal.printUncounted(Style{color, true}, text, LineEnd::kStay);
@@ -55,11 +58,27 @@ void drawListingHeading(CallerTerminal& terminal, ListingForm form) {
   terminal.setLinesOnPage(3);
 }
 
-void showLogRow(CallerTerminal& terminal, const LogEntry& line) {
+bool roomForRow(CallerTerminal& terminal, ListingForm form, size_t lines) {
+  if (lines <= 1) return true;
+  terminal.keepOnPage(static_cast<int>(lines), kHeadingLines);
+  if (terminal.takeStopRequest()) return false;
+  if (terminal.moreAnswered()) {
+    drawListingHeading(terminal, form);
+    terminal.eraseLine();
+  }
+  return true;
+}
+
+void showNameRest(CallerTerminal& terminal, Style style, const std::vector<std::string>& more) {
+  for (const std::string& line : more) terminal.print(style, line);
+}
+
+bool showLogRow(CallerTerminal& terminal, ListingForm form, const LogEntry& line) {
+  const NameInColumn file = nameInColumn(printableText(line.fileName), kLogRowColumn);
   terminal.eraseLine();
+  if (!roomForRow(terminal, form, 1 + file.more.size())) return false;
   const std::string name = padRight(printableText(line.caller), 27);
   const std::string kind = line.download ? "Dnld  " : "Upld  ";
-  const std::string file = padRight(printableText(line.fileName), 14);
   const std::string when = printableText(line.date) + "  " + printableText(line.time) + "  ";
   const std::string protocol = printableText(line.protocol);
   const std::string speed = printableText(line.speed.substr(0, 4));
@@ -67,15 +86,18 @@ void showLogRow(CallerTerminal& terminal, const LogEntry& line) {
   if (terminal.line().color) {
     printPiece(terminal, PcColor::kCyan, name);
     printPiece(terminal, line.download ? PcColor::kRed : PcColor::kGreen, kind);
-    printPiece(terminal, PcColor::kWhite, file);
+    printPiece(terminal, PcColor::kWhite, file.column);
     printPiece(terminal, PcColor::kBrown, when);
     printPiece(terminal, PcColor::kBlue, protocol);
     printPiece(terminal, PcColor::kGreen, result);
     terminal.printBlank();
+    showNameRest(terminal, Style{PcColor::kWhite, true}, file.more);
   } else {
-    terminal.print(Style{line.download ? PcColor::kCyan : PcColor::kBrown, false},
-                   name + kind + file + when + protocol + result);
+    const Style style{line.download ? PcColor::kCyan : PcColor::kBrown, false};
+    terminal.print(style, name + kind + file.column + when + protocol + result);
+    showNameRest(terminal, style, file.more);
   }
+  return true;
 }
 
 bool rowShown(CallerTerminal& terminal, ListingForm form) {
@@ -91,7 +113,7 @@ ListingSummary listLogLines(CommandContext& door, const LogQuery& query) {
   drawListingHeading(terminal, ListingForm::kTransfers);
   ListingSummary listing;
   const ScanSummary scan = scanTransferLog(door, query, [&](const LogEntry& entry) {
-    showLogRow(terminal, entry);
+    if (!showLogRow(terminal, ListingForm::kTransfers, entry)) return false;
     ++listing.rows;
     return rowShown(terminal, ListingForm::kTransfers);
   });

@@ -26,8 +26,16 @@ enum class ListingForm {
 void drawListingHeading(CallerTerminal& terminal, ListingForm form);
 
 // One log line as a listing row: name, transfer word, file name, date and
-// time, protocol, errors and speed; in colour when the caller has colour.
-void showLogRow(CallerTerminal& terminal, const LogEntry& line);
+// time, protocol, errors and speed; in colour when the caller has colour. A
+// file name longer than its column goes on below the row
+// (door/profile/name_column.h), on the same page. False when the caller
+// stopped the listing at a "More?" that came before the row.
+bool showLogRow(CallerTerminal& terminal, ListingForm form, const LogEntry& line);
+
+// Before a row of `lines` lines: a "More?" that would come inside it comes
+// before it (the heading is drawn again after it as after any). False when
+// the caller stopped the listing there; the row is then not shown.
+bool roomForRow(CallerTerminal& terminal, ListingForm form, size_t lines);
 
 // A row just shown: the progress dots start anew, and the heading comes
 // again after an answered "More?". False when the caller stopped the

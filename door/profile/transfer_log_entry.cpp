@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "common/file_name_case.h"
+
 namespace korva::door {
 
 namespace {
-
-constexpr size_t kKeyLength = 12;  // a database record's file name
 
 std::string_view skipBlanks(std::string_view field) {
   size_t i = 0;
@@ -17,7 +17,10 @@ std::string_view skipBlanks(std::string_view field) {
 }  // namespace
 
 bool readLogEntry(TransferLineParser& parser, std::string_view line, LogEntry& out) {
-  if (!parser.parse(line, out.transfer)) return false;
+  // A name with a control byte is no file's, but the line is a transfer
+  // the listings show (with the control bytes shown as "?").
+  const LineVerdict verdict = parser.read(line, out.transfer);
+  if (verdict != LineVerdict::kTransfer && verdict != LineVerdict::kNoFileName) return false;
   const char direction = out.transfer.direction;
   if (direction != 'U' && direction != 'D') return false;
   out.download = direction == 'D';
@@ -46,9 +49,7 @@ bool readLogEntry(TransferLineParser& parser, std::string_view line, LogEntry& o
 }
 
 bool namesFile(const TransferLine& line, std::string_view name) {
-  std::string_view key = line.fileName.substr(0, kKeyLength);
-  while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
-  return !name.empty() && key == name;
+  return !name.empty() && sameFileName(line.fileName, name);
 }
 
 bool selectsLogEntry(RequestKind kind, std::string_view searchText, const LogEntry& entry) {

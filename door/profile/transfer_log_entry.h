@@ -38,8 +38,8 @@ struct LogEntry {
 // other than "U" and "D" (the line's second character).
 bool readLogEntry(TransferLineParser& parser, std::string_view line, LogEntry& out);
 
-// Whether a transfer names the file as the database keys names: the file-name
-// field cut to 12 bytes equals `name` (at most 12), blanks after it aside.
+// Whether a transfer names the file as the database keys names: the whole
+// file-name field is the name, in any case (file_name_case.h).
 bool namesFile(const TransferLine& line, std::string_view name);
 
 // Whether a transfer holding the search text is one the request wants: the

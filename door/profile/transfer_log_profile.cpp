@@ -55,6 +55,7 @@ ProfileLogStart profileLogStart(FileServices& files, int logHandle, int64_t logL
 
 void takeTransfer(ProfileValues& values, const TransferLine& line) {
   values.recordFound = true;
+  if (values.recordedName.empty()) values.recordedName = printableText(line.fileName);
   if (line.direction == 'U') {
     values.uploaderRaw = printableText(trim(recordUploader(line)));
     values.uploadDateRaw = dayToText(line.day);

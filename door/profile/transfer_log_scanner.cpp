@@ -31,7 +31,7 @@ class ProfileReading {
   ProfileReading(const ProfileLogConsumer& consumer, const std::string& name, int16_t latestDay)
       : consumer_(consumer),
         name_(name),
-        search_(name),
+        search_(name, SubstringSearch::Letters::kAnyCase),
         parser_(latestDay),
         counting_(!consumer.firstUncounted) {}
 
@@ -100,7 +100,11 @@ ScanSummary scanTransferLog(CommandContext& door, const LogQuery& query, const L
   TransferLog& log = door.transferLog;
   terminal.restartProgress();
   terminal.holdForReading();
-  const SubstringSearch search(query.text);
+  // A file's name and a Zippy text are found in any case; a caller's own
+  // lines by his name as the host writes it.
+  const SubstringSearch search(query.text, query.kind == RequestKind::kZippy
+                                               ? SubstringSearch::Letters::kAnyCase
+                                               : SubstringSearch::Letters::kExact);
   // A line dated more than a day after today is no transfer.
   const int16_t latestDay = latestTransferDay(door.clock.now());
   TransferLineParser parser(latestDay);

@@ -34,7 +34,9 @@ struct ProfileLogConsumer {
 
 struct LogQuery {
   RequestKind kind = RequestKind::kZippy;
-  std::string text;   // the file name, the Zippy text or the caller's name
+  // The file name or the Zippy text, found in any case; or the caller's
+  // name, as the host writes it.
+  std::string text;
   int64_t start = 0;  // 0, or where a profile's reading resumes
 };
 

@@ -119,18 +119,26 @@ ProfileEnd runProfile(CommandContext& door, ProfileValues& p, const std::string&
     return ProfileEnd::kCommandLoop;
   }
 
+  // The name as the download area holds it; where the disk was not looked
+  // at (local utility mode), as the database or the log holds it, else as
+  // typed, in capitals.
+  const std::string shown = !p.foundName.empty()      ? name
+                            : !p.recordedName.empty() ? p.recordedName
+                                                      : upperCase(name);
   if (!p.recordFound && s.utilityMode) {
     door.terminal.eraseLine();
     door.terminal.printBlank();
-    door.terminal.print(kNoticeStyle, "No matches for " + name + " were found...");
+    door.terminal.print(kNoticeStyle, "No matches for " + shown + " were found...");
     if (s.ppeMode) pressEnterAndEnd(door);
     door.terminal.holdForReading();
     return ProfileEnd::kPromptAgain;
   }
 
-  p.selectedFileName = name;
-  finishProfileTexts(p, securityOf(s), name);
-  if (s.config.profileLogMode >= 1) door.terminal.log("Profile executed on file (" + name + ")");
+  p.selectedFileName = shown;
+  finishProfileTexts(p, securityOf(s), shown);
+  if (s.config.profileLogMode >= 1) {
+    door.terminal.logWhole("Profile executed on file (" + shown + ")");
+  }
   showProfile(door, p);
   return ProfileEnd::kCommandLoop;
 }

@@ -4,11 +4,14 @@
 
 #include "common/database_check.h"
 #include "common/dates.h"
+#include "common/file_name_case.h"
+#include "common/record_slots.h"
 #include "common/safe_text.h"
 #include "common/substring_search.h"
 #include "common/text_ops.h"
 #include "door/profile/database_open.h"
 #include "door/profile/error_message.h"
+#include "door/profile/name_column.h"
 #include "door/profile/profile_commands.h"
 #include "door/profile/transfer_listing.h"
 
@@ -166,7 +169,7 @@ bool UploaderReport::askForSort() {
 }
 
 bool UploaderReport::showRow(const TransferRecord& record) {
-  showReportRow(door_.terminal, door_.settings, record);
+  if (!showReportRow(door_.terminal, door_.settings, form(), record)) return false;
   found_ = true;
   return rowShown(door_.terminal, form());
 }
@@ -200,10 +203,12 @@ bool UploaderReport::take(const TransferRecord& record) {
 
 ScanEnd UploaderReport::scanDatabase() {
   if (static_cast<int64_t>(header_.size()) < kHeaderSize) return ScanEnd::kDone;
+  const bool markers = DatabaseHeader::parse(header_).slotMarkers();
   constexpr int64_t kChunkRecords = kDatabaseChunk / kRecordSize;
   int64_t left = length_ / kRecordSize - kHeaderSize / kRecordSize;
   int64_t offset = kHeaderSize;
   std::string& block = readBuffer_;
+  std::string held;  // the first slots of a long record the last read cut
   const SubstringSearch search(reportKey_);
   while (left > 0) {
     const int64_t records = std::min(left, kChunkRecords * kChunksPerRead);
@@ -213,6 +218,12 @@ ScanEnd UploaderReport::scanDatabase() {
     if (read == Read::kFailed) return ScanEnd::kDone;
     offset += records * kRecordSize;
     left -= records;
+    if (markers) {
+      block.insert(0, held);
+      const size_t whole = left > 0 ? wholeRecordSlots(block, true) * kRecordSize : block.size();
+      held = block.substr(whole);
+      block.resize(whole);
+    }
     // Chunk by chunk, as the progress dots count them.
     for (size_t start = 0; start < block.size(); start += kDatabaseChunk) {
       const std::string_view chunk =
@@ -221,7 +232,11 @@ ScanEnd UploaderReport::scanDatabase() {
       if (search.find(chunk) == SubstringSearch::npos) continue;
       for (size_t at = 0; at < chunk.size(); at += kRecordSize) {
         if (chunk.compare(at + kUploaderOffset, kNameKeyWidth, reportKey_) != 0) continue;
-        if (!take(TransferRecord::parse(chunk.data() + at))) return ScanEnd::kStopped;
+        const char* slot = chunk.data() + at;
+        if (markers && isContinuationSlot(slot)) continue;  // a long name's bytes
+        const size_t n =
+            std::min(recordSlots(slot, markers), (block.size() - start - at) / kRecordSize);
+        if (!take(TransferRecord::parse(slot, n, markers))) return ScanEnd::kStopped;
       }
     }
   }
@@ -277,16 +292,20 @@ void sortReportRecords(std::vector<TransferRecord>& records, const std::string& 
       return a.uploadDate > b.uploadDate;
     });
   } else {
+    // Names in any case among each other, as one name's cases are one file.
     std::sort(records.begin(), records.end(), [](const TransferRecord& a, const TransferRecord& b) {
-      return a.fileName.compare(0, 12, b.fileName, 0, 12) < 0;
+      const std::string x = foldedName(trimRight(a.fileName)),
+                        y = foldedName(trimRight(b.fileName));
+      return x != y ? x < y : a.fileName < b.fileName;
     });
   }
 }
 
-void showReportRow(CallerTerminal& terminal, const ProfileSettings& s,
+bool showReportRow(CallerTerminal& terminal, const ProfileSettings& s, ListingForm form,
                    const TransferRecord& record) {
   const ConfigRecord& cfg = s.config;
-  const std::string name = printableText(record.fileName.substr(0, 12));
+  const NameInColumn name =
+      nameInColumn(printableText(trimRight(record.fileName)), kReportRowColumn);
   const std::string uploaded =
       shortDate(record.uploadDate, s.securityLevel >= cfg.uploadDateSecurity);
   const std::string lastDown =
@@ -295,15 +314,19 @@ void showReportRow(CallerTerminal& terminal, const ProfileSettings& s,
       s.securityLevel < cfg.downloadCountSecurity ? "n/a" : std::to_string(record.downloadCount);
   const std::string downloads = alignRight(count, 11);
   terminal.eraseLine();
+  if (!roomForRow(terminal, form, 1 + name.more.size())) return false;
   if (terminal.line().color) {
-    printPiece(terminal, PcColor::kCyan, name);
+    printPiece(terminal, PcColor::kCyan, name.column);
     printPiece(terminal, PcColor::kWhite, "   " + uploaded);
     printPiece(terminal, PcColor::kGreen, "    " + lastDown);
     printPiece(terminal, PcColor::kBrown, downloads);
     terminal.printBlank();
+    for (const std::string& more : name.more) terminal.print(Style{PcColor::kCyan, true}, more);
   } else {
-    terminal.print(kPlainStyle, name + "   " + uploaded + "    " + lastDown + downloads);
+    terminal.print(kPlainStyle, name.column + "   " + uploaded + "    " + lastDown + downloads);
+    for (const std::string& more : name.more) terminal.print(kPlainStyle, more);
   }
+  return true;
 }
 
 Refusal uploaderReport(CommandContext& door) { return UploaderReport(door).run(); }

@@ -23,12 +23,6 @@
 
 namespace korva::door {
 
-// The setting that names the program to hand flagged files to.
-constexpr const char* kFlagCommandVariable = "KORVA_FLAG_COMMAND";
-// The setting that names the program that sends the flagged files to the
-// caller before the door lets him go (sz: ZMODEM).
-constexpr const char* kSendCommandVariable = "KORVA_SEND_COMMAND";
-
 class DoorSession : public SessionEnds {
  public:
   // `stopSignals`: none when only the caller's line ends the run.

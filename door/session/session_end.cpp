@@ -38,10 +38,13 @@ int writeWholeFile(FileServices& files, const std::string& name, const std::stri
 // stays whole until the new one is. False when it could not be written: the
 // caller log and standard error say so.
 bool DoorSession::writeStuffFile() {
-  if (flags_.empty()) return true;
+  // The names the host's command line cannot take are only the flag
+  // command's.
+  const std::string stuffText = flags_.stuffText();
+  if (stuffText.empty()) return true;
   const std::string name = values_.nodeRoot + kStuffFile;
   const std::string work = values_.nodeRoot + kStuffWork;
-  int error = writeWholeFile(files_, work, flags_.stuffText() + "\r");
+  int error = writeWholeFile(files_, work, stuffText + "\r");
   if (error == 0) {
     files_.renameFile(work, name);
     error = files_.fileError;

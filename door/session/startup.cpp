@@ -106,8 +106,8 @@ void takeCommandLine(StartupContext& start, const DoorArguments& arguments, Sess
     v.configPath = kHostStartConfig;
     v.nodeRoot = kHostStartNode;
   } else if (line.utilityMode || line.ppeMode) {
-    // A file name, compared with the database's names in capitals.
-    v.directFileName = upperCase(line.secondWord);
+    // A file name, as given: looked up in the case given first.
+    v.directFileName = line.secondWord;
   } else {
     v.nodeRoot = line.secondWord;
   }
@@ -309,7 +309,7 @@ void startSession(StartupContext& start, const DoorArguments& arguments, Session
   terminal.setUp(callerSetupOf(v));
   terminal.startScreen();
 
-  if (!utility && !v.ppeMode()) v.directFileName = upperCase(trim(system.getEnv("PCBDOOR")));
+  if (!utility && !v.ppeMode()) v.directFileName = trim(system.getEnv("PCBDOOR"));
   v.defaultExtension = defaultExtensionOf(v.config, v.host.config.defaultExtension);
   if (!v.directFileName.empty()) {
     v.directFileName = withDefaultExtension(v.directFileName, v.defaultExtension);

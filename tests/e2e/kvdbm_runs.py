@@ -41,12 +41,22 @@ def start_kvdbm(board, *switches):
 
 def records(data):
     """(name, uploader, uploadDate, downloadCount, lastDownloadDate) of each
-    record, texts trimmed."""
+    record, texts trimmed. In a file of formatVersion 220 a long record is a
+    first slot (byte 1 = 1, byte 2 = the name's length) and the name's bytes
+    46 to a continuation slot (byte 1 = 2)."""
     out = []
-    for at in range(144, len(data) - 47, 48):
+    long_records = struct.unpack_from("<h", data, 0)[0] == 220
+    at = 144
+    while at + 48 <= len(data):
         name, uploader, up, count, last = struct.unpack_from("<12s25shih", data, at)
+        slots = 1
+        if long_records and data[at + 1] == 1:
+            length = data[at + 2]
+            slots += (length + 45) // 46
+            name = b"".join(data[at + 48 * s + 2:at + 48 * s + 48] for s in range(1, slots))[:length]
         out.append((name.decode("cp437").strip(), uploader.decode("cp437").strip("\0 "),
                     up, count, last))
+        at += 48 * slots
     return out
 
 

@@ -86,7 +86,11 @@ def test_a_last_entry_short_of_the_record_count_is_read_and_repaired(tmp_path, s
         database_bytes(records, database_day(2026, 12, 1), database_day(2026, 12, 3),
                        class_end=class_end))
     (board.door_dir / "TOPTMP").write_bytes(b"@FILENAME01@ @DL01@\r\n")
-    problem = b"classEnd entry 27 ('[') is 2, not the record count 3\n"
+    problem = (b"classEnd entry 27 ('[') is 2, not the record count 3\n"
+               # low.zip stands where an older kvdbm put lower-case names
+               b"to be upgraded: 1 name that begins with a lower-case letter in class '[', as an "
+               b"older kvdbm filed them; the next /UPDATE or /PURGE moves them into their letter "
+               b"classes\n")
 
     check = kvdbm(board, "/CHECK")
     assert (check.returncode, check.stdout) == (1, problem)

@@ -35,7 +35,7 @@ def test_a_file_uploaded_during_the_session_is_found(sessions, tmp_path):
     board.add_file("new.zip", b"n" * 10)  # in small letters, as Linux uploads may be
     ask(s, "S", NAME_PROMPT)
     ask(s, "NEW.ZIP", "Press (Enter) to continue?")
-    assert "Transfer Profile of NEW.ZIP" in s.caller.text()
+    assert "Transfer Profile of new.zip" in s.caller.text()  # as the area holds it
     ask(s, "", PROMPT)
     (board.files_dir / "A" / "old007.zip").unlink()
     ask(s, "S", NAME_PROMPT)
@@ -44,23 +44,33 @@ def test_a_file_uploaded_during_the_session_is_found(sessions, tmp_path):
     assert s.wait_exit(5) == 0
 
 
-def test_names_dos_refuses_are_never_profiled_nor_flagged(sessions, tmp_path):
-    # A Linux upload directory may hold names DOS cannot; ";" would end the
-    # host's command in PCBSTUFF.KBD and start another.
+def test_names_the_host_would_split_are_profiled_but_never_stuffed(sessions, tmp_path):
+    # A Linux upload directory may hold names DOS cannot. They are profiled
+    # like any other; but ";" would end the host's command in PCBSTUFF.KBD
+    # and start another, and a blank would split the name, so those are not
+    # stuffed, and the caller is told why.
     board = Board(tmp_path / "board")
     for name in ("a;g.zip", "two words.zip", "a+b.zip", "ok.zip"):
         board.add_file(name, b"x" * 10)
     board.write(config={"commandPrompt": PROMPT, "databaseType": 1})
     s = sessions([board.korva, *board.door_args()], transport="pty",
                  env=board.env(PCBDOOR="A;G.ZIP"), cwd=board.door_dir)
-    s.wait_for("(A;G.ZIP) is an invalid filename!")  # the host's direct name too
-    for name in ("A;G.ZIP", "A+B.ZIP"):
-        ask(s, name, f"({name}) is an invalid filename!")
-    ask(s, "OK.ZIP", "Press (Enter) to continue?")
+    s.wait_for("Transfer Profile of a;g.zip")  # the host's direct name
     ask(s, "", PROMPT)
-    ask(s, "F", "will be flagged for download")
-    s.keys("\r\r")
+    ask(s, "F", "Press (Enter) to continue?")
+    ask(s, "", PROMPT)
+    assert ('a;g.zip cannot be flagged: the board would read its ";" as the end of the name.'
+            in s.caller.text())
+    for name in ("two words.zip", "A+B.ZIP", "OK.ZIP"):
+        ask(s, "S", NAME_PROMPT)
+        ask(s, name, "Press (Enter) to continue?")
+        ask(s, "", PROMPT)
+        ask(s, "F", "Press (Enter) to continue?")
+        ask(s, "", PROMPT)
+    sent = bytes(s.caller.raw).decode("cp437")
+    assert "two words.zip cannot be flagged: the board would read its blank" in sent
+    s.keys("\r")
     assert s.wait_exit(5) == 0
-    assert (board.node_dir / "PCBSTUFF.KBD").read_bytes() == b"FLAG OK.ZIP \r"
+    assert (board.node_dir / "PCBSTUFF.KBD").read_bytes() == b"FLAG a+b.zip ok.zip \r"
     log = board.caller_log.read_bytes().decode("cp437")
-    assert "(A;G.ZIP) is an invalid filename!" in log
+    assert "Profile executed on file (a;g.zip)" in log

@@ -101,7 +101,8 @@ def test_cp437_names_become_utf8(updated):
     files = json.loads(run(updated, "/EXPORT:JSON").stdout.decode("utf-8"))["files"]
     assert {"name": "ÇTÉ.ZIP", "uploader": 'JéRöME "JJ"'}.items() <= next(
         f for f in files if f["name"] == "ÇTÉ.ZIP").items()
-    assert [f["name"] for f in files] == ["1ST.TXT", "A.ZIP", "ÇTÉ.ZIP", "low.zip"]
+    # A lower-case name stands in its letter's class; 'Ç' (128) in class '['.
+    assert [f["name"] for f in files] == ["1ST.TXT", "A.ZIP", "low.zip", "ÇTÉ.ZIP"]
 
 
 def test_from_an_interactive_shell_nothing_but_the_export_reaches_the_terminal(updated):

@@ -74,7 +74,9 @@ def test_profile_of_an_archive_from_the_log(sessions, tmp_path):
     board = make_board(tmp_path)
     s = start_door(sessions, board)
     screen = profile(s, "games")  # the host's default extension .ZIP is added
-    assert "Transfer Profile of GAMES.ZIP" in screen
+    # The name as the download area holds it, though the log writes it in
+    # capitals: one name in any case.
+    assert "Transfer Profile of games.zip" in screen
     # The log's dates are shown as the database's are.
     assert "Uploaded by    : MARY SMITH                on 11-20-2025" in screen
     # The control bytes in a caller's name reach no terminal.
@@ -86,7 +88,7 @@ def test_profile_of_an_archive_from_the_log(sessions, tmp_path):
     assert b"\x1b[0m\x1b[1;36;40m" in bytes(s.caller.raw)
     assert "@X" not in screen
     log = board.caller_log.read_bytes().decode("cp437")
-    assert "Profile executed on file (GAMES.ZIP)" in log
+    assert "Profile executed on file (games.zip)" in log
     s.keys("\r")
     assert s.wait_exit(3) == 0
 
@@ -135,7 +137,7 @@ def test_ppe_run_profiles_one_file_and_ends(sessions, tmp_path):
                  env=board.env(PCBDRIVE="", PCBDIR=node), cwd=board.door_dir)
     s.wait_for(PAUSE.strip())
     screen = s.caller.text()
-    assert "Transfer Profile of GAMES.ZIP" in screen
+    assert "Transfer Profile of games.zip" in screen
     assert "Checking transfer profile request" not in screen
     assert PROMPT.strip() not in screen
     s.keys("\r")
@@ -146,7 +148,7 @@ def test_pcbdoor_names_a_file_to_profile_at_once(sessions, tmp_path):
     board = make_board(tmp_path)
     s = sessions([board.korva, *board.door_args()], transport="pty",
                  env=board.env(PCBDOOR=" games "), cwd=board.door_dir)
-    s.wait_for("Transfer Profile of GAMES.ZIP")
+    s.wait_for("Transfer Profile of games.zip")
     assert PROMPT.strip() not in s.caller.text()  # before the first command
     answer(s, "", PROMPT)
     # A direct name is used once: the next S asks.

@@ -13,6 +13,7 @@
 #include "common/file_services.h"
 #include "common/little_endian.h"
 #include "common/record_blocks.h"
+#include "common/record_slots.h"
 #include "common/text_ops.h"
 #include "support/forwarding_files.h"
 #include "support/memory_files.h"
@@ -31,7 +32,7 @@ TransferRecord record(const std::string& name, int32_t downloads, int16_t lastDo
 }
 
 // A sound database: one record of each kind of class, two in 'A'. Stored
-// order: #1.ZIP, ABC.ZIP, AXE.ZIP, BEE.ZIP, ZED.ZIP, low.zip.
+// order: #1.ZIP, ABC.ZIP, AXE.ZIP, BEE.ZIP, ZED.ZIP, ~low.zip.
 std::string soundImage() {
   DatabaseHeader header;
   header.lastTransferDate = kLastTransfer;
@@ -40,7 +41,7 @@ std::string soundImage() {
   uploaded.uploadDate = kLastTransfer;
   return databaseImage(
       {record("#1.ZIP", 2, 8000), record("ABC.ZIP", 1, 8500), uploaded, record("BEE.ZIP", 0, 0),
-       record("ZED.ZIP", 7, kLastTransfer), record("low.zip", 1, 1)},
+       record("ZED.ZIP", 7, kLastTransfer), record("~low.zip", 1, 1)},
       header);
 }
 
@@ -213,6 +214,102 @@ TEST(DatabaseCheck, EachWayOfBreakingTheFormatIsNamed) {
   }
 }
 
+// A sound database of long records (formatVersion 220): slots 0-1 a long
+// name of class '@', 2 ABC.ZIP, 3-4 "My Long Document Name.pdf", 5 ZED.ZIP,
+// 6-7 a long name of class '['.
+std::string longImage() {
+  DatabaseHeader header;
+  header.lastTransferDate = kLastTransfer;
+  return databaseImage({record("1 long name of class @.zip", 1, 1), record("ABC.ZIP", 1, 1),
+                        record("My Long Document Name.pdf", 2, 2), record("ZED.ZIP", 0, 0),
+                        record("_the last long name of the file.txt", 0, 0)},
+                       header);
+}
+
+TEST(DatabaseCheck, BrokenRunsOfLongRecordsAreDamage) {
+  {
+    const CheckRun run = check(longImage());
+    EXPECT_TRUE(run.lines.empty()) << run.lines.front();
+    EXPECT_EQ(run.summary.records, 5);
+    EXPECT_FALSE(run.fault);
+  }
+  auto slot = [](std::string& d, int k) { return d.data() + kHeaderSize + kRecordSize * k; };
+  const Case cases[] = {
+      {"a continuation slot after a record of one slot",
+       [&](std::string& d) { slot(d, 3)[1] = 'Y'; },
+       {"record 4: a continuation slot of a long record follows no first slot"},
+       true},
+      {"a continuation slot missing",
+       [&](std::string& d) { slot(d, 4)[1] = 'Q'; },
+       {"record 3: a long record of 25 bytes has 0 of its 1 continuation slots"},
+       true},
+      {"a continuation slot of another class",
+       [&](std::string& d) { slot(d, 4)[0] = 'N'; },
+       {"record 3: a continuation slot of a long record is marked class 'N', its record 'M'"},
+       true},
+      {"a long name marked with another class",
+       [&](std::string& d) { slot(d, 3)[0] = slot(d, 4)[0] = 'N'; },
+       {"record 3: long name \"My Long Document Name.pdf\" is marked class 'N' but belongs to "
+        "class 'M'"},
+       true},
+      {"a name of no length",
+       [&](std::string& d) { slot(d, 3)[2] = 0; },
+       {"record 3: a long record's first slot gives a name of 0 bytes",
+        "record 4: a continuation slot of a long record follows no first slot"},
+       true},
+      {"a name of one slot as a long record",
+       [&](std::string& d) {
+         slot(d, 3)[2] = 6;
+         std::memcpy(slot(d, 4) + 2, "MY.ZIP", 6);
+         std::memset(slot(d, 4) + 8, 0, 40);
+       },
+       {"record 3: long record holds \"MY.ZIP\", a name of one slot"},
+       true},
+      {"the file ends inside a long record",
+       [](std::string& d) { d.resize(d.size() - kRecordSize); },
+       {"record 6: a long record of 35 bytes is cut short by the end of the file",
+        "the file is cut short: its 480 bytes hold 7 slots, the header counts 8 (528 bytes)"},
+       true},
+      // What misleads no reader: /CHECK's alone.
+      {"bytes of the first slot that are not zero",
+       [&](std::string& d) { slot(d, 3)[7] = 'x'; },
+       {"record 3: \"My Long Document Name.pdf\": bytes 3 to 11 of its first slot are not zero"},
+       false},
+      {"a last slot not NUL-padded",
+       [&](std::string& d) { slot(d, 4)[47] = 'x'; },
+       {"record 3: \"My Long Document Name.pdf\": its last slot is not NUL-padded after the name"},
+       false},
+  };
+  for (const Case& c : cases) {
+    std::string image = longImage();
+    c.breakIt(image);
+    const CheckRun run = check(image);
+    EXPECT_EQ(run.lines, c.lines) << c.broken;
+    EXPECT_EQ(run.anyGrouping, c.grouping) << c.broken;
+    EXPECT_EQ(run.fault.has_value(), c.grouping) << c.broken;
+  }
+}
+
+// Names as an older kvdbm stored them: a lower-case name in class '[' is a
+// database to be upgraded, not a fault, and no second record of its twin;
+// one name in two cases within a class is stored twice.
+TEST(DatabaseCheck, NamesOfAnOlderKvdbm) {
+  std::string image = soundImage();
+  setName(image, 5, "bee.zip");  // class '[', the twin of record 3
+  CheckRun run = check(image);
+  EXPECT_TRUE(run.lines.empty()) << run.lines.front();
+  EXPECT_EQ(run.summary.toUpgrade, 1);
+  EXPECT_FALSE(run.fault);
+
+  image = soundImage();
+  setName(image, 2, "Abc.zip");
+  run = check(image);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{
+                           "record 2: Abc.zip is stored twice (first at record 1, as ABC.ZIP)"}));
+  EXPECT_EQ(run.summary.toUpgrade, 0);
+  EXPECT_FALSE(run.fault);
+}
+
 // A database that another tool wrote: every record, no classEnd at all.
 TEST(DatabaseCheck, RecordsWithoutClassEndGetOneLineAnEntry) {
   std::string image = soundImage();
@@ -365,6 +462,54 @@ TEST(DatabaseCheck, ThreadsFindWhatOnePassFinds) {
     EXPECT_EQ(aloneError != 0, !faultFirst && c.failFrom >= 0) << c.what;
     EXPECT_EQ(alone.has_value(), faultFirst || c.failFrom >= 0) << c.what;
   }
+}
+
+// Long records across the ends of the blocks and of the threads' runs: a
+// run broken there is found as one pass finds it, and a sound file passes.
+TEST(DatabaseCheck, ThreadsFindTheBrokenRunsOnePassFinds) {
+  std::vector<TransferRecord> all;
+  for (int64_t i = 0; i < 6 * kRecordBlock; ++i)
+    all.push_back(record("B" + std::to_string(i) + " a long name of two slots", 0, 0));
+  const std::string sound = databaseImage(all);
+  const int64_t slots = static_cast<int64_t>((sound.size() - kHeaderSize) / kRecordSize);
+  // Where the runs of 2, 3 and 8 workers, and the blocks, begin and end.
+  std::vector<int64_t> edges;
+  for (int64_t workers : {2, 3, 8})
+    for (int64_t r = 1; r < workers; ++r) edges.push_back(slots * r / workers);
+  for (int64_t b = kRecordBlock; b < slots; b += kRecordBlock) edges.push_back(b);
+  for (int64_t edge : edges) {
+    for (int64_t at : {edge - 1, edge, edge + 1}) {
+      {
+        // A first slot made a continuation one, or a continuation slot lost.
+        std::string image = sound;
+        char* slot = image.data() + kHeaderSize + kRecordSize * at;
+        slot[1] = slot[1] == kLeadSlot ? kContinuationSlot : 'Q';
+        test::MemoryFiles disk;
+        disk.addFile("KORVA.DAT", image);
+        FileServices files(disk);
+        const int handle = files.openFile("KORVA.DAT", platform::kRead, platform::kDenyNone);
+        DatabaseHeader header;
+        ASSERT_TRUE(readDatabaseHeader(files, handle, header));
+        const auto alone = findGroupingFault(files, handle, header, 1);
+        ASSERT_TRUE(alone) << at;
+        EXPECT_LE(alone->record, at) << at;
+        EXPECT_GE(alone->record, at - 1) << at;
+        for (int workers : {2, 3, 8}) {
+          const auto shared = findGroupingFault(files, handle, header, workers);
+          ASSERT_TRUE(shared) << at << " " << workers;
+          EXPECT_EQ(problemLine(*shared), problemLine(*alone)) << at << " " << workers;
+        }
+        files.closeFile(handle);
+      }
+    }
+  }
+  test::MemoryFiles disk;
+  disk.addFile("KORVA.DAT", sound);
+  FileServices files(disk);
+  const int handle = files.openFile("KORVA.DAT", platform::kRead, platform::kDenyNone);
+  DatabaseHeader header;
+  ASSERT_TRUE(readDatabaseHeader(files, handle, header));
+  for (int workers : {1, 2, 3, 8}) EXPECT_FALSE(findGroupingFault(files, handle, header, workers));
 }
 
 TEST(DatabaseCheck, AReadErrorIsNeitherSoundNorDamage) {

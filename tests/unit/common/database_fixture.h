@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/record_slots.h"
 #include "common/transfer_database.h"
 
 namespace korva::test {
@@ -29,10 +30,15 @@ inline TransferRecord transferRecord(const std::string& name, const std::string&
 }
 
 // The records are stored class by class; inside a class in the given order.
+// A long record makes the header's formatVersion 220, as a rewrite does.
 inline std::string databaseImage(const std::vector<TransferRecord>& records,
                                  DatabaseHeader header = {}) {
   std::vector<std::string> byClass(kClassCount);
-  for (const TransferRecord& r : records) byClass[classOf(r.fileName)] += r.serialize();
+  for (const TransferRecord& r : records) {
+    const std::string slots = r.serialize();
+    if (slots.size() > kRecordSize) header.formatVersion = kLongRecordsVersion;
+    byClass[classOf(r.fileName)] += slots;
+  }
   std::string body;
   for (int k = 0; k < kClassCount; ++k) {
     body += byClass[k];
@@ -41,14 +47,17 @@ inline std::string databaseImage(const std::vector<TransferRecord>& records,
   return header.serialize() + body;
 }
 
-// The file names of an image's records in stored order, trimmed of blanks.
+// The file names of an image's records in stored order (the slot markers
+// read as its header says), trimmed of blanks.
 inline std::vector<std::string> storedNames(const std::string& image) {
+  const bool markers = DatabaseHeader::parse(image).slotMarkers();
   std::vector<std::string> names;
-  for (size_t at = kHeaderSize; at + kRecordSize <= image.size(); at += kRecordSize) {
-    std::string name = image.substr(at, 12);
-    name.erase(name.find_last_not_of(' ') + 1);
-    names.push_back(name);
-  }
+  forEachRecord(std::string_view(image).substr(kHeaderSize), markers,
+                [&](const char* slots, size_t n, size_t) {
+                  std::string name = TransferRecord::parse(slots, n, markers).fileName;
+                  name.erase(name.find_last_not_of(' ') + 1);
+                  names.push_back(name);
+                });
   return names;
 }
 

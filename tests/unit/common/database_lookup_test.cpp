@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/database_fixture.h"
+#include "common/file_name_case.h"
 #include "common/file_services.h"
 #include "common/transfer_database.h"
 #include "support/forwarding_files.h"
@@ -59,9 +60,9 @@ TEST_F(DatabaseLookup, FreshDatabaseReadsOneEmptyChunk) {
 
 TEST_F(DatabaseLookup, FindsEachRecordAtItsOffset) {
   std::vector<TransferRecord> records = manyOf('1', 250);  // class '@'
-  for (auto& r : manyOf('M', 450)) records.push_back(r);
-  for (auto& r : manyOf('a', 30)) records.push_back(r);  // lower case: class '['
+  for (auto& r : manyOf('a', 30)) records.push_back(r);    // lower case: class 'A'
   records.push_back(makeRecord("EXACTLY12.ZI", 7, "SOMEONE"));
+  for (auto& r : manyOf('M', 450)) records.push_back(r);
   store(records);
 
   const struct {
@@ -70,13 +71,14 @@ TEST_F(DatabaseLookup, FindsEachRecordAtItsOffset) {
   } cases[] = {
       {"10.ZIP", 0},
       {"1249.ZIP", 249},
-      {"EXACTLY12.ZI", 250},
-      {"M0.ZIP", 251},
-      {"M449.ZIP", 700},
-      {"a29.ZIP", 730},
-      {"A29.ZIP", -1},
+      {"a0.ZIP", 250},
+      {"A29.zip", 279},  // the case of its letters does not matter
+      {"exactly12.zi", 280},
+      {"M0.ZIP", 281},
+      {"m449.zip", 730},
       {"M450.ZIP", -1},
-      {"EXACTLY12.ZIP", -1},  // longer than a stored name can be
+      {"EXACTLY12.ZIP", -1},  // no long record in a file of formatVersion 210
+      {"A29.ZIP ", -1},       // a blank is a byte of the name
       {"", -1},
   };
   for (const auto& c : cases) {
@@ -88,9 +90,67 @@ TEST_F(DatabaseLookup, FindsEachRecordAtItsOffset) {
     }
     ASSERT_TRUE(found) << c.name;
     EXPECT_EQ(found->offset, 144 + 48 * c.index) << c.name;
-    EXPECT_EQ(found->record.fileName.substr(0, c.name.size()), c.name);
+    EXPECT_TRUE(sameFileName(found->record.fileName, c.name)) << found->record.fileName;
   }
   EXPECT_EQ(find("EXACTLY12.ZI")->record.downloadCount, 7);
+  EXPECT_EQ(find("A29.ZIP")->record.fileName, "a29.ZIP");  // as stored
+}
+
+// Long records in a file of formatVersion 220: each found by its whole name
+// in any case, one straddling the end of a 200-slot chunk read on into the
+// next, names alike in their first 12 bytes apart, and nothing found by the
+// name an older kvdbm would have cut to 12.
+TEST_F(DatabaseLookup, LongNamesAreFoundWholeAcrossChunks) {
+  const std::string twin1 = "My Long Document Name.pdf", twin2 = "My Long Document Name 2.pdf";
+  const std::string longest = "M" + std::string(253, 'x') + "Z";  // 255 bytes: 7 slots
+  std::vector<TransferRecord> records = manyOf('1', 100);
+  // Class 'M' starts at slot 100, where the lookup's first chunk starts:
+  // 197 short records, then a record of two slots, then one of two slots
+  // across the chunk's end.
+  for (auto& r : manyOf('M', 197)) records.push_back(r);
+  records.push_back(makeRecord("m-thirteen-b.zip", 3));
+  records.push_back(makeRecord(twin1, 11));
+  records.push_back(makeRecord(twin2, 22));
+  records.push_back(makeRecord(longest, 255));
+  records.push_back(makeRecord("MY LONG DOCU", 12));
+  store(records);
+  EXPECT_EQ(header.formatVersion, 220);
+
+  const struct {
+    std::string name;
+    int64_t slot;
+    int32_t count;
+  } cases[] = {
+      {"M-THIRTEEN-B.ZIP", 297, 3},
+      {"my long document name.PDF", 299, 11},
+      {twin2, 301, 22},
+      {longest, 303, 255},
+      {"MY LONG DOCU", 310, 12},
+      {"My Long Document Name", -1, 0},
+      {"My Long Document Name.pdf.zip", -1, 0},
+      {longest + "Z", -1, 0},  // past 255 bytes: no record can hold it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    counting.chunkReads = 0;
+    const auto found = find(c.name);
+    EXPECT_EQ(files.fileError, 0);
+    if (c.slot < 0) {
+      EXPECT_FALSE(found);
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->offset, 144 + 48 * c.slot);
+    EXPECT_EQ(found->record.downloadCount, c.count);
+    EXPECT_TRUE(sameFileName(found->record.fileName, c.name));
+  }
+  // The record across the chunk's end is read whole in two chunk reads.
+  counting.chunkReads = 0;
+  EXPECT_EQ(find("MY LONG DOCUMENT NAME.PDF")->record.fileName, twin1);
+  EXPECT_EQ(counting.chunkReads, 2);
+  // The stub a reader without slot markers sees is no name to find.
+  std::string stub = *memory.contents("KORVA.DAT");
+  EXPECT_FALSE(find(stub.substr(144 + 48 * 299, 3)));
 }
 
 TEST_F(DatabaseLookup, DigitNamesSearchFromTheFirstRecord) {

@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "common/database_fixture.h"
 #include "common/file_services.h"
+#include "common/record_blocks.h"
+#include "common/record_slots.h"
 #include "support/forwarding_files.h"
 #include "support/memory_files.h"
 
@@ -23,24 +26,26 @@ using Names = std::vector<std::string>;
 // new records to their classes.
 class TestRewrite : public DatabaseRewrite {
  public:
-  void recordsAhead(const char* records, size_t count) override {
-    for (size_t i = 0; i < count; ++i) announced.emplace_back(records + i * kRecordSize, 12);
+  void recordsAhead(const char* slots, size_t count, bool markers) override {
+    forEachRecord(std::string_view(slots, count * kRecordSize), markers,
+                  [&](const char* record, size_t n, size_t) {
+                    announced.push_back(TransferRecord::parse(record, n, markers).fileName);
+                    announcedNames.insert(announced.back());
+                  });
   }
-  bool keepRecord(int classIndex, int64_t recordIndex, char* record) override {
+  bool keepRecord(int classIndex, int64_t recordIndex, char* record, size_t n) override {
     seen.push_back(classIndex * 10000 + static_cast<int>(recordIndex));
-    // Every record is announced before it is offered.
-    EXPECT_LT(recordIndex, static_cast<int64_t>(announced.size()));
-    if (recordIndex < static_cast<int64_t>(announced.size())) {
-      EXPECT_EQ(announced[recordIndex], std::string(record, 12));
-    }
-    TransferRecord r = TransferRecord::parse(record);
-    std::string name = r.fileName.substr(0, r.fileName.find(' '));
+    TransferRecord r = TransferRecord::parse(record, n, n > 1);
+    // Every record is announced before it is offered (those moved into
+    // their class: in a block of their class '[').
+    EXPECT_TRUE(announcedNames.count(r.fileName)) << r.fileName;
     for (const auto& d : drop) {
-      if (d == name) return false;
+      if (d == r.fileName) return false;
     }
     r.downloadCount += 100;
     const std::string bytes = r.serialize();
-    std::copy(bytes.begin(), bytes.end(), record);
+    EXPECT_EQ(bytes.size(), n * kRecordSize);
+    if (bytes.size() == n * kRecordSize) std::copy(bytes.begin(), bytes.end(), record);
     return true;
   }
   void appendNewRecords(int classIndex, std::string& out) override {
@@ -57,6 +62,7 @@ class TestRewrite : public DatabaseRewrite {
   std::map<int, Names> added;
   std::vector<int> seen;
   Names announced;
+  std::set<std::string> announcedNames;
 };
 
 // Records what the rewrite asks of the files, and fails the calls it is told to.
@@ -118,11 +124,11 @@ class DatabaseRewriteTest : public ::testing::Test {
 };
 
 TEST_F(DatabaseRewriteTest, KeepsClassOrderAndAppendsNewRecordsPerClass) {
-  store({makeRecord("B2.ZIP"), makeRecord("1A.ZIP"), makeRecord("B1.ZIP"), makeRecord("x.zip")});
+  store({makeRecord("B2.ZIP"), makeRecord("1A.ZIP"), makeRecord("B1.ZIP"), makeRecord("~x.zip")});
   TestRewrite rules;
   rules.added[2] = {"B0.ZIP"};
   rules.added[3] = {"C1.ZIP", "C0.ZIP"};
-  rules.added[27] = {"a.zip"};
+  rules.added[27] = {"_a.zip"};
   rules.drop = {"1A.ZIP"};
 
   watched.openHandles = [&] { return memory.openHandleCount(); };
@@ -136,7 +142,7 @@ TEST_F(DatabaseRewriteTest, KeepsClassOrderAndAppendsNewRecordsPerClass) {
   EXPECT_EQ(rules.approved, (std::pair<int64_t, int64_t>{4, 7}));
   const std::string db = database();
   EXPECT_EQ(storedNames(db),
-            (Names{"B2.ZIP", "B1.ZIP", "B0.ZIP", "C1.ZIP", "C0.ZIP", "x.zip", "a.zip"}));
+            (Names{"B2.ZIP", "B1.ZIP", "B0.ZIP", "C1.ZIP", "C0.ZIP", "~x.zip", "_a.zip"}));
   EXPECT_EQ(db.size(), 144u + 48 * 7);
   const DatabaseHeader h = DatabaseHeader::parse(db);
   const std::array<int32_t, 28> ends = {0, 0, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,
@@ -149,8 +155,8 @@ TEST_F(DatabaseRewriteTest, KeepsClassOrderAndAppendsNewRecordsPerClass) {
   EXPECT_EQ(h.logOffset, 9999);
   EXPECT_EQ(h.lastTransferTime, 3600);
   // Kept records carry the rule's changes; new ones are as given.
-  EXPECT_EQ(TransferRecord::parse(db.data() + 144).downloadCount, 101);
-  EXPECT_EQ(TransferRecord::parse(db.data() + 144 + 2 * 48).downloadCount, 1);
+  EXPECT_EQ(TransferRecord::parse(db.data() + 144, 1, false).downloadCount, 101);
+  EXPECT_EQ(TransferRecord::parse(db.data() + 144 + 2 * 48, 1, false).downloadCount, 1);
   EXPECT_FALSE(memory.exists("KORVA.TMP"));
   EXPECT_EQ(watched.removed, Names{});  // replaced by the rename, never deleted
 }
@@ -178,6 +184,92 @@ TEST_F(DatabaseRewriteTest, ReadsStoredRecordsInChunksAcrossClasses) {
   EXPECT_EQ(rules.seen[449], 4 * 10000 + 449);
   EXPECT_EQ(rules.seen[450], 5 * 10000 + 450);
   EXPECT_EQ(storedNames(database()), storedNames(original));
+}
+
+// Long records are read whole wherever the blocks end, and the new file is
+// of formatVersion 220 while it holds one, 210 again once none is left.
+TEST_F(DatabaseRewriteTest, LongRecordsAcrossBlocksAndTheVersion) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 30000; ++i)
+    records.push_back(makeRecord(i % 3 == 0 ? "B" + std::to_string(i)
+                                            : "A" + std::to_string(i) + " a long name of two slots",
+                                 i));
+  store(records);
+  ASSERT_EQ(DatabaseHeader::parse(original).formatVersion, 220);
+  ASSERT_GT(original.size(), 144u + 48 * (kRecordBlock + 1));
+  ASSERT_EQ(original[144 + 48 * kRecordBlock + 1], kContinuationSlot);  // a record across
+  TestRewrite keepAll;
+  keepAll.added[1] = {"A new long name beside the others"};
+  ASSERT_EQ(rewrite(keepAll).code, 0);
+  std::string db = database();
+  EXPECT_EQ(DatabaseHeader::parse(db).formatVersion, 220);
+  std::vector<std::string> expected = storedNames(original);
+  expected.insert(expected.begin() + 20000, "A new long name beside the others");
+  EXPECT_EQ(storedNames(db), expected);
+  EXPECT_EQ(keepAll.announced.size(), 30000u);
+  const bool markers = true;
+  EXPECT_EQ(TransferRecord::parse(db.data() + 144, 2, markers).downloadCount, 101);
+
+  TestRewrite dropLong;
+  for (int i = 0; i < 30000; ++i)
+    if (i % 3 != 0) dropLong.drop.push_back("A" + std::to_string(i) + " a long name of two slots");
+  dropLong.drop.push_back("A new long name beside the others");
+  ASSERT_EQ(rewrite(dropLong).code, 0);
+  db = database();
+  EXPECT_EQ(DatabaseHeader::parse(db).formatVersion, 210);
+  EXPECT_EQ(db.size(), 144u + 48 * 10000);
+}
+
+// An older kvdbm filed names that begin with a lower-case letter under '['
+// and knew no case: the rewrite moves them into their letter's class, one
+// record for each name, and drops what would read as slot markers.
+TEST_F(DatabaseRewriteTest, AnOlderKvdbmsLowerCaseNamesMoveIntoTheirClasses) {
+  auto rec = [](const std::string& name, const std::string& uploader, int16_t up, int32_t count,
+                int16_t last) {
+    TransferRecord r = makeRecord(name, count, uploader);
+    r.uploadDate = up;
+    r.lastDownloadDate = last;
+    return r.serialize();
+  };
+  DatabaseHeader h;
+  const std::vector<std::pair<int, std::string>> stored = {
+      {1, rec("ABC.ZIP", "OLD", 100, 1, 110)},
+      {7, rec("GAME.ZIP", "UP1", 200, 3, 300)},
+      {26, rec("ZED.ZIP", "", 0, 1, 120)},
+      {27, rec("game.zip", "UP2", 250, 4, 280)},
+      {27, rec("zeta.zip", "", 0, 5, 130)},
+      {27, rec("gAME.ZIP", "", 0, 2, 290)},
+      {27, std::string("a\x01"
+                       "b.zip      ",
+                       12) +
+               rec("X", "", 0, 1, 1).substr(12)},
+      {27, rec("_under.zip", "", 0, 6, 140)},
+  };
+  std::string body;
+  for (int k = 0, i = 0; k < kClassCount; ++k) {
+    for (; i < static_cast<int>(stored.size()) && stored[i].first == k; ++i)
+      body += stored[i].second;
+    h.classEnd[k] = static_cast<int32_t>(body.size() / kRecordSize);
+  }
+  original = h.serialize() + body;
+  memory.addFile("KORVA.DAT", original);
+  TestRewrite rules;
+  ASSERT_EQ(rewrite(rules).code, 0);
+  const std::string db = database();
+  EXPECT_EQ(storedNames(db), (Names{"ABC.ZIP", "GAME.ZIP", "ZED.ZIP", "zeta.zip", "_under.zip"}));
+  // game.zip and gAME.ZIP merged first, then into GAME.ZIP: counts added,
+  // the later upload and the later download kept; then the rule's 100.
+  const TransferRecord game = TransferRecord::parse(db.data() + 144 + 48, 1, false);
+  EXPECT_EQ(game.uploaderName.substr(0, 3), "UP2");
+  EXPECT_EQ(game.uploadDate, 250);
+  EXPECT_EQ(game.downloadCount, 109);
+  EXPECT_EQ(game.lastDownloadDate, 300);
+  EXPECT_EQ(TransferRecord::parse(db.data() + 144 + 3 * 48, 1, false).downloadCount, 105);
+  EXPECT_EQ(rules.approved, (std::pair<int64_t, int64_t>{5, 5}));
+  const std::array<int32_t, 28> ends = {0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2,
+                                        2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 5};
+  EXPECT_EQ(DatabaseHeader::parse(db).classEnd, ends);
+  EXPECT_EQ(DatabaseHeader::parse(db).formatVersion, 210);
 }
 
 TEST_F(DatabaseRewriteTest, ALargeDatabaseIsReadAndWrittenWhole) {
@@ -258,9 +350,9 @@ TEST_F(DatabaseRewriteTest, AWriteFailureIsToldBeforeALaterReadFailure) {
 TEST_F(DatabaseRewriteTest, ARefusedOrInterruptedRewriteLeavesTheDatabase) {
   class Interrupted : public TestRewrite {
    public:
-    bool keepRecord(int classIndex, int64_t recordIndex, char* record) override {
+    bool keepRecord(int classIndex, int64_t recordIndex, char* record, size_t n) override {
       if (recordIndex == 250) throw std::runtime_error("stopped");
-      return TestRewrite::keepRecord(classIndex, recordIndex, record);
+      return TestRewrite::keepRecord(classIndex, recordIndex, record, n);
     }
   };
   for (const bool refused : {true, false}) {

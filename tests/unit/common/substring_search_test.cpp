@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "common/file_name_case.h"
+
 namespace korva {
 namespace {
 
@@ -87,6 +89,53 @@ TEST(SubstringSearch, AgreesWithFindOnRandomTexts) {
       for (char& ch : text) ch = alphabet[random() % alphabet.size()];
       for (const auto scan : kScans) {
         ASSERT_EQ(allFound(SubstringSearch(text, scan), buffer), expected(text, buffer))
+            << alphabet << " " << text;
+      }
+    }
+  }
+}
+
+// A search that ignores case finds what find() finds in the folded buffer.
+std::vector<size_t> expectedAnyCase(std::string_view text, std::string_view buffer) {
+  return expected(foldedName(text), foldedName(buffer));
+}
+
+TEST(SubstringSearch, AnyCase) {
+  const struct {
+    std::string text, buffer;
+  } cases[] = {
+      {"game.zip", "(D),JOHN,1,2,GAME.ZIP,Z\r\n(D),ANN,1,2,game.zip,Z\r\n(D),X,1,2,Game.Zip"},
+      {"G", "agAG"},
+      {"@", "@`@"},  // not letters: "`" is not "@" in another case
+      {"[", "[{"},
+      {"\xE4x", "\xC4X\xE4X\xE4x"},  // bytes from 128 up only as they are
+      {"My Long Document Name.pdf", "MY LONG DOCUMENT NAME.PDF my long document name.pdf"},
+  };
+  for (const auto scan : kScans) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(
+          allFound(SubstringSearch(c.text, SubstringSearch::Letters::kAnyCase, scan), c.buffer),
+          expectedAnyCase(c.text, c.buffer))
+          << c.text;
+    }
+  }
+  // The exact search keeps telling the cases apart.
+  EXPECT_EQ(SubstringSearch("game.zip").find("GAME.ZIP"), SubstringSearch::npos);
+  EXPECT_EQ(SubstringSearch("game.zip", SubstringSearch::Letters::kAnyCase).text(), "GAME.ZIP");
+}
+
+TEST(SubstringSearch, AnyCaseAgreesOnRandomTexts) {
+  // Letters of both cases and the bytes that differ from them by 0x20 only.
+  std::mt19937 random(11);
+  for (const std::string alphabet : {"aA", "aAbB@`", "zZ:\x1a,", "QqzZ\xC4\xE4 ,"}) {
+    for (int round = 0; round < 200; ++round) {
+      std::string buffer(random() % 3000, ' ');
+      for (char& ch : buffer) ch = alphabet[random() % alphabet.size()];
+      std::string text(1 + random() % (round % 4 == 0 ? 25 : 6), ' ');
+      for (char& ch : text) ch = alphabet[random() % alphabet.size()];
+      for (const auto scan : kScans) {
+        ASSERT_EQ(allFound(SubstringSearch(text, SubstringSearch::Letters::kAnyCase, scan), buffer),
+                  expectedAnyCase(text, buffer))
             << alphabet << " " << text;
       }
     }

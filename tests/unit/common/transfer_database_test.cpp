@@ -87,8 +87,8 @@ TEST(TransferDatabase, RecordFieldsSitAtTheirOffsets) {
   const std::string bytes = std::string("FOO.ZIP     ") + "JOHN DOE                 " + le16(5200) +
                             le32(70000) + le16(-3) + std::string("\0\1\2", 3);
   ASSERT_EQ(bytes.size(), 48u);
-  const TransferRecord r = TransferRecord::parse(bytes.data());
-  EXPECT_EQ(r.fileName, "FOO.ZIP     ");
+  const TransferRecord r = TransferRecord::parse(bytes.data(), 1, false);
+  EXPECT_EQ(r.fileName, "FOO.ZIP");  // the field's padding is the format's
   EXPECT_EQ(r.uploaderName, "JOHN DOE                 ");
   EXPECT_EQ(r.uploadDate, 5200);
   EXPECT_EQ(r.downloadCount, 70000);
@@ -98,7 +98,7 @@ TEST(TransferDatabase, RecordFieldsSitAtTheirOffsets) {
 
 TEST(TransferDatabase, RecordTextsAreCutAndPadded) {
   TransferRecord r;
-  r.fileName = "LONGFILENAME.ZIP";
+  r.fileName = "LONGFILENAME";
   r.uploaderName = "A NAME THAT IS FAR TOO LONG FOR IT";
   const std::string bytes = r.serialize();
   EXPECT_EQ(bytes.substr(0, 12), "LONGFILENAME");
@@ -112,15 +112,61 @@ TEST(TransferDatabase, RecordTextsAreCutAndPadded) {
   EXPECT_EQ(plain.size(), 48u);
 }
 
+// A name that does not fit the 12-byte field is a lead slot and a
+// continuation slot for each 46 bytes of it, all marked with the class
+// character of its name.
+TEST(TransferDatabase, LongNamesAreRunsOfSlots) {
+  const struct {
+    std::string name;
+    size_t slots;
+    char mark;
+  } cases[] = {
+      {"linux-kernel-6.1.tar.gz", 2, 'L'},
+      {"my long document name.pdf", 2, 'M'},
+      {std::string(46, 'X') + ".", 3, 'X'},  // 47 bytes
+      {"1" + std::string(254, 'y'), 7, '@'},
+      {"_" + std::string(44, 'u'), 2, '['},  // 45 bytes
+      {"TRAILING ", 2, 'T'},                 // a blank at its end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferRecord r;
+    r.fileName = c.name;
+    r.uploaderName = "JOHN DOE";
+    r.uploadDate = 5200;
+    r.downloadCount = 70000;
+    r.lastDownloadDate = 5300;
+    const std::string slots = r.serialize();
+    ASSERT_EQ(slots.size(), 48 * c.slots);
+    std::string lead = std::string(1, c.mark) + '\1' + static_cast<char>(c.name.size()) +
+                       std::string(9, '\0') + "JOHN DOE" + std::string(17, ' ') + le16(5200) +
+                       le32(70000) + le16(5300) + std::string(3, '\0');
+    EXPECT_EQ(slots.substr(0, 48), lead);
+    std::string name;
+    for (size_t s = 1; s < c.slots; ++s) {
+      EXPECT_EQ(slots.substr(48 * s, 2), std::string(1, c.mark) + '\2');
+      name += slots.substr(48 * s + 2, 46);
+    }
+    EXPECT_EQ(name, c.name + std::string(46 * (c.slots - 1) - c.name.size(), '\0'));
+    const TransferRecord back = TransferRecord::parse(slots.data(), c.slots, true);
+    EXPECT_EQ(back.fileName, c.name);
+    EXPECT_EQ(back.downloadCount, 70000);
+    EXPECT_EQ(back.serialize(), slots);
+    // Read without slot markers, the lead is a stub of the old layout.
+    EXPECT_EQ(TransferRecord::parse(slots.data(), 1, false).downloadCount, 70000);
+  }
+}
+
 TEST(TransferDatabase, ClassOfFirstCharacter) {
   const struct {
     std::string name;
     int cls;
   } cases[] = {
-      {"", -1},          {" A.ZIP", -1},   {std::string("\x1F", 1), -1},
-      {"!X", 0},         {"1GAME.ZIP", 0}, {"@HOME", 0},
-      {"APPLE", 1},      {"ZEBRA", 26},    {"[X", 27},
-      {"apple.zip", 27}, {"\x80UML", 27},  {"~", 27},
+      {"", -1},         {" A.ZIP", -1},   {std::string("\x1F", 1), -1},
+      {"!X", 0},        {"1GAME.ZIP", 0}, {"@HOME", 0},
+      {"APPLE", 1},     {"ZEBRA", 26},    {"[X", 27},
+      {"apple.zip", 1}, {"zebra", 26},    {"`", 27},
+      {"{", 27},        {"\x80UML", 27},  {"~", 27},
   };
   for (const auto& c : cases) EXPECT_EQ(classOf(c.name), c.cls) << c.name;
 }

@@ -41,14 +41,14 @@ TEST(TransferLine, ReadsTheFieldsByTheUpdatesRules) {
   const auto ok = LineVerdict::kTransfer;
   const Read bad{LineVerdict::kNotWellFormed, 0, "", "", "", 0, 0};
   const struct {
-    const char* line;
+    std::string line;
     Read expected;
   } cases[] = {
       {"(D),BOB,12-01-26,10:05,A.ZIP,Z,0,2400", {ok, 'D', "BOB", "12-01-26", "A.ZIP", dec1, 36300}},
       {"(U),SMITH, JOHN,12-01-26,10:05,A.ZIP,Z,0,2400",
        {ok, 'U', "SMITH,JOHN", "12-01-26", "A.ZIP", dec1, 36300}},
       {" (D), BOB,\t12-01-1926, 10:05,\tA.ZIP ,Z,0,1",
-       {ok, 'D', "BOB", "12-01-1926", "A.ZIP ", dec1, 36300}},
+       {ok, 'D', "BOB", "12-01-1926", "A.ZIP", dec1, 36300}},
       {"(X),BOB,12-01-26,10:05,A.ZIP,Z,0,1", {ok, 'X', "BOB", "12-01-26", "A.ZIP", dec1, 36300}},
       {"D,BOB,12-01-26,10:05,A.ZIP,Z,0,1", {ok, 0, "BOB", "12-01-26", "A.ZIP", dec1, 36300}},
       {"(D),BOB,12-01-26,10:05,A.ZIP,Z,0", bad},      // 6 commas
@@ -59,6 +59,19 @@ TEST(TransferLine, ReadsTheFieldsByTheUpdatesRules) {
        {ok, 'D', "BOB", "01-01-69", "A.ZIP", textToDay("01-01-2069"), 36300}},
       {"(D),BOB,12-31-79,10:05,A.ZIP,Z,0,1", bad},  // past what an int16 counts
       {",,12-01-26,,,,,", {ok, 0, "", "12-01-26", "", dec1, 0}},
+      // The whole name as the log writes it; blanks and tabs at its ends go.
+      {"(D),BOB,12-01-26,10:05, My Long Document Name.pdf \t,Z,0,1",
+       {ok, 'D', "BOB", "12-01-26", "My Long Document Name.pdf", dec1, 36300}},
+      {"(D),BOB,12-01-26,10:05,A\tB.ZIP,Z,0,1",
+       {LineVerdict::kNoFileName, 'D', "BOB", "12-01-26", "A\tB.ZIP", dec1, 36300}},
+      {"(D),BOB,12-01-26,10:05,DEL\x7F.ZIP,Z,0,1",
+       {LineVerdict::kNoFileName, 'D', "BOB", "12-01-26", "DEL\x7F.ZIP", dec1, 36300}},
+      {"(D),BOB,12-01-26,10:05," + std::string(255, 'n') + ",Z,0,1",
+       {ok, 'D', "BOB", "12-01-26", std::string(255, 'n'), dec1, 36300}},
+      {"(D),BOB,12-01-26,10:05," + std::string(256, 'n') + ",Z,0,1",
+       {LineVerdict::kNoFileName, 'D', "BOB", "12-01-26", std::string(256, 'n'), dec1, 36300}},
+      {"(D),BOB,12-01-26,10:05,\x84RGER \xE4.TXT,Z,0,1",  // CP437 bytes are no control
+       {ok, 'D', "BOB", "12-01-26", "\x84RGER \xE4.TXT", dec1, 36300}},
   };
   TransferLineParser parser;
   for (const auto& c : cases) {

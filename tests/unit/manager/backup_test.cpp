@@ -25,7 +25,7 @@ class NoLinks : public test::ForwardingFiles {
 class DropAll : public DatabaseRewrite {
  public:
   explicit DropAll(FileServices& files, bool backup) : files_(files), backup_(backup) {}
-  bool keepRecord(int, int64_t, char*) override { return false; }
+  bool keepRecord(int, int64_t, char*, size_t) override { return false; }
   FileFailure beforeReplace(int handle) override {
     return backup_ ? backUpDatabase(files_, handle) : FileFailure{};
   }

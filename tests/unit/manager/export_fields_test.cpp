@@ -47,7 +47,7 @@ TEST(ExportFields, TextsAreTrimmedAndMarked) {
       stored.resize(25, ' ');
       const std::string record = recordWith("A.ZIP", stored);
       ExportFields f;
-      reader.read(record.data(), f);
+      reader.read(record.data(), 1, false, f);
       EXPECT_EQ(f.name.text, "A.ZIP");
       EXPECT_EQ(std::string(f.uploader.text), c.text) << c.stored;
       EXPECT_EQ(f.uploader.bytes, c.bytes) << c.stored;

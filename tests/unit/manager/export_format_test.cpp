@@ -90,8 +90,8 @@ std::string textOf(const ExportFormat& format, MaskWidth width, const std::vecto
   bytes.append(kTextSlack, '\0');
   ExportFieldReader reader(width);
   BlockText text;
-  appendRecords(format, reader, std::string_view(bytes.data(), stored.size() * kRecordSize), true,
-                text);
+  appendRecords(format, reader, std::string_view(bytes.data(), stored.size() * kRecordSize), false,
+                true, text);
   return text.bytes.substr(0, text.length);
 }
 
@@ -143,6 +143,38 @@ TEST(ExportFormat, EveryWidthWritesWhatTheRecordsHold) {
   EXPECT_FALSE(std::getline(rows, row));
   // JSON's first record has no comma before it, every other one has.
   EXPECT_EQ(json.substr(0, 10), "\n{\"name\":\"");
+}
+
+// Long records (runs of slots) among records of one slot, across the ends of
+// the batches written at once: each name whole, the same at every width.
+TEST(ExportFormat, LongRecordsComeOutWholeAtEveryWidth) {
+  std::vector<std::string> names;
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300 * kRecordSize; ++i) {
+    TransferRecord r;
+    r.fileName = i % 3 == 1 ? "Long name " + std::to_string(i) + std::string(40 + i % 150, 'x')
+                            : "F" + std::to_string(i) + ".ZIP";
+    r.downloadCount = i;
+    names.push_back(r.fileName);
+    bytes += r.serialize();
+  }
+  bytes.append(kTextSlack, '\0');
+  const std::string_view records(bytes.data(), bytes.size() - kTextSlack);
+  std::string first;
+  for (MaskWidth width : {MaskWidth::k1, MaskWidth::k16, MaskWidth::k32, MaskWidth::kWidest}) {
+    ExportFieldReader reader(width);
+    BlockText text;
+    appendRecords(kJsonExport, reader, records, true, true, text);
+    const std::string json = text.bytes.substr(0, text.length);
+    if (first.empty()) first = json;
+    EXPECT_TRUE(json == first) << static_cast<int>(width);
+  }
+  const nlohmann::json files = nlohmann::json::parse("[" + first + "]");
+  ASSERT_EQ(files.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(files[i]["name"], names[i]) << i;
+    EXPECT_EQ(files[i]["downloads"], static_cast<int>(i)) << i;
+  }
 }
 
 }  // namespace

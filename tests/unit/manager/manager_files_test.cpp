@@ -18,15 +18,16 @@ class ManagerFiles : public ::testing::Test {
 TEST_F(ManagerFiles, CountsAndListsPlainFilesUnderDosNames) {
   memory.addFile("C:\\FILES\\game.zip", "x");
   memory.addFile("C:\\FILES\\README", "x");
-  memory.addFile("C:\\FILES\\a-very-long-name.zip", "x");  // no DOS name can be this
+  memory.addFile("C:\\FILES\\a-very-long-name.zip", "x");  // whole, as a record keeps it
   memory.addDirectory("C:\\FILES\\SUBDIR");
   memory.addFile("C:\\OTHER\\B.ZIP", "x");
 
-  EXPECT_EQ(countFiles(files, "C:\\FILES\\*.*"), 2);
+  EXPECT_EQ(countFiles(files, "C:\\FILES\\*.*"), 3);
   std::vector<std::string> table = {"KEEP.ME     "};
-  EXPECT_EQ(listFileNames(files, "C:\\FILES\\*.*", table, 1), 2);
+  EXPECT_EQ(listFileNames(files, "C:\\FILES\\*.*", table, 1), 3);
   std::sort(table.begin() + 1, table.end());
-  EXPECT_EQ(table, (std::vector<std::string>{"KEEP.ME     ", "GAME.ZIP    ", "README      "}));
+  EXPECT_EQ(table, (std::vector<std::string>{"KEEP.ME     ", "A-VERY-LONG-NAME.ZIP", "GAME.ZIP    ",
+                                             "README      "}));
 
   EXPECT_EQ(countFiles(files, "C:\\EMPTY\\*.*"), 0);
   EXPECT_EQ(countFiles(files, "C:\\OTHER\\*.ZIP"), 1);

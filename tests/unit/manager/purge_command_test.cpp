@@ -127,6 +127,27 @@ TEST_F(PurgeCommand, KeepsTheRecordsOfFilesFoundAnywhere) {
                                       "KORVA Database (KORVA.DAT) purged at : 03:04"}));
 }
 
+// Names as Linux boards keep them: found on disk whole and in any case,
+// long records kept or dropped as a whole, a name alike in its first 12
+// bytes to a file on disk dropped.
+TEST_F(PurgeCommand, LongAndLowerCaseNamesAreLookedForWhole) {
+  tp.files.addFile("C:\\FILES\\A\\My Long Document Name.pdf", "x");
+  tp.files.addFile("C:\\FILES\\B\\linux-kernel-6.1.tar.gz", "x");
+  original = test::databaseImage({test::makeRecord("a1.zip", 2),
+                                  test::makeRecord("my long document name.PDF", 3),
+                                  test::makeRecord("My Long Document Name 2.pdf", 4),
+                                  test::makeRecord("linux-kernel-6.1.tar.gz", 5),
+                                  test::makeRecord("Lower.Zip", 6), test::makeRecord("UP.ZIP", 7)});
+  tp.files.addFile("KORVA.DAT", original);
+  EXPECT_TRUE(run());
+  const std::string after = database();
+  EXPECT_EQ(test::storedNames(after),
+            (std::vector<std::string>{"a1.zip", "linux-kernel-6.1.tar.gz", "Lower.Zip",
+                                      "my long document name.PDF", "UP.ZIP"}));
+  EXPECT_EQ(DatabaseHeader::parse(after).formatVersion, 220);
+  EXPECT_EQ(after.size(), 144u + 48 * 7);
+}
+
 TEST_F(PurgeCommand, AsksBeforePurgingAndShowsItsCounts) {
   manager.switches.event = false;
   EXPECT_TRUE(run("X\rY\rN\r"));

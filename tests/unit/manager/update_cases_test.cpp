@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "common/record_slots.h"
 #include "common/transfer_database.h"
 #include "manager/update_command_runner.h"
 
@@ -34,15 +35,26 @@ std::string trimmed(std::string s) {
 
 std::vector<Rec> records(const std::string& db) {
   std::vector<Rec> out;
-  for (size_t at = 144; at + 48 <= db.size(); at += 48)
-    out.push_back({trimmed(db.substr(at, 12)), trimmed(db.substr(at + 12, 25)),
-                   dayText(get16(db, at + 37)), get32(db, at + 39), dayText(get16(db, at + 43))});
+  const bool markers = DatabaseHeader::parse(db).slotMarkers();
+  forEachRecord(
+      std::string_view(db).substr(144), markers, [&](const char* slots, size_t n, size_t) {
+        const std::string r(slots, 48);
+        out.push_back({TransferRecord::parse(slots, n, markers).fileName, trimmed(r.substr(12, 25)),
+                       dayText(get16(r, 37)), get32(r, 39), dayText(get16(r, 43))});
+      });
   return out;
 }
 
-// A database holding one record per name, in class order, last transfer
-// 12-22-2026 at 14:05.
-std::string database(const std::vector<Rec>& recs) {
+// The class an older kvdbm filed a name under: lower-case letters in '['.
+int olderClassOf(const std::string& name) {
+  const auto c = static_cast<unsigned char>(name[0]);
+  return c <= 64 ? 0 : c <= 90 ? c - 64 : 27;
+}
+
+// A database holding one record per name (12 bytes or fewer), in class
+// order, last transfer 12-22-2026 at 14:05; with `olderClasses` grouped as
+// an older kvdbm grouped them.
+std::string database(const std::vector<Rec>& recs, bool olderClasses = false) {
   DatabaseHeader h;
   h.firstTransferDate = static_cast<int16_t>(textToDay("01-01-2020"));
   h.lastTransferDate = static_cast<int16_t>(textToDay("12-22-2026"));
@@ -61,7 +73,8 @@ std::string database(const std::vector<Rec>& recs) {
     put(r.lastDownload.empty() ? 0 : textToDay(r.lastDownload), 2);
     put(0, 3);
     body += rec;
-    for (int k = classOf(rec); k < kClassCount; ++k) ++h.classEnd[k];
+    for (int k = olderClasses ? olderClassOf(rec) : classOf(rec); k < kClassCount; ++k)
+      ++h.classEnd[k];
   }
   return h.serialize() + body;
 }
@@ -86,6 +99,7 @@ struct Case {
   std::vector<Rec> stored;  // empty: no database yet
   std::vector<std::string> lines;
   std::vector<Rec> expected;
+  bool olderClasses = false;  // the stored records grouped by an older kvdbm
 };
 
 const std::vector<Case> kCases = {
@@ -105,11 +119,35 @@ const std::vector<Case> kCases = {
       "(X),BOB,12-01-26,10:00,X.ZIP,Z,0,2400", "(D),BOB,13-01-26,10:00,B.ZIP,Z,0,2400",
       "(D),BOB,12-01-26,10:00,B.ZIP,Z,0,2400"},
      {{"B.ZIP", "", "", 1, "12-01-2026"}}},
-    {"names are cut to 12 characters; four-digit years as hosts write them",
+    {"whole names, alike in 12 characters yet apart; four-digit years as hosts write them",
      {},
      {"(D),BOB,12-01-1926,10:00,LONGFILENAME1.ZIP,Z,0,1",
       "(D),BOB,12-02-99,10:00,LONGFILENAME2.ZIP,Z,0,1"},
-     {{"LONGFILENAME", "", "", 2, "12-02-1999"}}},
+     {{"LONGFILENAME1.ZIP", "", "", 1, "12-01-2026"},
+      {"LONGFILENAME2.ZIP", "", "", 1, "12-02-1999"}}},
+    {"one file in any case, kept as the log first wrote it; blanks after a name are no part of it",
+     {},
+     {"(U),ANN,12-01-26,10:00,My Long Document Name.pdf,Z,0,1",
+      "(D),BOB,12-02-26,10:00,MY LONG DOCUMENT NAME.PDF,Z,0,1",
+      "(D),BOB,12-02-26,10:01,game.zip  ,Z,0,1", "(D),BOB,12-02-26,10:02,GAME.ZIP,Z,0,1",
+      "(D),BOB,12-02-26,10:03,Game.Zip,Z,0,1"},
+     {{"game.zip", "", "", 3, "12-02-2026"},
+      {"My Long Document Name.pdf", "ANN", "12-01-2026", 1, "12-02-2026"}}},
+    {"names with a control byte, or past 255 bytes, are no file's",
+     {},
+     {"(D),BOB,12-01-26,10:00,A\x01B.ZIP,Z,0,1", "(D),BOB,12-01-26,10:00,A\tB.ZIP,Z,0,1",
+      "(D),BOB,12-01-26,10:00,A" + std::string(255, 'x') + ",Z,0,1",
+      "(D),BOB,12-01-26,10:00,A" + std::string(254, 'x') + ",Z,0,1"},
+     {{"A" + std::string(254, 'x'), "", "", 1, "12-01-2026"}}},
+    {"an older kvdbm's lower-case names move into their letter class and merge",
+     {{"GAME.ZIP", "UP1", "01-01-2021", 3, "01-02-2021"},
+      {"game.zip", "UP2", "02-01-2021", 4, "02-05-2021"},
+      {"x.zip", "", "", 2, "03-01-2021"}},
+     {"(D),BOB,12-23-26,10:00,Game.Zip,Z,0,1", "(D),BOB,12-23-26,10:01,XA.ZIP,Z,0,1"},
+     {{"GAME.ZIP", "UP2", "02-01-2021", 8, "12-23-2026"},
+      {"x.zip", "", "", 2, "03-01-2021"},
+      {"XA.ZIP", "", "", 1, "12-23-2026"}},
+     true},
     {"stored records stay in place, new ones join their class in order",
      {{"1ST.ZIP", "OLD", "01-01-2021", 5, "01-02-2021"}, {"BETA.ZIP", "", "", 2, "01-02-2021"}},
      {"(D),BOB,12-23-26,10:00,zeta.zip,Z,0,1", "(D),BOB,12-23-26,10:01,BETA.ZIP,Z,0,1",
@@ -130,7 +168,7 @@ const std::vector<Case> kCases = {
 TEST(UpdateCases, FoldsTheLogIntoRecords) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::string before = c.stored.empty() ? "" : database(c.stored);
+    std::string before = c.stored.empty() ? "" : database(c.stored, c.olderClasses);
     std::string after = runCommand(before, log(c.lines), 3);
     EXPECT_EQ(records(after), c.expected);
   }

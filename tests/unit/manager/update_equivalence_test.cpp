@@ -29,6 +29,11 @@ struct Run {
   std::string today = "06-01-2030";
 };
 
+// Records enough that the rewrite reads the stored ones in more than one
+// block.
+constexpr int kLargeDatabase = 16000;
+constexpr uint32_t kLargeSeed = 2;  // one whose long records cross the first block's end
+
 // The ways of reading the log that must all leave the model's bytes.
 struct Reading {
   int workers;
@@ -149,11 +154,47 @@ TEST(UpdateEquivalence, LeavesTheBytesOfThePassByPassMerge) {
        [] {
          compared({"", generateLog({9, 2500, 12000}), 3, "03-01-2024"});
        }},
+      {"names as Linux hosts log them: long, mixed case, one name in two cases",
+       [] {
+         LogShape shape{21, 2500, 14000};
+         shape.linuxNames = true;
+         const std::string log = generateLog(shape);
+         const std::string first = compared({"", log});
+         LogShape more = shape;
+         more.seed += 5;
+         more.firstDay += 50;
+         compared({first, log + generateLog(more)});
+       }},
+      {"an older kvdbm's database: lower-case names moved and merged, cut names kept",
+       [] {
+         LogShape shape{22, 1500, 8000};
+         shape.linuxNames = true;
+         compared({generateDatabase(23, 3000, true, true), generateLog(shape)});
+       }},
+      {"long records on the ends of the rewrite's blocks",
+       [] {
+         LogShape shape{24, 1200, 6000};
+         shape.linuxNames = true;
+         compared({generateDatabase(kLargeSeed, kLargeDatabase, true, false), generateLog(shape)});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.check();
   }
+}
+
+// Whether a long record runs across the end of the rewrite's first block.
+bool longRecordAcrossABlock(const std::string& db) {
+  int64_t slot = 0;
+  const int64_t total = static_cast<int64_t>((db.size() - 144) / 48);
+  while (slot < total) {
+    const char* at = db.data() + 144 + 48 * slot;
+    const int64_t n = at[1] == 1 ? 1 + (static_cast<uint8_t>(at[2]) + 45) / 46 : 1;
+    if (slot < 21845 && slot + n > 21845) return true;
+    slot += n;
+  }
+  return false;
 }
 
 TEST(UpdateEquivalence, ModelSeesThePassesAndTheCases) {
@@ -169,6 +210,29 @@ TEST(UpdateEquivalence, ModelSeesThePassesAndTheCases) {
   std::string early = update_model::updateDatabase("", log, 3, "03-01-2024");
   EXPECT_LT(early.size(), db.size());
   EXPECT_GT(early.size(), 144u + 48 * 100);
+
+  // The Linux names reach long records of 255 bytes, names in two cases,
+  // names no file has; the stored databases reach what their cases are
+  // about.
+  LogShape linux{21, 2500, 14000};
+  linux.linuxNames = true;
+  const std::string names = generateLog(linux);
+  EXPECT_NE(names.find(".bin,"), std::string::npos);  // 255 bytes
+  EXPECT_NE(names.find('\x01'), std::string::npos);   // a name no file has
+  EXPECT_NE(names.find(" "), std::string::npos);
+  const std::string older = generateDatabase(23, 3000, true, true);
+  EXPECT_EQ(older[0], static_cast<char>(210));
+  // Lower-case names in class '[' whose twins stand in their letter class.
+  int twins = 0;
+  for (size_t at = 144; at + 48 <= older.size(); at += 48) {
+    const std::string name = older.substr(at, 12);
+    if (name[0] < 'a' || name[0] > 'z') continue;
+    twins += older.find(static_cast<char>(name[0] - 32) + name.substr(1)) != std::string::npos;
+  }
+  EXPECT_GT(twins, 10);
+  const std::string large = generateDatabase(kLargeSeed, kLargeDatabase, true, false);
+  EXPECT_GT(large.size(), 144u + 48 * 21845);
+  EXPECT_TRUE(longRecordAcrossABlock(large));
 }
 
 }  // namespace

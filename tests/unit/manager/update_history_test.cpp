@@ -29,7 +29,7 @@ std::string download(const std::string& date, const std::string& time, const std
 std::vector<std::pair<std::string, int32_t>> counts(const std::string& db) {
   std::vector<std::pair<std::string, int32_t>> out;
   for (size_t at = kHeaderSize; at + kRecordSize <= db.size(); at += kRecordSize) {
-    TransferRecord r = TransferRecord::parse(db.data() + at);
+    TransferRecord r = TransferRecord::parse(db.data() + at, 1, false);
     out.emplace_back(r.fileName.substr(0, r.fileName.find(' ')), r.downloadCount);
   }
   return out;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "common/transfer_database.h"
 
 namespace korva::update_test {
 namespace {
@@ -22,30 +23,75 @@ std::string dateText(int day, bool fourDigits) {
   return t.substr(0, 6) + t.substr(8);
 }
 
-std::vector<std::string> namePool(std::mt19937& rng, int files) {
+std::string folded(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+// A name Linux hosts log: lower or mixed case, long with blanks and dots.
+std::string linuxName(std::mt19937& rng) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string name(1, letters[rng() % letters.size()]);
+  switch (rng() % 6) {
+    case 0:  // a long one of 255 bytes
+      while (name.size() < 251) name += letters[rng() % letters.size()];
+      return name + ".bin";
+    case 1:
+    case 2:  // blanks and several dots, often past 100 bytes
+      for (int words = 1 + rng() % 12; words > 0; --words) {
+        name += rng() % 2 ? " " : ".";
+        for (int i = 1 + rng() % 9; i > 0; --i) name += letters[rng() % letters.size()];
+      }
+      return name + ".tar.gz";
+    default:  // short, lower or mixed case
+      for (int i = rng() % 7; i > 0; --i) name += letters[rng() % letters.size()];
+      return name + (rng() % 2 ? ".zip" : ".Txt");
+  }
+}
+
+// The pool's names are distinct file names: no two alike but for case.
+std::vector<std::string> namePool(std::mt19937& rng, int files, bool linuxNames) {
   const std::string first = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!_[abz~";
   std::vector<std::string> pool;
   std::set<std::string> seen;
   while (static_cast<int>(pool.size()) < files) {
-    int kind = rng() % 20;
-    std::string name(1, first[rng() % first.size()]);
-    int len = 1 + rng() % 7;
-    for (int i = 0; i < len; ++i) name += static_cast<char>('A' + rng() % 26);
-    if (kind == 0)
-      name = "VERYLONGNAME" + std::to_string(rng() % 50);  // same 12
-    else
-      name += std::string(".") + (rng() % 2 ? "ZIP" : "TXT");
-    if (seen.insert(name).second) pool.push_back(name);
+    std::string name;
+    if (linuxNames && rng() % 2 == 0) {
+      name = linuxName(rng);
+    } else {
+      int kind = rng() % 20;
+      name = std::string(1, first[rng() % first.size()]);
+      int len = 1 + rng() % 7;
+      for (int i = 0; i < len; ++i) name += static_cast<char>('A' + rng() % 26);
+      if (kind == 0)
+        name = "VERYLONGNAME" + std::to_string(rng() % 50);  // alike in their first 12
+      else
+        name += std::string(".") + (rng() % 2 ? "ZIP" : "TXT");
+    }
+    if (seen.insert(folded(name)).second) pool.push_back(name);
   }
   pool.push_back("");  // an empty file name field
   return pool;
+}
+
+// The same file name in another case.
+std::string otherCase(std::string name, std::mt19937& rng) {
+  for (char& c : name) {
+    if (rng() % 2 == 0) continue;
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 32);
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+  }
+  return name;
 }
 
 }  // namespace
 
 std::string generateLog(const LogShape& shape) {
   std::mt19937 rng(shape.seed);
-  std::vector<std::string> pool = namePool(rng, shape.files);
+  std::vector<std::string> pool = namePool(rng, shape.files, shape.linuxNames);
   std::string log;
   int day = shape.firstDay;
   int minute = 0;
@@ -57,6 +103,11 @@ std::string generateLog(const LogShape& shape) {
     int pick = rng() % 10 < 7 ? rng() % std::max(1, shape.files / 20)  // popular
                               : rng() % pool.size();
     std::string name = pool[pick];
+    if (shape.linuxNames) {
+      const int variant = rng() % 16;
+      if (variant == 0) name = otherCase(name, rng);
+      if (variant == 1) name.insert(name.size() / 2, 1, '\x01');  // no file's name
+    }
     int kind = rng() % 100;
     char dir = kind < 12 ? 'U' : kind < 97 ? 'D' : 'X';
     std::string user = kUsers[rng() % 7];
@@ -98,37 +149,57 @@ std::string generateLog(const LogShape& shape) {
   return log;
 }
 
-std::string generateDatabase(uint32_t seed, int records) {
+std::string generateDatabase(uint32_t seed, int records, bool linuxNames, bool olderKvdbm) {
   std::mt19937 rng(seed);
-  std::vector<std::string> names = namePool(rng, records);
+  std::vector<std::string> names = namePool(rng, records, linuxNames);
   names.pop_back();
+  if (olderKvdbm && linuxNames) {
+    // An older kvdbm kept one name in two cases apart: a lower-case one in
+    // class '[' beside its upper-case twin, or two in one letter class.
+    for (size_t i = 0; i < names.size(); i += 7) {
+      std::string twin = names[i].substr(0, 12);
+      const size_t at = i % 2 == 1 && twin.size() > 1 ? 1 : 0;
+      const char lower = static_cast<char>(twin[at] | 0x20);
+      if (lower < 'a' || lower > 'z') continue;
+      twin[at] = static_cast<char>(twin[at] ^ 0x20);
+      names.push_back(twin);
+    }
+  }
   std::array<std::vector<std::string>, 28> byClass;
+  std::set<std::string> stored;
   auto put16 = [](std::string& s, int16_t v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>((static_cast<uint16_t>(v) >> 8) & 0xFF);
   };
+  bool anyLong = false;
   for (const std::string& n : names) {
-    std::string r = (n + std::string(12, ' ')).substr(0, 12);
-    int k = static_cast<uint8_t>(r[0]) <= 64   ? 0
-            : static_cast<uint8_t>(r[0]) <= 90 ? r[0] - 64
-                                               : 27;
     bool uploaded = rng() % 3 != 0;
-    r += uploaded ? std::string("OLD UPLOADER") + std::string(13, ' ') : std::string(25, '\0');
-    put16(r, static_cast<int16_t>(uploaded ? 15000 + rng() % 300 : 0));
+    std::string values =
+        uploaded ? std::string("OLD UPLOADER") + std::string(13, ' ') : std::string(25, '\0');
+    put16(values, static_cast<int16_t>(uploaded ? 15000 + rng() % 300 : 0));
     uint32_t count = rng() % 500;
-    for (int i = 0; i < 4; ++i) r += static_cast<char>((count >> (8 * i)) & 0xFF);
-    put16(r, static_cast<int16_t>(count ? 15300 + rng() % 100 : 0));
-    r += std::string("\x01\x02\x03", 3);  // spare bytes another writer left
-    bool dup = false;
-    for (auto& other : byClass[k]) dup |= other.compare(0, 12, r, 0, 12) == 0;
-    if (!dup) byClass[k].push_back(r);
+    for (int i = 0; i < 4; ++i) values += static_cast<char>((count >> (8 * i)) & 0xFF);
+    put16(values, static_cast<int16_t>(count ? 15300 + rng() % 100 : 0));
+    values += std::string("\x01\x02\x03", 3);  // spare bytes another writer left
+    // An older kvdbm cut names to 12 and filed lower-case ones under '['.
+    std::string name = olderKvdbm ? n.substr(0, 12) : n;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    const auto first = static_cast<uint8_t>(olderKvdbm ? name[0] : folded(name)[0]);
+    int k = first <= 64 ? 0 : first <= 90 ? first - 64 : 27;
+    if (!stored.insert(name).second) continue;
+    TransferRecord r;
+    r.fileName = name;
+    std::string slots = r.serialize();
+    slots.replace(12, 36, values);
+    anyLong = anyLong || slots.size() > 48;
+    byClass[k].push_back(slots);
   }
   std::string db(144, '\0');
-  db[0] = static_cast<char>(210);
+  db[0] = static_cast<char>(anyLong ? 220 : 210);
   int32_t total = 0;
   std::string body;
   for (int k = 0; k < 28; ++k) {
-    for (auto& r : byClass[k]) body += r, ++total;
+    for (auto& r : byClass[k]) body += r, total += static_cast<int32_t>(r.size() / 48);
     for (int i = 0; i < 4; ++i) db[2 + 4 * k + i] = static_cast<char>((total >> (8 * i)) & 0xFF);
   }
   int16_t last = 15400;

@@ -19,12 +19,19 @@ struct LogShape {
   bool oldLines = true;      // now and then a line dated in the past
   bool partialLast = false;  // end with text that has no CR
   bool oldLastLine = false;  // end with a line older than the first
+  // Names as Linux hosts log them: lower and mixed case, the same name in
+  // two cases, long ones with blanks and several dots, some of 255 bytes,
+  // and now and then a name with a control byte.
+  bool linuxNames = false;
 };
 
 std::string generateLog(const LogShape& shape);
 
 // A valid database of `records` random records (no two names alike),
-// dated before the days the logs use.
-std::string generateDatabase(uint32_t seed, int records);
+// dated before the days the logs use. With `olderKvdbm` as an older kvdbm
+// wrote it (names cut to 12, lower-case ones in class '['), else as this
+// one writes it (long records, lower-case names in their letter class).
+std::string generateDatabase(uint32_t seed, int records, bool linuxNames = false,
+                             bool olderKvdbm = true);
 
 }  // namespace korva::update_test

@@ -31,12 +31,80 @@ std::string padded(const std::string& text, size_t width) {
   s.resize(width, ' ');
   return s;
 }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+std::string folded(std::string s) {
+  for (char& c : s) c = upper(c);
+  return s;
+}
 int classIndex(char first) {
-  auto c = static_cast<uint8_t>(first);
+  auto c = static_cast<uint8_t>(upper(first));
   if (c <= 32) return -1;
   if (c <= 64) return 0;
   if (c <= 90) return c - 64;
   return 27;
+}
+bool isControl(char c) { return static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) == 127; }
+// A name of one slot: 1 to 12 bytes, no blank at its ends, no control byte.
+bool fits(const std::string& name) {
+  if (name.empty() || name.size() > 12 || name.front() == ' ' || name.back() == ' ') return false;
+  for (char c : name)
+    if (isControl(c)) return false;
+  return true;
+}
+
+// A record: its name and the 36 bytes after a slot's name field (uploader,
+// dates, count, spare); a stored one also its slots as they were read.
+struct Record {
+  std::string name;
+  std::string values;
+  std::string stored;
+};
+
+// The slots of a record: a stored one's with its values, a new one's as a
+// writer lays them out.
+std::string slotsOf(const Record& r) {
+  if (!r.stored.empty()) return r.stored.substr(0, 12) + r.values + r.stored.substr(48);
+  if (fits(r.name) || classIndex(r.name[0]) < 0) return padded(r.name, 12) + r.values;
+  const char mark = static_cast<char>('@' + classIndex(r.name[0]));
+  std::string out = std::string(1, mark) + '\x01' + static_cast<char>(r.name.size()) +
+                    std::string(9, '\0') + r.values;
+  for (size_t at = 0; at < r.name.size(); at += 46) {
+    std::string piece = r.name.substr(at, 46);
+    piece.resize(46, '\0');
+    out += std::string(1, mark) + '\x02' + piece;
+  }
+  return out;
+}
+
+// The records of a database in file order, each with the slot it starts at.
+struct Stored {
+  Record record;
+  int64_t slot;
+  size_t slots;
+};
+std::vector<Stored> storedRecords(const std::string& db) {
+  const bool markers = get16(db, 0) == 220;
+  std::vector<Stored> out;
+  const int64_t total = static_cast<int64_t>((db.size() - 144) / 48);
+  for (int64_t s = 0; s < total;) {
+    const std::string slot = db.substr(144 + 48 * s, 48);
+    Stored r{{"", slot.substr(12), slot}, s, 1};
+    if (markers && slot[1] == '\x01') {
+      const size_t length = static_cast<uint8_t>(slot[2]);
+      r.slots = 1 + (length + 45) / 46;
+      for (size_t c = 1; c < r.slots; ++c) r.record.name += db.substr(144 + 48 * (s + c) + 2, 46);
+      r.record.name.resize(length);
+      r.record.stored = db.substr(144 + 48 * s, 48 * r.slots);
+    } else {
+      r.record.name = slot.substr(0, 12);
+      while (!r.record.name.empty() &&
+             (r.record.name.back() == ' ' || r.record.name.back() == '\0'))
+        r.record.name.pop_back();
+    }
+    out.push_back(r);
+    s += static_cast<int64_t>(r.slots);
+  }
+  return out;
 }
 
 struct Line {
@@ -66,8 +134,15 @@ bool parseLine(const std::string& text, Line& out, int latestDay = 32767) {
   out.date = fields[k++];
   std::string time = fields[k++];
   out.name = fields[k];
+  while (!out.name.empty() && (out.name.back() == ' ' || out.name.back() == '\t'))
+    out.name.pop_back();
   out.day = textToDay(out.date);
-  if (out.day < 1 || out.day > 32767 || out.day > latestDay) return false;
+  if (out.day < 1 || out.day > 32767) return false;
+  // A name no file can have: the line counts as no transfer.
+  if (out.name.size() > 255) return false;
+  for (char c : out.name)
+    if (isControl(c)) return false;
+  if (out.day > latestDay) return false;
   out.seconds = timeToSeconds(time + ":00");
   return true;
 }
@@ -97,6 +172,11 @@ void putFingerprint(std::string& db, uint64_t h) {
   for (int i = 0; i < 8; ++i) db[132 + i] = static_cast<char>((h >> (8 * i)) & 0xFF);
 }
 
+struct Entry {
+  Record record;  // the name as the log first wrote it
+  bool taken = false;
+};
+
 struct Run {
   std::string db;
   int storedFirst = 0, storedLast = 0, storedTime = 0;
@@ -104,24 +184,126 @@ struct Run {
   bool processing = false;
   int latestDay = 32767;
   int newestDate = 0, newestTime = 0;
-  std::vector<std::string> table;  // 48-byte entries
+  std::vector<Entry> table;
 
-  int64_t find(const std::string& name12) {
-    int c = static_cast<uint8_t>(name12[0]);
+  // The lookup both programs make: from the class start, 200 slots a chunk,
+  // a record that runs on past a chunk read on into the next, stopping at
+  // the first chunk whose last slot's first byte lies past the class.
+  // Returns the byte offset of the record's first slot, or -1.
+  int64_t find(const std::string& name) {
+    const bool markers = get16(db, 0) == 220;
+    if (!fits(name) && !markers) return -1;
+    int c = static_cast<uint8_t>(upper(name[0]));
     if (c < 64) c = 64;
     if (c > 91) c = 91;
     int64_t start = c == 64 ? 0 : get32(db, 2 + 4 * (c - 65));
-    int64_t pos = 144 + 48 * start;
-    while (true) {
-      int64_t count = 0;
-      while (count < 200 && pos + 48 * (count + 1) <= static_cast<int64_t>(db.size())) ++count;
-      for (int64_t i = 0; i < count; ++i)
-        if (db.compare(pos + 48 * i, 12, name12) == 0) return pos + 48 * i;
-      if (count == 0) return -1;
-      if (c < 91 && static_cast<uint8_t>(db[pos + 48 * (count - 1)]) > c) return -1;
-      if (count < 200) return -1;
-      pos += 48 * count;
+    const int64_t total = static_cast<int64_t>((db.size() - 144) / 48);
+    int64_t slot = start;  // the next record's first slot
+    for (int64_t chunkStart = start;; chunkStart += 200) {
+      const int64_t chunkEnd = std::min(total, chunkStart + 200);
+      if (chunkEnd <= chunkStart) return -1;
+      while (slot < chunkEnd) {
+        const int64_t at = 144 + 48 * slot;
+        size_t n = 1;
+        std::string stored;
+        if (markers && db[at + 1] == '\x01') {
+          const size_t length = static_cast<uint8_t>(db[at + 2]);
+          n = 1 + (length + 45) / 46;
+          for (size_t k = 1; k < n; ++k) stored += db.substr(at + 48 * k + 2, 46);
+          stored.resize(length);
+          if (!fits(name) && folded(stored) == folded(name)) return at;
+        } else if (!(markers && db[at + 1] == '\x02') && fits(name) &&
+                   folded(db.substr(at, 12)) == folded(padded(name, 12))) {
+          return at;
+        }
+        slot += static_cast<int64_t>(n);
+      }
+      const int last = static_cast<uint8_t>(upper(db[144 + 48 * (chunkEnd - 1)]));
+      if (c < 91 && last > c) return -1;
+      if (chunkEnd == total) return -1;
     }
+  }
+
+  // The records of a database an older kvdbm grouped: a short record of
+  // class '[' whose name begins with a lower-case letter moves into its
+  // letter's class, merged with the first record there of its name (or the
+  // first moved one), after that class's own records. What reads as a slot
+  // marker in a file without them is left out.
+  std::vector<std::vector<Record>> upgradedClasses() {
+    const bool markers = get16(db, 0) == 220;
+    std::vector<std::vector<Record>> classes(28);
+    std::vector<std::vector<Record>> moved(28);
+    std::vector<Stored> records = storedRecords(db);
+    const int64_t bracket = get32(db, 2 + 4 * 26);
+    auto mergeInto = [](Record& into, const Record& from) {
+      if (get16(from.values, 25) > get16(into.values, 25))
+        into.values.replace(0, 27, from.values, 0, 27);
+      put32(into.values, 27,
+            static_cast<int32_t>(std::min<int64_t>(
+                int64_t{get32(into.values, 27)} + get32(from.values, 27), INT32_MAX)));
+      put16(into.values, 31, std::max(get16(into.values, 31), get16(from.values, 31)));
+      into.values.replace(33, 3, std::string(3, '\0'));
+    };
+    int k = 0;
+    for (const Stored& r : records) {
+      while (k < 27 && r.slot >= get32(db, 2 + 4 * k)) ++k;
+      const std::string slot = db.substr(144 + 48 * r.slot, 48);
+      if (!markers && (slot[1] == '\x01' || slot[1] == '\x02')) continue;
+      const bool shortRecord = r.slots == 1 && !(markers && slot[1] == '\x02');
+      const auto first = static_cast<uint8_t>(slot[0]);
+      if (shortRecord && r.slot >= bracket && first >= 'a' && first <= 'z') {
+        std::vector<Record>& to = moved[first - 'a' + 1];
+        bool merged = false;
+        for (Record& m : to) {
+          if (folded(m.name) != folded(r.record.name)) continue;
+          mergeInto(m, r.record);
+          merged = true;
+          break;
+        }
+        if (!merged) to.push_back(r.record);
+        continue;
+      }
+      classes[k].push_back(r.record);
+    }
+    for (int c = 0; c < 28; ++c) {
+      for (const Record& m : moved[c]) {
+        bool merged = false;
+        for (Record& r : classes[c]) {
+          // A short record takes them: the first of their name.
+          if (r.stored.size() != 48 || (markers && r.stored[1] == '\x02') ||
+              folded(padded(r.stored.substr(0, 12), 12)) != folded(padded(m.name, 12)))
+            continue;
+          mergeInto(r, m);
+          merged = true;
+          break;
+        }
+        if (!merged) classes[c].push_back(m);
+      }
+    }
+    return classes;
+  }
+
+  // The database of these classes' records; formatVersion 220 when one is
+  // long, else the stored one (210 for 220).
+  void write(const std::vector<std::vector<Record>>& classes) {
+    std::string out = db.substr(0, 144);
+    int32_t written = 0;
+    bool anyLong = false;
+    for (int k = 0; k < 28; ++k) {
+      for (const Record& r : classes[k]) {
+        const std::string slots = slotsOf(r);
+        anyLong = anyLong || slots.size() > 48;
+        out += slots;
+        written += static_cast<int32_t>(slots.size() / 48);
+      }
+      put32(out, 2 + 4 * k, written);
+    }
+    if (anyLong) {
+      put16(out, 0, 220);
+    } else if (get16(out, 0) == 220) {
+      put16(out, 0, 210);
+    }
+    db = out;
   }
 
   void mergePass() {
@@ -130,34 +312,36 @@ struct Run {
     put32(db, 126, newestTime);
     put32(db, 122, static_cast<int32_t>(countedEnd));
     if (table.empty()) return;
+    write(upgradedClasses());
     if (db.size() > 144 + 47) {
-      for (auto& e : table) {
-        if (static_cast<uint8_t>(e[0]) <= 32) continue;
-        int64_t at = find(e.substr(0, 12));
+      for (Entry& e : table) {
+        if (static_cast<uint8_t>(e.record.name[0]) <= 32) continue;
+        int64_t at = find(e.record.name);
         if (at < 0) continue;
-        if (e.compare(12, 25, std::string(25, '\0')) == 0) {
-          e.replace(12, 25, db.substr(at + 12, 25));
-          e.replace(37, 2, db.substr(at + 37, 2));
-          put32(e, 39,
+        std::string& v = e.record.values;
+        if (v.compare(0, 25, std::string(25, '\0')) == 0) {
+          v.replace(0, 25, db.substr(at + 12, 25));
+          v.replace(25, 2, db.substr(at + 37, 2));
+          put32(v, 27,
                 static_cast<int32_t>(
-                    std::min<int64_t>(int64_t{get32(e, 39)} + get32(db, at + 39), INT32_MAX)));
+                    std::min<int64_t>(int64_t{get32(v, 27)} + get32(db, at + 39), INT32_MAX)));
         }
-        db.replace(at, 48, e);
-        e.replace(0, 12, std::string(12, ' '));
+        db.replace(at + 12, 36, v);  // the stored name stays as it is
+        e.taken = true;
       }
     }
-    std::string out = db.substr(0, 144);
-    int32_t written = 0;
-    for (int k = 0; k < 28; ++k) {
-      int32_t from = k == 0 ? 0 : get32(db, 2 + 4 * (k - 1));
-      int32_t to = get32(db, 2 + 4 * k);
-      for (int32_t r = from; r < to; ++r) out += db.substr(144 + 48 * r, 48), ++written;
-      for (auto& e : table)
-        if (classIndex(e[0]) == k && e.compare(0, 12, std::string(12, ' ')) != 0)
-          out += e, ++written;
-      put32(out, 2 + 4 * k, written);
-    }
-    db = out;
+    std::vector<std::vector<Record>> classes(28);
+    for (const Stored& r : storedRecords(db)) classes[classOfSlot(r.slot)].push_back(r.record);
+    for (const Entry& e : table)
+      if (!e.taken) classes[classIndex(e.record.name[0])].push_back(e.record);
+    write(classes);
+  }
+
+  // The class whose range holds a slot.
+  int classOfSlot(int64_t slot) {
+    for (int k = 0; k < 27; ++k)
+      if (slot < get32(db, 2 + 4 * k)) return k;
+    return 27;
   }
 
   void handle(const std::string& text) {
@@ -171,24 +355,26 @@ struct Run {
       newestTime = line.seconds;
     }
     if (!processing) return;
-    std::string name = padded(line.name, 12);
-    std::string* entry = nullptr;
+    const std::string& name = line.name;
+    if (name.empty() || static_cast<uint8_t>(name[0]) <= 32) return;
+    Entry* entry = nullptr;
     for (auto& e : table)
-      if (e.compare(0, 12, name) == 0) entry = &e;
+      if (folded(e.record.name) == folded(name)) entry = &e;
     bool upload = line.direction == 'U', download = line.direction == 'D';
     if (!upload && !download) return;
     if (entry == nullptr) {
-      table.push_back(name + std::string(36, '\0'));
+      table.push_back({{name, std::string(36, '\0'), ""}, false});
       entry = &table.back();
     }
+    std::string& v = entry->record.values;
     if (upload) {
-      entry->replace(12, 25, padded(line.user, 25));
-      put16(*entry, 37, static_cast<int16_t>(d));
-      put32(*entry, 39, 0);
-      put16(*entry, 43, 0);
+      v.replace(0, 25, padded(line.user, 25));
+      put16(v, 25, static_cast<int16_t>(d));
+      put32(v, 27, 0);
+      put16(v, 31, 0);
     } else {
-      if (get32(*entry, 39) < INT32_MAX) put32(*entry, 39, get32(*entry, 39) + 1);
-      put16(*entry, 43, static_cast<int16_t>(d));
+      if (get32(v, 27) < INT32_MAX) put32(v, 27, get32(v, 27) + 1);
+      put16(v, 31, static_cast<int16_t>(d));
     }
     if (table.size() == 1000) {
       mergePass();

@@ -70,6 +70,62 @@ TEST_F(LineInputTest, EnterErasesTheAnswerBelowAHeading) {
   EXPECT_EQ(sent(), "y" + ansiEsc("[0;37;40m") + "\r\n");
 }
 
+// The file-name prompt's field: 12 wide as ever, an answer of up to 255
+// bytes in the case typed, after a prompt of 44 columns.
+constexpr Field kNameField{255, "", true, false, true, 12, 45};
+
+TEST_F(LineInputTest, AnAnswerOfTwelveSendsWhatATwelveFieldSends) {
+  tp.link.receive("game-000.zip\r");
+  EXPECT_EQ(terminal.ask(Field{12, "", true}), "GAME-000.ZIP");
+  const std::string twelve = sent();
+  tp.link.receive("game-000.zip\r");
+  EXPECT_EQ(terminal.ask(kNameField), "game-000.zip");
+  EXPECT_EQ(sent(), twelve);
+}
+
+TEST_F(LineInputTest, ALongAnswerRunsPastTheBracketsAndScrollsAtTheLineEnd) {
+  terminal.print(kPlainStyle, std::string(44, 'P'), LineEnd::kStay);
+  sent();
+  // 34 columns from column 46 to 79: the 35th key moves the view by half.
+  const std::string name = "linux-kernel-6.1.tar.gz and more of it: forty";
+  tp.link.receive(name.substr(0, 34));
+  tp.link.receive(name.substr(34, 1));
+  tp.link.receive("\r");
+  EXPECT_EQ(terminal.ask(kNameField), name.substr(0, 35));
+  const std::string echoed = sent();
+  const std::string box = "\x1b[1;33m(" + std::string(12, ' ') + ")\x1b[13D" + ansiEsc("[37;0m");
+  ASSERT_EQ(echoed.substr(0, box.size()), box);
+  const std::string after = echoed.substr(box.size());
+  const std::string tail = name.substr(19, 16);  // "<" and 16: half the width
+  EXPECT_EQ(after.substr(0, 34 + 34 + 17 + 17 + 17), name.substr(0, 34) + std::string(34, '\b') +
+                                                         "<" + tail + std::string(17, ' ') +
+                                                         std::string(17, '\b'));
+  // The local screen shows the same.
+  EXPECT_EQ(screenText(1, 46, 62), "<" + tail);
+
+  // Erasing the last visible character brings the whole answer back as far
+  // as it fits.
+  terminal.print(kPlainStyle, "", LineEnd::kNewLine);
+  terminal.print(kPlainStyle, std::string(44, 'P'), LineEnd::kStay);
+  sent();
+  tp.link.receive(name.substr(0, 35) + std::string(16, '\b') + "\r");
+  EXPECT_EQ(terminal.ask(kNameField), name.substr(0, 19));
+  EXPECT_EQ(screenText(3, 46, 80), name.substr(0, 19) + std::string(16, ' '));
+}
+
+TEST_F(LineInputTest, EscapeClearsAScrolledAnswer) {
+  terminal.print(kPlainStyle, std::string(44, 'P'), LineEnd::kStay);
+  tp.link.receive(std::string(60, 'x') + "\x1b" + "ok\r");
+  EXPECT_EQ(terminal.ask(kNameField), "ok");
+  EXPECT_EQ(screenText(1, 46, 80), "ok" + std::string(33, ' '));
+}
+
+TEST_F(LineInputTest, TheAnswerStopsAtItsLongest) {
+  terminal.print(kPlainStyle, std::string(44, 'P'), LineEnd::kStay);
+  tp.link.receive(std::string(300, 'n') + "\r");
+  EXPECT_EQ(terminal.ask(kNameField), std::string(255, 'n'));
+}
+
 TEST_F(LineInputTest, SysopKeysAreNotTyped) {
   tp.keyboard.press(-62);  // F4
   tp.keyboard.type("a\r");

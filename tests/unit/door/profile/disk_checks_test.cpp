@@ -144,6 +144,34 @@ TEST_F(DiskChecks, PathIndexFiles) {
   EXPECT_EQ(tp.files.openHandleCount(), 1);  // the caller log
 }
 
+TEST_F(DiskChecks, NamesInAnyCase) {
+  // The disk, the index and the flagged list each in their own case: the
+  // file is found and named as the disk holds it.
+  tp.files.addFile("C:\\FILES\\low.zip", "l");
+  tp.files.addFile("C:\\PCB\\DL.IDX",
+                   indexFile({{"FILE.ZIP", 1}, {"low.zip", 1}}, {"C:\\OTHER\\", "C:\\FILES\\"}));
+  tp.files.addFile(kPathList, "%C:\\PCB\\DL.IDX\r\n");
+  std::string records(129, ' ');
+  records.replace(66, 12, "low.zip     ");
+  tp.files.addFile("C:\\PCB\\FLIST.1", records);
+  EXPECT_TRUE(check("file.zip"));
+  EXPECT_EQ(lastProfile.foundName, "FILE.ZIP");
+  EXPECT_EQ(lastProfile.flaggedText, kNo);
+  EXPECT_TRUE(check("LOW.ZIP"));
+  EXPECT_EQ(lastProfile.foundName, "low.zip");
+  EXPECT_EQ(lastProfile.flaggedText, kYes);
+  // A name the index cannot hold is not in it, and named as typed, in
+  // capitals.
+  EXPECT_FALSE(check("my long file.tar.gz"));
+  EXPECT_NE(sent().find("(MY LONG FILE.TAR.GZ) not found on disk!"), std::string::npos);
+
+  // After the file is found, its messages name it as the disk holds it.
+  tp.files.addFile(kPathList, "C:\\FILES\\\r\n");
+  tp.files.addFile(kSecurityList, ",LOW.*,999,\r\n");
+  EXPECT_FALSE(check("LOW.ZIP"));
+  EXPECT_NE(sent().find("Insufficient security for Profiling (low.zip)"), std::string::npos);
+}
+
 TEST_F(DiskChecks, FlaggedFilesAreAlreadyPaidFor) {
   std::string records(129 * 2, ' ');
   records.replace(66, 12, "OTHER.ZIP   ");

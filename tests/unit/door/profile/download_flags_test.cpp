@@ -11,21 +11,38 @@
 namespace korva::door {
 namespace {
 
-TEST(DownloadFlags, WholeNamesInTheStuffText) {
-  struct Case {
-    std::string stuff, name;
-    bool flagged;
-  } cases[] = {
-      {"", "A.ZIP", false},
-      {"FLAG A.ZIP ", "A.ZIP", true},
-      {"FLAG AB.ZIP ", "B.ZIP", false},
-      {"FLAG AB.ZIP ", "AB.ZI", false},
-      {"FLAG A.ZIP B.ZIP ", "B.ZIP", true},
-      {"FLAG X ", "FLAG", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(isFlaggedInStuffText(c.stuff, c.name), c.flagged) << c.stuff << "|" << c.name;
-  }
+TEST(DownloadFlags, WholeNamesInAnyCase) {
+  DownloadFlags flags;
+  EXPECT_FALSE(flags.has("A.ZIP"));
+  EXPECT_EQ(flags.stuffText(), "");
+  flags.add("AB.ZIP");
+  flags.add("game.zip");
+  EXPECT_FALSE(flags.has("B.ZIP"));
+  EXPECT_FALSE(flags.has("AB.ZI"));
+  EXPECT_FALSE(flags.has("FLAG"));
+  EXPECT_TRUE(flags.has("AB.ZIP"));
+  EXPECT_TRUE(flags.has("GAME.ZIP"));  // one name in any case
+  EXPECT_EQ(flags.stuffText(), "FLAG AB.ZIP game.zip ");
+}
+
+TEST(DownloadFlags, NamesTheHostWouldSplitAreNotStuffed) {
+  const struct {
+    const char* name;
+    char separator;
+  } cases[] = {{"linux-kernel-6.1.tar.gz", '\0'},
+               {"My Long Document Name.pdf", ' '},
+               {"a;del *.*", ';'},
+               {"a,b.zip", ','},
+               {"x+y=[z].zip", '\0'}};
+  for (const auto& c : cases) EXPECT_EQ(stuffSeparatorIn(c.name), c.separator) << c.name;
+  DownloadFlags flags;
+  flags.add("two words.zip");
+  EXPECT_FALSE(flags.empty());
+  EXPECT_EQ(flags.stuffText(), "");  // no PCBSTUFF.KBD for it alone
+  flags.add(std::string(200, 'n') + ".zip");
+  EXPECT_EQ(flags.stuffText(), "FLAG " + std::string(200, 'n') + ".zip ");
+  EXPECT_EQ(flags.names(),
+            (std::vector<std::string>{"two words.zip", std::string(200, 'n') + ".zip"}));
 }
 
 // F after a profile of `name`.
@@ -51,6 +68,34 @@ TEST(DownloadFlags, FlaggingGrowsTheStuffText) {
   t.profile.alreadyFlagged = true;
   EXPECT_NE(flag(t, "C.ZIP").find("C.ZIP has already been flagged!"), std::string::npos);
   EXPECT_EQ(t.flags.stuffText(), "FLAG AB.ZIP B.ZIP ");
+}
+
+TEST(DownloadFlags, ANameWithABlankGoesToTheFlagAndSendCommandsOnly) {
+  ListingDoor stuffOnly;
+  EXPECT_NE(flag(stuffOnly, "My Long Document Name.pdf")
+                .find("\r\nMy Long Document Name.pdf cannot be flagged: the board would read its "
+                      "blank as the end of the name.\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(stuffOnly.flags.empty());
+  EXPECT_EQ(stuffOnly.profile.flaggedText, "");
+  EXPECT_NE(flag(stuffOnly, "a;b.zip").find("would read its \";\" as the end"), std::string::npos);
+
+  ListingDoor command;
+  command.fakes.system.env[kFlagCommandVariable] = "/srv/bbs/bin/queue-downloads";
+  EXPECT_NE(flag(command, "My Long Document Name.pdf").find("will be flagged for download"),
+            std::string::npos);
+  EXPECT_EQ(command.flags.names(), (std::vector<std::string>{"My Long Document Name.pdf"}));
+  EXPECT_EQ(command.flags.stuffText(), "");
+  EXPECT_EQ(command.profile.flaggedText, "Yes     ");
+  EXPECT_NE(flag(command, "MY LONG DOCUMENT NAME.PDF").find("has already been flagged!"),
+            std::string::npos);
+
+  // The send command takes the file by its path, one argument too.
+  ListingDoor send;
+  send.fakes.system.env[kSendCommandVariable] = "/usr/bin/sz";
+  send.profile.foundPath = "C:\\FILES\\";
+  EXPECT_NE(flag(send, "two words.zip").find("will be flagged for download"), std::string::npos);
+  EXPECT_EQ(send.flags.paths(), (std::vector<std::string>{"C:\\FILES\\two words.zip"}));
 }
 
 TEST(DownloadFlags, NothingToFlag) {

@@ -21,12 +21,14 @@ TEST(FileSecurityLine, PatternsGetAnExtensionPart) {
   EXPECT_EQ(parseFileSecurityLine(",A.B,X,").level, 0);
 }
 
-TEST(FileSecurityLine, AppliesByExactPathAndPattern) {
+TEST(FileSecurityLine, AppliesByPathAndPatternInAnyCase) {
   FileSecurityLine line = parseFileSecurityLine("C:\\FILES\\,*.ZIP,10,");
   EXPECT_TRUE(line.appliesTo("C:\\FILES\\", "A.ZIP"));
   EXPECT_FALSE(line.appliesTo("C:\\FILES", "A.ZIP"));
-  EXPECT_FALSE(line.appliesTo("c:\\files\\", "A.ZIP"));
+  EXPECT_TRUE(line.appliesTo("c:\\files\\", "a.zip"));
+  EXPECT_TRUE(line.appliesTo("C:\\FILES\\", "My Long Document.zip"));
   EXPECT_FALSE(line.appliesTo("C:\\FILES\\", "A.ARJ"));
+  EXPECT_FALSE(line.appliesTo("C:\\FILES\\", "A.ZIP.ARJ"));
   FileSecurityLine everyPath = parseFileSecurityLine(",SECRET,10,");
   EXPECT_TRUE(everyPath.appliesTo("D:\\ANY\\", "SECRET.TXT"));
   EXPECT_TRUE(everyPath.appliesTo("D:\\ANY\\", "SECRET"));

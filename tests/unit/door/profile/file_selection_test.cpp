@@ -86,11 +86,16 @@ TEST_F(FileSelection, RefusalsAskAgainAndAreLogged) {
     const char* message;
   } cases[] = {
       {"CON.TXT", "(CON.TXT) is an invalid filename!"},
-      {"A.B.C", "(A.B.C) is an invalid filename!"},
+      {"con.txt", "(CON.TXT) is an invalid filename!"},
       {"DIR/X", "(DIR/X.ZIP) is an invalid filename!"},
+      {"..", "(..) is an invalid filename!"},
       {"PIC.GIF", "Transfer Profile is not permitted on (PIC.GIF)"},
+      {"holiday pic.gif", "Transfer Profile is not permitted on (HOLIDAY PIC.GIF)"},
       {"SECRET.", "Transfer Profile is not permitted on (SECRET.)"},
       {"MISSING", "(MISSING.ZIP) not found on disk!"},
+      // Any name is a name, shown whole (in capitals, as every answer is).
+      {"A.B.C", "(A.B.C) not found on disk!"},
+      {"linux-kernel-6.1.tar.gz", "(LINUX-KERNEL-6.1.TAR.GZ) not found on disk!"},
   };
   for (const auto& c : cases) {
     type(c.typed);
@@ -105,6 +110,19 @@ TEST_F(FileSelection, RefusalsAskAgainAndAreLogged) {
     EXPECT_FALSE(door.database.isOpen()) << c.typed;
     EXPECT_EQ(tp.files.openHandleCount(), 1) << c.typed;  // only the caller log
   }
+}
+
+TEST_F(FileSelection, ANameStartingWithADotIsTheHostsWhereTheHostSaysSo) {
+  door.settings.defaultExtension = ".ZIP";
+  type(".profile");
+  type("");
+  EXPECT_FALSE(select());
+  EXPECT_NE(sent().find("(.PROFILE) not found on disk!"), std::string::npos);
+  door.settings.icyAreas = true;  // icy_board keeps each area's file base in ".icy"
+  type(".icy");
+  type("");
+  EXPECT_FALSE(select());
+  EXPECT_NE(sent().find("(.ICY) is an invalid filename!"), std::string::npos);
 }
 
 TEST_F(FileSelection, DefaultExtensionAndAcceptedName) {

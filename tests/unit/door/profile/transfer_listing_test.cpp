@@ -331,5 +331,61 @@ TEST(TransferLogScanner, ProfileConsumer) {
   EXPECT_EQ(resumed.counted, (std::vector<std::string>{"B", "C"}));
 }
 
+TEST(TransferListing, ALongFileNameGoesOnBelowItsRow) {
+  ListingDoor t;
+  const std::string longName = "My Long Document Name - the second edition of it.pdf";
+  t.openLog(logLine("DD", "JOHN", "ABCDEFGHIJKLM") + logLine("DD", "JOHN", longName) +
+            logLine("DD", "JOHN", "report-2026-03-final.pdf") +
+            logLine("DD", "JOHN", "report-2026-03-draft.pdf"));
+  listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN");
+  const std::string sent = t.sent();
+  const std::string when = "03-04-93  12:30  Z   0   2400\r\n";
+  const std::string mark(1, '\xAF');
+  const std::string indent(33, ' ');
+  EXPECT_NE(sent.find("Dnld  ABCDEFGHIJKLM " + when), std::string::npos);
+  EXPECT_NE(sent.find("Dnld  My Long Docu" + mark + " " + when + indent +
+                      "ment Name - the second edition of it.pdf\r\n"),
+            std::string::npos);
+  // Two names alike in their first 12 characters are told apart below.
+  EXPECT_NE(sent.find("Dnld  report-2026-" + mark + " " + when + indent + "03-final.pdf\r\n"),
+            std::string::npos);
+  EXPECT_NE(sent.find("Dnld  report-2026-" + mark + " " + when + indent + "03-draft.pdf\r\n"),
+            std::string::npos);
+  EXPECT_EQ(t.door.terminal.linesOnPage(), 3 + 1 + 2 + 2 + 2);
+}
+
+TEST(TransferListing, ARowAndTheRestOfItsNameStayOnOnePage) {
+  // 19 rows leave the page of 23 room for one line more: the row of three
+  // lines comes after the "More?" prompt, below the heading drawn anew.
+  ListingDoor t;
+  std::string log;
+  for (int i = 0; i < 19; ++i) log += logLine("DD", "JOHN", "F" + std::to_string(i) + ".ZIP");
+  const std::string longName = std::string(60, 'x') + ".zip";
+  log += logLine("DD", "JOHN", longName);
+  t.openLog(log);
+  t.callerTypes("\r");
+  const ListingSummary listing =
+      listOwnTransfers(t.door.context, RequestKind::kAllTransfers, "JOHN");
+  const std::string sent = t.sent();
+  const size_t more = sent.find("More?");
+  ASSERT_NE(more, std::string::npos);
+  EXPECT_LT(sent.find("F18.ZIP"), more);
+  const size_t heading = sent.find("Caller Name", more);
+  ASSERT_NE(heading, std::string::npos);
+  EXPECT_GT(sent.find(std::string(12, 'x') + '\xAF'), heading);
+  EXPECT_EQ(listing.rows, 20);
+  EXPECT_EQ(t.door.terminal.linesOnPage(), 3 + 3);
+
+  // Stopped there, the row is not shown.
+  ListingDoor stopped;
+  stopped.openLog(log);
+  stopped.callerTypes("N\r");
+  const ListingSummary atMore =
+      listOwnTransfers(stopped.door.context, RequestKind::kAllTransfers, "JOHN");
+  EXPECT_TRUE(atMore.stopped);
+  EXPECT_EQ(atMore.rows, 19);
+  EXPECT_EQ(stopped.sent().find(std::string(12, 'x')), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korva::door

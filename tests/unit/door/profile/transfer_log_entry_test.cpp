@@ -19,7 +19,7 @@ TEST(LogEntry, TheFieldsOfATransfer) {
        {"JOHN DOE", "03-04-93", "12:30", "FILE.ZIP", "Z", "0", "2400"},
        true},
       {"(U), \t JOHN DOE  ,03-04-1993, 12:30,\tFILE.ZIP ,Z,0,",
-       {"JOHN DOE  ", "03-04-1993", "12:30", "FILE.ZIP ", "Z", "0", ""},
+       {"JOHN DOE  ", "03-04-1993", "12:30", "FILE.ZIP", "Z", "0", ""},
        false},
       // A comma in the name: one name, written as it stands, and every
       // later field in its place.
@@ -64,12 +64,18 @@ TEST(LogEntry, NamesTheFileAsTheDatabaseKeysIt) {
     bool names;
   } cases[] = {
       {"FILE.ZIP", "FILE.ZIP", true},
-      {"FILE.ZIP  ", "FILE.ZIP", true},
       {"FILE.ZIP", "FILE.ZI", false},
       {"FILE.ZIPX", "FILE.ZIP", false},
       {"FILE.ZI", "FILE.ZIP", false},
-      {"file.zip", "FILE.ZIP", false},
-      {"VERYLONGNAME17", "VERYLONGNAME", true},  // a record keeps 12 bytes
+      // One name in any case; the whole name, of any length.
+      {"file.zip", "FILE.ZIP", true},
+      {"Game.Zip", "gAME.zIP", true},
+      {"VERYLONGNAME17", "VERYLONGNAME17", true},
+      {"VERYLONGNAME17", "VERYLONGNAME", false},
+      {"VERYLONGNAME", "VERYLONGNAME17", false},
+      {"My Long Document Name.pdf", "MY LONG DOCUMENT NAME.PDF", true},
+      {"My Long Document Name.pdf", "My Long Docu", false},
+      {"\xC4.ZIP", "\xE4.zip", false},  // bytes from 128 up as they are
       {"", "", false},
   };
   TransferLineParser parser;

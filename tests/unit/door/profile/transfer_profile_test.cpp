@@ -296,5 +296,45 @@ TEST_F(TransferProfile, UtilityModeWithoutMatchesAsksAgain) {
   EXPECT_TRUE(door.terminal.held());
 }
 
+TEST_F(TransferProfile, TheLogCountsTheWholeNameInAnyCase) {
+  const std::string longName = "My Long Document Name.pdf";
+  tp.files.addFile("C:\\FILES\\" + longName, "d");
+  useLog(logLine("LU", "ANN", "01-02-94", "MY LONG DOCUMENT NAME.PDF") +
+             logLine("RD", "BOB", "01-03-94", longName) +
+             logLine("RD", "CID", "01-04-94", "my long document name.pdf") +
+             logLine("RD", "DAN", "01-05-94", "My Long Docu") +  // what an older kvdbm kept
+             logLine("RD", "EVE", "01-06-94", longName + ".bak"),
+         1);
+  const std::string out = profile("my long document name.pdf");
+  EXPECT_NE(out.find("Name " + longName + " by ANN "), std::string::npos) << out;
+  EXPECT_NE(out.find("Downloads 2            last 01-04-1994"), std::string::npos) << out;
+  EXPECT_EQ(lastProfile.selectedFileName, longName);
+  EXPECT_NE(callerLog().find("Profile executed on file (" + longName + ")"), std::string::npos);
+}
+
+TEST_F(TransferProfile, UtilityModeShowsTheNameAsTheLogHoldsIt) {
+  // No disk to ask: the name as the log first wrote it, else as typed, in
+  // capitals.
+  door.settings.utilityMode = true;
+  door.caller.line.utilityMode = true;
+  door.caller.line.remote = false;
+  door.caller.flags.displayOn = true;
+  door.takeCaller();
+  useLog(
+      logLine("LU", "ANN", "01-02-94", "game.zip") + logLine("RD", "BOB", "01-03-94", "GAME.ZIP"),
+      1);
+  tp.keyboard.type("Game.Zip\r");
+  EXPECT_FALSE(select());
+  EXPECT_EQ(lastProfile.selectedFileName, "game.zip");
+  EXPECT_EQ(lastProfile.downloadTotal, 1);
+  tp.keyboard.type("gone.zip\r\r");
+  EXPECT_FALSE(select());
+  std::string screen;
+  for (int row = 1; row <= 23; ++row) {
+    for (int col = 1; col <= 80; ++col) screen += door.terminal.screen().cells().at(row, col).ch;
+  }
+  EXPECT_NE(screen.find("No matches for GONE.ZIP were found..."), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korva::door

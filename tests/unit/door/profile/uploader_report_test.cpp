@@ -74,7 +74,8 @@ TEST(UploaderReport, SortOrders) {
   sortReportRecords(records, "F");
   std::vector<std::string> names;
   for (const auto& r : records) names.push_back(r.fileName.substr(0, 6));
-  EXPECT_EQ(names, (std::vector<std::string>{"A1.ZIP", "AB.ZIP", "B.ZIP", "Z.ZIP", "a.ZIP"}));
+  // Small letters sort as capitals: a.ZIP is A.ZIP.
+  EXPECT_EQ(names, (std::vector<std::string>{"a.ZIP", "A1.ZIP", "AB.ZIP", "B.ZIP", "Z.ZIP"}));
 }
 
 // A row's dates are short, or "n/a" when the caller's level may not see
@@ -92,7 +93,7 @@ TEST(UploaderReport, RowDates) {
   for (const auto& c : cases) {
     ReportDoor t({});
     t.door.settings.config.uploadDateSecurity = c.dateSecurity;
-    showReportRow(t.door.terminal, t.door.settings,
+    showReportRow(t.door.terminal, t.door.settings, ListingForm::kUploadsUnsorted,
                   test::transferRecord("A.ZIP       ", "JOHN DOE", c.day));
     EXPECT_NE(t.sent().find("A.ZIP          " + c.shown + "    "), std::string::npos) << c.day;
   }

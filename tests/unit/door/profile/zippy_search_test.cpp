@@ -24,11 +24,11 @@ TEST(ZippySearch, CountLineCentred) {
             "XX,JOHN ABC,03-04-93,12:30,ABC.ABC,Z,0,1\r\n");
   const ListingSummary listing = zippySearch(t.door.context, "ABC");
   const std::string sent = t.sent();
-  // 25 characters: 39 - 12 blanks before it.
-  EXPECT_NE(sent.find("\r\n" + std::string(27, ' ') + "(4 matches for ABC found)\r\n"),
+  // 25 characters: 39 - 12 blanks before it. The text is found in any case.
+  EXPECT_NE(sent.find("\r\n" + std::string(27, ' ') + "(5 matches for ABC found)\r\n"),
             std::string::npos);
-  EXPECT_EQ(sent.find("abc"), std::string::npos);
-  EXPECT_EQ(listing.rows, 4);
+  EXPECT_NE(sent.find("abc"), std::string::npos);
+  EXPECT_EQ(listing.rows, 5);
 }
 
 TEST(ZippySearch, ALineDatedAheadOfTomorrowIsNoTransfer) {

@@ -50,7 +50,9 @@ TEST_F(SessionEndTest, FlagCommandGetsTheNamesAsArgumentsAfterTheStuffFile) {
   ASSERT_EQ(tp.system.runs.size(), 1u);
   EXPECT_EQ(tp.system.runs[0].program, "/usr/local/bin/queue-files");
   EXPECT_EQ(tp.system.runs[0].args, (std::vector<std::string>{"A.ZIP", ";RM.ZIP"}));
-  EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP ;RM.ZIP \r");
+  // The host's command line would run ";RM.ZIP" as a command of its own:
+  // that name goes to the flag command only.
+  EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP \r");
 
   flag(session, {});
   EXPECT_TRUE(endsRun([&] { session.finish(); }));

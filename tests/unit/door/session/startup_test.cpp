@@ -383,10 +383,12 @@ TEST(DoorStartup, DirectFileFromPcbDoorGetsTheDefaultExtension) {
     const char* extension;  // line 96 of the host's configuration
     const char* name;
   };
-  const Case cases[] = {{" korva20 ", ".ZIP", "KORVA20.ZIP"},
-                        {"a.arj", ".ZIP", "A.ARJ"},
+  // The name as given, looked up in that case first.
+  const Case cases[] = {{" korva20 ", ".ZIP", "korva20.zip"},
+                        {"a.arj", ".ZIP", "a.arj"},
+                        {"KORVA20", ".ZIP", "KORVA20.ZIP"},
                         // A host that writes the extension without its dot.
-                        {"korva20", "ZIP", "KORVA20.ZIP"}};
+                        {"korva20", "ZIP", "korva20.zip"}};
   for (const Case& c : cases) {
     Board b;
     b.hostLines[96] = c.extension;
