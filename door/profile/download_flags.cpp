@@ -66,7 +66,7 @@ Refusal flagForDownload(CommandContext& door, ProfileValues& p, DownloadFlags& f
                                         separatorWord(separator) + " as the end of the name.");
     } else {
       flags.add(name, p.foundPath + name);
-      p.flaggedText = kYes;
+      p.flaggedByCaller = true;
       terminal.print(kMessageStyle,
                      name + " will be flagged for download when the profile is completed.");
     }

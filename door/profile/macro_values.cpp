@@ -31,13 +31,18 @@ MacroValues macroValues(const ProfileValues& p, const std::string& conferenceNum
   }
   values.downloadTime = p.downloadTimeText;
   values.fileSize = p.fileSizeText;
-  values.timeCharged = p.timeChargedText;
-  values.bytesCharged = p.bytesChargedText;
+  // The disk checks found the file: its charges, its password and whether
+  // it is flagged are known.
+  const bool checked = !p.foundName.empty();
+  if (checked) {
+    values.timeCharged = yesNo(!p.timeFree);
+    values.bytesCharged = yesNo(!p.bytesFree);
+    values.password = yesNo(p.passwordGuarded);
+    values.flagged = yesNo(p.alreadyFlagged || p.flaggedByCaller);
+  }
   values.conferenceNumber = conferenceNumberText;
   values.timeOk = p.timeOkText;
-  values.password = p.passwordText;
   values.bytesOk = p.bytesOkText;
-  values.flagged = p.flaggedText;
   values.oldestMemberDate = p.oldestMemberText;
   values.newestMemberDate = p.newestMemberText;
   values.memberCount = p.memberCountText;

@@ -201,7 +201,7 @@ TEST_F(FileSelection, ARefusedRequestLeavesTheShownProfileWhole) {
   EXPECT_NE(sent().find("Incorrect Profile Password for File (LOCKED.ZIP)"), std::string::npos);
   EXPECT_EQ(lastProfile.selectedFileName, "FILE.ZIP");
   EXPECT_EQ(lastProfile.foundPath, shown.foundPath);
-  EXPECT_EQ(lastProfile.passwordText, shown.passwordText);
+  EXPECT_EQ(lastProfile.passwordGuarded, shown.passwordGuarded);
   EXPECT_EQ(lastProfile.fileSizeText, shown.fileSizeText);
   EXPECT_EQ(lastProfile.fileNameText, shown.fileNameText);
 }
