@@ -5,7 +5,6 @@
 
 #include "common/file_name_case.h"
 #include "door/profile/profile_commands.h"
-#include "door/profile/profile_texts.h"
 
 namespace korva::door {
 
