@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/case_twins.h"
 #include "common/class_upgrade.h"
 #include "common/file_services.h"
 #include "common/record_blocks.h"
@@ -229,6 +230,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   const int64_t stored = std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize);
   const bool markers = header.slotMarkers();
   ClassUpgrade upgrade;
+  CaseTwins twins;
   if (const int error = upgrade.scan(files, handle, header, stored); error != 0) {
     files.fileError = error;
     return fail(names.database);
@@ -291,6 +293,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         if (keep) {
           if (movesIn && shortRecord) upgrade.offer(slot);
           keep = rules.keepRecord(k, offered++, slot, n);
+          if (keep && shortRecord && CaseTwins::mayBeTwin(slot)) twins.note(k, slot);
         }
         if (!keep) {
           pending.append(run, runBytes);
@@ -327,6 +330,9 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
   }
   if (!writeOut() || writer->finish() != 0) return fail(names.work);
+  // Records the rules kept but merged into a twin of theirs are written too:
+  // what the rules see is the count of records they kept.
+  if (twins.any() && twins.merge(files, work, newEnd) < 0) return fail(names.work);
 
   DatabaseHeader final = header;
   final.classEnd = newEnd;
