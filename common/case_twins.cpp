@@ -8,6 +8,7 @@
 
 #include "common/class_upgrade.h"
 #include "common/file_services.h"
+#include "common/little_endian.h"
 #include "common/record_blocks.h"
 #include "common/record_slots.h"
 
@@ -93,20 +94,30 @@ bool eachRecord(FileServices& files, int work, int64_t from, int64_t end, int64_
 }  // namespace
 
 bool CaseTwins::any() const {
-  return std::any_of(keys_.begin(), keys_.end(), [](const auto& keys) { return !keys.empty(); });
+  return std::any_of(noted_.begin(), noted_.end(), [](bool noted) { return noted; });
 }
 
-int64_t CaseTwins::merge(FileServices& files, int work,
-                         std::array<int32_t, kClassCount>& classEnd) {
+int64_t CaseTwins::merge(FileServices& files, int work, std::array<int32_t, kClassCount>& classEnd,
+                         int16_t storedLastTransfer) {
   const int64_t slots = classEnd[kClassCount - 1];
   std::string block;
-  // The noted names' records, class by class.
+  // Class by class (the memory is one class's): the names of its records
+  // that may be twins, then the records of those names.
   std::vector<std::optional<ClassGroups>> byClass(kClassCount);
   int64_t from = slots;
   for (int k = 0; k < kClassCount; ++k) {
-    if (keys_[static_cast<size_t>(k)].empty()) continue;
-    ClassGroups& groups = byClass[static_cast<size_t>(k)].emplace(keys_[static_cast<size_t>(k)]);
+    if (!noted_[static_cast<size_t>(k)]) continue;
     const int64_t start = k == 0 ? 0 : classEnd[k - 1];
+    std::vector<ShortNameKey> keys;
+    if (!eachRecord(
+            files, work, start, classEnd[k], slots, block,
+            [&](const char* slot, size_t n, int64_t) {
+              if (isShortRecord(slot, n) && mayBeTwin(slot)) keys.push_back(ShortNameKey::of(slot));
+            },
+            [] { return true; }))
+      return -1;
+    ClassGroups& groups = byClass[static_cast<size_t>(k)].emplace(keys);
+    keys = {};
     const bool read = eachRecord(
         files, work, start, classEnd[k], slots, block,
         [&](const char* slot, size_t n, int64_t index) {
@@ -116,7 +127,7 @@ int64_t CaseTwins::merge(FileServices& files, int work,
           if (group->members++ == 0) {
             std::memcpy(group->record, slot, kRecordSize);
             group->first = index;
-          } else {
+          } else if (readInt16(group->record + 37) <= storedLastTransfer) {
             mergeRecordValues(group->record, slot);
           }
         },

@@ -12,7 +12,8 @@
 // merged here: where no record of a class is such a one (every 8.3 board,
 // every name that is lower case from its first letter), the rewrite writes
 // its records once, as ever, and nothing is read again. Otherwise the new
-// file's classes that hold one are read once more after it is written; only
+// file's classes that hold one are read twice more after it is written (the
+// names that may be twins, then their records), one class at a time; only
 // when two records of one name are found there is it rewritten in place from
 // the first of them on. Long records are never twins: no kvdbm that stores
 // them compares names without folding.
@@ -21,7 +22,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "common/short_name_key.h"
 #include "common/transfer_database.h"
@@ -42,21 +42,24 @@ class CaseTwins {
     const uint64_t lowerA = lowerCaseLetterBits(a);
     return (lowerA & 0x80) == 0 && ((lowerA & ~uint64_t{0xFF}) | lowerCaseLetterBits(b)) != 0;
   }
-  // Notes a short record of class k, written to the new file, for which
+  // Notes that class k of the new file holds a short record for which
   // mayBeTwin holds.
-  void note(int classIndex, const char* slot) {
-    keys_[static_cast<size_t>(classIndex)].push_back(ShortNameKey::of(slot));
-  }
+  void note(int classIndex) { noted_[static_cast<size_t>(classIndex)] = true; }
   bool any() const;
 
   // Merges the twins of the noted records in the complete new file open as
   // `work` (every record after the header; slot markers read), whose classes
-  // end at `classEnd` (slots), lowered for the records left out. Returns how
-  // many were left out, or -1 when a read or write failed (fileError set).
-  int64_t merge(FileServices& files, int work, std::array<int32_t, kClassCount>& classEnd);
+  // end at `classEnd` (slots), lowered for the records left out. The rules
+  // have been offered each record: the first of a name took the run's lines
+  // of it. Where that was an upload after `storedLastTransfer` (the stored
+  // database's last transfer day), its figures begin anew, as a record's do:
+  // the twins' older figures are not added. Returns how many records were
+  // left out, or -1 when a read or write failed (fileError set).
+  int64_t merge(FileServices& files, int work, std::array<int32_t, kClassCount>& classEnd,
+                int16_t storedLastTransfer);
 
  private:
-  std::array<std::vector<ShortNameKey>, kClassCount> keys_;
+  std::array<bool, kClassCount> noted_{};
 };
 
 }  // namespace korva

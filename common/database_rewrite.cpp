@@ -293,7 +293,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         if (keep) {
           if (movesIn && shortRecord) upgrade.offer(slot);
           keep = rules.keepRecord(k, offered++, slot, n);
-          if (keep && shortRecord && CaseTwins::mayBeTwin(slot)) twins.note(k, slot);
+          if (keep && shortRecord && CaseTwins::mayBeTwin(slot)) twins.note(k);
         }
         if (!keep) {
           pending.append(run, runBytes);
@@ -332,7 +332,13 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   if (!writeOut() || writer->finish() != 0) return fail(names.work);
   // Records the rules kept but merged into a twin of theirs are written too:
   // what the rules see is the count of records they kept.
-  if (twins.any() && twins.merge(files, work, newEnd) < 0) return fail(names.work);
+  if (twins.any()) {
+    std::string stored(kHeaderSize, '\0');
+    if (files.readBytesAt(handle, 0, stored.data(), stored.size()) != stored.size())
+      return fail(names.database);
+    if (twins.merge(files, work, newEnd, DatabaseHeader::parse(stored).lastTransferDate) < 0)
+      return fail(names.work);
+  }
 
   DatabaseHeader final = header;
   final.classEnd = newEnd;

@@ -43,6 +43,11 @@ class TestRewrite : public DatabaseRewrite {
       if (d == r.fileName) return false;
     }
     r.downloadCount += 100;
+    if (reuploaded.count(r.fileName)) {  // uploaded again in the run: figures anew
+      r.uploaderName = "AGAIN";
+      r.uploadDate = 6000;
+      r.downloadCount = 1;
+    }
     const std::string bytes = r.serialize();
     EXPECT_EQ(bytes.size(), n * kRecordSize);
     if (bytes.size() == n * kRecordSize) std::copy(bytes.begin(), bytes.end(), record);
@@ -57,6 +62,7 @@ class TestRewrite : public DatabaseRewrite {
   }
 
   Names drop;
+  std::set<std::string> reuploaded;
   bool approves = true;
   std::pair<int64_t, int64_t> approved{-1, -1};
   std::map<int, Names> added;
@@ -288,11 +294,13 @@ TEST_F(DatabaseRewriteTest, AnOlderKvdbmsNamesInTwoCasesWithinAClassBecomeOne) {
       {7, rec("GAME.ZIP", "UP1", 200, 3, 300)},  {7, rec("GOLD.ZIP", "", 0, 1, 100)},
       {7, rec("Game.zip", "UP2", 250, 4, 280)},  {7, rec("GAME.zip", "UP3", 220, 2, 310)},
       {8, rec("Hold.Zip", "", 0, 1, 100)},       {8, rec("HOLD.ZIP", "", 0, 7, 105)},
+      {19, rec("TOOL.ZIP", "OLD", 50, 9, 60)},   {19, rec("Tool.zip", "OLD", 55, 8, 70)},
       {26, rec("ZIP.ZIP", "", 0, 1, 100)},       {26, rec("zIP.ZIP", "", 0, 1, 100)},
       {27, rec("game.zip", "UP4", 260, 5, 270)}, {27, rec("_Dir.zip", "", 0, 1, 100)},
       {27, rec("_DIR.ZIP", "", 0, 6, 99)},
   };
   DatabaseHeader h;
+  h.lastTransferDate = 400;
   std::string body;
   for (int k = 0, i = 0; k < kClassCount; ++k) {
     for (; i < static_cast<int>(stored.size()) && stored[i].first == k; ++i)
@@ -302,10 +310,11 @@ TEST_F(DatabaseRewriteTest, AnOlderKvdbmsNamesInTwoCasesWithinAClassBecomeOne) {
   original = h.serialize() + body;
   memory.addFile("KORVA.DAT", original);
   TestRewrite rules;
+  rules.reuploaded = {"TOOL.ZIP"};
   ASSERT_EQ(rewrite(rules).code, 0);
   const std::string db = database();
-  EXPECT_EQ(storedNames(db), (Names{"1GAME.ZIP", "GAME.ZIP", "GOLD.ZIP", "Hold.Zip", "ZIP.ZIP",
-                                    "zIP.ZIP", "_Dir.zip"}));
+  EXPECT_EQ(storedNames(db), (Names{"1GAME.ZIP", "GAME.ZIP", "GOLD.ZIP", "Hold.Zip", "TOOL.ZIP",
+                                    "ZIP.ZIP", "zIP.ZIP", "_Dir.zip"}));
   struct Expected {
     const char* uploader;
     int16_t uploadDate;
@@ -313,10 +322,11 @@ TEST_F(DatabaseRewriteTest, AnOlderKvdbmsNamesInTwoCasesWithinAClassBecomeOne) {
     int16_t last;
   };
   // GAME.ZIP took game.zip as it was offered (108), then Game.zip (104) and
-  // GAME.zip (102).
+  // GAME.zip (102). TOOL.ZIP was uploaded again after the stored last
+  // transfer: its twin's older figures are gone with its own.
   const Expected expected[] = {{"", 0, 203, 95},  {"UP4", 260, 314, 310}, {"", 0, 101, 100},
-                               {"", 0, 208, 105}, {"", 0, 101, 100},      {"", 0, 101, 100},
-                               {"", 0, 207, 100}};
+                               {"", 0, 208, 105}, {"AGA", 6000, 1, 60},   {"", 0, 101, 100},
+                               {"", 0, 101, 100}, {"", 0, 207, 100}};
   for (size_t slot = 0; slot < std::size(expected); ++slot) {
     const Expected& e = expected[slot];
     const TransferRecord r = TransferRecord::parse(db.data() + 144 + 48 * slot, 1, false);
@@ -326,11 +336,11 @@ TEST_F(DatabaseRewriteTest, AnOlderKvdbmsNamesInTwoCasesWithinAClassBecomeOne) {
     EXPECT_EQ(r.lastDownloadDate, e.last) << r.fileName;
   }
   // The rules kept every record they were offered.
-  EXPECT_EQ(rules.approved, (std::pair<int64_t, int64_t>{12, 12}));
+  EXPECT_EQ(rules.approved, (std::pair<int64_t, int64_t>{14, 14}));
   const std::array<int32_t, 28> ends = {1, 1, 1, 1, 1, 1, 1, 3, 4, 4, 4, 4, 4, 4,
-                                        4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 6, 7};
+                                        4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 7, 8};
   EXPECT_EQ(DatabaseHeader::parse(db).classEnd, ends);
-  EXPECT_EQ(db.size(), 144u + 7 * 48);
+  EXPECT_EQ(db.size(), 144u + 8 * 48);
 }
 
 // Twins far apart, many blocks between them, with long records among them in
