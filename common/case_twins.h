@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "common/short_name_key.h"
 #include "common/transfer_database.h"
@@ -41,6 +42,20 @@ class CaseTwins {
     std::memcpy(&b, slot + 8, 4);
     const uint64_t lowerA = lowerCaseLetterBits(a);
     return (lowerA & 0x80) == 0 && ((lowerA & ~uint64_t{0xFF}) | lowerCaseLetterBits(b)) != 0;
+  }
+  // Whether a block of stored slots may hold a record mayBeTwin takes: one
+  // branchless pass that rules out most blocks, so that the rewrite's loop
+  // asks mayBeTwin only in the others.
+  static bool blockMayHoldTwin(std::string_view block) {
+    uint64_t found = 0;
+    for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize) {
+      uint64_t a;
+      uint32_t b;
+      std::memcpy(&a, block.data() + at, 8);
+      std::memcpy(&b, block.data() + at + 8, 4);
+      found |= (lowerCaseLetterBits(a) & ~uint64_t{0xFF}) | lowerCaseLetterBits(b);
+    }
+    return found != 0;
   }
   // Notes that class k of the new file holds a short record for which
   // mayBeTwin holds.

@@ -254,6 +254,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   RecordBlocks blocks(files, handle, stored, markers);
   std::string_view block;
   size_t at = 0;  // bytes of the block offered
+  bool blockMayHoldTwin = false;
   std::array<int32_t, kClassCount> newEnd{};
   Written written;
   int64_t readSoFar = 0;  // slots
@@ -272,6 +273,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         if (block.empty()) return fail(names.database);
         at = 0;
         rules.recordsAhead(block.data(), block.size() / kRecordSize, markers);
+        blockMayHoldTwin = CaseTwins::blockMayHoldTwin(block);
       }
       // The block's records up to the class's end. Kept records that follow
       // each other are appended together; the work file is written in the
@@ -293,7 +295,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         if (keep) {
           if (movesIn && shortRecord) upgrade.offer(slot);
           keep = rules.keepRecord(k, offered++, slot, n);
-          if (keep && shortRecord && CaseTwins::mayBeTwin(slot)) twins.note(k);
+          if (blockMayHoldTwin && keep && shortRecord && CaseTwins::mayBeTwin(slot)) twins.note(k);
         }
         if (!keep) {
           pending.append(run, runBytes);
