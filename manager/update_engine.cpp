@@ -20,9 +20,9 @@ void UpdateEngine::restart() {
   datedAheadCount_ = 0;
 }
 
-BlockFold UpdateEngine::makeFold() const {
-  return BlockFold(rule_.latestDay, stampOf(stored_.lastTransferDate, stored_.lastTransferTime),
-                   names_.partitions());
+StretchSort UpdateEngine::makeSort() const {
+  return StretchSort(rule_.latestDay, stampOf(stored_.lastTransferDate, stored_.lastTransferTime),
+                     names_.partitions());
 }
 
 void UpdateEngine::addTally(BlockTally& tally) {

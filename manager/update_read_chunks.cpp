@@ -13,7 +13,8 @@ namespace korva::manager {
 namespace {
 
 // The log is read a few megabytes at a time and the chunks are cut from
-// that block: which lines a chunk holds stays the walk's rule.
+// that block: which lines a chunk holds stays the walk's rule. The block
+// stays while its lines are folded.
 constexpr int64_t kChunksABlock = 256;
 
 }  // namespace
@@ -22,7 +23,7 @@ bool foldChunkByChunk(FileServices& files, int logHandle, int64_t start, int64_t
                       UpdateEngine& engine, UpdateProgress& progress, int64_t& countedEnd) {
   TransferLogReader reader(start, logLength);
   std::string block;
-  BlockFold fold = engine.makeFold();
+  StretchSort sort = engine.makeSort();
   RunNames& names = engine.names();
   size_t lastLinesEnd = 0;
   while (!reader.done()) {
@@ -35,15 +36,15 @@ bool foldChunkByChunk(FileServices& files, int logHandle, int64_t start, int64_t
     if (files.fileError != 0) return false;
     block.resize(size + kLineMaskPadding);  // the fold reads a little past a text
     const int64_t blockEnd = blockStart + static_cast<int64_t>(size);
-    fold.reset(engine.gateOpen());
+    sort.reset(engine.gateOpen());
     while (!reader.done() && reader.position() + reader.nextReadSize() <= blockEnd) {
       const int64_t at = reader.position();
       const std::string_view chunk(block.data() + (at - blockStart),
                                    static_cast<size_t>(reader.nextReadSize()));
-      lastLinesEnd = fold.fold(reader.accept(chunk), at);
+      lastLinesEnd = sort.sort(reader.accept(chunk), at);
     }
-    for (int k = 0; k < names.partitions(); ++k) names.merge(k, fold);
-    engine.addTally(fold.tally());
+    for (int k = 0; k < names.partitions(); ++k) names.fold(k, sort.partition(k));
+    engine.addTally(sort.tally());
     progress.chunkDone(reader.position(), engine);
   }
   countedEnd = reader.wholeLinesEnd(lastLinesEnd);

@@ -29,11 +29,11 @@ struct Worker {
   Worker(platform::Files& files, const UpdateEngine& engine, int64_t stretch)
       : files(files),
         buffer(new char[static_cast<size_t>(stretch + kReadOn + 1) + kLineMaskPadding]()),
-        fold(engine.makeFold()) {}
+        sort(engine.makeSort()) {}
   FileServices files;  // its own fileError
   std::unique_ptr<char[]> buffer;
-  BlockFold fold;
-  BlockTally tally;  // the last stretch's, moved out of the fold
+  StretchSort sort;
+  BlockTally tally;  // the last stretch's, moved out of the sort
   int error = 0;
   bool needsChunks = false;
 };
@@ -80,7 +80,7 @@ class StretchReader {
 
   // Reads stretch `b` into the worker and folds the lines that start in it.
   void fold(Worker& w, int64_t b, bool open, int64_t& countedEnd) const {
-    w.fold.reset(open);
+    w.sort.reset(open);
     const int64_t nominal = start_ + b * stretch_;
     const int64_t nominalEnd = std::min(length_, nominal + stretch_);
     const int64_t from = b == 0 ? start_ : nominal - 1;
@@ -114,8 +114,8 @@ class StretchReader {
     }
     if (begin >= end) return;
     const size_t next =
-        w.fold.fold(std::string_view(buf + begin, end - begin), from + static_cast<int64_t>(begin));
-    if (w.fold.tally().needsChunks) return needChunks(w);
+        w.sort.sort(std::string_view(buf + begin, end - begin), from + static_cast<int64_t>(begin));
+    if (w.sort.tally().needsChunks) return needChunks(w);
     if (from + static_cast<int64_t>(end) == length_) {
       // The text the host is still writing must not be a line the walk
       // would skip as overlong.
@@ -176,10 +176,10 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
         failure.guard([&] {
           for (int k = t; k < partitions; k += schedule.workers)
             for (int i = 0; i < schedule.count; ++i)
-              names.merge(k, crew[static_cast<size_t>(i)]->fold);
+              names.fold(k, crew[static_cast<size_t>(i)]->sort.partition(k));
         });
       }
-      if (t < schedule.count) me.tally = std::move(me.fold.tally());
+      if (t < schedule.count) me.tally = std::move(me.sort.tally());
       merged->arrive_and_wait();
       if (t == 0 && !failure.failed()) {
         // The finished round's tallies, in log order, and the screen.
