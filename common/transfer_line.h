@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/log_line_end.h"
 #include "common/transfer_line_masks.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -132,9 +133,8 @@ class TransferLineParser {
   LineVerdict read(std::string_view line, TransferLine& out);
 
   // Reads every line of a block of log text by the same rules, finding
-  // line ends and commas 64 bytes at a time. A line ends at LF, or at CR,
-  // after which the next line starts two bytes on (CR LF); text after the
-  // last line end is no line. Calls onLine(verdict, line, lineText) for
+  // line ends and commas 64 bytes at a time. Lines end as nextLineStart
+  // says; text after the last line end is no line. Calls onLine(verdict, line, lineText) for
   // each line in order, `lineText` being the line's text before its line
   // end (a view into `text`) and `line` filled as read() fills it. Returns
   // where the line after the last one starts (at most text.size()). The
@@ -225,36 +225,55 @@ size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
   // The offsets of the line in hand's commas; past the ninth only the
   // count matters (and the last slot takes the rest).
   uint32_t comma[10];
-  size_t commas = 0;
   TransferLine line;
-  for (size_t w = 0; w < size; w += 64) {
-    const LineMasks m = lineMasksAt(base + w, size - w);
-    // Bits below `start` are a CR's second byte, or a line handled already.
-    uint64_t live = start <= w ? ~0ull : start - w >= 64 ? 0 : ~0ull << (start - w);
-    uint64_t ends = m.end & live;
-    uint64_t bits = m.comma & live;
-    for (;;) {
-      // The commas before the next line end (or the window's end) belong to
-      // the line in hand.
-      const uint64_t upTo = ends == 0 ? ~0ull : (ends & (0 - ends)) - 1;
-      for (uint64_t mine = bits & upTo; mine != 0; mine &= mine - 1) {
+  while (start < size) {
+    // A line of the log fits in the 64 bytes from its start: their masks
+    // give its end and its commas at once.
+    LineMasks m = lineMasksAt(base + start, size - start);
+    size_t end;
+    size_t commas;
+    if (m.end != 0) {
+      const auto e = static_cast<unsigned>(__builtin_ctzll(m.end));
+      end = start + e;
+      uint64_t bits = m.comma & ((1ull << e) - 1);
+      commas = static_cast<size_t>(__builtin_popcountll(bits));
+      // The first eight without a branch on their number (a bit past the
+      // last gives 64, never read).
+      for (int k = 0; k < 8; ++k) {
+        comma[k] = static_cast<uint32_t>(start) +
+                   static_cast<uint32_t>(__builtin_ctzll(bits | (1ull << 63)));
+        bits &= bits - 1;
+      }
+      if (bits != 0) comma[8] = static_cast<uint32_t>(start + __builtin_ctzll(bits));
+    } else {
+      // A longer line, window by window; text after the last line end is
+      // no line.
+      commas = 0;
+      size_t w = start;
+      for (;;) {
+        for (uint64_t bits = m.comma; bits != 0; bits &= bits - 1) {
+          comma[commas < 9 ? commas : 9] =
+              static_cast<uint32_t>(w + static_cast<size_t>(__builtin_ctzll(bits)));
+          ++commas;
+        }
+        w += 64;
+        if (w >= size) return start;
+        m = lineMasksAt(base + w, size - w);
+        if (m.end != 0) break;
+      }
+      const auto e = static_cast<unsigned>(__builtin_ctzll(m.end));
+      end = w + e;
+      for (uint64_t bits = m.comma & ((1ull << e) - 1); bits != 0; bits &= bits - 1) {
         comma[commas < 9 ? commas : 9] =
-            static_cast<uint32_t>(w + static_cast<size_t>(__builtin_ctzll(mine)));
+            static_cast<uint32_t>(w + static_cast<size_t>(__builtin_ctzll(bits)));
         ++commas;
       }
-      if (ends == 0) break;
-      const unsigned e = static_cast<unsigned>(__builtin_ctzll(ends));
-      const size_t end = w + e;
-      onLine(readFields<true>(base, start, end, comma, commas, line),
-             static_cast<const TransferLine&>(line), std::string_view(base + start, end - start));
-      start = end + (base[end] == '\r' ? 2 : 1);
-      commas = 0;
-      live = start - w >= 64 ? 0 : ~0ull << (start - w);
-      ends &= live;
-      bits &= live;
     }
+    onLine(readFields<true>(base, start, end, comma, commas, line),
+           static_cast<const TransferLine&>(line), std::string_view(base + start, end - start));
+    start = nextLineStart(base, end);
   }
-  return start < size ? start : size;
+  return size;
 }
 
 }  // namespace korva
