@@ -144,29 +144,42 @@ class TransferLineParser {
   size_t readLines(std::string_view text, OnLine&& onLine);
 
  private:
-  // The rules of a line [start, end) of `base` whose commas are known:
+  // The rules of the line at `start` of `base` whose commas are known:
   // `comma` holds the offsets in `base` of its first commas, `count` how
-  // many it has (more than 8 need not be held).
+  // many it has (more than 8 need not be held, nor the exact number when it
+  // is not 7 or 8). The fields it reads all end at a comma.
   // With `padded`, 16 bytes after the line are readable.
   template <bool padded>
-  LineVerdict readFields(const char* base, size_t start, size_t end, const uint32_t* comma,
-                         size_t count, TransferLine& out) {
+  LineVerdict readFields(const char* base, size_t start, const uint32_t* comma, size_t count,
+                         TransferLine& out) {
     if (count != 7 && count != 8) return LineVerdict::kNotWellFormed;
-    auto field = [&](size_t k) {
-      const char* from = base + (k == 0 ? start : comma[k - 1] + 1);
-      const char* to = base + (k == count ? end : comma[k]);
-      while (from < to && (*from == ' ' || *from == '\t')) ++from;
-      return std::string_view(from, static_cast<size_t>(to - from));
+    // Every field but the last three ends at a comma; a user name that
+    // spans two fields moves the commas of the rest on by one. Lines of
+    // either kind come mixed, so nothing here branches on which it is.
+    const size_t two = count - 7;
+    const uint32_t* after = comma + two;
+    auto blank = [](const char* at) { return *at == ' ' || *at == '\t'; };
+    auto field = [&](size_t from, size_t to) {
+      const char* f = base + from;
+      while (f < base + to && blank(f)) ++f;
+      return std::string_view(f, static_cast<size_t>(base + to - f));
     };
-    const std::string_view first = field(0);
+    const std::string_view first = field(start, comma[0]);
     out.direction = first.size() >= 2 ? first[1] : 0;
-    out.user = field(1);
-    out.spansTwoFields = count == 8;
-    out.userRest = out.spansTwoFields ? field(2) : std::string_view();
-    const size_t next = out.spansTwoFields ? 3 : 2;
-    out.dateText = field(next);
-    const std::string_view timeText = field(next + 1);
-    const std::string_view name = field(next + 2);
+    out.user = field(comma[0] + 1, comma[1]);
+    out.spansTwoFields = two != 0;
+    {
+      // The second field of the user name ("LEE, JOHN") mostly starts with
+      // one blank: passed over without a branch.
+      const char* from = base + comma[1] + 1;
+      const char* to = two != 0 ? base + comma[2] : from;
+      from += from < to && blank(from);
+      while (from < to && blank(from)) ++from;
+      out.userRest = std::string_view(from, static_cast<size_t>(to - from));
+    }
+    out.dateText = field(after[1] + 1, after[2]);
+    const std::string_view timeText = field(after[2] + 1, after[3]);
+    const std::string_view name = field(after[3] + 1, after[4]);
     if (!date_.holds(out.dateText)) convertDate(out.dateText);
     if (lastDay_ == 0) return LineVerdict::kNotWellFormed;
     out.day = static_cast<int16_t>(lastDay_);
@@ -236,15 +249,15 @@ size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
       const auto e = static_cast<unsigned>(__builtin_ctzll(m.end));
       end = start + e;
       uint64_t bits = m.comma & ((1ull << e) - 1);
+      // The first eight without a branch on their number (one past the
+      // last stands at the line's 63rd byte, never read), and whether there
+      // are seven, eight, or another number (told as 6 or 9).
       commas = static_cast<size_t>(__builtin_popcountll(bits));
-      // The first eight without a branch on their number (a bit past the
-      // last gives 64, never read).
       for (int k = 0; k < 8; ++k) {
         comma[k] = static_cast<uint32_t>(start) +
                    static_cast<uint32_t>(__builtin_ctzll(bits | (1ull << 63)));
         bits &= bits - 1;
       }
-      if (bits != 0) comma[8] = static_cast<uint32_t>(start + __builtin_ctzll(bits));
     } else {
       // A longer line, window by window; text after the last line end is
       // no line.
@@ -269,7 +282,7 @@ size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
         ++commas;
       }
     }
-    onLine(readFields<true>(base, start, end, comma, commas, line),
+    onLine(readFields<true>(base, start, comma, commas, line),
            static_cast<const TransferLine&>(line), std::string_view(base + start, end - start));
     start = nextLineStart(base, end);
   }
