@@ -20,6 +20,7 @@
 
 #include "common/transfer_database.h"
 #include "manager/update_names.h"
+#include "manager/update_progress.h"
 #include "manager/update_stretch_sort.h"
 
 namespace korva::manager {
@@ -48,8 +49,12 @@ class UpdateEngine {
   bool gateOpen() const { return gateOpen_; }
   RunNames& names() { return names_; }
   // Adds a stretch's tally; stretches in log order, each after its lines
-  // were folded.
-  void addTally(BlockTally& tally);
+  // were folded. Takes no memory (the room for what it keeps is taken
+  // ahead), so that it may run where nothing may throw.
+  void addTally(BlockTally& tally) noexcept;
+  // What the screen shows, the log read up to `readPosition`, into `out`
+  // (whose text keeps its room: nothing is taken once it had kShownDate).
+  void progressAt(int64_t readPosition, ReadProgress& out) const noexcept;
   // Forgets everything learnt, to read the log again from the start.
   void restart();
 

@@ -8,6 +8,7 @@
 #include "manager/update_log_reader.h"
 #include "manager/update_progress.h"
 #include "manager/update_read.h"
+#include "platform/stop_signals.h"
 
 namespace korva::manager {
 namespace {
@@ -19,22 +20,25 @@ constexpr int64_t kChunksABlock = 256;
 
 }  // namespace
 
-bool foldChunkByChunk(FileServices& files, int logHandle, int64_t start, int64_t logLength,
-                      UpdateEngine& engine, UpdateProgress& progress, int64_t& countedEnd) {
-  TransferLogReader reader(start, logLength);
+StretchRead foldChunkByChunk(const LogReading& r, UpdateEngine& engine, UpdateProgress& progress,
+                             int64_t& countedEnd) {
+  FileServices& files = r.files;
+  TransferLogReader reader(r.start, r.logLength);
   std::string block;
   StretchSort sort = engine.makeSort();
   RunNames& names = engine.names();
+  ReadProgress shown;
   size_t lastLinesEnd = 0;
   while (!reader.done()) {
+    if (r.stops != nullptr && r.stops->pending() != 0) return StretchRead::kStopped;
     const int64_t blockStart = reader.position();
     const auto size =
-        static_cast<size_t>(std::min(kChunksABlock * kLogChunk, logLength - blockStart));
+        static_cast<size_t>(std::min(kChunksABlock * kLogChunk, r.logLength - blockStart));
     block.resize(size);
-    files.seekFile(logHandle, blockStart);
-    files.readBytes(logHandle, block);
-    if (files.fileError != 0) return false;
-    block.resize(size + kLineMaskPadding);  // the fold reads a little past a text
+    files.seekFile(r.logHandle, blockStart);
+    files.readBytes(r.logHandle, block);
+    if (files.fileError != 0) return StretchRead::kFailed;
+    block.resize(size + kLineMaskPadding);  // the sort reads a little past a text
     const int64_t blockEnd = blockStart + static_cast<int64_t>(size);
     sort.reset(engine.gateOpen());
     while (!reader.done() && reader.position() + reader.nextReadSize() <= blockEnd) {
@@ -45,10 +49,11 @@ bool foldChunkByChunk(FileServices& files, int logHandle, int64_t start, int64_t
     }
     for (int k = 0; k < names.partitions(); ++k) names.fold(k, sort.partition(k));
     engine.addTally(sort.tally());
-    progress.chunkDone(reader.position(), engine);
+    engine.progressAt(reader.position(), shown);
+    progress.chunkDone(shown);
   }
   countedEnd = reader.wholeLinesEnd(lastLinesEnd);
-  return true;
+  return StretchRead::kDone;
 }
 
 }  // namespace korva::manager

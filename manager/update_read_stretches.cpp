@@ -1,22 +1,31 @@
 // The log in stretches, several at once: each worker reads its stretch
-// with a positioned read and folds it; then each worker merges its
-// partitions of the names of every stretch of the round, in log order.
+// with a positioned read and sorts its lines; then each worker folds its
+// partitions' lines of every stretch of the round, in log order. The
+// workers meet twice a round; the thread that started the run shows the
+// progress meanwhile and joins them at the end. Nothing a worker meets
+// leaves it as an exception: a read error, a stretch for the chunk walk,
+// memory that ran out, all stay with the worker as values.
 #include <algorithm>
+#include <atomic>
 #include <barrier>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <latch>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "common/file_services.h"
-#include "common/thread_failure.h"
 #include "manager/update_engine.h"
 #include "manager/update_log_reader.h"
 #include "manager/update_progress.h"
 #include "manager/update_read.h"
+#include "platform/stop_signals.h"
 
 namespace korva::manager {
 namespace {
@@ -24,6 +33,9 @@ namespace {
 // A stretch reads on past its end to the end of its last line, which is
 // shorter than a chunk (or the log is read chunk by chunk).
 constexpr int64_t kReadOn = kLogChunk + 1;
+
+// How often the screen is shown the reading's progress.
+constexpr auto kShowEvery = std::chrono::milliseconds(100);
 
 struct Worker {
   Worker(platform::Files& files, const UpdateEngine& engine, int64_t stretch)
@@ -33,53 +45,20 @@ struct Worker {
   FileServices files;  // its own fileError
   std::unique_ptr<char[]> buffer;
   StretchSort sort;
-  BlockTally tally;  // the last stretch's, moved out of the sort
   int error = 0;
   bool needsChunks = false;
-};
+  bool outOfMemory = false;
 
-// The rounds' schedule, which the last worker to arrive moves on.
-struct Schedule {
-  int64_t stretches = 0;
-  int64_t first = 0;      // stretch of worker 0 in this round
-  int count = 0;          // stretches in this round
-  int64_t doneFirst = 0;  // the round just finished
-  int doneCount = 0;
-  int workers = 1;
-  bool open = false;  // counting has begun
-  bool stop = false;
-  std::vector<std::unique_ptr<Worker>>* crew = nullptr;
-  const ThreadFailure* failure = nullptr;
-
-  void start() { count = open ? static_cast<int>(std::min<int64_t>(workers, stretches)) : 1; }
-  // Between rounds, while every worker waits.
-  void operator()() noexcept {
-    doneFirst = first;
-    doneCount = count;
-    for (int i = 0; i < count; ++i) {
-      const Worker& w = *(*crew)[static_cast<size_t>(i)];
-      stop = stop || w.error != 0 || w.needsChunks;
-      open = open || w.tally.gateOpened;
-    }
-    first += count;
-    if (first >= stretches || failure->failed()) stop = true;
-    count = open ? static_cast<int>(std::min<int64_t>(workers, stretches - first)) : 1;
-  }
-};
-
-// The barrier's step between rounds.
-struct NextRound {
-  Schedule* schedule;
-  void operator()() noexcept { (*schedule)(); }
+  bool failed() const { return error != 0 || needsChunks || outOfMemory; }
 };
 
 class StretchReader {
  public:
-  StretchReader(int logHandle, int64_t start, int64_t logLength, int64_t stretch)
-      : handle_(logHandle), start_(start), length_(logLength), stretch_(stretch) {}
+  explicit StretchReader(const LogReading& r)
+      : handle_(r.logHandle), start_(r.start), length_(r.logLength), stretch_(r.stretch) {}
 
-  // Reads stretch `b` into the worker and folds the lines that start in it.
-  void fold(Worker& w, int64_t b, bool open, int64_t& countedEnd) const {
+  // Reads stretch `b` into the worker and sorts the lines that start in it.
+  void sort(Worker& w, int64_t b, bool open, int64_t& countedEnd) const {
     w.sort.reset(open);
     const int64_t nominal = start_ + b * stretch_;
     const int64_t nominalEnd = std::min(length_, nominal + stretch_);
@@ -131,101 +110,182 @@ class StretchReader {
   int64_t start_, length_, stretch_;
 };
 
-}  // namespace
+// The workers, their rounds, and what the screen is shown of them.
+class Crew {
+ public:
+  Crew(const LogReading& r, UpdateEngine& engine)
+      : reading_(r),
+        engine_(engine),
+        reader_(r),
+        stretches_((r.logLength - r.start + r.stretch - 1) / r.stretch),
+        open_(engine.gateOpen()),
+        countedEnd_(r.start) {
+    shown_.lastDateText.reserve(kShownDate);
+  }
 
-StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, int64_t logLength,
-                            UpdateEngine& engine, UpdateProgress& progress, int workers,
-                            int64_t& countedEnd, int64_t stretch) {
-  countedEnd = start;
-  if (start >= logLength) return StretchRead::kDone;
-  RunNames& names = engine.names();
-  const int partitions = names.partitions();
-
-  std::vector<std::unique_ptr<Worker>> crew;
-  for (int i = 0; i < std::clamp(workers, 1, partitions); ++i)
-    crew.push_back(std::make_unique<Worker>(files.files(), engine, stretch));
-  // The screen may end the run (a stop signal), and any step may fail: the
-  // workers then finish the round in hand without working, and the end (or
-  // the failure) goes on once they are joined.
-  ThreadFailure failure;
-  Schedule schedule;
-  schedule.stretches = (logLength - start + stretch - 1) / stretch;
-  schedule.open = engine.gateOpen();
-  schedule.crew = &crew;
-  schedule.failure = &failure;
-  const StretchReader reader(logHandle, start, logLength, stretch);
-  // Two meetings a round: once every stretch is folded, and once every
-  // partition is merged (which moves the schedule on).
-  std::optional<std::barrier<>> folded;
-  std::optional<std::barrier<NextRound>> merged;
-  std::latch go(1);
-  bool abandoned = false;  // the meetings could not be set up: nobody works
-
-  auto work = [&](int t) {
-    Worker& me = *crew[static_cast<size_t>(t)];
-    for (;;) {
-      if (t < schedule.count && !failure.failed())
-        failure.guard([&] { reader.fold(me, schedule.first + t, schedule.open, countedEnd); });
-      folded->arrive_and_wait();
-      bool failed = failure.failed();
-      for (int i = 0; i < schedule.count; ++i) {
-        const Worker& w = *crew[static_cast<size_t>(i)];
-        failed = failed || w.error != 0 || w.needsChunks;
+  // Starts up to `workers` threads; false when none could be had.
+  bool start(int workers) {
+    for (int t = 0; t < workers; ++t) {
+      crew_.push_back(std::make_unique<Worker>(reading_.files.files(), engine_, reading_.stretch));
+      try {
+        threads_.emplace_back([this, t] { work(t); });
+      } catch (const std::system_error&) {
+        crew_.pop_back();  // no thread to be had (a process limit): fewer workers
+        break;
       }
-      if (!failed) {
-        failure.guard([&] {
-          for (int k = t; k < partitions; k += schedule.workers)
-            for (int i = 0; i < schedule.count; ++i)
-              names.fold(k, crew[static_cast<size_t>(i)]->sort.partition(k));
-        });
-      }
-      if (t < schedule.count) me.tally = std::move(me.sort.tally());
-      merged->arrive_and_wait();
-      if (t == 0 && !failure.failed()) {
-        // The finished round's tallies, in log order, and the screen.
-        failure.guard([&] {
-          for (int i = 0; i < schedule.doneCount; ++i)
-            engine.addTally(crew[static_cast<size_t>(i)]->tally);
-          const int64_t readTo =
-              std::min(logLength, start + (schedule.doneFirst + schedule.doneCount) * stretch);
-          progress.chunkDone(readTo, engine);
-        });
-      }
-      if (schedule.stop) return;
     }
+    const auto n = static_cast<int>(threads_.size());
+    if (n > 0) {
+      sorted_.emplace(n);
+      folded_.emplace(n, EndOfRound{this});
+      count_ = open_ ? static_cast<int>(std::min<int64_t>(n, stretches_)) : 1;
+    }
+    release();
+    return n > 0;
+  }
+
+  // Every worker stops after the round in hand and is joined: at the end,
+  // or when this thread leaves early.
+  ~Crew() {
+    abandoned_ = true;
+    release();  // a start that failed after its first thread
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Shows the progress every so often until the workers are done, and
+  // once more at their end; then joins them.
+  StretchRead showUntilDone(UpdateProgress& progress, int64_t& countedEnd) {
+    ReadProgress copy;
+    for (bool done = false; !done;) {
+      {
+        std::unique_lock<std::mutex> lock(shownLock_);
+        done = endOfRun_.wait_for(lock, kShowEvery, [this] { return finished_; });
+        copy = shown_;
+      }
+      progress.chunkDone(copy);
+    }
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    for (const auto& w : crew_) {
+      if (w->outOfMemory) throw std::bad_alloc();
+      if (w->error != 0) {
+        reading_.files.fileError = w->error;
+        return StretchRead::kFailed;
+      }
+    }
+    for (const auto& w : crew_)
+      if (w->needsChunks) return StretchRead::kNeedsChunks;
+    if (stopped_) return StretchRead::kStopped;
+    countedEnd = countedEnd_;
+    return StretchRead::kDone;
+  }
+
+ private:
+  // The barrier's step between rounds, while every worker waits.
+  struct EndOfRound {
+    Crew* crew;
+    void operator()() noexcept { crew->endRound(); }
   };
 
-  std::vector<std::thread> threads;
-  for (size_t t = 1; t < crew.size(); ++t) {
-    try {
-      threads.emplace_back([&, t] {
-        go.wait();
-        if (!abandoned) work(static_cast<int>(t));
-      });
-    } catch (const std::system_error&) {
-      break;  // no thread to be had (a process limit): fewer workers
+  void work(int t) {
+    go_.wait();
+    if (abandoned_ || !folded_) return;
+    Worker& me = *crew_[static_cast<size_t>(t)];
+    const int partitions = engine_.names().partitions();
+    const int workers = static_cast<int>(crew_.size());
+    for (;;) {
+      if (t < count_) {
+        try {
+          reader_.sort(me, first_ + t, open_, countedEnd_);
+        } catch (const std::bad_alloc&) {
+          me.outOfMemory = true;
+        }
+      }
+      sorted_->arrive_and_wait();
+      if (!roundFailed()) {
+        try {
+          for (int k = t; k < partitions; k += workers)
+            for (int i = 0; i < count_; ++i)
+              engine_.names().fold(k, crew_[static_cast<size_t>(i)]->sort.partition(k));
+        } catch (const std::bad_alloc&) {
+          me.outOfMemory = true;
+        }
+      }
+      folded_->arrive_and_wait();
+      if (stop_) return;
     }
   }
-  crew.resize(threads.size() + 1);
-  schedule.workers = static_cast<int>(crew.size());
-  schedule.start();
-  abandoned = !failure.guard([&] {
-    folded.emplace(schedule.workers);
-    merged.emplace(schedule.workers, NextRound{&schedule});
-  });
-  go.count_down();
-  if (!abandoned) work(0);
-  for (std::thread& thread : threads) thread.join();
-  failure.rethrow();
 
-  for (const auto& w : crew) {
-    if (w->error != 0) {
-      files.fileError = w->error;
-      return StretchRead::kFailed;
-    }
-    if (w->needsChunks) return StretchRead::kNeedsChunks;
+  void release() {
+    if (!released_) go_.count_down();
+    released_ = true;
   }
-  return StretchRead::kDone;
+
+  bool roundFailed() const {
+    for (int i = 0; i < count_; ++i)
+      if (crew_[static_cast<size_t>(i)]->failed()) return true;
+    return false;
+  }
+
+  void endRound() noexcept {
+    bool failed = false;
+    for (const auto& w : crew_) failed = failed || w->failed();
+    if (!failed) {
+      // The round's tallies, in log order.
+      for (int i = 0; i < count_; ++i) {
+        BlockTally& tally = crew_[static_cast<size_t>(i)]->sort.tally();
+        open_ = open_ || tally.gateOpened;
+        engine_.addTally(tally);
+      }
+    }
+    first_ += count_;
+    if (reading_.stops != nullptr && reading_.stops->pending() != 0) stopped_ = true;
+    stop_ = failed || stopped_ || abandoned_ || first_ >= stretches_;
+    const auto workers = static_cast<int64_t>(crew_.size());
+    count_ = open_ ? static_cast<int>(std::min(workers, stretches_ - first_)) : 1;
+    {
+      std::lock_guard<std::mutex> lock(shownLock_);
+      engine_.progressAt(std::min(reading_.logLength, reading_.start + first_ * reading_.stretch),
+                         shown_);
+      finished_ = stop_;
+    }
+    if (stop_) endOfRun_.notify_one();
+  }
+
+  const LogReading& reading_;
+  UpdateEngine& engine_;
+  const StretchReader reader_;
+  std::vector<std::unique_ptr<Worker>> crew_;
+  std::vector<std::thread> threads_;
+  std::latch go_{1};
+  bool released_ = false;
+  std::optional<std::barrier<>> sorted_;
+  std::optional<std::barrier<EndOfRound>> folded_;
+  // The rounds' schedule, which the last worker to meet moves on.
+  int64_t stretches_;
+  int64_t first_ = 0;  // stretch of worker 0 in this round
+  int count_ = 0;      // stretches in this round
+  bool open_;          // counting has begun
+  bool stop_ = false;
+  bool stopped_ = false;  // a stop signal came
+  int64_t countedEnd_;
+  std::atomic<bool> abandoned_{false};
+  std::mutex shownLock_;
+  std::condition_variable endOfRun_;
+  ReadProgress shown_;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+StretchRead foldInStretches(const LogReading& reading, UpdateEngine& engine,
+                            UpdateProgress& progress, int64_t& countedEnd) {
+  countedEnd = reading.start;
+  if (reading.start >= reading.logLength) return StretchRead::kDone;
+  Crew crew(reading, engine);
+  if (!crew.start(std::clamp(reading.workers, 1, engine.names().partitions())))
+    return StretchRead::kNeedsChunks;
+  return crew.showUntilDone(progress, countedEnd);
 }
 
 }  // namespace korva::manager

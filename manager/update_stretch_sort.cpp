@@ -69,7 +69,8 @@ void StretchSort::reset(bool gateOpen) {
   for (auto& list : byPartition_) list.clear();
 }
 
-__attribute__((target_clones("arch=x86-64-v3", "default"))) size_t StretchSort::sort(std::string_view text, int64_t at) {
+__attribute__((target_clones("arch=x86-64-v3", "default"))) size_t StretchSort::sort(
+    std::string_view text, int64_t at) {
   const char* const end = text.data() + text.size();
   // The last transfer line, whose date the tally keeps: read again at the
   // end rather than taken from each line (a load of the parsed fields just
@@ -100,7 +101,8 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) size_t StretchSort::
   return next;
 }
 
-inline void StretchSort::note(const TransferLine& line, std::string_view lineText, int64_t position) {
+inline void StretchSort::note(const TransferLine& line, std::string_view lineText,
+                              int64_t position) {
   const int64_t stamp = stampOf(line.day, line.seconds);
   if (tally_.firstDay == 0) tally_.firstDay = line.day;
   if (!gateOpen_) {
