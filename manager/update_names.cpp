@@ -25,6 +25,20 @@ int classOfRecord(const char* record) {
 
 uint64_t tagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
 
+// An upload: its uploader and day replace the rest, the counts start again.
+void foldUpload(char* record, const char* uploader, int16_t day) {
+  std::memcpy(record + 12, uploader, kUploaderWidth);
+  writeInt16(record + 37, day);
+  writeInt32(record + 39, 0);
+  writeInt16(record + 43, 0);
+  record[45] = 1;
+}
+
+void foldDownload(char* record, int16_t day) {
+  writeInt32(record + 39, addDownloads(readInt32(record + 39), 1));
+  writeInt16(record + 43, day);
+}
+
 // The filter's own hash of a 12-byte key: two multiplies, cheaper than
 // hashName12, since every stored record is hashed for the filter and only
 // the few it lets through for the table. Its high half mixes every byte.
@@ -128,16 +142,10 @@ void RunNames::foldReadAgain(Partition& part, const NameLine& l) {
     name = {nullptr, line.fileName};
   }
   char* r = part.entryFor(name, l.hash, l.position).record;
-  if (line.direction != 'U') {
-    writeInt32(r + 39, addDownloads(readInt32(r + 39), 1));
-    writeInt16(r + 43, l.day);
-    return;
-  }
-  putUser(r + 12, line, 25);
-  writeInt16(r + 37, l.day);
-  writeInt32(r + 39, 0);
-  writeInt16(r + 43, 0);
-  r[45] = 1;
+  if (line.direction != 'U') return foldDownload(r, l.day);
+  char uploader[kUploaderWidth];
+  putUser(uploader, line, kUploaderWidth);
+  foldUpload(r, uploader, l.day);
 }
 
 void RunNames::fold(int k, const std::vector<NameLine>& lines) {
@@ -155,13 +163,16 @@ void RunNames::fold(int k, const std::vector<NameLine>& lines) {
         __builtin_prefetch(&part.at((slot & 0xFFFFFFFFull) - 1));
     }
     const NameLine& l = lines[i];
-    if (l.readAgain) {
+    if (l.kind == NameLine::kReadAgain) {
       foldReadAgain(part, l);
       continue;
     }
     char* r = part.entryFor({l.key, {}}, l.hash, l.position).record;
-    writeInt32(r + 39, addDownloads(readInt32(r + 39), 1));
-    writeInt16(r + 43, l.day);
+    if (l.kind == NameLine::kUpload) {
+      foldUpload(r, lines[++i].uploader(), l.day);
+    } else {
+      foldDownload(r, l.day);
+    }
   }
 }
 

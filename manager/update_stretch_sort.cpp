@@ -119,20 +119,25 @@ inline void StretchSort::note(const TransferLine& line, std::string_view lineTex
   // bytes: a name past 12 bytes is a long record's.)
   if (line.fileName.empty() || static_cast<unsigned char>(line.fileName[0]) <= 32) return;
   NameLine l;
-  if (line.fileName.size() <= kShortNameWidth) {
-    char key[16];
-    nameKey(line.fileName, key);
-    std::memcpy(l.key, key, 12);
-    l.hash = hashName12(key);
-  } else {
-    l.hash = foldedNameHash(line.fileName);
-  }
-  l.readAgain = upload || line.fileName.size() > kShortNameWidth;
-  if (l.readAgain) l.keepText(lineText);
   l.day = line.day;
   l.spare = 0;
   l.position = position;
-  byPartition_[static_cast<size_t>(partitionOf(l.hash, partitions_))].push_back(l);
+  if (line.fileName.size() > kShortNameWidth) {
+    l.hash = foldedNameHash(line.fileName);
+    l.kind = NameLine::kReadAgain;
+    l.keepText(lineText);
+    byPartition_[static_cast<size_t>(partitionOf(l.hash, partitions_))].push_back(l);
+    return;
+  }
+  char key[16];
+  nameKey(line.fileName, key);
+  std::memcpy(l.key, key, 12);
+  l.hash = hashName12(key);
+  l.kind = upload ? NameLine::kUpload : NameLine::kDownload;
+  std::vector<NameLine>& lines =
+      byPartition_[static_cast<size_t>(partitionOf(l.hash, partitions_))];
+  lines.push_back(l);
+  if (upload) putUser(lines.emplace_back().key, line, kUploaderWidth);
 }
 
 }  // namespace korva::manager

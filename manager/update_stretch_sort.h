@@ -16,14 +16,17 @@
 
 namespace korva::manager {
 
-// A counted download or upload line. A download of a name of the 12-byte
+// A counted download or upload line. A line of a name of the 12-byte
 // field says all it says here: the name's key (cut and blank-padded), its
-// day. An upload, or a line of a longer name, is read again by its fold
-// (they are few): its text stands in place of the key.
+// day, and for an upload the uploader, in the record after it (kUploader).
+// A line of a longer name is read again by its fold (they are few): its
+// text stands in place of the key.
 struct NameLine {
+  enum Kind : uint8_t { kDownload, kUpload, kReadAgain };
+
   char key[12];
   int16_t day;
-  bool readAgain;
+  Kind kind;
   char spare;
   uint64_t hash;
   int64_t position;  // of the line in the log
@@ -41,8 +44,13 @@ struct NameLine {
     std::memcpy(key, &at, sizeof at);
     std::memcpy(key + sizeof at, &size, sizeof size);
   }
+  // The record after an upload's: its uploader, cut and padded to the
+  // record's field, in its first bytes.
+  const char* uploader() const { return key; }
 };
-static_assert(sizeof(NameLine) == 32, "two records a cache line");
+constexpr size_t kUploaderWidth = 25;
+static_assert(sizeof(NameLine) == 32 && sizeof(NameLine) >= kUploaderWidth,
+              "two records a cache line");
 
 // What a stretch says apart from its names' lines.
 struct BlockTally {
@@ -87,7 +95,8 @@ class StretchSort {
   bool gateOpen() const { return gateOpen_; }
   const BlockTally& tally() const { return tally_; }
   BlockTally& tally() { return tally_; }
-  // The lines of partition k's names, in log order.
+  // The lines of partition k's names, in log order, an upload's followed
+  // by its uploader.
   const std::vector<NameLine>& partition(int k) const {
     return byPartition_[static_cast<size_t>(k)];
   }
