@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "common/log_line_end.h"
+#include "common/processor_clones.h"
 #include "common/transfer_line_masks.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -44,7 +45,7 @@ constexpr size_t kLongestLogFileName = 255;
 // Whether the text holds a byte below 32 or the byte 127. Words that may
 // overlap cover the text, so that a name of 8 bytes or more costs no branch
 // on its length.
-inline bool hasControlByte(std::string_view text) {
+KORVA_INLINE bool hasControlByte(std::string_view text) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   auto flags = [](uint64_t w) {
     // A byte below 32, or one equal to 127 (zero once xored with 127); a
@@ -80,14 +81,14 @@ struct FieldName {
   size_t size;
   bool control;
 };
-inline FieldName fieldName(std::string_view field) {
+KORVA_INLINE FieldName fieldName(std::string_view field) {
   while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
   return {field.size(), hasControlByte(field)};
 }
 // The same for a field followed by 16 readable bytes (a text of readLines):
 // a field of up to 16 bytes that ends in no blank (every one a log holds,
 // near enough) in one compare.
-inline FieldName paddedFieldName(std::string_view field) {
+KORVA_INLINE FieldName paddedFieldName(std::string_view field) {
 #ifdef __SSE2__
   const size_t n = field.size();
   if (n <= 16 && (n == 0 || (field.back() != ' ' && field.back() != '\t'))) {
@@ -141,7 +142,7 @@ class TransferLineParser {
   // kLineMaskPadding bytes after `text` must be readable; their values do
   // not matter.
   template <class OnLine>
-  size_t readLines(std::string_view text, OnLine&& onLine);
+  KORVA_INLINE size_t readLines(std::string_view text, OnLine&& onLine);
 
  private:
   // The rules of the line at `start` of `base` whose commas are known:
@@ -150,8 +151,8 @@ class TransferLineParser {
   // is not 7 or 8). The fields it reads all end at a comma.
   // With `padded`, 16 bytes after the line are readable.
   template <bool padded>
-  LineVerdict readFields(const char* base, size_t start, const uint32_t* comma, size_t count,
-                         TransferLine& out) {
+  KORVA_INLINE LineVerdict readFields(const char* base, size_t start, const uint32_t* comma,
+                                      size_t count, TransferLine& out) {
     if (count != 7 && count != 8) return LineVerdict::kNotWellFormed;
     // Every field but the last three ends at a comma; a user name that
     // spans two fields moves the commas of the rest on by one. Lines of
@@ -231,7 +232,7 @@ class TransferLineParser {
 };
 
 template <class OnLine>
-size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
+KORVA_INLINE size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
   const char* const base = text.data();
   const size_t size = text.size();
   size_t start = 0;  // of the line in hand

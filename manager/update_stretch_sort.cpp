@@ -6,6 +6,7 @@
 #endif
 
 #include "common/file_name_case.h"
+#include "common/processor_clones.h"
 #include "manager/name_set.h"
 #include "manager/update_log_reader.h"
 
@@ -101,8 +102,8 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) size_t StretchSort::
   return next;
 }
 
-inline void StretchSort::note(const TransferLine& line, std::string_view lineText,
-                              int64_t position) {
+KORVA_INLINE void StretchSort::note(const TransferLine& line, std::string_view lineText,
+                                    int64_t position) {
   const int64_t stamp = stampOf(line.day, line.seconds);
   if (tally_.firstDay == 0) tally_.firstDay = line.day;
   if (!gateOpen_) {

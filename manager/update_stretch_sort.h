@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/processor_clones.h"
 #include "common/transfer_line.h"
 #include "manager/update_entry.h"
 
@@ -102,7 +103,7 @@ class StretchSort {
   }
 
  private:
-  void note(const TransferLine& line, std::string_view lineText, int64_t position);
+  KORVA_INLINE void note(const TransferLine& line, std::string_view lineText, int64_t position);
 
   TransferLineParser parser_;
   int64_t storedNewest_;
