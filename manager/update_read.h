@@ -57,8 +57,9 @@ enum class StretchRead { kDone, kFailed, kStopped, kNeedsChunks };
 // Reads the log as `reading` says with up to `reading.workers` threads
 // (names.partitions() / workers partitions each). On kDone `countedEnd` is
 // where the log's last complete line ends; on kFailed files.fileError
-// tells why. A worker that runs out of memory ends the reading, which then
-// throws std::bad_alloc on this thread, as does the screen's end.
+// tells why. A failure nothing expected in a worker (memory that ran out)
+// ends the reading, and is thrown again on this thread once every worker
+// is joined; so is the screen's end.
 StretchRead foldInStretches(const LogReading& reading, UpdateEngine& engine,
                             UpdateProgress& progress, int64_t& countedEnd);
 

@@ -4,17 +4,19 @@
 // workers meet twice a round; the thread that started the run shows the
 // progress meanwhile and joins them at the end. Nothing a worker meets
 // leaves it as an exception: a read error, a stretch for the chunk walk,
-// memory that ran out, all stay with the worker as values.
+// a failure nothing expected (memory that ran out), all stay with the
+// worker as values, which the starting thread looks at once it has joined
+// them.
 #include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <latch>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -47,9 +49,9 @@ struct Worker {
   StretchSort sort;
   int error = 0;
   bool needsChunks = false;
-  bool outOfMemory = false;
+  std::exception_ptr unexpected;  // a failure nothing expected
 
-  bool failed() const { return error != 0 || needsChunks || outOfMemory; }
+  bool failed() const { return error != 0 || needsChunks || unexpected; }
 };
 
 class StretchReader {
@@ -167,7 +169,7 @@ class Crew {
     for (std::thread& t : threads_) t.join();
     threads_.clear();
     for (const auto& w : crew_) {
-      if (w->outOfMemory) throw std::bad_alloc();
+      if (w->unexpected) std::rethrow_exception(w->unexpected);
       if (w->error != 0) {
         reading_.files.fileError = w->error;
         return StretchRead::kFailed;
@@ -197,8 +199,8 @@ class Crew {
       if (t < count_) {
         try {
           reader_.sort(me, first_ + t, open_, countedEnd_);
-        } catch (const std::bad_alloc&) {
-          me.outOfMemory = true;
+        } catch (...) {
+          me.unexpected = std::current_exception();
         }
       }
       sorted_->arrive_and_wait();
@@ -207,8 +209,8 @@ class Crew {
           for (int k = t; k < partitions; k += workers)
             for (int i = 0; i < count_; ++i)
               engine_.names().fold(k, crew_[static_cast<size_t>(i)]->sort.partition(k));
-        } catch (const std::bad_alloc&) {
-          me.outOfMemory = true;
+        } catch (...) {
+          me.unexpected = std::current_exception();
         }
       }
       folded_->arrive_and_wait();
