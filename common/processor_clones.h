@@ -12,3 +12,4 @@
 #define KORVA_LINE_CLONES
 #endif
 #define KORVA_INLINE inline __attribute__((always_inline))
+#define KORVA_LAMBDA_INLINE __attribute__((always_inline))

@@ -1,8 +1,9 @@
-// The log in stretches, several at once: each worker reads its stretch
-// with a positioned read and sorts its lines; then each worker folds its
-// partitions' lines of every stretch of the round, in log order. The
-// workers meet twice a round; the thread that started the run shows the
-// progress meanwhile and joins them at the end. Nothing a worker meets
+// The log in stretches, several at once: in each round, each worker folds
+// its partitions' lines of every stretch of the round before, in log
+// order, and reads its stretch of this round with a positioned read and
+// sorts its lines, into the other of its two slots. So the workers meet
+// once a round; the thread that started the run shows the progress
+// meanwhile and joins them at the end. Nothing a worker meets
 // leaves it as an exception: a read error, a stretch for the chunk walk,
 // a failure nothing expected (memory that ran out), all stay with the
 // worker as values, which the starting thread looks at once it has joined
@@ -39,14 +40,20 @@ constexpr int64_t kReadOn = kLogChunk + 1;
 // How often the screen is shown the reading's progress.
 constexpr auto kShowEvery = std::chrono::milliseconds(100);
 
-struct Worker {
-  Worker(platform::Files& files, const UpdateEngine& engine, int64_t stretch)
-      : files(files),
-        buffer(new char[static_cast<size_t>(stretch + kReadOn + 1) + kLineMaskPadding]()),
+// A stretch read and sorted: its lines point into its text.
+struct Slot {
+  Slot(const UpdateEngine& engine, int64_t stretch)
+      : buffer(new char[static_cast<size_t>(stretch + kReadOn + 1) + kLineMaskPadding]()),
         sort(engine.makeSort()) {}
-  FileServices files;  // its own fileError
   std::unique_ptr<char[]> buffer;
   StretchSort sort;
+};
+
+struct Worker {
+  Worker(platform::Files& files, const UpdateEngine& engine, int64_t stretch)
+      : files(files), slots{Slot(engine, stretch), Slot(engine, stretch)} {}
+  FileServices files;  // its own fileError
+  Slot slots[2];       // this round's stretch, and the last round's
   int error = 0;
   bool needsChunks = false;
   std::exception_ptr unexpected;  // a failure nothing expected
@@ -59,14 +66,15 @@ class StretchReader {
   explicit StretchReader(const LogReading& r)
       : handle_(r.logHandle), start_(r.start), length_(r.logLength), stretch_(r.stretch) {}
 
-  // Reads stretch `b` into the worker and sorts the lines that start in it.
-  void sort(Worker& w, int64_t b, bool open, int64_t& countedEnd) const {
-    w.sort.reset(open);
+  // Reads stretch `b` into the worker's slot and sorts the lines that start
+  // in it.
+  void sort(Worker& w, Slot& slot, int64_t b, bool open, int64_t& countedEnd) const {
+    slot.sort.reset(open);
     const int64_t nominal = start_ + b * stretch_;
     const int64_t nominalEnd = std::min(length_, nominal + stretch_);
     const int64_t from = b == 0 ? start_ : nominal - 1;
     const int64_t to = std::min(length_, nominalEnd + kReadOn);
-    char* buf = w.buffer.get();
+    char* buf = slot.buffer.get();
     const auto size = static_cast<size_t>(to - from);
     w.files.readBytesAt(handle_, from, buf, size);
     if (w.files.fileError != 0) {
@@ -94,9 +102,9 @@ class StretchReader {
       }
     }
     if (begin >= end) return;
-    const size_t next =
-        w.sort.sort(std::string_view(buf + begin, end - begin), from + static_cast<int64_t>(begin));
-    if (w.sort.tally().needsChunks) return needChunks(w);
+    const size_t next = slot.sort.sort(std::string_view(buf + begin, end - begin),
+                                       from + static_cast<int64_t>(begin));
+    if (slot.sort.tally().needsChunks) return needChunks(w);
     if (from + static_cast<int64_t>(end) == length_) {
       // The text the host is still writing must not be a line the walk
       // would skip as overlong.
@@ -138,7 +146,6 @@ class Crew {
     }
     const auto n = static_cast<int>(threads_.size());
     if (n > 0) {
-      sorted_.emplace(n);
       folded_.emplace(n, EndOfRound{this});
       count_ = open_ ? static_cast<int>(std::min<int64_t>(n, stretches_)) : 1;
     }
@@ -196,22 +203,15 @@ class Crew {
     const int partitions = engine_.names().partitions();
     const int workers = static_cast<int>(crew_.size());
     for (;;) {
-      if (t < count_) {
-        try {
-          reader_.sort(me, first_ + t, open_, countedEnd_);
-        } catch (...) {
-          me.unexpected = std::current_exception();
-        }
-      }
-      sorted_->arrive_and_wait();
-      if (!roundFailed()) {
-        try {
-          for (int k = t; k < partitions; k += workers)
-            for (int i = 0; i < count_; ++i)
-              engine_.names().fold(k, crew_[static_cast<size_t>(i)]->sort.partition(k));
-        } catch (...) {
-          me.unexpected = std::current_exception();
-        }
+      const int now = static_cast<int>(round_ & 1);
+      try {
+        for (int k = t; k < partitions; k += workers)
+          for (int i = 0; i < folding_; ++i)
+            engine_.names().fold(k,
+                                 crew_[static_cast<size_t>(i)]->slots[1 - now].sort.partition(k));
+        if (t < count_) reader_.sort(me, me.slots[now], first_ + t, open_, countedEnd_);
+      } catch (...) {
+        me.unexpected = std::current_exception();
       }
       folded_->arrive_and_wait();
       if (stop_) return;
@@ -223,28 +223,27 @@ class Crew {
     released_ = true;
   }
 
-  bool roundFailed() const {
-    for (int i = 0; i < count_; ++i)
-      if (crew_[static_cast<size_t>(i)]->failed()) return true;
-    return false;
-  }
-
   void endRound() noexcept {
     bool failed = false;
     for (const auto& w : crew_) failed = failed || w->failed();
+    const int now = static_cast<int>(round_ & 1);
     if (!failed) {
-      // The round's tallies, in log order.
+      // The tallies of the stretches sorted, in log order.
       for (int i = 0; i < count_; ++i) {
-        BlockTally& tally = crew_[static_cast<size_t>(i)]->sort.tally();
+        BlockTally& tally = crew_[static_cast<size_t>(i)]->slots[now].sort.tally();
         open_ = open_ || tally.gateOpened;
         engine_.addTally(tally);
       }
     }
+    // The stretches sorted are folded in the next round.
+    folding_ = count_;
     first_ += count_;
+    ++round_;
     if (reading_.stops != nullptr && reading_.stops->pending() != 0) stopped_ = true;
-    stop_ = failed || stopped_ || abandoned_ || first_ >= stretches_;
+    stop_ = failed || stopped_ || abandoned_ || (first_ >= stretches_ && folding_ == 0);
     const auto workers = static_cast<int64_t>(crew_.size());
     count_ = open_ ? static_cast<int>(std::min(workers, stretches_ - first_)) : 1;
+    if (first_ >= stretches_) count_ = 0;
     {
       std::lock_guard<std::mutex> lock(shownLock_);
       engine_.progressAt(std::min(reading_.logLength, reading_.start + first_ * reading_.stretch),
@@ -261,13 +260,14 @@ class Crew {
   std::vector<std::thread> threads_;
   std::latch go_{1};
   bool released_ = false;
-  std::optional<std::barrier<>> sorted_;
   std::optional<std::barrier<EndOfRound>> folded_;
   // The rounds' schedule, which the last worker to meet moves on.
   int64_t stretches_;
   int64_t first_ = 0;  // stretch of worker 0 in this round
-  int count_ = 0;      // stretches in this round
-  bool open_;          // counting has begun
+  int count_ = 0;      // stretches sorted in this round
+  int folding_ = 0;    // stretches of the round before, folded in this one
+  int64_t round_ = 0;
+  bool open_;  // counting has begun
   bool stop_ = false;
   bool stopped_ = false;  // a stop signal came
   int64_t countedEnd_;

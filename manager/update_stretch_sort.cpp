@@ -77,23 +77,23 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) size_t StretchSort::
   // end rather than taken from each line (a load of the parsed fields just
   // written would wait for them on every line).
   std::string_view lastTransfer;
-  const size_t next = parser_.readLines(
-      text, [&](LineVerdict verdict, const TransferLine& line, std::string_view lineText) {
-        // A line that a chunk of the serial walk could cut, or a CR that does
-        // not end the line as CR LF would: the chunks' rules decide then.
-        const char* lineEnd = lineText.data() + lineText.size();
-        if (lineText.size() + 2 > static_cast<size_t>(kLogChunk) ||
-            (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] != '\n'))
-          tally_.needsChunks = true;
-        if (verdict == LineVerdict::kDatedAhead) {
-          if (tally_.datedAhead.size() < kNamedAhead) tally_.datedAhead.emplace_back(lineText);
-          ++tally_.datedAheadCount;
-          return;
-        }
-        if (verdict != LineVerdict::kTransfer) return;
-        lastTransfer = lineText;
-        note(line, lineText, at + (lineText.data() - text.data()));
-      });
+  const size_t next = parser_.readLines(text, [&](LineVerdict verdict, const TransferLine& line,
+                                                  std::string_view lineText) KORVA_LAMBDA_INLINE {
+    // A line that a chunk of the serial walk could cut, or a CR that does
+    // not end the line as CR LF would: the chunks' rules decide then.
+    const char* lineEnd = lineText.data() + lineText.size();
+    if (lineText.size() + 2 > static_cast<size_t>(kLogChunk) ||
+        (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] != '\n'))
+      tally_.needsChunks = true;
+    if (verdict == LineVerdict::kDatedAhead) {
+      if (tally_.datedAhead.size() < kNamedAhead) tally_.datedAhead.emplace_back(lineText);
+      ++tally_.datedAheadCount;
+      return;
+    }
+    if (verdict != LineVerdict::kTransfer) return;
+    lastTransfer = lineText;
+    note(line, lineText, at + (lineText.data() - text.data()));
+  });
   if (!lastTransfer.empty()) {
     TransferLine line;
     parser_.read(lastTransfer, line);
