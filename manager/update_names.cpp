@@ -16,6 +16,8 @@ namespace {
 // Lookups this many entries ahead are fetched while one is handled, so
 // that their cache misses overlap.
 constexpr size_t kAhead = 8;
+// The lines a fold fetches ahead: more, as each costs less than a lookup.
+constexpr size_t kFoldAhead = 16;
 
 // An entry's class: its name's first byte, or a long name's class character.
 int classOfRecord(const char* record) {
@@ -154,10 +156,10 @@ void RunNames::fold(int k, const std::vector<NameLine>& lines) {
   for (size_t i = 0; i < n; ++i) {
     // Two steps ahead: the index slot of one name, then, once that slot is
     // likely in the cache, the entry it names.
-    if (i + 2 * kAhead < n)
-      __builtin_prefetch(&part.index[lines[i + 2 * kAhead].hash & (part.index.size() - 1)]);
-    if (i + kAhead < n) {
-      const uint64_t hash = lines[i + kAhead].hash;
+    if (i + 2 * kFoldAhead < n)
+      __builtin_prefetch(&part.index[lines[i + 2 * kFoldAhead].hash & (part.index.size() - 1)]);
+    if (i + kFoldAhead < n) {
+      const uint64_t hash = lines[i + kFoldAhead].hash;
       const uint64_t slot = part.index[hash & (part.index.size() - 1)];
       if (slot != 0 && tagOf(slot) == tagOf(hash))
         __builtin_prefetch(&part.at((slot & 0xFFFFFFFFull) - 1));

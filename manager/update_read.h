@@ -1,10 +1,11 @@
 // The two ways an /UPDATE run reads the transfer log into its engine.
 //
-// In stretches: the log from `start` is cut into stretches of about a
+// In stretches: the log from `start` is cut into stretches of half a
 // megabyte at line starts. In each round several workers each read a
 // stretch and sort its counted lines by the partition of their names
-// (StretchSort); then each folds the lines of its own partitions, of every
-// stretch of the round in log order, into the run's names. The lines of a
+// (StretchSort); in the next round, beside its next stretch, each folds
+// the lines of its own partitions, of every stretch of the round before in
+// log order, into the run's names. The lines of a
 // stretch are the lines the chunked walk reads as long as every CR is
 // followed by LF and no line comes close to a chunk's length; a stretch
 // that breaks this is reported and the run reads the log again chunk by
@@ -27,11 +28,11 @@ class StopSignals;
 
 namespace korva::manager {
 
-// A stretch: a megabyte, some twenty thousand lines. Small enough that a
-// worker's stretch and its sorted lines stay in its cache and the run's
-// memory stays with its names; large enough that a round's two meetings of
-// the workers cost little beside its work.
-constexpr int64_t kStretch = int64_t{1} << 20;
+// A stretch: half a megabyte, some ten thousand lines. Small enough that a
+// worker's two stretches and their sorted lines stay in its cache and the
+// run's memory stays with its names; large enough that a round's meeting
+// of the workers costs little beside its work.
+constexpr int64_t kStretch = int64_t{1} << 19;
 
 class UpdateEngine;
 class UpdateProgress;

@@ -70,8 +70,7 @@ void StretchSort::reset(bool gateOpen) {
   for (auto& list : byPartition_) list.clear();
 }
 
-__attribute__((target_clones("arch=x86-64-v3", "default"))) size_t StretchSort::sort(
-    std::string_view text, int64_t at) {
+KORVA_LINE_CLONES size_t StretchSort::sort(std::string_view text, int64_t at) {
   const char* const end = text.data() + text.size();
   // The last transfer line, whose date the tally keeps: read again at the
   // end rather than taken from each line (a load of the parsed fields just
