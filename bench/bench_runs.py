@@ -346,37 +346,12 @@ class ManagerBoard:
         return put
 
 
-def as_rewritten(image):
-    """A KORVA.DAT image of short records (bench/gen_database.py) as a
-    rewrite leaves it: the names that begin with a lower-case letter, which
-    an older kvdbm filed under class '[', in their letter's class after its
-    own records, in stored order (no name is stored twice), classEnd set to
-    match."""
-    ends = list(struct.unpack_from("<28i", image, 2))
-    classes = [[] for _ in ends]
-    start = 0
-    for k, end in enumerate(ends):
-        for at in range(144 + 48 * start, 144 + 48 * end, 48):
-            first = image[at]
-            moved = k == 27 and ord("a") <= first <= ord("z")
-            classes[first - ord("a") + 1 if moved else k].append(image[at:at + 48])
-        start = end
-    header = bytearray(image[:144])
-    total = 0
-    for k, records in enumerate(classes):
-        total += len(records)
-        struct.pack_into("<i", header, 2 + 4 * k, total)
-    return bytes(header) + b"".join(b"".join(records) for records in classes) + image[144 + 48 * start:]
-
-
 def incremental_inputs(database, names, log, stored, new_lines):
     """From `database` (bench/gen_database.py) and its `names`: `log`, with
     lines counted before (2023) and `new_lines` new ones (2024; nine in ten
     name stored files), and `stored`, the database having counted the first
     part (its header's dates and logOffset, written as an older version
-    writes them: no fingerprint, so a run goes on by the date test) and its
-    records filed as kvdbm files them (as_rewritten): the update of a day,
-    not the one that moves an older kvdbm's class '[' once."""
+    writes them: no fingerprint, so a run goes on by the date test)."""
     gen = ["/usr/bin/python3", str(HERE / "gen_log.py")]
     subprocess.run([*gen, "--lines", "20000", "--files", "5000", "--start", "2023-01-01",
                     "--days", "300", "--names-from", names, "--out", log], check=True)
@@ -387,7 +362,7 @@ def incremental_inputs(database, names, log, stored, new_lines):
     subprocess.run([*gen, "--lines", str(new_lines // 10), "--files", str(new_lines // 40),
                     "--start", "2024-02-01", "--days", "10", "--seed", "4", "--out", log,
                     "--append"], check=True)
-    data = bytearray(as_rewritten(Path(database).read_bytes()))
+    data = bytearray(Path(database).read_bytes())
     last_day = (datetime.date(2023, 12, 31) - datetime.date(1979, 12, 31)).days
     struct.pack_into("<hhii", data, 118, 5115, last_day, counted, 0)
     data[130:144] = bytes(14)

@@ -3,8 +3,8 @@
 measured on the same files in the same run:
 
   new database from a log of 5,000,000 lines, 200,000 files   vs  wc -l LOG
-  100,000 new lines into a database of 1,000,000 records (a
-  day's: the records as kvdbm files them, the last backup there) vs  cp KORVA.DAT
+  100,000 new lines into a database of 1,000,000 records
+  (a day's: the last run's backup is there)                   vs  cp KORVA.DAT
   an /UPDATE with nothing new on that database                vs  cp KORVA.DAT
   /TOP on the database                                        vs  cat KORVA.DAT
   /PURGE against 200,000 files in 180 directories and 20
@@ -54,7 +54,7 @@ def generate(work, scale):
         names.write_text("\n".join(data[at:at + 12].decode("cp437").strip()
                                    for at in range(144, len(data), 48)) + "\n")
     update_log = work / "update.log"
-    update_db = work / "update_db_rewritten.dat"
+    update_db = work / "update_db.dat"
     if not update_db.exists():
         # Lines counted before (2023), then 100,000 new ones: most name
         # stored files, some new files.

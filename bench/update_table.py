@@ -12,9 +12,8 @@ baseline measured in the same run on the same cores, with the goal beside it:
   door profile, type 1, rare file, 10M lines, 1 core              vs rg -F -c     goal 1.0
   Zippy, the same log, remote caller / local screen drawn, 1 core vs rg -F -c     goal 1.0
 
-The 5M records of the update rows are filed as kvdbm files them (an older
-kvdbm's class '[' moved out, as the first rewrite does once), and the run
-with the backup replaces the last run's KORVA.BAK: a day's update.
+The +100k rows are a day's update: the run with the backup replaces the last
+run's KORVA.BAK.
 
 Every command runs on the cores given by --cores (default: those this run
 may use), the program and its baseline alike; the door's rows and ripgrep on
@@ -96,7 +95,7 @@ def make_incremental(records, new_lines):
     with `new_lines` lines more: nine in ten name stored files."""
     db, names = make_database(records)
     log = DATA / f"incremental_{short(records)}_{short(new_lines)}.txt"
-    stored = DATA / f"incremental_{short(records)}_{short(new_lines)}_rewritten.dat"
+    stored = DATA / f"incremental_{short(records)}_{short(new_lines)}.dat"
     if not stored.exists():
         print(f"(writing {log.name})", flush=True)
         incremental_inputs(db, names, log, stored, new_lines)
