@@ -22,7 +22,7 @@ constexpr const char* kTmp = "C:\\KORVA\\KORVA.TMP";
 constexpr const char* kLog = "C:\\PCB\\DOWNLOAD.TXT";
 
 struct NoProgress : korva::manager::UpdateProgress {
-  void chunkDone(int64_t, const korva::manager::UpdateEngine&) override {}
+  void chunkDone(const korva::manager::ReadProgress&) override {}
   void sortingClass(int) override {}
 };
 
@@ -80,13 +80,12 @@ Run update(const std::string& database, const std::string& log, int databaseType
                                       workers < 1 ? 1 : workers);
   NoProgress progress;
   int64_t countedEnd = -1;
-  const bool read =
-      workers == 0
-          ? korva::manager::foldChunkByChunk(files, logHandle, start.position, length, engine,
-                                             progress, countedEnd)
-          : korva::manager::readTransferLog(files, logHandle, start.position, length, engine,
-                                            progress, workers, countedEnd, stretch);
-  if (!read) __builtin_trap();
+  const korva::manager::LogReading reading{files,  logHandle, start.position,
+                                           length, workers,   stretch};
+  const korva::manager::StretchRead read =
+      workers == 0 ? korva::manager::foldChunkByChunk(reading, engine, progress, countedEnd)
+                   : korva::manager::readTransferLog(reading, engine, progress, countedEnd);
+  if (read != korva::manager::StretchRead::kDone) __builtin_trap();
   if (countedEnd < start.position || countedEnd > length) __builtin_trap();
   const korva::FileFailure failure = korva::manager::commitUpdate(
       files, dat, logHandle, kDat, kLog, kTmp, header, engine, countedEnd, progress, false);

@@ -90,11 +90,11 @@ class UpdateScreen : public UpdateProgress {
  public:
   explicit UpdateScreen(Manager& m) : m_(m) {}
 
-  void chunkDone(int64_t readPosition, const UpdateEngine& engine) override {
-    showNumber(m_, engine.linesProcessed(), 5, 22, 10);
-    showNumber(m_, engine.entriesThisPass(), 7, 22, 10);
-    showNumber(m_, readPosition, 9, 22, 10);
-    writeAt(m_, std::string(engine.lastDateText()).substr(0, 20), 11, 22, m_.palette.value);
+  void chunkDone(const ReadProgress& p) override {
+    showNumber(m_, p.linesProcessed, 5, 22, 10);
+    showNumber(m_, p.entriesThisPass, 7, 22, 10);
+    showNumber(m_, p.readPosition, 9, 22, 10);
+    writeAt(m_, p.lastDateText, 11, 22, m_.palette.value);
     int64_t now = m_.platform.clock.monotonicMs();
     if (now - lastShown_ >= 200) {
       refreshScreen(m_);
@@ -180,8 +180,9 @@ void runUpdate(Manager& m) {
   UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(m.platform.clock.now())},
                       workers);
   int64_t countedEnd = 0;
-  bool read =
-      readTransferLog(files, log, start.position, logLength, engine, screen, workers, countedEnd);
+  const LogReading reading{files, log, start.position, logLength, workers, kStretch, m.stopSignals};
+  const StretchRead read = readTransferLog(reading, engine, screen, countedEnd);
+  if (read == StretchRead::kStopped) stopIfAsked(m);
   int readError = files.fileError;
   mark(m, {5, 7, 9, 11}, false);
   bool tested = false;
@@ -189,7 +190,7 @@ void runUpdate(Manager& m) {
     if (!tested) refuseDamagedDatabase(m, dat, header);
     tested = true;
   };
-  if (!read) {
+  if (read != StretchRead::kDone) {
     testFirst();
     files.closeFile(log);
     exitWithFileError(m, readError, logPath, "read");

@@ -37,20 +37,12 @@ LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
   return start;
 }
 
-bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t logLength,
-                     UpdateEngine& engine, UpdateProgress& progress, int workers,
-                     int64_t& countedEnd, int64_t stretch) {
-  switch (foldInStretches(files, logHandle, start, logLength, engine, progress, workers, countedEnd,
-                          stretch)) {
-    case StretchRead::kDone:
-      return true;
-    case StretchRead::kFailed:
-      return false;
-    case StretchRead::kNeedsChunks:
-      break;
-  }
+StretchRead readTransferLog(const LogReading& reading, UpdateEngine& engine,
+                            UpdateProgress& progress, int64_t& countedEnd) {
+  const StretchRead read = foldInStretches(reading, engine, progress, countedEnd);
+  if (read != StretchRead::kNeedsChunks) return read;
   engine.restart();
-  return foldChunkByChunk(files, logHandle, start, logLength, engine, progress, countedEnd);
+  return foldChunkByChunk(reading, engine, progress, countedEnd);
 }
 
 namespace {

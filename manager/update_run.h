@@ -35,13 +35,12 @@ struct LogStart {
 LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
                         const DatabaseHeader& header, bool existed, int databaseType);
 
-// Reads the log from `start` to `logLength` into `engine`, with up to
-// `workers` threads (update_read.h). Returns false when a read fails
-// (fileError tells why); else `countedEnd` is where the log's last complete
-// line ends.
-bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t logLength,
-                     UpdateEngine& engine, UpdateProgress& progress, int workers,
-                     int64_t& countedEnd, int64_t stretch = kStretch);
+// Reads the log as `reading` says into `engine` (update_read.h): kDone,
+// `countedEnd` then being where the log's last complete line ends; kFailed
+// when a read fails (fileError tells why); kStopped once a stop signal
+// came.
+StretchRead readTransferLog(const LogReading& reading, UpdateEngine& engine,
+                            UpdateProgress& progress, int64_t& countedEnd);
 
 // Leaves the run's result in `datName`: with records to change, through a
 // rewrite by way of `tmpName`; with nothing but the header to change, by

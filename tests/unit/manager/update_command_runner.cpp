@@ -43,7 +43,7 @@ std::string runCommand(const std::string& database, const std::string& log, int 
 namespace {
 
 class NoProgress : public manager::UpdateProgress {
-  void chunkDone(int64_t, const manager::UpdateEngine&) override {}
+  void chunkDone(const manager::ReadProgress&) override {}
   void sortingClass(int) override {}
 };
 
@@ -71,8 +71,9 @@ std::string runFileWork(const std::string& database, const std::string& log, int
   manager::UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(now)}, workers);
   NoProgress progress;
   int64_t countedEnd = -1;
-  EXPECT_TRUE(manager::readTransferLog(files, logHandle, start.position, length, engine, progress,
-                                       workers, countedEnd, stretch));
+  const manager::LogReading reading{files, logHandle, start.position, length, workers, stretch};
+  EXPECT_EQ(manager::readTransferLog(reading, engine, progress, countedEnd),
+            manager::StretchRead::kDone);
   const FileFailure failure =
       manager::commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP", header,
                             engine, countedEnd, progress, false);

@@ -10,7 +10,7 @@ namespace korva::manager {
 namespace {
 
 class NoProgress : public UpdateProgress {
-  void chunkDone(int64_t, const UpdateEngine&) override {}
+  void chunkDone(const ReadProgress&) override {}
   void sortingClass(int) override {}
 };
 
@@ -32,7 +32,8 @@ TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
     NoProgress progress;
     auto length = static_cast<int64_t>(log.size());
     int64_t countedEnd = 0;
-    ASSERT_TRUE(readTransferLog(files, logHandle, 0, length, engine, progress, 2, countedEnd));
+    ASSERT_EQ(readTransferLog({files, logHandle, 0, length, 2}, engine, progress, countedEnd),
+              StretchRead::kDone);
     FileFailure f = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
                                  "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress, false);
     EXPECT_EQ(f.message(), "Error 61 : C:\\KV\\KORVA.TMP");

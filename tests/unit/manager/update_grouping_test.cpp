@@ -12,7 +12,7 @@ namespace korva::manager {
 namespace {
 
 class NoProgress : public UpdateProgress {
-  void chunkDone(int64_t, const UpdateEngine&) override {}
+  void chunkDone(const ReadProgress&) override {}
   void sortingClass(int) override {}
 };
 
@@ -35,8 +35,9 @@ Outcome update(const std::string& db, const std::string& log, bool tested) {
   UpdateEngine engine(header, {}, 2);
   NoProgress progress;
   int64_t countedEnd = 0;
-  EXPECT_TRUE(readTransferLog(files, logHandle, 0, static_cast<int64_t>(log.size()), engine,
-                              progress, 2, countedEnd));
+  EXPECT_EQ(readTransferLog({files, logHandle, 0, static_cast<int64_t>(log.size()), 2}, engine,
+                            progress, countedEnd),
+            StretchRead::kDone);
   Outcome out;
   out.failure = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
                              "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress, false,
