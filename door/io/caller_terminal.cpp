@@ -10,7 +10,6 @@ namespace {
 
 constexpr char kBell = 7;
 constexpr const char* kCrLf = "\r\n";
-constexpr int kLastWindowRow = 23;
 // Longest idle wait of a poll loop: the clock checks (time-out, end of time,
 // status clock, help line) run at least this often.
 constexpr int kIdleWaitMs = 1000;
@@ -38,19 +37,23 @@ CallerTerminal::CallerTerminal(platform::Platform& platform,
       stopSignals_(stopSignals),
       files_(platform.files),
       screen_(platform.display),
-      log_(platform.files),
+      log_(platform.files, platform.printer),
       clock_(platform.clock),
-      console_(screen_, clock_, platform) {}
+      console_(screen_, clock_, platform),
+      mirror_(screen_, console_.flags()),
+      link_(platform.link) {}
 
 void CallerTerminal::setUp(const CallerSetup& setup) {
   setup_ = setup;
   encoder_.setUp(setup.line, setup.input);
   console_.setUp(setup);
-  localAttr_ = setup.input.localAttribute;
+  mirror_.setAttribute(setup.input.localAttribute);
+  link_.setRemote(setup.line.remote);
+  log_.setUp(setup.log, setup.line.utilityMode);
 }
 
 std::string CallerTerminal::takeColor(const TextColor& color) {
-  localAttr_ = color.attribute();
+  mirror_.setAttribute(color.attribute());
   return encoder_.take(color);
 }
 
@@ -58,63 +61,28 @@ std::string CallerTerminal::colorBefore(const TextColor& color) {
   return setup_.line.color ? takeColor(color) : std::string();
 }
 
-void CallerTerminal::send(const std::string& bytes) {
-  if (!setup_.line.remote) return;
-  if (progressBytes_.empty()) {
-    platform_.link.sendText(bytes);
-    return;
-  }
-  // The progress steps gathered go first, in one write with what follows.
-  std::string all = std::move(progressBytes_);
-  progressBytes_.clear();
-  all += bytes;
-  platform_.link.sendText(all);
-}
-
-bool CallerTerminal::carrierLost() { return platform_.link.carrierLost(); }
-
 bool CallerTerminal::callerGone() {
-  if (setup_.line.remote && carrierLost()) return true;
+  if (link_.dropped()) return true;
   return stopSignals_ != nullptr && stopSignals_->pending() != 0;
-}
-
-void CallerTerminal::writeLocal(std::string_view text, LineEnd end) {
-  if (!flags().displayOn) return;
-  const std::string bytes(text);
-  if (end == LineEnd::kNewLine) {
-    screen_.writeScreen(bytes, localRow_, 1, localAttr_);
-    if (localRow_ > kLastWindowRow - 1) {
-      screen_.scrollWindow();
-      localRow_ = kLastWindowRow;
-    } else {
-      ++localRow_;
-    }
-    screen_.setCursor(localRow_, 1, kCursorHidden);
-  } else {
-    const int column = screen_.cursorColumn();
-    screen_.writeScreen(bytes, localRow_, column, localAttr_);
-    screen_.setCursor(localRow_, column + static_cast<int>(bytes.size()), kCursorShown);
-  }
-  screen_.refresh();
 }
 
 void CallerTerminal::printPaged(const TextColor& color, std::string_view text, LineEnd end) {
   if (callerGone()) endRun(RunEnd::kHangUp);
   checkSessionTime();
   const std::string sequence = colorBefore(color);
-  writeLocal(text, end);
+  mirror_.write(text, end);
   if (bellPending_) {
-    send(std::string(1, kBell));
+    link_.send(std::string(1, kBell));
     if (flags().callerAlarm && !setup_.line.noBeep) screen_.beep();
     bellPending_ = false;
   }
-  send(sequence + std::string(text) + encoder_.lineEnd(end));
+  link_.send(sequence + std::string(text) + encoder_.lineEnd(end));
   checkPaging();
 }
 
 void CallerTerminal::printUnpaged(const TextColor& color, std::string_view text, LineEnd end) {
-  send(colorBefore(color) + std::string(text) + encoder_.lineEnd(end));
-  writeLocal(text, end);
+  link_.send(colorBefore(color) + std::string(text) + encoder_.lineEnd(end));
+  mirror_.write(text, end);
 }
 
 void CallerTerminal::print(Style style, std::string_view text, LineEnd end) {
@@ -142,41 +110,25 @@ void CallerTerminal::printDirect(Style style, std::string_view text, LineEnd end
 void CallerTerminal::printBlankDirect() { printDirect(kPlainStyle, ""); }
 
 void CallerTerminal::eraseLine() {
-  send(encoder_.eraseLine());
-  if (flags().displayOn) {
-    screen_.setCursor(localRow_, 1, kCursorAsItIs);
-    screen_.blankColumns(1, kEraseColumns);
-    screen_.refresh();
-  }
+  link_.send(encoder_.eraseLine());
+  mirror_.eraseLine();
 }
 
 void CallerTerminal::clear() {
-  send(encoder_.clearScreen());
-  if (flags().displayOn) {
-    screen_.clearWindow();
-    screen_.refresh();
-  }
-  localRow_ = 1;
+  link_.send(encoder_.clearScreen());
+  mirror_.clearWindow();
 }
 
 void CallerTerminal::sendRip(const std::string& command) {
-  if (setup_.line.rip && setup_.line.remote && !carrierLost()) {
-    send(command + kCrLf);
-  }
+  if (setup_.line.rip && link_.remote() && !link_.dropped()) link_.send(command + kCrLf);
 }
 
-void CallerTerminal::log(std::string_view text) { writeLog(callerLogLine(text)); }
+void CallerTerminal::log(std::string_view text) {
+  log_.write(callerLogLine(text), flags().printerOn);
+}
 
-void CallerTerminal::logWhole(std::string_view text) { writeLog(callerLogLines(text)); }
-
-void CallerTerminal::writeLog(const std::string& line) {
-  if (setup_.line.utilityMode) return;
-  if (!setup_.log.off && !log_.write(setup_.log.path, line)) return;
-  if (!flags().printerOn) return;
-  platform::Printer& printer = platform_.printer;
-  const int port = setup_.log.printerPort;
-  if (!printer.ready(port)) return;
-  for (char ch : line) printer.printChar(port, ch);
+void CallerTerminal::logWhole(std::string_view text) {
+  log_.write(callerLogLines(text), flags().printerOn);
 }
 
 std::string CallerTerminal::reportFileError(const std::string& path, int error,
@@ -197,7 +149,7 @@ void CallerTerminal::reportError(const std::string& line) { showError(line, line
 
 void CallerTerminal::showError(const std::string& shown, const std::string& told) {
   printBlankDirect();
-  if (!setup_.line.remote) localAttr_ = 7;
+  if (!setup_.line.remote) mirror_.setAttribute(7);
   printDirect(kErrorStyle, shown);
   reportFailure(told);
   pause(4);
@@ -220,7 +172,7 @@ void CallerTerminal::pause(int seconds) {
 void CallerTerminal::releaseTimeSlice() {
   // A carrier loss found while reading is news for the loop's next check at
   // once: the link that lost it wakes no wait any more.
-  if (setup_.line.remote && carrierLost()) return;
+  if (link_.dropped()) return;
   korva::releaseTimeSlice(platform_, kIdleWaitMs);
 }
 
@@ -236,37 +188,24 @@ void CallerTerminal::checkSessionTime() {
 }
 
 void CallerTerminal::clearLocalScreen() {
-  screen_.clearWholeScreen();
-  localRow_ = 1;
+  mirror_.clearWholeScreen(kCursorAsItIs);
   screen_.refresh();
 }
 
-void CallerTerminal::showLocal(std::string_view text, LineEnd end) { writeLocal(text, end); }
+void CallerTerminal::showLocal(std::string_view text, LineEnd end) { mirror_.write(text, end); }
 
 void CallerTerminal::startScreen() {
-  screen_.clearWholeScreen();
-  screen_.setCursor(1, 1, flags().displayOn ? kCursorShown : kCursorHidden);
-  localRow_ = 1;
+  mirror_.clearWholeScreen(mirror_.on() ? kCursorShown : kCursorHidden);
   clock_.update();
   drawStatusLines();
 }
 
-void CallerTerminal::releaseScreen() {
-  if (!flags().displayOn) return;
-  screen_.writeScreen(std::string(80, ' '), 24, 1, 7);
-  screen_.writeScreen(std::string(80, ' '), 25, 1, 7);
-  screen_.setCursor(-1, -1, kCursorShown);
-  screen_.refresh();
-}
+void CallerTerminal::releaseScreen() { mirror_.release(); }
 
 void CallerTerminal::restoreCallerColor() {
-  if (setup_.line.color && setup_.line.remote && !carrierLost()) {
-    send(encoder_.inputSequence());
-  }
+  if (setup_.line.color && link_.remote() && !link_.dropped()) link_.send(encoder_.inputSequence());
 }
 
-void CallerTerminal::closeLink() {
-  if (setup_.line.remote) platform_.link.closePort();
-}
+void CallerTerminal::closeLink() { link_.close(); }
 
 }  // namespace korva::door

@@ -26,13 +26,16 @@
 #include "common/file_services.h"
 #include "common/text_screen.h"
 #include "door/io/caller_encoder.h"
-#include "door/io/caller_log.h"
+#include "door/io/caller_log_writer.h"
 #include "door/io/caller_setup.h"
 #include "door/io/display_line.h"
 #include "door/io/line_editor.h"
+#include "door/io/link_output.h"
+#include "door/io/local_mirror.h"
 #include "door/io/macro_expansion.h"
 #include "door/io/node_console.h"
 #include "door/io/pager.h"
+#include "door/io/progress_dots.h"
 #include "door/io/run_end.h"
 #include "door/io/session_clock.h"
 #include "door/io/styles.h"
@@ -211,11 +214,7 @@ class CallerTerminal {
   std::string colorBefore(const TextColor& color);
   void printPaged(const TextColor& color, std::string_view text, LineEnd end);
   void printUnpaged(const TextColor& color, std::string_view text, LineEnd end);
-  void writeLog(const std::string& lines);
-  void writeLocal(std::string_view text, LineEnd end);
-  void send(const std::string& bytes);
   bool callerGone();
-  bool carrierLost();
   void releaseTimeSlice();
 
   // After each paged line: the pager's decision carried out (the non-stop
@@ -235,6 +234,7 @@ class CallerTerminal {
   // 0 when no key came or the local one was a sysop key.
   int nextKey();
   void drawEdit(const LineEdit& edit);
+  uint8_t answerAttribute() const;
   void eraseLastChar();
   void redrawAnswer(size_t shownBefore, const std::string& shown);
 
@@ -250,23 +250,21 @@ class CallerTerminal {
   // Progress dots: taken back on both screens, or gathered for the next
   // flush.
   void takeBackProgressDot();
-  void takeBackLocalDot();
   void gatherProgressStep(bool dot);
 
   platform::Platform& platform_;
   const platform::StopSignals* stopSignals_;
   FileServices files_;
   TextScreen screen_;
-  CallerLog log_;
+  CallerLogWriter log_;
   SessionClock clock_;
   NodeConsole console_;
+  LocalMirror mirror_;
+  LinkOutput link_;
   CallerSetup setup_;
   std::string programDir_;
   std::string programDirWhy_;
 
-  // The local window: the row output goes to and its attribute.
-  int localRow_ = 1;
-  uint8_t localAttr_ = 7;
   CallerEncoder encoder_;
   Pager pager_;
   bool uncounted_ = false;     // the lines printed now do not fill the page
@@ -280,11 +278,7 @@ class CallerTerminal {
 
   bool breakKeysHooked_ = false;
 
-  int dotCount_ = 0;
-  int eraseCount_ = 0;
-  std::string progressBytes_;     // the caller's bytes of the steps not yet sent
-  bool progressUndrawn_ = false;  // the local window has steps not yet drawn
-  int64_t progressSentMs_ = 0;
+  ProgressDots dots_;
 };
 
 }  // namespace korva::door

@@ -1,5 +1,4 @@
 // One answer from the caller and the local keyboard at once.
-#include <algorithm>
 #include <cstdint>
 
 #include "door/io/caller_terminal.h"
@@ -20,27 +19,14 @@ void CallerTerminal::showInputField(int maxLength) {
   const CallerLine& line = setup_.line;
   if (!line.ansi) return;
   const std::string field = "(" + std::string(maxLength, ' ') + ")";
-  if (flags().displayOn) {
-    const int column = screen_.cursorColumn();
-    if (line.color) localAttr_ = kFieldAttribute;
-    writeLocal(field, LineEnd::kStay);
-    screen_.setCursor(localRow_, column + 1, kCursorShown);
-    screen_.refresh();
-  }
-  send(encoder_.inputField(maxLength));
+  mirror_.showField(field, line.color ? kFieldAttribute : mirror_.attribute());
+  link_.send(encoder_.inputField(maxLength));
 }
 
 // Removes the last typed character from both screens.
 void CallerTerminal::eraseLastChar() {
-  if (flags().displayOn) {
-    const int column = screen_.cursorColumn();
-    if (column > 1) {
-      screen_.writeScreen(" ", localRow_, column - 1, 7);
-      screen_.setCursor(localRow_, column - 1, kCursorAsItIs);
-      screen_.refresh();
-    }
-  }
-  send(kEraseBytes);
+  mirror_.takeBackChar(true);
+  link_.send(kEraseBytes);
 }
 
 int CallerTerminal::readLocalKey() {
@@ -54,7 +40,7 @@ bool CallerTerminal::handleLocalKey(int key) {
     case NodeConsole::Key::kNotSysopKey:
       return false;
     case NodeConsole::Key::kRingCaller:
-      send("\a");
+      link_.send("\a");
       return true;
     case NodeConsole::Key::kTaken:
       return true;
@@ -67,23 +53,22 @@ bool CallerTerminal::handleLocalKey(int key) {
 int CallerTerminal::nextKey() {
   int key = readLocalKey();
   if (key != 0) return handleLocalKey(key) ? 0 : key;
-  if (setup_.line.remote && platform_.link.dataWaiting()) key = platform_.link.receiveByte();
+  if (link_.remote() && platform_.link.dataWaiting()) key = platform_.link.receiveByte();
   if (key == 0) releaseTimeSlice();
   return key;
+}
+
+// The caller's answers appear locally in the host's input colour when he
+// has colour.
+uint8_t CallerTerminal::answerAttribute() const {
+  return setup_.line.color ? setup_.input.localAttribute : mirror_.attribute();
 }
 
 // The answer's columns drawn again: back over what was shown, the new part,
 // blanks over what is left of the old one.
 void CallerTerminal::redrawAnswer(size_t shownBefore, const std::string& shown) {
-  const size_t blanks = shownBefore > shown.size() ? shownBefore - shown.size() : 0;
-  if (flags().displayOn) {
-    const int column = std::max(1, screen_.cursorColumn() - static_cast<int>(shownBefore));
-    if (setup_.line.color) localAttr_ = setup_.input.localAttribute;
-    screen_.writeScreen(shown + std::string(blanks, ' '), localRow_, column, localAttr_);
-    screen_.setCursor(localRow_, column + static_cast<int>(shown.size()), kCursorShown);
-    screen_.refresh();
-  }
-  send(redrawBytes(shownBefore, shown));
+  mirror_.redrawAnswer(shownBefore, shown, answerAttribute());
+  link_.send(redrawBytes(shownBefore, shown));
 }
 
 std::string CallerTerminal::ask(const Field& field) {
@@ -132,11 +117,11 @@ void CallerTerminal::drawEdit(const LineEdit& edit) {
   for (int i = 0; i < edit.erased; ++i) eraseLastChar();
   if (edit.echo == 0) return;
   const std::string echo(1, edit.echo);
-  if (flags().displayOn) {
-    if (setup_.line.color) localAttr_ = setup_.input.localAttribute;
-    writeLocal(echo, LineEnd::kStay);
+  if (mirror_.on()) {
+    mirror_.setAttribute(answerAttribute());
+    mirror_.write(echo, LineEnd::kStay);
   }
-  send(echo);
+  link_.send(echo);
 }
 
 void CallerTerminal::pressEnterToContinue() {

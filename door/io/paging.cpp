@@ -38,8 +38,8 @@ int CallerTerminal::pageLength() const {
 // here; they are taken and discarded like any other.
 int CallerTerminal::pollStopKey() {
   int key = readLocalKey();
-  if (setup_.line.remote) {
-    if (carrierLost()) {
+  if (link_.remote()) {
+    if (link_.dropped()) {
       pager_.endNonStop();
       endRun(RunEnd::kHangUp);
     }

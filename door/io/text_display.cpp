@@ -20,16 +20,16 @@ std::string CallerTerminal::applyColorCodes(const DisplayLine& text) {
   const ColorLine line = splitColorCodes(text);
   if (!setup_.line.color) return line.plainText();
   if (line.codes.empty()) {
-    writeLocal(text.text().substr(0, kLineWidth), LineEnd::kNewLine);
+    mirror_.write(text.text().substr(0, kLineWidth), LineEnd::kNewLine);
     return text.text();
   }
   ColoredLine colored = encoder_.colorCoded(line);
-  writeLocal(colored.lead, LineEnd::kStay);
+  mirror_.write(colored.lead, LineEnd::kStay);
   for (const ColoredLine::Piece& piece : colored.coded) {
-    localAttr_ = piece.attribute;
-    writeLocal(piece.text, LineEnd::kStay);
+    mirror_.setAttribute(piece.attribute);
+    mirror_.write(piece.text, LineEnd::kStay);
   }
-  writeLocal("", LineEnd::kNewLine);
+  mirror_.write("", LineEnd::kNewLine);
   return std::move(colored.bytes);
 }
 
@@ -39,7 +39,7 @@ void CallerTerminal::checkCallerStillThere() {
   clock_.update();
   clock_.rollOverMidnight();
   if (clock_.timeUsedUp()) endRun(RunEnd::kTimeUsedUp);
-  if (setup_.line.remote && carrierLost()) endRun(RunEnd::kHangUp);
+  if (link_.dropped()) endRun(RunEnd::kHangUp);
 }
 
 // Replaces the macros of one line, which stay plain text; clears the screen
@@ -72,8 +72,8 @@ bool CallerTerminal::showLine(const MacroValues& values, DisplayLine line, Displ
     printPaged(encoder_.current(), std::string_view(text).substr(0, kLineWidth), LineEnd::kNewLine);
   } else {
     std::string bytes = text;
-    if (localAttr_ > 15) bytes += kResetSequence;
-    send(bytes + "\r\n");
+    if (mirror_.attribute() > 15) bytes += kResetSequence;
+    link_.send(bytes + "\r\n");
     checkPaging();
   }
   if (takeStopRequest()) {
