@@ -14,21 +14,6 @@ constexpr const char* kCrLf = "\r\n";
 // status clock, help line) run at least this often.
 constexpr int kIdleWaitMs = 1000;
 
-std::string reasonText(int code) {
-  switch (code) {
-    case platform::kFileNotFound:
-      return " (File not found)";
-    case platform::kNoSuchUnit:
-      return " (Device unavailable)";
-    case platform::kPathNotFound:
-      return " (Drive or Path not found)";
-    case platform::kSharingViolation:
-      return " (Locked by another process)";
-    default:
-      return " (Error reading file) (" + std::to_string(code) + ")";
-  }
-}
-
 }  // namespace
 
 CallerTerminal::CallerTerminal(platform::Platform& platform,
@@ -133,16 +118,9 @@ void CallerTerminal::logWhole(std::string_view text) {
 
 std::string CallerTerminal::reportFileError(const std::string& path, int error,
                                             const std::string& more) {
-  const std::string line = "Error: " + path + reasonText(error);
-  const bool notFound = error == platform::kFileNotFound || error == platform::kPathNotFound;
-  std::string told = line;
-  if (!more.empty()) {
-    told += ": " + more;
-  } else if (notFound && !programDir_.empty() && path.rfind(programDir_, 0) == 0) {
-    told += ": " + programDirWhy_;
-  }
-  showError(line, told);
-  return line;
+  ErrorLine line = fileErrorLine(path, error, more, programDir_);
+  showError(line.shown, line.told);
+  return std::move(line.shown);
 }
 
 void CallerTerminal::reportError(const std::string& line) { showError(line, line); }

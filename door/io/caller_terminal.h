@@ -29,6 +29,7 @@
 #include "door/io/caller_log_writer.h"
 #include "door/io/caller_setup.h"
 #include "door/io/display_line.h"
+#include "door/io/error_line.h"
 #include "door/io/line_editor.h"
 #include "door/io/link_output.h"
 #include "door/io/local_mirror.h"
@@ -102,8 +103,7 @@ class CallerTerminal {
   // error, why it is the one: "the program directory is /srv/bbs/korva, the
   // current directory; KORVA_PROGRAM_DIR names another".
   void noteProgramDirectory(const std::string& directory, const std::string& why) {
-    programDir_ = directory;
-    programDirWhy_ = why;
+    programDir_ = ProgramDirectory{directory, why};
   }
   // One plain line on standard error for whoever started the door.
   void reportFailure(const std::string& line);
@@ -262,8 +262,7 @@ class CallerTerminal {
   LocalMirror mirror_;
   LinkOutput link_;
   CallerSetup setup_;
-  std::string programDir_;
-  std::string programDirWhy_;
+  ProgramDirectory programDir_;
 
   CallerEncoder encoder_;
   Pager pager_;
