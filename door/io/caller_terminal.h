@@ -8,11 +8,15 @@
 // (when "More?" is asked and what its answers do), the line editor (what
 // each key does to an answer), the caller encoder (the bytes of colours,
 // line ends and display-file colour codes), the display-file reader (a
-// file's bytes as lines), and the node console (the status rows, the
-// sysop's keys, the drop file's write-back).
+// file's bytes as lines), the node console (the status rows, the
+// sysop's keys, the drop file's write-back), the progress dots (their steps
+// and when the gathered ones go out) and the file error line; and it writes
+// through its parts of one purpose each: the link output, the local mirror
+// (rows 1 to 23 of the local screen, while the sysop's display is on) and
+// the caller log writer with the printer's copy.
 //
 // Output goes to the caller's link in a remote session, and to the local
-// window (rows 1 to 23 of the local screen) while the sysop's display is on.
+// window while the sysop's display is on.
 // A paged print checks the carrier and the caller's time first, and counts
 // its line towards the "More?" prompt while paging is on; it may end the run.
 // `ask` may end it too: carrier loss, the end of the caller's time, the
