@@ -4,6 +4,7 @@
 // byte (bit 0 the database type, bits 1-3 the workers, bits 4-6 the length
 // of a stretch), the database, then the log.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/file_services.h"
@@ -80,16 +81,21 @@ Run update(const std::string& database, const std::string& log, int databaseType
                                       workers < 1 ? 1 : workers);
   NoProgress progress;
   int64_t countedEnd = -1;
-  const bool read =
-      workers == 0
-          ? korva::manager::foldChunkByChunk(files, logHandle, start.position, length, engine,
-                                             progress, countedEnd)
-          : korva::manager::readTransferLog(files, logHandle, start.position, length, engine,
-                                            progress, workers, countedEnd, stretch);
-  if (!read) __builtin_trap();
+  if (workers == 0) {
+    if (!korva::manager::foldChunkByChunk(files, logHandle, start.position, length, engine,
+                                          progress, countedEnd))
+      __builtin_trap();
+  } else {
+    const std::optional<int64_t> end = korva::manager::foldTransferLog(
+        files, {logHandle, start.position, length}, engine, progress, workers, stretch);
+    if (!end) __builtin_trap();
+    countedEnd = *end;
+  }
   if (countedEnd < start.position || countedEnd > length) __builtin_trap();
-  const korva::FileFailure failure = korva::manager::commitUpdate(
-      files, dat, logHandle, kDat, kLog, kTmp, header, engine, countedEnd, progress, false);
+  const korva::FileFailure failure =
+      korva::manager::commitUpdate(files, dat, header, {logHandle, kDat, kLog, kTmp, countedEnd},
+                                   engine, progress)
+          .failure;
   files.closeFile(logHandle);
   if (failure.failed() || disk.exists(kTmp)) __builtin_trap();
 

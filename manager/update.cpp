@@ -1,6 +1,7 @@
 // /UPDATE: the dialogue, the checks before the database is touched, and the
 // screen of the run. The file work is update_run's.
 #include <algorithm>
+#include <optional>
 
 #include "common/database_rewrite.h"
 #include "common/dates.h"
@@ -179,9 +180,8 @@ void runUpdate(Manager& m) {
   const int workers = std::clamp(m.platform.system.usableProcessors(), 1, kMostWorkers);
   UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(m.platform.clock.now())},
                       workers);
-  int64_t countedEnd = 0;
-  bool read =
-      readTransferLog(files, log, start.position, logLength, engine, screen, workers, countedEnd);
+  const std::optional<int64_t> countedEnd =
+      foldTransferLog(files, {log, start.position, logLength}, engine, screen, workers);
   int readError = files.fileError;
   mark(m, {5, 7, 9, 11}, false);
   bool tested = false;
@@ -189,7 +189,7 @@ void runUpdate(Manager& m) {
     if (!tested) refuseDamagedDatabase(m, dat, header);
     tested = true;
   };
-  if (!read) {
+  if (!countedEnd) {
     testFirst();
     files.closeFile(log);
     exitWithFileError(m, readError, logPath, "read");
@@ -205,17 +205,16 @@ void runUpdate(Manager& m) {
   showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 32, 5);
   mark(m, {15}, false);
   mark(m, {17}, true);
-  bool damaged = false;
-  FileFailure failure =
-      commitUpdate(files, dat, log, kDatabaseFile, logPath, kWorkFile, header, engine, countedEnd,
-                   screen, existed && !m.run.backupOff, tested ? nullptr : &damaged);
+  const UpdateCommit commit{
+      log, kDatabaseFile, logPath, kWorkFile, *countedEnd, existed && !m.run.backupOff, !tested};
+  const CommitResult result = commitUpdate(files, dat, header, commit, engine, screen);
   files.closeFile(log);
   mark(m, {17}, false);
-  if (damaged) exitWithMessage(m, kDamagedDatabase, kExitRefused);
-  if (failure.failed()) {
+  if (result.damaged) exitWithMessage(m, kDamagedDatabase, kExitRefused);
+  if (result.failure.failed()) {
     // The rewrite may have stopped before it tested every record.
     if (!tested) refuseDamagedDatabaseFile(m);
-    exitWithFileError(m, failure);
+    exitWithFileError(m, result.failure);
   }
 
   std::string finished = timeText(m.platform.clock.now());

@@ -37,20 +37,23 @@ LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
   return start;
 }
 
-bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t logLength,
-                     UpdateEngine& engine, UpdateProgress& progress, int workers,
-                     int64_t& countedEnd, int64_t stretch) {
-  switch (foldInStretches(files, logHandle, start, logLength, engine, progress, workers, countedEnd,
-                          stretch)) {
+std::optional<int64_t> foldTransferLog(FileServices& files, const LogSpan& log,
+                                       UpdateEngine& engine, UpdateProgress& progress, int workers,
+                                       int64_t stretch) {
+  int64_t countedEnd = log.start;
+  switch (foldInStretches(files, log.handle, log.start, log.length, engine, progress, workers,
+                          countedEnd, stretch)) {
     case StretchRead::kDone:
-      return true;
+      return countedEnd;
     case StretchRead::kFailed:
-      return false;
+      return std::nullopt;
     case StretchRead::kNeedsChunks:
       break;
   }
   engine.restart();
-  return foldChunkByChunk(files, logHandle, start, logLength, engine, progress, countedEnd);
+  if (!foldChunkByChunk(files, log.handle, log.start, log.length, engine, progress, countedEnd))
+    return std::nullopt;
+  return countedEnd;
 }
 
 namespace {
@@ -99,41 +102,38 @@ class UpdateRewrite : public DatabaseRewrite {
 
 }  // namespace
 
-FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
-                         const std::string& datName, const std::string& logName,
-                         const std::string& tmpName, const DatabaseHeader& header,
-                         UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress,
-                         bool backup, bool* damaged) {
-  DatabaseHeader result = engine.finalHeader(countedEnd);
-  if (!stampCountedLog(files, logHandle, result)) {
-    FileFailure failure{files.fileError, logName};
+CommitResult commitUpdate(FileServices& files, int& datHandle, const DatabaseHeader& header,
+                          const UpdateCommit& commit, UpdateEngine& engine,
+                          UpdateProgress& progress) {
+  DatabaseHeader result = engine.finalHeader(commit.countedEnd);
+  if (!stampCountedLog(files, commit.logHandle, result)) {
+    FileFailure failure{files.fileError, commit.logName};
     files.closeFile(datHandle);
     datHandle = -1;
-    return failure;
+    return {failure};
   }
-  const DatabaseFiles names{datName, tmpName};
+  const DatabaseFiles names{commit.databaseName, commit.workName};
   if (!engine.changesRecords()) {
-    if (backup) {
+    if (commit.backup) {
       if (FileFailure failure = backUpDatabase(files, datHandle); failure.failed()) {
         files.closeFile(datHandle);
         datHandle = -1;
-        return failure;
+        return {failure};
       }
     }
-    return rewriteHeader(files, datHandle, result, names);
+    return {rewriteHeader(files, datHandle, result, names)};
   }
   engine.prepareWriteOut();
   // The records are read by the grouping of the header as it was read.
   result.classEnd = header.classEnd;
   std::optional<GroupingCheck> grouping;
-  if (damaged != nullptr) {
+  if (commit.testGrouping) {
     const int64_t length = files.fileLength(datHandle);
     grouping.emplace(header, std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize));
   }
-  UpdateRewrite rules(files, engine, progress, std::move(grouping), backup);
+  UpdateRewrite rules(files, engine, progress, std::move(grouping), commit.backup);
   FileFailure failure = rewriteDatabase(files, datHandle, result, rules, names);
-  if (damaged != nullptr) *damaged = rules.faulty();
-  return failure;
+  return {failure, rules.faulty()};
 }
 
 }  // namespace korva::manager

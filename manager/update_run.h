@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/database_rewrite.h"
@@ -35,31 +36,55 @@ struct LogStart {
 LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
                         const DatabaseHeader& header, bool existed, int databaseType);
 
-// Reads the log from `start` to `logLength` into `engine`, with up to
-// `workers` threads (update_read.h). Returns false when a read fails
-// (fileError tells why); else `countedEnd` is where the log's last complete
-// line ends.
-bool readTransferLog(FileServices& files, int logHandle, int64_t start, int64_t logLength,
-                     UpdateEngine& engine, UpdateProgress& progress, int workers,
-                     int64_t& countedEnd, int64_t stretch = kStretch);
+// The open log and the part of it a run reads: from `start` to `length`.
+struct LogSpan {
+  int handle = -1;
+  int64_t start = 0;
+  int64_t length = 0;
+};
 
-// Leaves the run's result in `datName`: with records to change, through a
-// rewrite by way of `tmpName`; with nothing but the header to change, by
-// writing the header (rewriteHeader). The header's logOffset becomes
-// `countedEnd` with the fingerprint of the open log up to there. With
-// `backup`, KORVA.BAK becomes the database as it was (backUpDatabase) right
-// before the result replaces it. The database handle is closed either way
-// (set to -1).
+// Reads the log's span into `engine`, with up to `workers` threads
+// (update_read.h) in stretches of `stretch` bytes, by chunks where a stretch
+// cannot be cut. Returns where the log's last complete line ends; nothing
+// when a read fails (fileError tells why).
+std::optional<int64_t> foldTransferLog(FileServices& files, const LogSpan& log,
+                                       UpdateEngine& engine, UpdateProgress& progress, int workers,
+                                       int64_t stretch = kStretch);
+
+// What one update commits, beside the engine's result: the open log (its
+// fingerprint is stamped into the header), the names of the database, the
+// log and the work file, where the counted log ends, and whether KORVA.BAK
+// is made and the stored records tested.
+struct UpdateCommit {
+  int logHandle = -1;
+  std::string databaseName;
+  std::string logName;
+  std::string workName;
+  int64_t countedEnd = 0;
+  bool backup = false;
+  bool testGrouping = false;
+};
+
+struct CommitResult {
+  FileFailure failure;
+  bool damaged = false;  // the grouping test found a fault: nothing was written
+};
+
+// Leaves the run's result in `commit.databaseName`: with records to change,
+// through a rewrite by way of `commit.workName`; with nothing but the header
+// to change, by writing the header (rewriteHeader). The header's logOffset
+// becomes `commit.countedEnd` with the fingerprint of the open log up to
+// there. With `commit.backup`, KORVA.BAK becomes the database as it was
+// (backUpDatabase) right before the result replaces it. The database handle
+// is closed either way (set to -1). `header` is the database's as it was read.
 //
-// With `damaged`, the rewrite also tests the stored records for the grouping
-// fault (GroupingCheck) as it reads them: a fault abandons it, so that
-// `datName` stays as it was, and sets *damaged. The header alone is written
-// untested: a caller that passes `damaged` tests the database itself first
-// when engine.changesRecords() is false.
-FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
-                         const std::string& datName, const std::string& logName,
-                         const std::string& tmpName, const DatabaseHeader& header,
-                         UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress,
-                         bool backup, bool* damaged = nullptr);
+// With `commit.testGrouping`, the rewrite also tests the stored records for
+// the grouping fault (GroupingCheck) as it reads them: a fault abandons it,
+// so that the database stays as it was, and sets `damaged`. The header alone
+// is written untested: a caller that asks for the test tests the database
+// itself first when engine.changesRecords() is false.
+CommitResult commitUpdate(FileServices& files, int& datHandle, const DatabaseHeader& header,
+                          const UpdateCommit& commit, UpdateEngine& engine,
+                          UpdateProgress& progress);
 
 }  // namespace korva::manager

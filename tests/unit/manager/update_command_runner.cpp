@@ -70,12 +70,14 @@ std::string runFileWork(const std::string& database, const std::string& log, int
                                0};
   manager::UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(now)}, workers);
   NoProgress progress;
-  int64_t countedEnd = -1;
-  EXPECT_TRUE(manager::readTransferLog(files, logHandle, start.position, length, engine, progress,
-                                       workers, countedEnd, stretch));
-  const FileFailure failure =
-      manager::commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP", header,
-                            engine, countedEnd, progress, false);
+  const std::optional<int64_t> countedEnd = manager::foldTransferLog(
+      files, {logHandle, start.position, length}, engine, progress, workers, stretch);
+  EXPECT_TRUE(countedEnd);
+  const FileFailure failure = manager::commitUpdate(files, dat, header,
+                                                    {logHandle, "KORVA.DAT", "DOWNLOAD.TXT",
+                                                     "KORVA.TMP", countedEnd.value_or(-1)},
+                                                    engine, progress)
+                                  .failure;
   EXPECT_FALSE(failure.failed()) << failure.message();
   return disk.contents("KORVA.DAT").value_or("");
 }

@@ -31,10 +31,14 @@ TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
     UpdateEngine engine(header, {}, 2);
     NoProgress progress;
     auto length = static_cast<int64_t>(log.size());
-    int64_t countedEnd = 0;
-    ASSERT_TRUE(readTransferLog(files, logHandle, 0, length, engine, progress, 2, countedEnd));
-    FileFailure f = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
-                                 "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress, false);
+    const std::optional<int64_t> countedEnd =
+        foldTransferLog(files, {logHandle, 0, length}, engine, progress, 2);
+    ASSERT_TRUE(countedEnd);
+    FileFailure f = commitUpdate(files, dat, header,
+                                 {logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
+                                  "C:\\KV\\KORVA.TMP", *countedEnd},
+                                 engine, progress)
+                        .failure;
     EXPECT_EQ(f.message(), "Error 61 : C:\\KV\\KORVA.TMP");
     EXPECT_TRUE(disk.contents("C:\\KV\\KORVA.DAT") == db);
     EXPECT_FALSE(disk.exists("C:\\KV\\KORVA.TMP"));
