@@ -72,7 +72,7 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
           break;
         }
         char ch = static_cast<char>(key);
-        if (upperCase && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (upperCase) ch = upperByte(ch);
         if (insert) {
           field.insert(field.begin() + cursor, ch);
           field.resize(width);

@@ -39,11 +39,6 @@ const struct {
 
 }  // namespace
 
-std::string shortDate(int32_t day) {
-  const std::string full = dayToText(day);
-  return full.substr(0, 6) + full.substr(8, 2);
-}
-
 int32_t acceptedFirstDate(const std::string& answer) {
   if (answer.size() != 8 || answer[2] != '-' || answer[5] != '-') return 0;
   for (int i : {0, 1, 3, 4, 6, 7}) {

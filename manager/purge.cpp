@@ -45,12 +45,6 @@ void mark(Manager& m, std::initializer_list<int> rows, bool on) {
 
 // A number blanked to `width`, so no digit of a longer one before it stays;
 // the fields of rows 5 and 9 end before the text at column 35.
-void showNumber(Manager& m, int64_t n, int row, int col, size_t width = 8) {
-  std::string text = intToText(n);
-  text.resize(std::max(text.size(), width), ' ');
-  writeAt(m, text, row, col, m.palette.value);
-}
-
 void askToPurge(Manager& m) {
   writeAt(m, "Purging files from KORVA.DAT which are not actually found", 3, 5, m.palette.label);
   writeAt(m, "in your download paths could take some time to complete.", 4, 5, m.palette.label);
@@ -94,7 +88,7 @@ class PurgeWalk : public LocationVisitor {
   }
   void conferenceReached(int64_t conference, size_t pathLists) override {
     showNumber(m_, conference, 5, 28, 7);
-    showNumber(m_, static_cast<int64_t>(pathLists), 7, 28);
+    showNumber(m_, static_cast<int64_t>(pathLists), 7, 28, 8);
   }
   void locationAdded(size_t locations) override {
     showNumber(m_, static_cast<int64_t>(locations), 9, 28, 7);
@@ -124,7 +118,7 @@ FoundNames findBoardFiles(Manager& m) {
   PurgeWalk walk(m);
   const BoardLocations board = collectLocations(m, walk);
   showNumber(m, board.conferences, 5, 28, 7);
-  showNumber(m, static_cast<int64_t>(board.pathLists), 7, 28);
+  showNumber(m, static_cast<int64_t>(board.pathLists), 7, 28, 8);
   showNumber(m, static_cast<int64_t>(board.locations.size()), 9, 28, 7);
   mark(m, {3, 5, 7, 9}, false);
   mark(m, {11}, true);
@@ -184,14 +178,14 @@ class PurgeRewrite : public DatabaseRewrite {
     kept_ += keep ? 1 : 0;
     const int64_t done = recordNumber + 1;
     if (done % kShownEvery == 0 || done == records_) {
-      showNumber(m_, done, 18, 22);
+      showNumber(m_, done, 18, 22, 8);
       std::string shown;
       writeAt(m_,
               (std::string(recordName(slots, slotCount, inBlock && slotCount > 1, shown)) +
                std::string(12, ' '))
                   .substr(0, 44),
               20, 22, m_.palette.value);
-      showNumber(m_, kept_, 22, 22);
+      showNumber(m_, kept_, 22, 22, 8);
     }
     return keep;
   }

@@ -16,6 +16,10 @@ void refreshScreen(Manager& m) {
   m.screen.refresh();
 }
 
+void showNumber(Manager& m, int64_t n, int row, int col, size_t width) {
+  writeAt(m, padRight(intToText(n), width), row, col, m.palette.value);
+}
+
 void showCommandTitle(Manager& m, const std::string& title, int col) {
   writeAt(m, title, 1, col, m.palette.frame);
 }

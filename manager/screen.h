@@ -3,6 +3,8 @@
 // shown before it waits, whatever the screen's own refresh policy.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace korva::manager {
@@ -15,6 +17,9 @@ inline constexpr char kRuleChar = '\xC4';
 
 void writeAt(Manager& m, const std::string& text, int row, int col, int attr);
 void refreshScreen(Manager& m);
+// The number at row and column in the value attribute, blanks after it up to
+// `width` (a longer number is written whole).
+void showNumber(Manager& m, int64_t n, int row, int col, size_t width);
 // Command title on row 1 over the frame, in the frame attribute.
 void showCommandTitle(Manager& m, const std::string& title, int col);
 // The board's name (and " - Node n") centred in 71 columns.

@@ -33,12 +33,6 @@ constexpr int kMostWorkers = 8;
 
 // A number at its place on the screen, blanked to `width` so no digit of a
 // longer one before it stays.
-void showNumber(Manager& m, int64_t n, int row, int col, int width) {
-  std::string text = intToText(n);
-  if (static_cast<int>(text.size()) < width) text.resize(width, ' ');
-  writeAt(m, text, row, col, m.palette.value);
-}
-
 void mark(Manager& m, std::initializer_list<int> rows, bool on) {
   for (int row : rows)
     writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
