@@ -223,6 +223,12 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     files.fileError = failure.code;
     return failure;
   };
+  // The rules asked to stop: the old database stays, and nothing failed.
+  auto stop = [&] {
+    if (writer) writer->finish();
+    rewrite.abandon();
+    return FileFailure{};
+  };
 
   const int64_t length = files.fileLength(handle);
   if (length < 0) return fail(names.database);
@@ -258,6 +264,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   int64_t offered = 0;
   for (int k = 0; k < kClassCount; ++k) {
     rules.beginClass(k);
+    if (!rules.goOn()) return stop();
     // The stored grouping, made sound: ends never go back or past the file,
     // and whatever follows the last end belongs to the last class.
     const int64_t end =
@@ -266,6 +273,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     const bool movesOut = k == kClassCount - 1;
     while (readSoFar < end) {
       if (at == block.size()) {
+        if (!rules.goOn()) return stop();
         block = blocks.next();
         if (block.empty()) return fail(names.database);
         at = 0;
@@ -338,7 +346,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   if (!writeDatabaseHeader(files, work, final)) return fail(names.work);
   files.flushFile(work);
   if (files.fileError != 0) return fail(names.work);
-  if (!rules.approve(offered, written.records)) {
+  if (!rules.goOn() || !rules.approve(offered, written.records)) {
     rewrite.abandon();
     return {};
   }

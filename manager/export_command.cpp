@@ -152,11 +152,13 @@ class ExportBlocks {
 
 }  // namespace
 
-void runExport(Manager& m, std::ostream& out, bool json) {
+RunEnd runExport(Manager& m, std::ostream& out, bool json) {
   const ExportFormat& format = json ? kJsonExport : kCsvExport;
   FileServices& files = m.files;
-  DatabaseHeader header;
-  const int handle = openDatabaseToRead(m, header, true);
+  const OrEnd<OpenedDatabase> opened = openDatabaseToRead(m, true);
+  if (opened.ended()) return opened.end();
+  const int handle = opened->handle;
+  const DatabaseHeader& header = opened->header;
   const int64_t records = (files.fileLength(handle) - kHeaderSize) / kRecordSize;
 
   const std::string opening = format.opening(header);
@@ -199,13 +201,13 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   files.closeFile(handle);
   blocks.rethrowFailure();
   if (stoppedBy == 0) stoppedBy = pendingStop(m);
-  if (stoppedBy != 0) endStoppedCommand(m, stoppedBy);
+  if (stoppedBy != 0) return endStoppedCommand(m, stoppedBy);
   if (readError != 0)
-    endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
+    return endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
   out << format.closing;
   out.flush();
-  if (!out) endUnwrittenOutput(m, out, "the export");
-  endPlainCommand(m, kExitDone, "");
+  if (!out) return endUnwrittenOutput(m, out, "the export");
+  return endPlainCommand(m, kExitDone, "");
 }
 
 }  // namespace korva::manager

@@ -22,11 +22,11 @@ void drainKeys(Manager& m) {
   m.platform.keyboard.flush();
 }
 
-int waitKey(Manager& m, int64_t timeoutMs) {
+OrEnd<int> waitKey(Manager& m, int64_t timeoutMs) {
   refreshScreen(m);
   const int64_t end = m.platform.clock.monotonicMs() + timeoutMs;
   for (;;) {
-    stopIfAsked(m);
+    if (Ending stopped = stopIfAsked(m)) return *stopped;
     if (const int key = nextKey(m); key != 0) return key;
     const int64_t left = end - m.platform.clock.monotonicMs();
     if (left <= 0) return 0;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "manager/run_end.h"
+
 namespace korva::manager {
 
 struct Manager;
@@ -23,7 +25,8 @@ int nextKey(Manager& m);
 // Throws away every key typed so far.
 void drainKeys(Manager& m);
 // Shows the screen and waits up to `timeoutMs` for a key, which it takes;
-// 0 when the time ran out. Blocks in the platform's waiter, never spins.
-int waitKey(Manager& m, int64_t timeoutMs);
+// 0 when the time ran out; the run's end when a stop signal came while it
+// waited (stopIfAsked). Blocks in the platform's waiter, never spins.
+OrEnd<int> waitKey(Manager& m, int64_t timeoutMs);
 
 }  // namespace korva::manager

@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
   platform::StoppableOutput output(&stops);
   std::ostream printed(&output);
   return manager::runToEnd(m, [&] {
-    manager::runManager(
+    return manager::runManager(
         m, {manager::runUpdate, manager::runPurge, manager::runTop, manager::runNewDate,
-            [&](manager::Manager& mm) { manager::runPlainCommand(mm, printed); }});
+            [&](manager::Manager& mm) { return manager::runPlainCommand(mm, printed); }});
   });
 }

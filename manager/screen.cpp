@@ -1,20 +1,15 @@
 #include "manager/screen.h"
 
 #include "common/text_ops.h"
-#include "manager/common_exit.h"
 #include "manager/manager.h"
 
 namespace korva::manager {
 
 void writeAt(Manager& m, const std::string& text, int row, int col, int attr) {
-  stopIfAsked(m);
   m.screen.writeScreen(text, row, col, attr);
 }
 
-void refreshScreen(Manager& m) {
-  stopIfAsked(m);
-  m.screen.refresh();
-}
+void refreshScreen(Manager& m) { m.screen.refresh(); }
 
 void showNumber(Manager& m, int64_t n, int row, int col, size_t width) {
   writeAt(m, padRight(intToText(n), width), row, col, m.palette.value);

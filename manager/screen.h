@@ -1,6 +1,7 @@
 // The manager's screen. Rows and columns are 1-based; the cursor does not
 // move. Every wait calls refreshScreen first, so what a command wrote is
-// shown before it waits, whatever the screen's own refresh policy.
+// shown before it waits, whatever the screen's own refresh policy. Writing
+// never ends the run: stop signals are asked for in the loops.
 #pragma once
 
 #include <cstddef>

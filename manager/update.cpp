@@ -31,8 +31,6 @@ const std::string kRule(72, kRuleChar);
 // stretch of the log and its names.
 constexpr int kMostWorkers = 8;
 
-// A number at its place on the screen, blanked to `width` so no digit of a
-// longer one before it stays.
 void mark(Manager& m, std::initializer_list<int> rows, bool on) {
   for (int row : rows)
     writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
@@ -43,49 +41,57 @@ void clearRows(Manager& m, int first, int last) {
     writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
 }
 
-// Asks until the answer is "Y"; Esc or "N" ends the program.
-void confirm(Manager& m, const std::string& question, int row, int answerCol) {
+// Asks until the answer is "Y"; Esc or "N" ends the run.
+Ending confirm(Manager& m, const std::string& question, int row, int answerCol) {
   writeAt(m, question, row, 5, m.palette.label);
   while (true) {
-    std::string answer = askYesNo(m, row, answerCol).text;
-    if (answer == "Y") return;
-    if (answer.empty() || answer == "N") commonExit(m);
+    const OrEnd<FieldResult> answer = askYesNo(m, row, answerCol);
+    if (answer.ended()) return answer.end();
+    if (answer->text == "Y") return {};
+    if (answer->text.empty() || answer->text == "N") return commonExit(m);
   }
 }
 
 // The dialogue; returns the path of the transfer log.
-std::string askLogPath(Manager& m, bool exists) {
+OrEnd<std::string> askLogPath(Manager& m, bool exists) {
   int pathRow = 13;
   if (exists) {
-    confirm(m, "Do you wish to update KORVA.DAT (Y/N)? ", 6, 44);
+    if (Ending end = confirm(m, "Do you wish to update KORVA.DAT (Y/N)? ", 6, 44)) return *end;
     writeAt(m, "Do you wish to backup KORVA.DAT (Y/N)? ", 8, 5, m.palette.label);
     while (true) {
-      FieldResult answer = askYesNo(m, 8, 44);
-      if (answer.key == kKeyEsc) commonExit(m);
-      if (answer.text == "N") m.run.backupOff = true;
-      if (answer.text == "N" || answer.text == "Y") break;
+      const OrEnd<FieldResult> answer = askYesNo(m, 8, 44);
+      if (answer.ended()) return answer.end();
+      if (answer->key == kKeyEsc) return commonExit(m);
+      if (answer->text == "N") m.run.backupOff = true;
+      if (answer->text == "N" || answer->text == "Y") break;
     }
     pathRow = 10;
   } else {
-    confirm(m, "KORVA.DAT not found... Create it now (Y/N)? ", 6, 49);
+    if (Ending end = confirm(m, "KORVA.DAT not found... Create it now (Y/N)? ", 6, 49)) return *end;
     writeAt(m, "This reads the whole of DOWNLOAD.TXT once, showing how far it has got.", 8, 5,
             m.palette.label);
-    confirm(m, "Are you sure you wish to proceed (Y/N)? ", 10, 45);
+    if (Ending end = confirm(m, "Are you sure you wish to proceed (Y/N)? ", 10, 45)) return *end;
   }
   writeAt(m, "Loc\\Name of DOWNLOAD.TXT? ", pathRow, 5, m.palette.label);
   std::string start = m.config.managerLogPath.substr(0, 41);
   start.resize(41, ' ');
-  FieldResult answer = editField(m, start, true, m.palette.label, m.palette.editing, pathRow, 31);
-  if (answer.key == kKeyEsc || answer.text.empty()) commonExit(m);
-  return answer.text;
+  const OrEnd<FieldResult> answer =
+      editField(m, start, true, m.palette.label, m.palette.editing, pathRow, 31);
+  if (answer.ended()) return answer.end();
+  if (answer->key == kKeyEsc || answer->text.empty()) return commonExit(m);
+  return answer->text;
 }
 
-// The counters of the run; the screen is shown at most every 200 ms.
+// The counters of the run; the screen is shown at most every 200 ms. Each
+// step of the read and of the rewrite asks whether a stop signal came; once
+// one has, the run's end is kept, the screen is left alone and the rewrite
+// is told to stop.
 class UpdateScreen : public UpdateProgress {
  public:
   explicit UpdateScreen(Manager& m) : m_(m) {}
 
   void chunkDone(int64_t readPosition, const UpdateEngine& engine) override {
+    if (stopAsked()) return;
     showNumber(m_, engine.linesProcessed(), 5, 22, 10);
     showNumber(m_, engine.entriesThisPass(), 7, 22, 10);
     showNumber(m_, readPosition, 9, 22, 10);
@@ -97,14 +103,24 @@ class UpdateScreen : public UpdateProgress {
     }
   }
   void sortingClass(int k) override {
+    if (stopAsked()) return;
     std::string letter = k == 0 ? "<" : k == 27 ? ">" : std::string(1, static_cast<char>('@' + k));
     writeAt(m_, letter, 17, 22, m_.palette.value);
     refreshScreen(m_);
   }
+  bool stopped() override { return stopAsked(); }
+  // The end a stop signal gave the run, if one came.
+  Ending end() const { return end_; }
 
  private:
+  bool stopAsked() {
+    if (!end_) end_ = stopIfAsked(m_);
+    return static_cast<bool>(end_);
+  }
+
   Manager& m_;
   int64_t lastShown_ = 0;
+  Ending end_;
 };
 
 void drawScreen(Manager& m, int64_t logLength) {
@@ -139,33 +155,52 @@ void logDatedAhead(Manager& m, const UpdateEngine& engine) {
 
 }  // namespace
 
-void runUpdate(Manager& m) {
+RunEnd runUpdate(Manager& m) {
   FileServices& files = m.files;
   showCommandTitle(m, " [ Create or Update Database (KORVA.DAT) ] ", 19);
   showBoardTitle(m);
   int64_t storedLength = files.fileSizeByName(kDatabaseFile);
   bool exists = storedLength >= 0;
   std::string logPath = m.config.managerLogPath;
-  if (!m.switches.event) logPath = askLogPath(m, exists);
+  if (!m.switches.event) {
+    const OrEnd<std::string> asked = askLogPath(m, exists);
+    if (asked.ended()) return asked.end();
+    logPath = *asked;
+  }
 
   int log = files.openFile(logPath, platform::kRead, platform::kDenyNone);
-  if (log < 0) exitWithFileError(m, files.fileError, logPath);
+  if (log < 0) return exitWithFileError(m, files.fileError, logPath);
   int64_t logLength = files.fileLength(log);
+  // The files open from here on are closed when the run ends, however it
+  // ends.
+  int dat = -1;
+  auto end = [&](RunEnd runEnd) {
+    if (dat >= 0) files.closeFile(dat);
+    files.closeFile(log);
+    return runEnd;
+  };
 
   bool existed = storedLength > 0;
   if (existed) {
     if (!m.switches.noTest && freeDiskSpace(files, "") < 4 * storedLength)
-      exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
+      return end(exitWithMessage(m, "Insufficient disk space to process KORVA.DAT"));
     showBackup(m, 12);
   } else if (int error = createDatabase(files); error != 0) {
-    exitWithFileError(m, error, kDatabaseFile, "create");
+    return end(exitWithFileError(m, error, kDatabaseFile, "create"));
   }
-  int dat = openDatabase(m);
+  const OrEnd<int> opened = openDatabaseOrEnd(m);
+  if (opened.ended()) return end(opened.end());
+  dat = *opened;
   // The grouping test of the stored records rides on the rewrite's reading
   // of them; wherever the run writes or fails before the rewrite, the test is
   // made on a pass of its own first, so that a damaged database is refused
   // before anything else, as by every command.
-  DatabaseHeader header = readHeaderForOwnCheck(m, dat);
+  const OrEnd<DatabaseHeader> read = readHeaderForOwnCheck(m, dat);
+  if (read.ended()) {
+    dat = -1;  // closed by the refusal
+    return end(read.end());
+  }
+  const DatabaseHeader& header = *read;
   LogStart start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
 
   drawScreen(m, logLength);
@@ -177,22 +212,27 @@ void runUpdate(Manager& m) {
   const std::optional<int64_t> countedEnd =
       foldTransferLog(files, {log, start.position, logLength}, engine, screen, workers);
   int readError = files.fileError;
+  if (screen.stopped()) return end(*screen.end());
   mark(m, {5, 7, 9, 11}, false);
   bool tested = false;
-  auto testFirst = [&] {
-    if (!tested) refuseDamagedDatabase(m, dat, header);
+  auto testFirst = [&]() -> Ending {
+    if (tested) return {};
     tested = true;
+    Ending refused = refuseDamagedDatabase(m, dat, header);
+    if (refused) dat = -1;  // closed by the refusal
+    return refused;
   };
   if (!countedEnd) {
-    testFirst();
-    files.closeFile(log);
-    exitWithFileError(m, readError, logPath, "read");
+    if (Ending refused = testFirst()) return end(*refused);
+    return end(exitWithFileError(m, readError, logPath, "read"));
   }
   if (m.switches.event && engine.datedAheadCount() > 0) {
-    testFirst();
+    if (Ending refused = testFirst()) return end(*refused);
     logDatedAhead(m, engine);
   }
-  if (!engine.changesRecords()) testFirst();
+  if (!engine.changesRecords()) {
+    if (Ending refused = testFirst()) return end(*refused);
+  }
 
   mark(m, {15}, true);
   showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 22, 5);
@@ -202,18 +242,22 @@ void runUpdate(Manager& m) {
   const UpdateCommit commit{
       log, kDatabaseFile, logPath, kWorkFile, *countedEnd, existed && !m.run.backupOff, !tested};
   const CommitResult result = commitUpdate(files, dat, header, commit, engine, screen);
-  files.closeFile(log);
+  // The rewrite closed the database (dat is -1 now).
+  if (Ending stopped = screen.end()) return end(*stopped);
   mark(m, {17}, false);
-  if (result.damaged) exitWithMessage(m, kDamagedDatabase, kExitRefused);
+  if (result.damaged) return end(exitWithMessage(m, kDamagedDatabase, kExitRefused));
   if (result.failure.failed()) {
     // The rewrite may have stopped before it tested every record.
-    if (!tested) refuseDamagedDatabaseFile(m);
-    exitWithFileError(m, result.failure);
+    if (!tested) {
+      if (Ending refused = refuseDamagedDatabaseFile(m)) return end(*refused);
+    }
+    return end(exitWithFileError(m, result.failure));
   }
+  files.closeFile(log);
 
   std::string finished = timeText(m.platform.clock.now());
   writeAt(m, finished, 21, 55, m.palette.value);
-  finishCommand(m, "KORVA Database (KORVA.DAT) updated at: ", finished);
+  return finishCommand(m, "KORVA Database (KORVA.DAT) updated at: ", finished);
 }
 
 }  // namespace korva::manager

@@ -14,6 +14,9 @@ class UpdateProgress {
   // the run.
   virtual void chunkDone(int64_t readPosition, const UpdateEngine& engine) = 0;
   virtual void sortingClass(int classIndex) = 0;
+  // True once the run is to stop (a stop signal came): the rewrite then
+  // abandons its work file.
+  virtual bool stopped() { return false; }
 };
 
 }  // namespace korva::manager

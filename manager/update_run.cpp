@@ -71,6 +71,7 @@ class UpdateRewrite : public DatabaseRewrite {
         grouping_(std::move(grouping)),
         backup_(backup) {}
   void beginClass(int classIndex) override { progress_.sortingClass(classIndex); }
+  bool goOn() override { return !progress_.stopped(); }
   void recordsAhead(const char* slots, size_t count, bool slotMarkers) override {
     if (grouping_ && !faulty_)
       faulty_ = grouping_->check({slots, count * kRecordSize}, tested_).has_value();

@@ -122,7 +122,7 @@ class UnexpectedFailure : public test::ManagerTest {
                          tp.link, tp.printer, tp.system, tp.waiter};
     Manager m(p, &stops, parseCommandLine({"/UPDATE /EVENT /NOBAK"}));
     const int status = runToEnd(m, [&] {
-      runManager(m, {runUpdate, runPurge, runTop, runNewDate, nullptr});
+      return runManager(m, {runUpdate, runPurge, runTop, runNewDate, nullptr});
     });
     return status;
   }

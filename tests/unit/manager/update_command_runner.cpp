@@ -25,13 +25,7 @@ std::string runCommand(const std::string& database, const std::string& log, int 
   m.config.databaseType = static_cast<uint8_t>(type);
   m.config.managerLogPath = "C:\\KV\\DOWNLOAD.TXT";
   m.switches.update = m.switches.event = true;
-  bool ended = false;
-  try {
-    manager::runUpdate(m);
-  } catch (const ProgramExit&) {
-    ended = true;
-  }
-  EXPECT_TRUE(ended);
+  EXPECT_EQ(manager::runUpdate(m).status, kExitDone);
   EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
   if (!database.empty()) {

@@ -29,7 +29,7 @@ class UpdateCommand : public test::ManagerTest {
   bool run(const std::string& keys) {
     tp.keyboard.type(keys);
     tp.waiter.at(60000, [&] { tp.keyboard.press(' '); });  // at the closing key wait
-    return endsProgram([&] { runUpdate(manager); });
+    return endsProgram([&] { return runUpdate(manager); });
   }
   bool shown(int row, int col, const std::string& text) const {
     for (const auto& screen : display.history)
