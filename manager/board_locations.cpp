@@ -9,7 +9,7 @@
 #include "common/path_list_line.h"
 #include "common/program_exit.h"
 #include "manager/location_read.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 namespace {
@@ -92,14 +92,14 @@ Ending LocationVisitor::stopAsked() { return {}; }
 
 namespace {
 
-bool skippedConference(const Manager& m, int64_t conference) {
+bool skippedConference(const ManagerRun& m, int64_t conference) {
   return !m.config.purgeSkipConferences.empty() &&
          inConferenceList(m.config.purgeSkipConferences, conference);
 }
 
 // icy_board's conferences, each with a dir file in place of a path list:
 // its areas' paths are the locations.
-OrEnd<BoardLocations> collectIcyLocations(Manager& m, LocationVisitor& visitor) {
+OrEnd<BoardLocations> collectIcyLocations(ManagerRun& m, LocationVisitor& visitor) {
   const IcyBoard& board = *m.host.icy;
   DistinctList dirFiles, locations;
   int64_t conference = 0;
@@ -127,7 +127,7 @@ OrEnd<BoardLocations> collectIcyLocations(Manager& m, LocationVisitor& visitor) 
 
 }  // namespace
 
-OrEnd<BoardLocations> collectLocations(Manager& m, LocationVisitor& visitor) {
+OrEnd<BoardLocations> collectLocations(ManagerRun& m, LocationVisitor& visitor) {
   if (m.host.icy) return collectIcyLocations(m, visitor);
   const std::string path = m.host.conferenceFilePath + ".@@@";
   ConferenceFile conferences(m.files, path);
@@ -180,7 +180,7 @@ OrEnd<BoardLocations> collectLocations(Manager& m, LocationVisitor& visitor) {
   return BoardLocations{locations.items(), conference, pathLists.items().size()};
 }
 
-Ending visitLocations(Manager& m, const std::vector<std::string>& locations,
+Ending visitLocations(ManagerRun& m, const std::vector<std::string>& locations,
                       LocationVisitor& visitor) {
   for (const std::string& location : locations) {
     if (Ending end = visitor.stopAsked()) return end;

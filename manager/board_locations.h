@@ -19,7 +19,7 @@
 
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
 // What a command does with what the walk meets.
 class LocationVisitor {
@@ -73,11 +73,11 @@ LocationRead readPathList(FileServices& files, const std::string& path,
 
 // Reads the conference file and the path lists. Stops past 1000 path lists
 // or 3000 locations.
-OrEnd<BoardLocations> collectLocations(Manager& m, LocationVisitor& visitor);
+OrEnd<BoardLocations> collectLocations(ManagerRun& m, LocationVisitor& visitor);
 
 // Visits every location, judging each directory's listing and each index
 // file's reading.
-Ending visitLocations(Manager& m, const std::vector<std::string>& locations,
+Ending visitLocations(ManagerRun& m, const std::vector<std::string>& locations,
                       LocationVisitor& visitor);
 
 }  // namespace korva::manager

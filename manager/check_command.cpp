@@ -7,13 +7,13 @@
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "manager/failure_lines.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/plain_commands.h"
 #include "platform/link_utf8.h"
 
 namespace korva::manager {
 
-RunEnd runCheck(Manager& m, std::ostream& out) {
+RunEnd runCheck(ManagerRun& m, std::ostream& out) {
   const OrEnd<OpenedDatabase> opened = openDatabaseToRead(m, false);
   if (opened.ended()) return opened.end();
   const int handle = opened->handle;

@@ -6,11 +6,11 @@
 
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
-RunEnd runUpdate(Manager& m);   // /UPDATE: create or update KORVA.DAT from the transfer log
-RunEnd runPurge(Manager& m);    // /PURGE: drop records of files no longer on the board
-RunEnd runTop(Manager& m);      // /TOP: write TOPDL from TOPTMP
-RunEnd runNewDate(Manager& m);  // /NEWDATE: edit the first transfer date
+RunEnd runUpdate(ManagerRun& m);   // /UPDATE: create or update KORVA.DAT from the transfer log
+RunEnd runPurge(ManagerRun& m);    // /PURGE: drop records of files no longer on the board
+RunEnd runTop(ManagerRun& m);      // /TOP: write TOPDL from TOPTMP
+RunEnd runNewDate(ManagerRun& m);  // /NEWDATE: edit the first transfer date
 
 }  // namespace korva::manager

@@ -6,14 +6,14 @@
 #include "common/unexpected_failure.h"
 #include "manager/event_log.h"
 #include "manager/failure_lines.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/plain_commands.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
 
-RunEnd commonExit(Manager& m, int status) {
+RunEnd commonExit(ManagerRun& m, int status) {
   m.run.exiting = true;
   // A run that ends before it made the marker (a second kvdbm refused, a
   // configuration refused) must not take away the marker of a run that works.
@@ -36,7 +36,7 @@ namespace {
 // What is left of the end when the end itself failed: the marker goes, the
 // terminal is put back and the reason is told. Each step on its own, since
 // any of them may fail again.
-void endWithWhatIsLeft(Manager& m, const std::string& why) {
+void endWithWhatIsLeft(ManagerRun& m, const std::string& why) {
   auto attempt = [](auto step) {
     try {
       step();
@@ -50,7 +50,7 @@ void endWithWhatIsLeft(Manager& m, const std::string& why) {
 
 }  // namespace
 
-int runToEnd(Manager& m, const std::function<RunEnd()>& run) {
+int runToEnd(ManagerRun& m, const std::function<RunEnd()>& run) {
   std::string why;
   try {
     return run().status;
@@ -69,7 +69,7 @@ int runToEnd(Manager& m, const std::function<RunEnd()>& run) {
   return kExitFailed;
 }
 
-Ending stopIfAsked(Manager& m) {
+Ending stopIfAsked(ManagerRun& m) {
   if (m.run.exiting || m.stopSignals == nullptr) return {};
   const int signal = m.stopSignals->pending();
   if (signal == 0) return {};
@@ -80,24 +80,24 @@ Ending stopIfAsked(Manager& m) {
   return commonExit(m, signalExitStatus(signal));
 }
 
-RunEnd exitWithMessage(Manager& m, const std::string& message, int status,
+RunEnd exitWithMessage(ManagerRun& m, const std::string& message, int status,
                        const std::string& line) {
   // A stop signal in the box's pause ends the run as the signal ends it.
   if (Ending end = showMessageBox(m, message, line)) return *end;
   return commonExit(m, status);
 }
 
-RunEnd exitWithFileError(Manager& m, const FileFailure& failure) {
+RunEnd exitWithFileError(ManagerRun& m, const FileFailure& failure) {
   return exitWithMessage(m, failure.message(),
                          failure.code == platform::kSharingViolation ? kExitBusy : kExitFailed,
                          fileFailureLine(m, failure));
 }
 
-RunEnd exitWithFileError(Manager& m, int code, const std::string& file, const char* action) {
+RunEnd exitWithFileError(ManagerRun& m, int code, const std::string& file, const char* action) {
   return exitWithFileError(m, FileFailure{code, file, action});
 }
 
-RunEnd finishCommand(Manager& m, const std::string& eventText, const std::string& finishedAt) {
+RunEnd finishCommand(ManagerRun& m, const std::string& eventText, const std::string& finishedAt) {
   if (m.switches.event) {
     logEventLine(m, eventText + finishedAt.substr(0, 5));
   } else if (Ending end = waitForKey(m, false)) {

@@ -6,16 +6,16 @@
 #include "manager/database_refusal.h"
 #include "manager/failure_lines.h"
 #include "manager/lock_retry.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 
-RunEnd exitDatabaseNotFound(Manager& m) {
+RunEnd exitDatabaseNotFound(ManagerRun& m) {
   const std::string text = "KORVA.DAT not found.   Create with KVDBM.";
   return exitWithMessage(m, text, kExitFailed, notFoundLine(m, text));
 }
 
-OrEnd<int> openDatabaseOrEnd(Manager& m, platform::Access access) {
+OrEnd<int> openDatabaseOrEnd(ManagerRun& m, platform::Access access) {
   int handle = m.files.openFile(kDatabaseFile, access, platform::kCompatibility);
   if (handle < 0 && m.files.fileError == platform::kSharingViolation) {
     const OrEnd<int> retried = lockRetry(m);
@@ -27,14 +27,14 @@ OrEnd<int> openDatabaseOrEnd(Manager& m, platform::Access access) {
   return exitWithFileError(m, m.files.fileError, kDatabaseFile);
 }
 
-OrEnd<DatabaseHeader> readCheckedHeader(Manager& m, int handle) {
+OrEnd<DatabaseHeader> readCheckedHeader(ManagerRun& m, int handle) {
   const OrEnd<DatabaseHeader> header = readHeaderForOwnCheck(m, handle);
   if (header.ended()) return header;
   if (Ending end = refuseDamagedDatabase(m, handle, *header)) return *end;
   return header;
 }
 
-OrEnd<DatabaseHeader> readHeaderForOwnCheck(Manager& m, int handle) {
+OrEnd<DatabaseHeader> readHeaderForOwnCheck(ManagerRun& m, int handle) {
   if (m.files.fileLength(handle) == 0) {
     m.files.closeFile(handle);
     return exitDatabaseNotFound(m);

@@ -6,15 +6,15 @@
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
 #include "manager/common_exit.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 
-int groupingCheckWorkers(Manager& m) {
+int groupingCheckWorkers(ManagerRun& m) {
   return std::clamp(m.platform.system.usableProcessors(), 1, 8);
 }
 
-Ending refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header) {
+Ending refuseDamagedDatabase(ManagerRun& m, int handle, const DatabaseHeader& header) {
   if (!findGroupingFault(m.files, handle, header, groupingCheckWorkers(m))) return {};
   const int code = m.files.fileError;
   if (code == 0) return refuseGroupingFault(m, handle);
@@ -22,12 +22,12 @@ Ending refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& heade
   return exitWithFileError(m, code, kDatabaseFile, "read");
 }
 
-RunEnd refuseGroupingFault(Manager& m, int handle) {
+RunEnd refuseGroupingFault(ManagerRun& m, int handle) {
   m.files.closeFile(handle);
   return exitWithMessage(m, kDamagedDatabase, kExitRefused);
 }
 
-Ending refuseDamagedDatabaseFile(Manager& m) {
+Ending refuseDamagedDatabaseFile(ManagerRun& m) {
   const int handle = m.files.openFile(kDatabaseFile, platform::kRead, platform::kDenyNone);
   if (handle < 0) return {};
   DatabaseHeader header;

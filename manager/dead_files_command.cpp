@@ -15,7 +15,7 @@
 #include "manager/dead_files.h"
 #include "manager/failure_lines.h"
 #include "manager/location_read.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/path_index_entries.h"
 #include "manager/plain_commands.h"
 
@@ -28,7 +28,7 @@ namespace {
 // with the first such place's status.
 class BoardFiles : public LocationVisitor {
  public:
-  explicit BoardFiles(Manager& m) : m_(m) {}
+  explicit BoardFiles(ManagerRun& m) : m_(m) {}
 
   RunEnd stop(const std::string& line, int status, const std::string& reason) override {
     return endPlainCommand(m_, status, reason.empty() ? line : reason);
@@ -88,7 +88,7 @@ class BoardFiles : public LocationVisitor {
     return 0;
   }
 
-  Manager& m_;
+  ManagerRun& m_;
   std::vector<BoardFile> files_;
   std::unordered_set<std::string> seen_;
   int status_ = kExitDone;
@@ -96,7 +96,7 @@ class BoardFiles : public LocationVisitor {
 
 }  // namespace
 
-RunEnd runDeadFiles(Manager& m, std::ostream& out, int32_t days) {
+RunEnd runDeadFiles(ManagerRun& m, std::ostream& out, int32_t days) {
   BoardFiles board(m);
   const OrEnd<BoardLocations> collected = collectLocations(m, board);
   if (collected.ended()) return collected.end();

@@ -22,7 +22,7 @@
 #include "common/transfer_database.h"
 #include "manager/export_format.h"
 #include "manager/failure_lines.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/plain_commands.h"
 
 namespace korva::manager {
@@ -152,7 +152,7 @@ class ExportBlocks {
 
 }  // namespace
 
-RunEnd runExport(Manager& m, std::ostream& out, bool json) {
+RunEnd runExport(ManagerRun& m, std::ostream& out, bool json) {
   const ExportFormat& format = json ? kJsonExport : kCsvExport;
   FileServices& files = m.files;
   const OrEnd<OpenedDatabase> opened = openDatabaseToRead(m, true);

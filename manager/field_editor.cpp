@@ -4,7 +4,7 @@
 #include "common/text_ops.h"
 #include "manager/common_exit.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
@@ -15,7 +15,7 @@ constexpr int kKeyCtrlC = 3;
 
 }  // namespace
 
-OrEnd<FieldResult> editField(Manager& m, const std::string& text, bool upperCase, int finalAttr,
+OrEnd<FieldResult> editField(ManagerRun& m, const std::string& text, bool upperCase, int finalAttr,
                              int editAttr, int row, int col) {
   std::string field = text;
   const int width = static_cast<int>(field.size());
@@ -91,7 +91,7 @@ OrEnd<FieldResult> editField(Manager& m, const std::string& text, bool upperCase
   return FieldResult{trim(field), key};
 }
 
-OrEnd<FieldResult> askYesNo(Manager& m, int row, int col) {
+OrEnd<FieldResult> askYesNo(ManagerRun& m, int row, int col) {
   OrEnd<FieldResult> answer = editField(m, " ", true, m.palette.label, m.palette.editing, row, col);
   if (!answer.ended() && answer->key == kKeyEsc) answer->text.clear();
   return answer;

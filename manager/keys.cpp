@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "manager/common_exit.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
 
-int nextKey(Manager& m) {
+int nextKey(ManagerRun& m) {
   if (m.run.pendingKey != 0) {
     const int key = m.run.pendingKey;
     m.run.pendingKey = 0;
@@ -17,12 +17,12 @@ int nextKey(Manager& m) {
   return m.platform.keyboard.readKey();
 }
 
-void drainKeys(Manager& m) {
+void drainKeys(ManagerRun& m) {
   m.run.pendingKey = 0;
   m.platform.keyboard.flush();
 }
 
-OrEnd<int> waitKey(Manager& m, int64_t timeoutMs) {
+OrEnd<int> waitKey(ManagerRun& m, int64_t timeoutMs) {
   refreshScreen(m);
   const int64_t end = m.platform.clock.monotonicMs() + timeoutMs;
   for (;;) {

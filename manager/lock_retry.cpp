@@ -5,12 +5,12 @@
 #include "common/waits.h"
 #include "manager/common_exit.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
 
-OrEnd<int> lockRetry(Manager& m) {
+OrEnd<int> lockRetry(ManagerRun& m) {
   for (int attempt = 1; attempt <= 10; ++attempt) {
     writeAt(m, "Attempt #" + intToText(attempt) + " of 10 to lock KORVA.DAT", 21, 40,
             m.palette.label);

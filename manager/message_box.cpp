@@ -3,7 +3,7 @@
 #include "common/text_ops.h"
 #include "manager/event_log.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
@@ -14,7 +14,7 @@ constexpr int64_t kMessagePauseMs = 108 * 65536LL * 1000 / 1193182;
 
 }  // namespace
 
-Ending showMessageBox(Manager& m, const std::string& text, const std::string& line) {
+Ending showMessageBox(ManagerRun& m, const std::string& text, const std::string& line) {
   const std::string shade(52, '\xB0');
   for (int row = 10; row <= 14; ++row) writeAt(m, shade, row, 14, m.palette.messageBox);
   const std::string cut = text.substr(0, 44);
@@ -36,7 +36,7 @@ Ending showMessageBox(Manager& m, const std::string& text, const std::string& li
   return {};
 }
 
-Ending waitForKey(Manager& m, bool timeLimit) {
+Ending waitForKey(ManagerRun& m, bool timeLimit) {
   drainKeys(m);
   writeAt(m, " Press any key to continue ", 23, 26, m.palette.pressKey);
   refreshScreen(m);

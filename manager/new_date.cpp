@@ -10,7 +10,7 @@
 #include "manager/database_open.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/screen.h"
 
@@ -51,7 +51,7 @@ int32_t acceptedFirstDate(const std::string& answer) {
   return shortDate(day) == answer ? day : 0;
 }
 
-RunEnd runNewDate(Manager& m) {
+RunEnd runNewDate(ManagerRun& m) {
   showCommandTitle(m, " [ KORVA.DAT First Transfer Date Maintenance ] ", 17);
   showBoardTitle(m);
   const OrEnd<int> opened = openDatabaseOrEnd(m);

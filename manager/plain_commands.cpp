@@ -8,26 +8,26 @@
 #include "common/transfer_database.h"
 #include "manager/database_refusal.h"
 #include "manager/failure_lines.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/switches.h"
 #include "platform/stoppable_output.h"
 
 namespace korva::manager {
 
-RunEnd endPlainCommand(Manager& m, int status, const std::string& line) {
+RunEnd endPlainCommand(ManagerRun& m, int status, const std::string& line) {
   if (!line.empty()) m.platform.system.reportFailure("kvdbm: " + line);
   return {status};
 }
 
-int pendingStop(const Manager& m) {
+int pendingStop(const ManagerRun& m) {
   return m.stopSignals != nullptr ? m.stopSignals->pending() : 0;
 }
 
-RunEnd endStoppedCommand(Manager& m, int signal) {
+RunEnd endStoppedCommand(ManagerRun& m, int signal) {
   return endPlainCommand(m, signalExitStatus(signal), "Ended by signal " + intToText(signal));
 }
 
-RunEnd endUnwrittenOutput(Manager& m, const std::ostream& out, const std::string& what) {
+RunEnd endUnwrittenOutput(ManagerRun& m, const std::ostream& out, const std::string& what) {
   std::string reason;
   const platform::StoppableOutput::Fault fault = platform::outputFault(out, reason);
   if (fault == platform::StoppableOutput::Fault::kReaderGone)
@@ -38,7 +38,7 @@ RunEnd endUnwrittenOutput(Manager& m, const std::ostream& out, const std::string
                              (reason.empty() ? std::string() : " (" + reason + ")"));
 }
 
-OrEnd<OpenedDatabase> openDatabaseToRead(Manager& m, bool trusted) {
+OrEnd<OpenedDatabase> openDatabaseToRead(ManagerRun& m, bool trusted) {
   FileServices& files = m.files;
   OpenedDatabase opened;
   const int handle = opened.handle =
@@ -74,7 +74,7 @@ OrEnd<OpenedDatabase> openDatabaseToRead(Manager& m, bool trusted) {
   return opened;
 }
 
-RunEnd runPlainCommand(Manager& m, std::ostream& out) {
+RunEnd runPlainCommand(ManagerRun& m, std::ostream& out) {
   const PlainSwitches& plain = m.switches.plain;
   switch (plain.command) {
     case PlainCommand::kExportJson:

@@ -22,8 +22,8 @@
 #include "manager/event_log.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/purge_locations.h"
 #include "manager/screen.h"
@@ -34,16 +34,16 @@ namespace {
 constexpr const char* kPurgeLimitVariable = "KORVA_PURGE_LIMIT";
 constexpr int kDefaultPurgeLimit = 50;
 
-void clearRows(Manager& m) {
+void clearRows(ManagerRun& m) {
   for (int row = 3; row <= 23; ++row) writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
 }
 
-void mark(Manager& m, std::initializer_list<int> rows, bool on) {
+void mark(ManagerRun& m, std::initializer_list<int> rows, bool on) {
   for (int row : rows)
     writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
 }
 
-Ending askToPurge(Manager& m) {
+Ending askToPurge(ManagerRun& m) {
   writeAt(m, "Purging files from KORVA.DAT which are not actually found", 3, 5, m.palette.label);
   writeAt(m, "in your download paths could take some time to complete.", 4, 5, m.palette.label);
   writeAt(m, "Do you wish to purge KORVA.DAT (Y/N)? ", 6, 5, m.palette.label);
@@ -72,7 +72,7 @@ Ending askToPurge(Manager& m) {
 // the caller log names it, so that an area that went away is seen.
 class PurgeWalk : public LocationVisitor {
  public:
-  explicit PurgeWalk(Manager& m) : m_(m) {}
+  explicit PurgeWalk(ManagerRun& m) : m_(m) {}
 
   RunEnd stop(const std::string& line, int status, const std::string& reason) override {
     return exitWithMessage(m_, line, status, reason);
@@ -111,11 +111,11 @@ class PurgeWalk : public LocationVisitor {
   FoundNames found;
 
  private:
-  Manager& m_;
+  ManagerRun& m_;
   std::vector<std::string> names_;
 };
 
-OrEnd<FoundNames> findBoardFiles(Manager& m) {
+OrEnd<FoundNames> findBoardFiles(ManagerRun& m) {
   PurgeWalk walk(m);
   const OrEnd<BoardLocations> collected = collectLocations(m, walk);
   if (collected.ended()) return collected.end();
@@ -137,7 +137,7 @@ OrEnd<FoundNames> findBoardFiles(Manager& m) {
 // looks just like files gone.
 class PurgeRewrite : public DatabaseRewrite {
  public:
-  PurgeRewrite(Manager& m, const FoundNames& found, int64_t records, int limitPercent)
+  PurgeRewrite(ManagerRun& m, const FoundNames& found, int64_t records, int limitPercent)
       : m_(m), found_(found), records_(records), limitPercent_(limitPercent) {}
 
   bool approve(int64_t stored, int64_t written) override {
@@ -202,7 +202,7 @@ class PurgeRewrite : public DatabaseRewrite {
 
  private:
   static constexpr int64_t kShownEvery = kDatabaseChunk / kRecordSize;
-  Manager& m_;
+  ManagerRun& m_;
   const FoundNames& found_;
   int64_t records_;
   int limitPercent_;
@@ -223,7 +223,7 @@ class PurgeRewrite : public DatabaseRewrite {
 
 // The records of the open database: its slots, less the continuation slots
 // of long records, which only a file with slot markers has.
-OrEnd<int64_t> countRecords(Manager& m, int handle, const DatabaseHeader& header) {
+OrEnd<int64_t> countRecords(ManagerRun& m, int handle, const DatabaseHeader& header) {
   const int64_t slots = m.files.fileLength(handle) / kRecordSize - 3;
   if (!header.slotMarkers()) return slots;
   int64_t records = 0;
@@ -240,7 +240,7 @@ OrEnd<int64_t> countRecords(Manager& m, int handle, const DatabaseHeader& header
 
 // The share of the records a purge may drop without /FORCE: half, unless
 // KORVA_PURGE_LIMIT gives a percentage from 0 to 100 (100: no limit).
-int purgeLimitPercent(Manager& m) {
+int purgeLimitPercent(ManagerRun& m) {
   const std::string text = trim(m.platform.system.getEnv(kPurgeLimitVariable));
   const bool digits = !text.empty() && text.size() <= 3 &&
                       text.find_first_not_of("0123456789") == std::string::npos;
@@ -248,7 +248,7 @@ int purgeLimitPercent(Manager& m) {
   return value >= 0 && value <= 100 ? value : kDefaultPurgeLimit;
 }
 
-RunEnd safetyStop(Manager& m, int64_t dropped, int64_t records, int limitPercent) {
+RunEnd safetyStop(ManagerRun& m, int64_t dropped, int64_t records, int limitPercent) {
   if (Ending end =
           showMessageBox(m, "Stopped: " + intToText(dropped) + " of " + intToText(records) +
                                 " files not found (>" + intToText(limitPercent) + "%)"))
@@ -262,7 +262,7 @@ RunEnd safetyStop(Manager& m, int64_t dropped, int64_t records, int limitPercent
 
 }  // namespace
 
-RunEnd runPurge(Manager& m) {
+RunEnd runPurge(ManagerRun& m) {
   FileServices& files = m.files;
   showCommandTitle(m, " [ Purge Files Not Found from KORVA.DAT ] ", 19);
   clearRows(m);

@@ -10,8 +10,8 @@
 #include "manager/failure_lines.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/palette.h"
 #include "manager/screen.h"
@@ -55,7 +55,7 @@ const UsageLine kUsage[] = {
 // grow without end.
 constexpr size_t kSettingsFileLimit = 1 << 20;
 
-Ending readManagerConfig(Manager& m) {
+Ending readManagerConfig(ManagerRun& m) {
   std::string bytes;
   if (!readWholeFile(m.files, "KORVA.CNF", bytes, kSettingsFileLimit)) {
     return exitWithFileError(m, m.files.fileError, "KORVA.CNF");
@@ -71,7 +71,7 @@ Ending readManagerConfig(Manager& m) {
 
 // icy_board's board, named by KORVA.CNF's host configuration path; its
 // transfer log is the one /UPDATE reads.
-Ending readIcyBoardConfig(Manager& m, const std::string& path) {
+Ending readIcyBoardConfig(ManagerRun& m, const std::string& path) {
   IcyBoard board;
   const IcyRead read = readIcyBoard(m.files, path, board);
   if (read.fileError != 0) return exitWithFileError(m, read.fileError, read.path);
@@ -81,7 +81,7 @@ Ending readIcyBoardConfig(Manager& m, const std::string& path) {
   return {};
 }
 
-Ending readHostConfig(Manager& m) {
+Ending readHostConfig(ManagerRun& m) {
   std::string path = m.platform.system.getEnv("PCBDAT");
   std::string bytes;
   bool ok = !path.empty() && readWholeFile(m.files, path, bytes, kSettingsFileLimit);
@@ -103,7 +103,7 @@ Ending readHostConfig(Manager& m) {
 // until the process ends (after its last file is closed), so a second run
 // can neither work beside this one nor start in the moment this one's end
 // is still tidying up. A file system that cannot lock lets the run go on.
-Ending takeRunLock(Manager& m) {
+Ending takeRunLock(ManagerRun& m) {
   if (m.files.files().lockExclusive(".", m.run.runLock) == platform::kSharingViolation) {
     return exitWithMessage(
         m, "Another KVDBM is working in this directory", kExitBusy,
@@ -114,7 +114,7 @@ Ending takeRunLock(Manager& m) {
 
 // The marker tells doors to leave the database alone while this run lasts;
 // a run that cannot make it must not go on as if they did.
-Ending createUpdateMarker(Manager& m) {
+Ending createUpdateMarker(ManagerRun& m) {
   m.files.createFile(kUpdateMarker);
   if (m.files.fileError != 0)
     return exitWithFileError(m, m.files.fileError, kUpdateMarker, "create");
@@ -122,7 +122,7 @@ Ending createUpdateMarker(Manager& m) {
   return {};
 }
 
-void drawFrame(Manager& m) {
+void drawFrame(ManagerRun& m) {
   m.screen.clearWholeScreen();
   const int frame = m.palette.frame;
   writeAt(m, "\xDA" + std::string(78, '\xC4') + "\xBF", 1, 1, frame);
@@ -138,7 +138,7 @@ void drawFrame(Manager& m) {
   refreshScreen(m);
 }
 
-RunEnd showUsage(Manager& m) {
+RunEnd showUsage(ManagerRun& m) {
   showBoardTitle(m);
   for (const UsageLine& line : kUsage) {
     writeAt(m, line.text, line.row, line.column,
@@ -149,7 +149,7 @@ RunEnd showUsage(Manager& m) {
   return commonExit(m, kExitUsage);
 }
 
-RunEnd runCommand(Manager& m, RunEnd (*command)(Manager&), int64_t minimumMemory,
+RunEnd runCommand(ManagerRun& m, RunEnd (*command)(ManagerRun&), int64_t minimumMemory,
                   const char* shortMessage) {
   if (m.run.freeMemory < minimumMemory) return exitWithMessage(m, shortMessage);
   return command(m);
@@ -157,7 +157,7 @@ RunEnd runCommand(Manager& m, RunEnd (*command)(Manager&), int64_t minimumMemory
 
 }  // namespace
 
-RunEnd runManager(Manager& m, const CommandTable& commands) {
+RunEnd runManager(ManagerRun& m, const CommandTable& commands) {
   drainKeys(m);
   m.palette = paletteFor(m.platform.display.adapterClass());
   if (m.switches.plain.runsFirst()) return commands.plain(m);

@@ -9,19 +9,19 @@
 
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
 // The commands a run can choose from (main passes the real ones).
 struct CommandTable {
-  RunEnd (*update)(Manager&);
-  RunEnd (*purge)(Manager&);
-  RunEnd (*top)(Manager&);
-  RunEnd (*newDate)(Manager&);
-  std::function<RunEnd(Manager&)> plain;  // the commands that only read (to their output)
+  RunEnd (*update)(ManagerRun&);
+  RunEnd (*purge)(ManagerRun&);
+  RunEnd (*top)(ManagerRun&);
+  RunEnd (*newDate)(ManagerRun&);
+  std::function<RunEnd(ManagerRun&)> plain;  // the commands that only read (to their output)
 };
 
 // Runs the manager for the switches of m; returns the end of the command it
 // ran (or of the start-up, when that ended the run).
-RunEnd runManager(Manager& m, const CommandTable& commands);
+RunEnd runManager(ManagerRun& m, const CommandTable& commands);
 
 }  // namespace korva::manager

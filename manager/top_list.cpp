@@ -19,7 +19,7 @@
 #include "manager/failure_lines.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 #include "manager/top_list_table.h"
 
@@ -39,7 +39,7 @@ std::vector<std::string> readBlockFile(FileServices& files) {
 }
 
 // The minimum count, asked for unless under /EVENT; below 1 counts as 1.
-OrEnd<int32_t> minimumDownloads(Manager& m) {
+OrEnd<int32_t> minimumDownloads(ManagerRun& m) {
   int32_t minimum = m.config.topMinimumDownloads;
   if (!m.switches.event) {
     const std::string question =
@@ -97,7 +97,7 @@ bool expandTemplate(FileServices& files, int handle, const TopTable& table,
 
 }  // namespace
 
-RunEnd runTop(Manager& m) {
+RunEnd runTop(ManagerRun& m) {
   FileServices& files = m.files;
   std::vector<std::string> block = readBlockFile(files);
   showCommandTitle(m, " [ Top Downloads Profile (TOPDL) Generator ] ", 19);

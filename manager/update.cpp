@@ -17,8 +17,8 @@
 #include "manager/event_log.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 #include "manager/update_run.h"
 
@@ -31,18 +31,18 @@ const std::string kRule(72, kRuleChar);
 // stretch of the log and its names.
 constexpr int kMostWorkers = 8;
 
-void mark(Manager& m, std::initializer_list<int> rows, bool on) {
+void mark(ManagerRun& m, std::initializer_list<int> rows, bool on) {
   for (int row : rows)
     writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
 }
 
-void clearRows(Manager& m, int first, int last) {
+void clearRows(ManagerRun& m, int first, int last) {
   for (int row = first; row <= last; ++row)
     writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
 }
 
 // Asks until the answer is "Y"; Esc or "N" ends the run.
-Ending confirm(Manager& m, const std::string& question, int row, int answerCol) {
+Ending confirm(ManagerRun& m, const std::string& question, int row, int answerCol) {
   writeAt(m, question, row, 5, m.palette.label);
   while (true) {
     const OrEnd<FieldResult> answer = askYesNo(m, row, answerCol);
@@ -53,7 +53,7 @@ Ending confirm(Manager& m, const std::string& question, int row, int answerCol) 
 }
 
 // The dialogue; returns the path of the transfer log.
-OrEnd<std::string> askLogPath(Manager& m, bool exists) {
+OrEnd<std::string> askLogPath(ManagerRun& m, bool exists) {
   int pathRow = 13;
   if (exists) {
     if (Ending end = confirm(m, "Do you wish to update KORVA.DAT (Y/N)? ", 6, 44)) return *end;
@@ -88,7 +88,7 @@ OrEnd<std::string> askLogPath(Manager& m, bool exists) {
 // is told to stop.
 class UpdateScreen : public UpdateProgress {
  public:
-  explicit UpdateScreen(Manager& m) : m_(m) {}
+  explicit UpdateScreen(ManagerRun& m) : m_(m) {}
 
   void chunkDone(int64_t readPosition, const UpdateEngine& engine) override {
     if (stopAsked()) return;
@@ -118,12 +118,12 @@ class UpdateScreen : public UpdateProgress {
     return static_cast<bool>(end_);
   }
 
-  Manager& m_;
+  ManagerRun& m_;
   int64_t lastShown_ = 0;
   Ending end_;
 };
 
-void drawScreen(Manager& m, int64_t logLength) {
+void drawScreen(ManagerRun& m, int64_t logLength) {
   clearRows(m, 4, 23);
   const int label = m.palette.label;
   writeAt(m, "Lines Processed:", 5, 5, label);
@@ -141,7 +141,7 @@ void drawScreen(Manager& m, int64_t logLength) {
 
 // Lines dated more than a day ahead of the machine's date count nowhere;
 // the caller log names them so that the sysop can mend the host's clock.
-void logDatedAhead(Manager& m, const UpdateEngine& engine) {
+void logDatedAhead(ManagerRun& m, const UpdateEngine& engine) {
   TransferLineParser parser;
   for (const std::string& text : engine.datedAhead()) {
     TransferLine line;
@@ -155,7 +155,7 @@ void logDatedAhead(Manager& m, const UpdateEngine& engine) {
 
 }  // namespace
 
-RunEnd runUpdate(Manager& m) {
+RunEnd runUpdate(ManagerRun& m) {
   FileServices& files = m.files;
   showCommandTitle(m, " [ Create or Update Database (KORVA.DAT) ] ", 19);
   showBoardTitle(m);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 namespace {

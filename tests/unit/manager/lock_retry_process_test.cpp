@@ -9,8 +9,8 @@
 
 #include "common/database_fixture.h"
 #include "manager/lock_retry.h"
-#include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/manager_run.h"
 #include "platform/posix_files.h"
 #include "support/files_under_test.h"
 
@@ -72,7 +72,7 @@ class LockRetryProcess : public test::ManagerTest {
   platform::PosixFiles posix{platform::DosPathMap({})};
   platform::Platform onDisk{posix,   tp.clock,   display,   tp.keyboard,
                             tp.link, tp.printer, tp.system, tp.waiter};
-  Manager real{onDisk};
+  ManagerRun real{onDisk};
 };
 
 TEST_F(LockRetryProcess, TheThirdAttemptGetsTheFileTheDoorLetGo) {

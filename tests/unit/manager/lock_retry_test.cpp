@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/database_fixture.h"
-#include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {

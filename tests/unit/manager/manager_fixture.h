@@ -11,7 +11,7 @@
 
 #include "common/program_exit.h"
 #include "common/text_ops.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/run_end.h"
 #include "support/fake_stop_signals.h"
 #include "support/test_platform.h"
@@ -77,7 +77,7 @@ class ManagerTest : public ::testing::Test {
   platform::Platform platform{tp.files, tp.clock,   display,   tp.keyboard,
                               tp.link,  tp.printer, tp.system, tp.waiter};
   FakeStopSignals stops;
-  manager::Manager manager{platform, &stops};
+  manager::ManagerRun manager{platform, &stops};
 };
 
 }  // namespace korva::test

@@ -3,8 +3,8 @@
 #include "manager/common_exit.h"
 #include "manager/event_log.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/screen.h"
 

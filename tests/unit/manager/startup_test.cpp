@@ -19,7 +19,7 @@ std::string ran;
 bool markerWhileRunning = false;
 
 template <char Name>
-RunEnd record(Manager& m) {
+RunEnd record(ManagerRun& m) {
   ran = std::string(1, Name);
   markerWhileRunning = m.files.fileExists("KORVA.DBM") != 0;
   return commonExit(m);
@@ -211,7 +211,7 @@ TEST_F(Startup, TheMarkerIsMadeUnderTheRunsLockAndAStaleOneGoes) {
   platform::Platform watched{files,   tp.clock,   display,   tp.keyboard,
                              tp.link, tp.printer, tp.system, tp.waiter};
   tp.files.addFile("KORVA.DBM", "");  // left by a run that was killed
-  Manager m(watched, &stops, parseCommandLine({"/TOP"}));
+  ManagerRun m(watched, &stops, parseCommandLine({"/TOP"}));
   EXPECT_EQ(exitStatus([&] { return runManager(m, kRecording); }), kExitDone);
   EXPECT_TRUE(files.heldAtCreate);
   EXPECT_TRUE(markerWhileRunning);

@@ -120,7 +120,7 @@ class UnexpectedFailure : public test::ManagerTest {
   int runUpdateOn(platform::Files& files) {
     platform::Platform p{files,   tp.clock,   display,   tp.keyboard,
                          tp.link, tp.printer, tp.system, tp.waiter};
-    Manager m(p, &stops, parseCommandLine({"/UPDATE /EVENT /NOBAK"}));
+    ManagerRun m(p, &stops, parseCommandLine({"/UPDATE /EVENT /NOBAK"}));
     const int status = runToEnd(m, [&] {
       return runManager(m, {runUpdate, runPurge, runTop, runNewDate, nullptr});
     });

@@ -5,7 +5,7 @@
 #include "common/file_services.h"
 #include "common/program_exit.h"
 #include "manager/commands.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/update_run.h"
 #include "support/memory_files.h"
 #include "support/test_platform.h"
@@ -21,7 +21,7 @@ std::string runCommand(const std::string& database, const std::string& log, int 
   tp.files.addFile("C:\\KV\\DOWNLOAD.TXT", log);
   if (!database.empty()) tp.files.addFile("KORVA.DAT", database);
   platform::Platform platform = tp.platform();
-  manager::Manager m(platform);
+  manager::ManagerRun m(platform);
   m.config.databaseType = static_cast<uint8_t>(type);
   m.config.managerLogPath = "C:\\KV\\DOWNLOAD.TXT";
   m.switches.update = m.switches.event = true;
