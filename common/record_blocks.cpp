@@ -155,17 +155,20 @@ size_t readRecordRuns(FileServices& files, int handle, int64_t slots, bool slotM
                             slots * static_cast<int64_t>(r + 1) / n, slots, visit);
   };
   // What a run throws is thrown here, once every run's thread is joined.
+  // This thread only waits for them: one that went on with a run of its own
+  // beside those it started would share a processor with one of them where
+  // the scheduler puts a new thread beside its maker (as some virtual
+  // machines' do), and the two runs would take turns.
   ThreadFailure failure;
   std::vector<std::thread> threads;
-  size_t started = 1;  // run 0 is this thread's
-  for (; started < count; ++started) {
+  size_t started = 0;
+  for (; count > 1 && started < count; ++started) {
     try {
       threads.emplace_back([&, started] { failure.guard([&] { runOf(started); }); });
     } catch (const std::system_error&) {
       break;  // no thread to be had: the rest on this one
     }
   }
-  failure.guard([&] { runOf(0); });
   for (std::thread& t : threads) t.join();
   failure.rethrow();
   for (size_t r = started; r < count; ++r) runOf(r);

@@ -1,11 +1,14 @@
 // /EXPORT:JSON and /EXPORT:CSV: every record of KORVA.DAT in database order,
 // streamed to standard output.
 //
-// Turning records into text costs far more than reading them, so a few
-// threads each read a block with a positioned read and turn it into text,
-// while this one writes the finished blocks in order. Each block has a slot
-// (input, text, field reader) that is reused once its text is written:
-// memory stays the same whatever the size of the database.
+// Turning records into text costs far more than reading them, so a thread
+// for each processor takes the next block, reads it with a positioned read
+// and turns it into text. Whichever thread finishes the block
+// that is to be written next hands it, and those after it that are made, to
+// standard output without a copy; the output writes it on a thread of its own
+// while the makers go on. A block is taken only a few blocks ahead of the one
+// to be written next: memory stays the same whatever the size of the
+// database, and the blocks' buffers are filled again and again.
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -17,117 +20,127 @@
 #include "common/file_services.h"
 #include "common/program_exit.h"
 #include "common/record_blocks.h"
-#include "common/text_ops.h"
 #include "common/thread_failure.h"
 #include "common/transfer_database.h"
 #include "manager/export_format.h"
 #include "manager/failure_lines.h"
 #include "manager/manager_run.h"
 #include "manager/plain_commands.h"
+#include "platform/stoppable_output.h"
 
 namespace korva::manager {
 namespace {
 
-// Each thread turns about 10 million records a second into text, the
-// reading goes several times faster: up to 8 threads, fewer on a smaller
-// machine.
+// Each thread turns some 30 million records a second into text, reading
+// them is as fast again: up to 8 threads, fewer on a smaller machine.
 constexpr unsigned kMostThreads = 8;
-// Half a megabyte of records a block, two slots a thread: a thread that has
-// turned its block into text takes another while the block before it is
-// still being made, instead of waiting for its slot; the slots hold no more
-// than one megabyte blocks, one a thread, did.
-constexpr int64_t kExportBlock = kRecordBlock / 2;
-constexpr size_t kSlotsPerThread = 2;
+// A quarter of a megabyte of records a block, so that a block's records
+// and its text stay near the processor that makes it; a thread may run two
+// blocks ahead, so that it takes another block while the one before its own
+// is still being made, instead of waiting.
+constexpr int64_t kExportBlock = kRecordBlock / 4;
+constexpr size_t kBlocksPerThread = 2;
 
-struct Slot {
-  std::string records;
-  std::string text;
-  ExportFieldReader reader;
-  int64_t block = -1;  // whose text it holds once ready
-  // The block the slot takes next: blocks take their slots in turn, so a
-  // later block never takes the slot an earlier one waits for.
-  int64_t turn = 0;
-  bool ready = false;
+struct MadeBlock {
+  BlockText text;
   int readError = 0;
+  bool ready = false;  // made, not yet handed to the output
 };
 
-// The blocks handed out in order, each to a slot that its writing freed.
-class ExportBlocks {
+class ExportRun {
  public:
-  ExportBlocks(platform::Files& files, int handle, int64_t records, bool slotMarkers,
-               const ExportFormat& format, size_t slots)
-      : files_(files),
+  ExportRun(ManagerRun& m, std::ostream& out, int handle, int64_t records, bool slotMarkers,
+            const ExportFormat& format, size_t threads)
+      : m_(m),
+        out_(out),
         handle_(handle),
         records_(records),
         slotMarkers_(slotMarkers),
         format_(format),
-        slots_(slots) {
-    for (size_t i = 0; i < slots_.size(); ++i) slots_[i].turn = static_cast<int64_t>(i);
-  }
+        made_(kBlocksPerThread * threads) {}
 
   int64_t count() const { return (records_ + kExportBlock - 1) / kExportBlock; }
 
-  // A worker: takes the next block while there is one, waits for its slot,
-  // reads it and turns it into text. A failure stops every worker and the
-  // writing; rethrowFailure() throws it once they are joined.
+  // A thread's share: blocks until there are none left. A failure stops
+  // every thread; rethrowFailure() throws it once they are joined.
   void work() {
-    if (!failure_.guard([&] { workBlocks(); })) stop();
-  }
-  void workBlocks() {
-    FileServices files(files_);  // its own fileError
-    for (;;) {
-      int64_t b;
-      Slot* slot;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (next_ >= count() || stop_) return;
-        b = next_++;
-        slot = &slots_[static_cast<size_t>(b) % slots_.size()];
-        changed_.wait(lock, [&] { return stop_ || (slot->block == -1 && slot->turn == b); });
-        if (stop_) return;
-        slot->block = b;
-      }
-      fill(files, *slot, b);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        slot->ready = true;
-      }
-      changed_.notify_all();
-    }
-  }
-
-  // Reads the records that begin in block b into `slot` and turns them into
-  // text.
-  void fill(FileServices& files, Slot& slot, int64_t b) const {
-    const int64_t first = b * kExportBlock;
-    int64_t start = first;
-    slot.readError = readRecordsBeginningIn(files, handle_, slotMarkers_, first,
-                                            std::min(records_, first + kExportBlock), records_,
-                                            slot.records, &start);
-    slot.text.clear();
-    if (slot.readError == 0)
-      appendRecords(format_, slot.reader, slot.records, slotMarkers_, b == 0, slot.text);
-  }
-
-  // Block b's slot once its text is ready; none once a worker failed.
-  Slot* await(int64_t b) {
-    Slot& slot = slots_[static_cast<size_t>(b) % slots_.size()];
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return (slot.ready && slot.block == b) || failure_.failed(); });
-    return failure_.failed() ? nullptr : &slot;
-  }
-  // Its text is written: the slot takes a later block.
-  void release(Slot& slot) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slot.ready = false;
-      slot.turn = slot.block + static_cast<int64_t>(slots_.size());
-      slot.block = -1;
-    }
-    changed_.notify_all();
+    if (!failure_.guard([&] { makeBlocks(); })) stop();
   }
   void rethrowFailure() { failure_.rethrow(); }
-  // No more blocks are started; workers waiting for a slot give up.
+  // Why the blocks stopped before the end: a read error, a stop signal
+  // (else 0); or the output failed (out_ tells).
+  int readError() const { return readError_; }
+  int stoppedBy() const { return stoppedBy_; }
+
+ private:
+  MadeBlock& made(int64_t b) { return made_[static_cast<size_t>(b) % made_.size()]; }
+
+  void makeBlocks() {
+    FileServices files(m_.files.files());  // its own fileError
+    ExportFieldReader reader;
+    std::string records;  // a block's records and the slack after them
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] {
+        return stop_ || next_ >= count() || next_ < handed_ + static_cast<int64_t>(made_.size());
+      });
+      if (stop_ || next_ >= count()) return;
+      const int64_t b = next_++;
+      MadeBlock& block = made(b);
+      lock.unlock();
+      make(files, reader, records, block, b);
+      lock.lock();
+      block.ready = true;
+      handReady(lock);
+    }
+  }
+
+  // Reads the records that begin in block b and turns them into text.
+  void make(FileServices& files, ExportFieldReader& reader, std::string& records, MadeBlock& block,
+            int64_t b) const {
+    const int64_t first = b * kExportBlock;
+    int64_t start = first;
+    block.readError =
+        readRecordsBeginningIn(files, handle_, slotMarkers_, first,
+                               std::min(records_, first + kExportBlock), records_, records, &start);
+    block.text.length = 0;
+    if (block.readError != 0) return;
+    const size_t size = records.size();
+    records.resize(size + kTextSlack);
+    appendRecords(format_, reader, std::string_view(records.data(), size), slotMarkers_, b == 0,
+                  block.text);
+  }
+
+  // Hands the blocks that are made, in order, to the output, unless another
+  // thread is at it already (it hands this thread's block too).
+  void handReady(std::unique_lock<std::mutex>& lock) {
+    if (handing_) return;
+    handing_ = true;
+    while (!stop_ && handed_ < count() && made(handed_).ready) {
+      MadeBlock& block = made(handed_);
+      if (block.readError != 0) {
+        readError_ = block.readError;
+        stop_ = true;
+        break;
+      }
+      // A signal is taken between blocks.
+      if ((stoppedBy_ = pendingStop(m_)) != 0) {
+        stop_ = true;
+        break;
+      }
+      lock.unlock();
+      const bool written = platform::handOver(out_, block.text.bytes, block.text.length);
+      lock.lock();
+      block.ready = false;
+      ++handed_;
+      if (!written) stop_ = true;
+      changed_.notify_all();
+    }
+    handing_ = false;
+    if (stop_) changed_.notify_all();
+  }
+
+  // No more blocks are taken; threads waiting for their turn give up.
   void stop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -136,18 +149,22 @@ class ExportBlocks {
     changed_.notify_all();
   }
 
- private:
-  platform::Files& files_;
+  ManagerRun& m_;
+  std::ostream& out_;
   int handle_;
   int64_t records_;  // slots
   bool slotMarkers_;
   const ExportFormat& format_;
-  std::vector<Slot> slots_;
+  std::vector<MadeBlock> made_;  // block b in made_[b % size]
   std::mutex mutex_;
   std::condition_variable changed_;
   ThreadFailure failure_;
-  int64_t next_ = 0;
+  int64_t next_ = 0;    // the next block to take
+  int64_t handed_ = 0;  // the next block to hand to the output
+  bool handing_ = false;
   bool stop_ = false;
+  int readError_ = 0;
+  int stoppedBy_ = 0;
 };
 
 }  // namespace
@@ -166,44 +183,29 @@ RunEnd runExport(ManagerRun& m, std::ostream& out, bool json) {
   // As many threads as processors the run may use (its affinity mask).
   const auto threads = static_cast<size_t>(
       std::clamp(m.platform.system.usableProcessors(), 1, static_cast<int>(kMostThreads)));
-  ExportBlocks blocks(files.files(), handle, records, header.slotMarkers(), format,
-                      kSlotsPerThread * threads);
+  ExportRun run(m, out, handle, records, header.slotMarkers(), format, threads);
   std::vector<std::thread> workers;
-  for (size_t t = 0; t < threads && static_cast<int64_t>(t) < blocks.count(); ++t) {
+  for (size_t t = 0; t < threads && static_cast<int64_t>(t) < run.count(); ++t) {
     try {
-      workers.emplace_back([&blocks] { blocks.work(); });
+      workers.emplace_back([&run] { run.work(); });
     } catch (const std::system_error&) {
       break;  // no thread to be had (a limit of processes): fewer
     }
   }
-  // With no worker at all, this thread turns the blocks into text itself.
-  if (workers.empty()) blocks.stop();
-  FileServices alone(files.files());
-  Slot single;
-  int readError = 0;
-  // A signal is taken between blocks; a write it cuts short is not a
-  // failure of standard output.
-  int stoppedBy = 0;
-  for (int64_t b = 0; b < blocks.count() && out; ++b) {
-    if ((stoppedBy = pendingStop(m)) != 0) break;
-    Slot* slot = &single;
-    if (workers.empty()) {
-      blocks.fill(alone, single, b);
-    } else if ((slot = blocks.await(b)) == nullptr) {
-      break;
-    }
-    if ((readError = slot->readError) != 0) break;
-    out.write(slot->text.data(), static_cast<std::streamsize>(slot->text.size()));
-    if (!workers.empty()) blocks.release(*slot);
-  }
-  blocks.stop();
+  // This thread only waits for them (see readRecordRuns), or makes the
+  // blocks itself when it has no thread.
+  if (workers.empty()) run.work();
   for (std::thread& t : workers) t.join();
   files.closeFile(handle);
-  blocks.rethrowFailure();
+  run.rethrowFailure();
+  // A write that a signal cut short is not a failure of standard output.
+  int stoppedBy = run.stoppedBy();
   if (stoppedBy == 0) stoppedBy = pendingStop(m);
   if (stoppedBy != 0) return endStoppedCommand(m, stoppedBy);
-  if (readError != 0)
-    return endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
+  if (run.readError() != 0) {
+    return endPlainCommand(m, kExitFailed,
+                           fileFailureLine(m, {run.readError(), kDatabaseFile, "read"}));
+  }
   out << format.closing;
   out.flush();
   if (!out) return endUnwrittenOutput(m, out, "the export");

@@ -39,16 +39,21 @@ TEST(ExportFields, TextsAreTrimmedAndMarked) {
       {"LINE\nEND", "LINE\nEND", kCsvQuoted | kJsonEscaped},
       {"J\x82R\x94ME", "J\xC3\xA9R\xC3\xB6ME", 0},
   };
-  ExportFieldReader reader;
-  for (const auto& c : cases) {
-    std::string stored = c.stored;
-    stored.resize(25, ' ');
-    const std::string record = recordWith("A.ZIP", stored);
-    const ExportFields f = reader.read(record.data(), 1, false);
-    EXPECT_EQ(f.name.text, "A.ZIP");
-    EXPECT_EQ(std::string(f.uploader.text), c.text) << c.stored;
-    EXPECT_EQ(f.uploader.bytes, c.bytes) << c.stored;
+  // Each width of the compares that find the padding and the bytes apart.
+  for (MaskWidth width : {MaskWidth::kWidest, MaskWidth::k32, MaskWidth::k16, MaskWidth::k1}) {
+    ExportFieldReader reader(width);
+    for (const auto& c : cases) {
+      std::string stored = c.stored;
+      stored.resize(25, ' ');
+      const std::string record = recordWith("A.ZIP", stored);
+      ExportFields f;
+      reader.read(record.data(), 1, false, f);
+      EXPECT_EQ(f.name.text, "A.ZIP");
+      EXPECT_EQ(std::string(f.uploader.text), c.text) << c.stored;
+      EXPECT_EQ(f.uploader.bytes, c.bytes) << c.stored;
+    }
   }
+  const ExportFieldReader reader;
   EXPECT_EQ(reader.isoDate(1), "1980-01-01");
   EXPECT_EQ(reader.isoDate(-1), "1979-12-30");
 }

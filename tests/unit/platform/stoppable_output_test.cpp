@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -127,6 +128,59 @@ TEST(StoppableOutput, TellsAReaderThatWentAwayFromAFullDisk) {
   std::string reason = "left over";
   EXPECT_EQ(outputFault(none, reason), Fault::kFailed);
   EXPECT_EQ(reason, "");
+}
+
+// Blocks handed over are the writing thread's until written: the buffer
+// that comes back is filled again at once, while a reader that reads
+// slowly has not taken the block before it. A file, which a write that
+// does not wait may not support, gets the same bytes in the same order.
+TEST(StoppableOutput, HandedOverBlocksArriveAsTheyWereWhenHandedOver) {
+  const std::string expected = "head\n" + std::string(1 << 20, 'a') + std::string(1 << 20, 'c') +
+                               std::string(1000, 'e') + "tail\n";
+  auto handBlocks = [](std::ostream& out) {
+    out << "head\n";
+    std::string block(1 << 20, 'a');
+    EXPECT_TRUE(handOver(out, block, block.size()));
+    block.assign(1 << 20, 'c');  // the buffer that came back
+    EXPECT_TRUE(handOver(out, block, block.size()));
+    block.assign(4000, 'e');
+    EXPECT_TRUE(handOver(out, block, 1000));  // the first 1000 bytes only
+    out << "tail\n" << std::flush;
+    EXPECT_TRUE(out);
+  };
+  {
+    Pipe pipe;
+    std::string arrived;
+    std::thread reader([&] {
+      char buffer[4096];
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (ssize_t n; (n = ::read(pipe.fd[0], buffer, sizeof buffer)) > 0;)
+        arrived.append(buffer, n);
+    });
+    {
+      test::FakeStopSignals stops;
+      StoppableOutput output(&stops, pipe.fd[1]);
+      std::ostream out(&output);
+      handBlocks(out);
+    }
+    ::close(pipe.fd[1]);
+    pipe.fd[1] = -1;
+    reader.join();
+    EXPECT_TRUE(arrived == expected);
+  }
+  std::string path = ::testing::TempDir() + "stoppable-XXXXXX";
+  const int file = ::mkstemp(path.data());
+  ASSERT_GE(file, 0);
+  ::unlink(path.c_str());
+  {
+    StoppableOutput output(nullptr, file);
+    std::ostream out(&output);
+    handBlocks(out);
+  }
+  std::string written(expected.size() + 1, '\0');
+  written.resize(static_cast<size_t>(::pread(file, written.data(), written.size(), 0)));
+  ::close(file);
+  EXPECT_TRUE(written == expected);
 }
 
 }  // namespace
