@@ -74,8 +74,8 @@ Run update(const std::string& database, const std::string& log, int databaseType
   const bool existed = korva::readDatabaseHeader(files, dat, header);
   if (!existed) header = korva::DatabaseHeader();
   const int64_t length = static_cast<int64_t>(log.size());
-  const korva::manager::LogStart start =
-      korva::manager::resumePosition(files, logHandle, length, header, existed, databaseType);
+  const korva::manager::LogStart start = korva::manager::resumePosition(
+      files, logHandle, length, header, existed, static_cast<korva::DatabaseType>(databaseType));
   if (start.position < 0 || start.position > length) __builtin_trap();
   korva::manager::UpdateEngine engine(header, {start.afterCountedLog, 20000},
                                       workers < 1 ? 1 : workers);

@@ -64,7 +64,7 @@ Ending readManagerConfig(ManagerRun& m) {
   if (m.config.configFormat < kConfigFormat || m.config.databaseType < 1) {
     return exitWithMessage(m, "KORVA.CNF must be updated with kvconf 2.2!!", kExitRefused);
   }
-  if (m.config.databaseType == 1)
+  if (m.config.databaseKind() == DatabaseType::kLogOnly)
     return exitWithMessage(m, "kvconf 'Database type' may be 2 or 3, not 1", kExitRefused);
   return {};
 }

@@ -201,7 +201,7 @@ RunEnd runUpdate(ManagerRun& m) {
     return end(read.end());
   }
   const DatabaseHeader& header = *read;
-  LogStart start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
+  LogStart start = resumePosition(files, log, logLength, header, existed, m.config.databaseKind());
 
   drawScreen(m, logLength);
   mark(m, {5, 7, 9, 11}, true);

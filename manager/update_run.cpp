@@ -13,13 +13,13 @@
 namespace korva::manager {
 
 LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
-                        const DatabaseHeader& header, bool existed, int databaseType) {
+                        const DatabaseHeader& header, bool existed, DatabaseType databaseType) {
   LogStart start;
   const CountedLog counted =
       existed ? checkCountedLog(files, logHandle, logLength, header) : CountedLog::kChanged;
   if (counted == CountedLog::kSame) {
     start = {header.logOffset, true};
-  } else if (counted == CountedLog::kUnknown && databaseType == 3) {
+  } else if (counted == CountedLog::kUnknown && databaseType == DatabaseType::kDatabaseAndLog) {
     files.seekFile(logHandle, 0);
     // The first line is read as a short text line, as the door's scanner
     // shows one; a line that does not parse gives day 0.

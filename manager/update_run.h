@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/config_record.h"
 #include "common/database_rewrite.h"
 #include "common/transfer_database.h"
 #include "manager/update_engine.h"
@@ -28,13 +29,13 @@ struct LogStart {
 // A database that existed resumes at its logOffset, with either database
 // type, when its fingerprint shows that the log before it is the log it
 // counted; every line after it is new. A database without a fingerprint
-// (written by an older version) resumes there with database type 3 when the
+// (written by an older version) resumes there with kDatabaseAndLog when the
 // log's first line is older than the last transfer counted and the log has
 // not shrunk below that offset. Otherwise the log is read from its start
 // and the date and time test skips what was counted. The log is left at
 // the returned position.
 LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
-                        const DatabaseHeader& header, bool existed, int databaseType);
+                        const DatabaseHeader& header, bool existed, DatabaseType databaseType);
 
 // The open log and the part of it a run reads: from `start` to `length`.
 struct LogSpan {

@@ -54,8 +54,8 @@ std::string runFileWork(const std::string& database, const std::string& log, int
   DatabaseHeader header;
   EXPECT_TRUE(readDatabaseHeader(files, dat, header));
   const auto length = static_cast<int64_t>(log.size());
-  const manager::LogStart start =
-      manager::resumePosition(files, logHandle, length, header, !database.empty(), type);
+  const manager::LogStart start = manager::resumePosition(
+      files, logHandle, length, header, !database.empty(), static_cast<DatabaseType>(type));
   const platform::DateTime now{std::stoi(today.substr(6)),
                                std::stoi(today.substr(0, 2)),
                                std::stoi(today.substr(3, 2)),
