@@ -11,6 +11,9 @@
 // at a time, since where counting begins depends on every line before.
 //
 // Chunk by chunk: the walk of TransferLogReader, one thread.
+//
+// Either way the read ends early, after the round or block in hand, once
+// progress.stopped() says the run is to stop; what it read is then not used.
 #pragma once
 
 #include <cstdint>

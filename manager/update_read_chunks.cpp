@@ -45,6 +45,7 @@ bool foldChunkByChunk(FileServices& files, int logHandle, int64_t start, int64_t
     for (int k = 0; k < names.partitions(); ++k) names.merge(k, fold);
     engine.addTally(fold.tally());
     progress.chunkDone(reader.position(), engine);
+    if (progress.stopped()) break;  // the run ends: what was read is not used
   }
   countedEnd = reader.wholeLinesEnd(lastLinesEnd);
   return true;

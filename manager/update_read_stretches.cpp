@@ -48,6 +48,7 @@ struct Schedule {
   int workers = 1;
   bool open = false;  // counting has begun
   bool stop = false;
+  bool halted = false;  // the run is to stop (progress.stopped()): no round after this one
   std::vector<std::unique_ptr<Worker>>* crew = nullptr;
   const ThreadFailure* failure = nullptr;
 
@@ -62,7 +63,7 @@ struct Schedule {
       open = open || w.tally.gateOpened;
     }
     first += count;
-    if (first >= stretches || failure->failed()) stop = true;
+    if (first >= stretches || failure->failed() || halted) stop = true;
     count = open ? static_cast<int>(std::min<int64_t>(workers, stretches - first)) : 1;
   }
 };
@@ -144,9 +145,9 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
   std::vector<std::unique_ptr<Worker>> crew;
   for (int i = 0; i < std::clamp(workers, 1, partitions); ++i)
     crew.push_back(std::make_unique<Worker>(files.files(), engine, stretch));
-  // The screen may end the run (a stop signal), and any step may fail: the
-  // workers then finish the round in hand without working, and the end (or
-  // the failure) goes on once they are joined.
+  // Any step may fail: the workers then finish the round in hand without
+  // working, and the failure goes on once they are joined. A run that is to
+  // stop (a stop signal) ends the read after the round in hand.
   ThreadFailure failure;
   Schedule schedule;
   schedule.stretches = (logLength - start + stretch - 1) / stretch;
@@ -189,6 +190,7 @@ StretchRead foldInStretches(FileServices& files, int logHandle, int64_t start, i
           const int64_t readTo =
               std::min(logLength, start + (schedule.doneFirst + schedule.doneCount) * stretch);
           progress.chunkDone(readTo, engine);
+          schedule.halted = progress.stopped();
         });
       }
       if (schedule.stop) return;

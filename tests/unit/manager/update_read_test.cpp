@@ -87,8 +87,9 @@ TEST(UpdateRead, LogsOnlyTheChunkWalkReadsRightAreHandedBack) {
   EXPECT_EQ(update(db, clean, 4, true).read, StretchRead::kDone);
 }
 
-// The screen ends the run (a stop signal) while workers read: the end
-// reaches the caller once every worker is done, not a terminated process.
+// The screen fails (an exception of the progress) while workers read: the
+// failure reaches the caller once every worker is done, not a terminated
+// process.
 TEST(UpdateRead, AnEndOnTheScreenWaitsForTheWorkers) {
   struct Stop {};
   class StopsAtTheThird : public UpdateProgress {
@@ -108,6 +109,42 @@ TEST(UpdateRead, AnEndOnTheScreenWaitsForTheWorkers) {
   EXPECT_THROW(foldInStretches(files, handle, 0, static_cast<int64_t>(log.size()), engine, progress,
                                4, countedEnd, 1000),
                Stop);
+}
+
+// A run that is to stop (a stop signal seen by the progress) ends either
+// read after the step in hand (the round the workers are on, the block)
+// instead of reading on to the end.
+TEST(UpdateRead, AStopEndsTheReadAfterTheStepInHand) {
+  class StopsAtTheThird : public UpdateProgress {
+   public:
+    int calls = 0;
+
+   private:
+    void chunkDone(int64_t, const UpdateEngine&) override { ++calls; }
+    void sortingClass(int) override {}
+    bool stopped() override { return calls >= 3; }
+  };
+  const std::string log = update_test::generateLog({41, 20000, 250000});
+  ASSERT_GT(log.size(), 4 * 256 * 12288u);  // more than three blocks of the chunk walk
+  for (const bool stretches : {true, false}) {
+    SCOPED_TRACE(stretches ? "in stretches" : "chunk by chunk");
+    test::MemoryFiles disk;
+    disk.addFile("DOWNLOAD.TXT", log);
+    FileServices files(disk);
+    const int handle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
+    UpdateEngine engine(DatabaseHeader{}, {true, 20000}, 4);
+    StopsAtTheThird progress;
+    int64_t countedEnd = 0;
+    const auto length = static_cast<int64_t>(log.size());
+    if (stretches) {
+      foldInStretches(files, handle, 0, length, engine, progress, 4, countedEnd, 1000);
+    } else {
+      EXPECT_TRUE(foldChunkByChunk(files, handle, 0, length, engine, progress, countedEnd));
+    }
+    // The workers are on the next round when the third is shown; of some
+    // three thousand rounds or blocks, no more are read.
+    EXPECT_EQ(progress.calls, stretches ? 4 : 3);
+  }
 }
 
 }  // namespace
