@@ -2,23 +2,28 @@
 """Writes a KORVA.DAT of N records (default 1,000,000) for the benchmarks.
 
 Names are unique 8.3 names spread over the letter classes as board file names
-are (mostly letters, some digits, a few lower-case), stored class by class
-with a header whose classEnd describes the grouping. Counts and dates vary;
-about a third of the files have no upload on record.
+are (mostly letters, some digits, a few beginning with a lower-case letter),
+stored class by class with a header whose classEnd describes the grouping.
+Counts and dates vary; about a third of the files have no upload on record.
 
-usage: gen_database.py OUTPUT [RECORDS] [SEED]
+A name that begins with a lower-case letter belongs to its letter's class and
+stands among that class's names, as kvdbm stores it. With --old-layout it is
+filed under class '[' as an older kvdbm did, so that the next rewrite of the
+database upgrades it (moves those records into their letter classes).
+
+usage: gen_database.py [--old-layout] OUTPUT [RECORDS] [SEED]
 """
+import argparse
 import random
 import struct
-import sys
 
 CLASSES = 28
 EXTENSIONS = ["ZIP", "ARJ", "LZH", "GIF", "TXT", "EXE", "RAR", "PAK"]
 ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"
 
 
-def class_of(ch):
-    c = ord(ch)
+def class_of(ch, old_layout):
+    c = ord(ch if old_layout else ch.upper())
     if c <= 64:
         return 0
     if c <= 90:
@@ -50,12 +55,18 @@ def name_for(first, serial):
 
 
 def main():
-    out = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 1)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--old-layout", action="store_true")
+    parser.add_argument("output")
+    parser.add_argument("records", type=int, nargs="?", default=1_000_000)
+    parser.add_argument("seed", type=int, nargs="?", default=1)
+    args = parser.parse_args()
+    out = args.output
+    count = args.records
+    rng = random.Random(args.seed)
     by_class = [[] for _ in range(CLASSES)]
     for serial, first in enumerate(first_characters(rng, count)):
-        by_class[class_of(first)].append(name_for(first, serial))
+        by_class[class_of(first, args.old_layout)].append(name_for(first, serial))
     class_end = []
     total = 0
     for names in by_class:

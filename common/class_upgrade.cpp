@@ -33,11 +33,11 @@ void ClassUpgrade::buildIndex() {
   while (words * 64 < 16 * groups_.size()) words *= 2;
   filter_.assign(words, 0);
   for (size_t g = 0; g < groups_.size(); ++g) {
-    const uint64_t hash = hashOf(groups_[g].key);
+    const uint64_t hash = groups_[g].key.hash();
     size_t i = hash & (size - 1);
     while (index_[i] != 0) i = (i + 1) & (size - 1);
     index_[i] = static_cast<uint32_t>(g + 1);
-    filter_[(hash >> 40) & (words - 1)] |= filterBits(hash);
+    filter_[(hash >> 40) & (words - 1)] |= Key::filterBits(hash);
   }
 }
 
@@ -56,8 +56,8 @@ int ClassUpgrade::scan(FileServices& files, int handle, const DatabaseHeader& he
       // A slot whose byte 1 reads as a marker in a file without them is no
       // record a rewrite keeps (database_rewrite.h).
       if (n != 1 || slot[1] == kLeadSlot || slot[1] == kContinuationSlot || !moves(slot)) return;
-      const Key key = keyOf(slot);
-      const uint64_t hash = hashOf(key);
+      const Key key = Key::of(slot);
+      const uint64_t hash = key.hash();
       if (const int64_t g = find(key, hash); g >= 0) {
         mergeRecordValues(groups_[static_cast<size_t>(g)].record, slot);
         return;

@@ -7,17 +7,15 @@
 // class follow the class's stored records, in their stored order.
 //
 // Names that an older kvdbm stored apart in two cases within one letter
-// class ("Game.zip" and "GAME.ZIP") are not looked for: they stay, and the
-// lookups find the first.
+// class ("Game.zip" and "GAME.ZIP") are case_twins.h's.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "common/file_name_case.h"
+#include "common/short_name_key.h"
 #include "common/transfer_database.h"
 
 namespace korva {
@@ -46,9 +44,10 @@ class ClassUpgrade {
   // record took them yet, merges them into it. Most records are no moved
   // one's: for those a look at one word of a filter.
   void offer(char* slot) {
-    const Key key = keyOf(slot);
-    const uint64_t hash = hashOf(key);
-    if ((filter_[(hash >> 40) & (filter_.size() - 1)] & filterBits(hash)) != filterBits(hash))
+    const Key key = Key::of(slot);
+    const uint64_t hash = key.hash();
+    if ((filter_[(hash >> 40) & (filter_.size() - 1)] & Key::filterBits(hash)) !=
+        Key::filterBits(hash))
       return;
     take(slot, key, hash);
   }
@@ -56,37 +55,12 @@ class ClassUpgrade {
   std::string leftFor(int classIndex) const;
 
  private:
-  // A short record's name folded, NUL padding read as blanks.
-  struct Key {
-    uint64_t a;
-    uint32_t b;
-    bool operator==(const Key& o) const { return a == o.a && b == o.b; }
-  };
+  using Key = ShortNameKey;
   struct Group {
     char record[kRecordSize];  // the first moved record, the others merged in
     Key key;
     bool taken = false;
   };
-  static Key keyOf(const char* slot) {
-    uint64_t a;
-    uint32_t b;
-    std::memcpy(&a, slot, 8);
-    std::memcpy(&b, slot + 8, 4);
-    return {keyWord(a), static_cast<uint32_t>(keyWord(b))};
-  }
-  // Eight bytes folded, each NUL made a blank.
-  static uint64_t keyWord(uint64_t w) {
-    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
-    const uint64_t zero = ~(((w & kLow) + kLow) | w) & kHigh;
-    return foldNameWord(w | (zero >> 2));
-  }
-  static uint64_t hashOf(const Key& key) {
-    const uint64_t h = (key.a ^ (key.b * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
-    return h ^ (h >> 31);
-  }
-  static uint64_t filterBits(uint64_t hash) {
-    return (uint64_t{1} << (hash & 63)) | (uint64_t{1} << ((hash >> 6) & 63));
-  }
   // The group of `key`, or -1.
   int64_t find(const Key& key, uint64_t hash) const;
   void take(char* slot, const Key& key, uint64_t hash);

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/case_twins.h"
 #include "common/dates.h"
 #include "common/file_name_case.h"
 #include "common/file_services.h"
@@ -375,20 +376,21 @@ CheckSummary checkDatabase(FileServices& files, int handle,
     std::string_view name;
     int k;            // its class, -1 for none
     bool forUpgrade;  // stands where an older kvdbm put it
+    bool mayBeTwin;   // a short record CaseTwins::mayBeTwin takes
   };
   std::string buffer;
   auto eachRecord = [&](std::string_view block, int64_t first, auto&& use) {
     forEachRecord(block, markers, [&](const char* slot, size_t n, size_t at) {
       const int64_t index = first + static_cast<int64_t>(at);
       if (markers && isContinuationSlot(slot)) {
-        use(slot, Seen{index, n, {}, -1, false},
+        use(slot, Seen{index, n, {}, -1, false, false},
             std::string("a continuation slot of a long record follows no first slot"));
         return;
       }
       const bool lead = markers && isLeadSlot(slot);
       if (lead) {
         if (std::string fault = runFault(slot, n); !fault.empty()) {
-          use(slot, Seen{index, n, {}, -1, false}, fault);
+          use(slot, Seen{index, n, {}, -1, false, false}, fault);
           return;
         }
       }
@@ -396,7 +398,8 @@ CheckSummary checkDatabase(FileServices& files, int handle,
           lead ? recordName(slot, n, true, buffer) : trimmedField(slot, kNameWidth);
       const int k = lead ? classOf(name) : recordClass(slot);
       const bool forUpgrade = !lead && standsForUpgrade(ranges, index, slot);
-      use(slot, Seen{index, n, name, k, forUpgrade}, std::string());
+      const bool mayBeTwin = !lead && CaseTwins::mayBeTwin(slot);
+      use(slot, Seen{index, n, name, k, forUpgrade, mayBeTwin}, std::string());
     });
   };
 
@@ -406,6 +409,8 @@ CheckSummary checkDatabase(FileServices& files, int handle,
   bool outside = false;
   std::vector<uint64_t> hashes;
   hashes.reserve(static_cast<size_t>(records));
+  // The names of records that may be an older kvdbm's twins in two cases.
+  std::unordered_set<uint64_t> twinNames;
   {
     RecordBlocks blocks(files, handle, records, markers);
     for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
@@ -419,6 +424,7 @@ CheckSummary checkDatabase(FileServices& files, int handle,
                    recordProblems(slot, r.name, r.slots == 1, r.index, header, add);
                    if (r.slots > 1) longRecordProblems(slot, r.slots, r.name, r.index, add);
                    hashes.push_back(foldedNameHash(r.name));
+                   if (r.mayBeTwin) twinNames.insert(hashes.back());
                    if (r.forUpgrade) ++summary.toUpgrade;
                    if (r.k < 0) return;
                    const int k = r.forUpgrade ? kClassCount - 1 : r.k;
@@ -460,8 +466,9 @@ CheckSummary checkDatabase(FileServices& files, int handle,
   }
 
   // Second pass, when needed: names whose hash was seen twice (a record that
-  // the next rewrite moves merges with another of its name: no problem), and
-  // records out of class order that stand outside their class.
+  // the next rewrite moves or merges into another of its name is no problem:
+  // class_upgrade.h, case_twins.h), and records out of class order that
+  // stand outside their class.
   std::sort(hashes.begin(), hashes.end());
   std::unordered_set<uint64_t> twice;
   for (size_t i = 1; i < hashes.size(); ++i)
@@ -473,6 +480,8 @@ CheckSummary checkDatabase(FileServices& files, int handle,
     int64_t index;
     std::string name;
     bool forUpgrade;
+    int k;
+    bool shortRecord;
   };
   std::unordered_map<std::string, FirstOfName> firstOf;
   RecordBlocks blocks(files, handle, records, markers);
@@ -484,10 +493,20 @@ CheckSummary checkDatabase(FileServices& files, int handle,
                    const int k = r.forUpgrade ? kClassCount - 1 : r.k;
                    if (auto fault = outsideItsClass(ranges, k, r.index, r.name)) add(*fault);
                  }
-                 if (r.name.empty() || !twice.count(foldedNameHash(r.name))) return;
+                 if (r.name.empty()) return;
+                 const uint64_t hash = foldedNameHash(r.name);
+                 if (!twice.count(hash)) return;
                  auto [it, fresh] = firstOf.emplace(
-                     foldedName(r.name), FirstOfName{r.index, std::string(r.name), r.forUpgrade});
+                     foldedName(r.name),
+                     FirstOfName{r.index, std::string(r.name), r.forUpgrade, r.k, r.slots == 1});
                  if (fresh || it->second.forUpgrade || r.forUpgrade) return;
+                 // Merged by the next rewrite: a name stored in two cases in
+                 // one class, one of its records an older kvdbm's twin.
+                 if (r.slots == 1 && it->second.shortRecord && it->second.k == r.k &&
+                     twinNames.count(hash)) {
+                   ++summary.caseTwins;
+                   return;
+                 }
                  std::string text = std::string(r.name) + " is stored twice (first at record " +
                                     intToText(it->second.index);
                  if (it->second.name != r.name) text += ", as " + it->second.name;

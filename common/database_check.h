@@ -20,7 +20,9 @@
 // A short record whose name begins with a lower-case letter may stand in
 // class '[', where an older kvdbm put it: that is no fault but a database to
 // be upgraded (class_upgrade.h), and the record is no second one of its
-// name.
+// name. So are two records of one name in two cases within one class that
+// an older kvdbm kept apart (case_twins.h, which merges them); a name stored
+// twice with no such twin is a fault still.
 //
 // A record outside its class's range, and a broken run, mislead a reader: a
 // lookup may miss the record, and a rewrite would file it under another
@@ -59,6 +61,7 @@ struct CheckSummary {
   int64_t records = 0;      // records in the file (a long record's run is one)
   int64_t problems = 0;     // problems reported
   int64_t toUpgrade = 0;    // records the next rewrite moves (class_upgrade.h)
+  int64_t caseTwins = 0;    // records it merges into a twin in another case (case_twins.h)
   bool readFailed = false;  // the file could not be read to its end (fileError set)
 };
 

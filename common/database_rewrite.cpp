@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/case_twins.h"
 #include "common/class_upgrade.h"
 #include "common/file_replacement.h"
 #include "common/file_services.h"
@@ -225,6 +226,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   const int64_t stored = std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize);
   const bool markers = header.slotMarkers();
   ClassUpgrade upgrade;
+  CaseTwins twins;
   if (const int error = upgrade.scan(files, handle, header, stored); error != 0) {
     files.fileError = error;
     return fail(names.database);
@@ -246,6 +248,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   RecordBlocks blocks(files, handle, stored, markers);
   std::string_view block;
   size_t at = 0;  // bytes of the block offered
+  bool blockMayHoldTwin = false;
   std::array<int32_t, kClassCount> newEnd{};
   Written written;
   int64_t readSoFar = 0;  // slots
@@ -266,6 +269,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         if (block.empty()) return fail(names.database);
         at = 0;
         rules.recordsAhead(block.data(), block.size() / kRecordSize, markers);
+        blockMayHoldTwin = CaseTwins::blockMayHoldTwin(block);
       }
       // The block's records up to the class's end. Kept records that follow
       // each other are appended together; the work file is written in the
@@ -287,6 +291,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         if (keep) {
           if (movesIn && shortRecord) upgrade.offer(slot);
           keep = rules.keepRecord(k, offered++, slot, n);
+          if (blockMayHoldTwin && keep && shortRecord && CaseTwins::mayBeTwin(slot)) twins.note(k);
         }
         if (!keep) {
           pending.append(run, runBytes);
@@ -323,6 +328,15 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     if (pending.size() >= kBlockBytes && !writeOut()) return fail(names.work);
   }
   if (!writeOut() || writer->finish() != 0) return fail(names.work);
+  // Records the rules kept but merged into a twin of theirs are written too:
+  // what the rules see is the count of records they kept.
+  if (twins.any()) {
+    std::string stored(kHeaderSize, '\0');
+    if (files.readBytesAt(handle, 0, stored.data(), stored.size()) != stored.size())
+      return fail(names.database);
+    if (twins.merge(files, work, newEnd, DatabaseHeader::parse(stored).lastTransferDate) < 0)
+      return fail(names.work);
+  }
 
   DatabaseHeader final = header;
   final.classEnd = newEnd;

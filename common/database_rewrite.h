@@ -74,7 +74,9 @@ class DatabaseRewrite {
 // dates and offsets and the stored grouping (classEnd as read); on success
 // its classEnd describes the new file, and its formatVersion is 220 when the
 // new file holds a long record, else the stored one (210 for a stored 220).
-// The records of an older kvdbm's class '[' move as class_upgrade.h says;
+// The records of an older kvdbm's class '[' move as class_upgrade.h says,
+// and its records of one name in two cases within a class become one as
+// case_twins.h says (approve's `written` counts them as the rules kept them);
 // a stored record whose byte 1 would read as a slot marker (a control byte
 // no log line now gives) is written as a long record, or left out when its
 // name has no class. `handle` is the open database; it is closed and set to

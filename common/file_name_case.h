@@ -31,17 +31,22 @@ inline bool sameFileName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Eight name bytes at once, each ASCII lower-case letter upper-cased: for the
-// tables that key names by their bytes.
-inline uint64_t foldNameWord(uint64_t w) {
+// Of eight name bytes at once, bit 7 of each byte that is an ASCII
+// lower-case letter.
+inline uint64_t lowerCaseLetterBits(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   const uint64_t low7 = w & (0x7F * kOnes);
   // Per byte, bit 7 set when the low seven bits are at least 'a', and when
   // they are above 'z'; a byte with bit 7 set itself is no letter.
   const uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
   const uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;
-  const uint64_t lower = atLeastA & ~aboveZ & ~w & (0x80 * kOnes);
-  return w - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+  return atLeastA & ~aboveZ & ~w & (0x80 * kOnes);
+}
+
+// Eight name bytes at once, each ASCII lower-case letter upper-cased: for the
+// tables that key names by their bytes.
+inline uint64_t foldNameWord(uint64_t w) {
+  return w - (lowerCaseLetterBits(w) >> 2);  // 0x80 >> 2 is the 0x20 between the cases
 }
 
 // A hash of the folded name: names that are the same file name hash alike.

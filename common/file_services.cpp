@@ -182,4 +182,8 @@ void FileServices::renameFile(const std::string& from, const std::string& to) {
 
 void FileServices::flushFile(int handle) { fileError = files_.flush(handle); }
 
+void FileServices::truncateFile(int handle, int64_t size) {
+  fileError = files_.truncate(handle, size);
+}
+
 }  // namespace korva

@@ -58,6 +58,8 @@ class FileServices {
   void deleteFile(const std::string& name);
   void renameFile(const std::string& from, const std::string& to);
   void flushFile(int handle);
+  // Cuts the file to `size` bytes, no more than it holds.
+  void truncateFile(int handle, int64_t size);
 
   bool fileFailed() const { return fileError != 0; }
   int fileErrorCode() const { return fileError; }

@@ -35,6 +35,12 @@ RunEnd runCheck(ManagerRun& m, std::ostream& out) {
         << " with a lower-case letter in class '[', as an older kvdbm filed them; the next "
            "/UPDATE or /PURGE moves them into their letter classes\n";
   }
+  if (summary.caseTwins > 0) {
+    out << "to be upgraded: " << summary.caseTwins
+        << (summary.caseTwins == 1 ? " record repeats a name" : " records repeat a name")
+        << " in another case within its class, as an older kvdbm kept them apart; the next "
+           "/UPDATE or /PURGE merges each into the first\n";
+  }
   if (summary.problems == 0) {
     out << counted << "no problems found\n";
     out.flush();

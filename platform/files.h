@@ -84,6 +84,9 @@ class Files {
   virtual int length(int handle, int64_t& size) = 0;
   // Pushes written data to the disk (the replacement of a database needs it).
   virtual int flush(int handle) = 0;
+  // Cuts the file written through `handle` to `size` bytes (the position is
+  // left alone).
+  virtual int truncate(int handle, int64_t size) = 0;
   virtual int remove(const std::string& path) = 0;
   // Renames, replacing an existing target in one step; once it returns 0
   // the new name survives a power loss (the directory is synced). A file

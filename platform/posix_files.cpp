@@ -225,6 +225,13 @@ int PosixFiles::flush(int handle) {
   return ::fsync(file->fd) == 0 ? kOk : lastError("");
 }
 
+int PosixFiles::truncate(int handle, int64_t size) {
+  Open* file = find(handle);
+  if (file == nullptr) return kBadHandle;
+  if (!file->rights.writes) return kAccessDenied;
+  return ::ftruncate(file->fd, static_cast<off_t>(size)) == 0 ? kOk : lastError("");
+}
+
 int PosixFiles::remove(const std::string& path) {
   std::string native;
   if (int err = paths_.map(path, native)) return err;

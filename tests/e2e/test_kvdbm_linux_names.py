@@ -11,6 +11,7 @@ import hashlib
 import io
 import json
 import random
+import re
 import subprocess
 
 import pytest
@@ -162,6 +163,48 @@ def test_an_older_kvdbms_database_is_upgraded_without_losing_a_count(tmp_path):
     assert [(r[0], r[1], r[3]) for r in got] == [
         ("GAME.ZIP", "UP TWO", 9), ("My Long Docu", "", 4), ("zebra.txt", "", 7)]
     assert run(board, "/CHECK").stdout == b"KORVA.DAT: 3 records, no problems found\n"
+
+
+def test_an_older_kvdbms_name_in_two_cases_within_a_class_is_one_after_update(sessions,
+                                                                               tmp_path):
+    """An older kvdbm compared names byte for byte: "Game.zip" beside
+    "GAME.ZIP" in class G, "game.zip" under '['. /CHECK says the database is
+    to be upgraded; /UPDATE makes one record of them (counts added, the later
+    upload kept), and the caller's S shows the sum with the log's line."""
+    board = Board(tmp_path / "board")
+    board.add_file("Game.zip", b"g" * 100)
+    board.write(config={"commandPrompt": "Your command? ", "databaseType": 3},
+                transfers=[Transfer("D", "BOB", days_ago(3), "10:00", "GAME.zip")])
+    stored = [Record("GAME.ZIP", "UP ONE", database_day(2026, 1, 1), 3, database_day(2026, 2, 1)),
+              Record("GOLD.ZIP", "", 0, 1, database_day(2026, 1, 2)),
+              Record("Game.zip", "UP TWO", database_day(2026, 1, 5), 4, database_day(2026, 1, 9)),
+              Record("game.zip", "", 0, 5, database_day(2026, 2, 7))]
+    ends = [0] * 28
+    for r in stored:
+        for k in range(olderClassOf(r.name), 28):
+            ends[k] += 1
+    (board.door_dir / "KORVA.DAT").write_bytes(database_bytes(
+        stored, database_day(2025, 1, 1), database_day(2026, 3, 1), class_end=ends))
+    check = run(board, "/CHECK")
+    assert check.returncode == 0, check.stdout
+    assert (b"to be upgraded: 1 record repeats a name in another case within its class"
+            in check.stdout)
+
+    assert run(board, "/UPDATE", "/EVENT").returncode == 0
+    got = records((board.door_dir / "KORVA.DAT").read_bytes())
+    assert [(r[0], r[1], r[3]) for r in got] == [("GAME.ZIP", "UP TWO", 13), ("GOLD.ZIP", "", 1)]
+    assert run(board, "/CHECK").stdout == b"KORVA.DAT: 2 records, no problems found\n"
+
+    s = sessions([board.korva, *board.door_args()], transport="pty", env=board.env(),
+                 cwd=board.door_dir)
+    s.wait_for("Your command?")
+    s.keys("S\r")
+    s.wait_for("Filename for Transfer Profile (Enter)=none?")
+    s.keys("GAME.ZIP\r")
+    s.wait_for("Your command?")
+    shown = s.caller.text()
+    assert "Transfer Profile of Game.zip" in shown
+    assert re.search(r"Downloads +: 13\b", shown), shown
 
 
 # An 8.3 board: upper-case names of every class, several passes' worth,

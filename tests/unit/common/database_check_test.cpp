@@ -290,9 +290,11 @@ TEST(DatabaseCheck, BrokenRunsOfLongRecordsAreDamage) {
   }
 }
 
-// Names as an older kvdbm stored them: a lower-case name in class '[' is a
-// database to be upgraded, not a fault, and no second record of its twin;
-// one name in two cases within a class is stored twice.
+// Names as an older kvdbm stored them: a lower-case name in class '[', and
+// one name in two cases within a class, are a database to be upgraded, not a
+// fault, and no second record of their twin. A name stored twice alike, and
+// two that no kvdbm stored apart (a small and a capital first letter), are
+// stored twice.
 TEST(DatabaseCheck, NamesOfAnOlderKvdbm) {
   std::string image = soundImage();
   setName(image, 5, "bee.zip");  // class '[', the twin of record 3
@@ -304,10 +306,26 @@ TEST(DatabaseCheck, NamesOfAnOlderKvdbm) {
   image = soundImage();
   setName(image, 2, "Abc.zip");
   run = check(image);
-  EXPECT_EQ(run.lines, (std::vector<std::string>{
-                           "record 2: Abc.zip is stored twice (first at record 1, as ABC.ZIP)"}));
+  EXPECT_TRUE(run.lines.empty()) << run.lines.front();
+  EXPECT_EQ(run.summary.caseTwins, 1);
   EXPECT_EQ(run.summary.toUpgrade, 0);
   EXPECT_FALSE(run.fault);
+
+  const struct {
+    const char* name;
+    const char* line;
+  } alike[] = {
+      {"ABC.ZIP", "record 2: ABC.ZIP is stored twice (first at record 1)"},
+      {"aBC.ZIP", "record 2: aBC.ZIP is stored twice (first at record 1, as ABC.ZIP)"},
+  };
+  for (const auto& c : alike) {
+    image = soundImage();
+    setName(image, 2, c.name);
+    run = check(image);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{c.line}));
+    EXPECT_EQ(run.summary.caseTwins, 0);
+    EXPECT_FALSE(run.fault);
+  }
 }
 
 // A database that another tool wrote: every record, no classEnd at all.

@@ -43,6 +43,11 @@ class TestRewrite : public DatabaseRewrite {
       if (d == r.fileName) return false;
     }
     r.downloadCount += 100;
+    if (reuploaded.count(r.fileName)) {  // uploaded again in the run: figures anew
+      r.uploaderName = "AGAIN";
+      r.uploadDate = 6000;
+      r.downloadCount = 1;
+    }
     const std::string bytes = r.serialize();
     EXPECT_EQ(bytes.size(), n * kRecordSize);
     if (bytes.size() == n * kRecordSize) std::copy(bytes.begin(), bytes.end(), record);
@@ -57,6 +62,7 @@ class TestRewrite : public DatabaseRewrite {
   }
 
   Names drop;
+  std::set<std::string> reuploaded;
   bool approves = true;
   std::pair<int64_t, int64_t> approved{-1, -1};
   std::map<int, Names> added;
@@ -270,6 +276,115 @@ TEST_F(DatabaseRewriteTest, AnOlderKvdbmsLowerCaseNamesMoveIntoTheirClasses) {
                                         2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 5};
   EXPECT_EQ(DatabaseHeader::parse(db).classEnd, ends);
   EXPECT_EQ(DatabaseHeader::parse(db).formatVersion, 210);
+}
+
+// An older kvdbm's file, byte for byte: it compared names byte for byte and
+// kept one name in two cases apart within a class. The rewrite makes each
+// such name one record at the first one's place and in its case: counts
+// added, the later upload and the later last download kept. A moved record
+// of class '[' joins the first as well. Names no kvdbm stored apart (one
+// begins with a small letter, the other with its capital) stay as they are.
+TEST_F(DatabaseRewriteTest, AnOlderKvdbmsNamesInTwoCasesWithinAClassBecomeOne) {
+  auto rec = [](const std::string& name, const std::string& uploader, int16_t up, int32_t count,
+                int16_t last) {
+    return test::transferRecord(name, uploader, up, count, last).serialize();
+  };
+  const std::vector<std::pair<int, std::string>> stored = {
+      {0, rec("1GAME.ZIP", "", 0, 1, 90)},       {0, rec("1Game.zip", "", 0, 2, 95)},
+      {7, rec("GAME.ZIP", "UP1", 200, 3, 300)},  {7, rec("GOLD.ZIP", "", 0, 1, 100)},
+      {7, rec("Game.zip", "UP2", 250, 4, 280)},  {7, rec("GAME.zip", "UP3", 220, 2, 310)},
+      {8, rec("Hold.Zip", "", 0, 1, 100)},       {8, rec("HOLD.ZIP", "", 0, 7, 105)},
+      {19, rec("TOOL.ZIP", "OLD", 50, 9, 60)},   {19, rec("Tool.zip", "OLD", 55, 8, 70)},
+      {26, rec("ZIP.ZIP", "", 0, 1, 100)},       {26, rec("zIP.ZIP", "", 0, 1, 100)},
+      {27, rec("game.zip", "UP4", 260, 5, 270)}, {27, rec("_Dir.zip", "", 0, 1, 100)},
+      {27, rec("_DIR.ZIP", "", 0, 6, 99)},
+  };
+  DatabaseHeader h;
+  h.lastTransferDate = 400;
+  std::string body;
+  for (int k = 0, i = 0; k < kClassCount; ++k) {
+    for (; i < static_cast<int>(stored.size()) && stored[i].first == k; ++i)
+      body += stored[i].second;
+    h.classEnd[k] = static_cast<int32_t>(body.size() / kRecordSize);
+  }
+  original = h.serialize() + body;
+  memory.addFile("KORVA.DAT", original);
+  TestRewrite rules;
+  rules.reuploaded = {"TOOL.ZIP"};
+  ASSERT_EQ(rewrite(rules).code, 0);
+  const std::string db = database();
+  EXPECT_EQ(storedNames(db), (Names{"1GAME.ZIP", "GAME.ZIP", "GOLD.ZIP", "Hold.Zip", "TOOL.ZIP",
+                                    "ZIP.ZIP", "zIP.ZIP", "_Dir.zip"}));
+  struct Expected {
+    const char* uploader;
+    int16_t uploadDate;
+    int32_t count;  // the rule adds 100 to each record it is offered
+    int16_t last;
+  };
+  // GAME.ZIP took game.zip as it was offered (108), then Game.zip (104) and
+  // GAME.zip (102). TOOL.ZIP was uploaded again after the stored last
+  // transfer: its twin's older figures are gone with its own.
+  const Expected expected[] = {{"", 0, 203, 95},  {"UP4", 260, 314, 310}, {"", 0, 101, 100},
+                               {"", 0, 208, 105}, {"AGA", 6000, 1, 60},   {"", 0, 101, 100},
+                               {"", 0, 101, 100}, {"", 0, 207, 100}};
+  for (size_t slot = 0; slot < std::size(expected); ++slot) {
+    const Expected& e = expected[slot];
+    const TransferRecord r = TransferRecord::parse(db.data() + 144 + 48 * slot, 1, false);
+    EXPECT_EQ(std::string(r.uploaderName.c_str()).substr(0, 3), e.uploader) << r.fileName;
+    EXPECT_EQ(r.uploadDate, e.uploadDate) << r.fileName;
+    EXPECT_EQ(r.downloadCount, e.count) << r.fileName;
+    EXPECT_EQ(r.lastDownloadDate, e.last) << r.fileName;
+  }
+  // The rules kept every record they were offered.
+  EXPECT_EQ(rules.approved, (std::pair<int64_t, int64_t>{14, 14}));
+  const std::array<int32_t, 28> ends = {1, 1, 1, 1, 1, 1, 1, 3, 4, 4, 4, 4, 4, 4,
+                                        4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 7, 8};
+  EXPECT_EQ(DatabaseHeader::parse(db).classEnd, ends);
+  EXPECT_EQ(db.size(), 144u + 8 * 48);
+}
+
+// Twins far apart, many blocks between them, with long records among them in
+// a file of formatVersion 220: the file is written again from the first twin
+// on, every other record as it was.
+TEST_F(DatabaseRewriteTest, TwinsInTwoCasesAcrossBlocksAmongLongRecords) {
+  std::vector<TransferRecord> records;
+  records.push_back(test::transferRecord("Alpha.zip", "FIRST", 100, 2, 200));
+  for (int i = 0; i < 30000; ++i) {
+    records.push_back(makeRecord("A" + std::to_string(i)));
+    if (i % 997 == 0) records.push_back(makeRecord("A long name number " + std::to_string(i)));
+  }
+  records.push_back(test::transferRecord("ALPHA.ZIP", "LATER", 150, 3, 180));
+  records.push_back(makeRecord("Bravo.txt", 1));
+  for (int i = 0; i < 25000; ++i) records.push_back(makeRecord("B" + std::to_string(i)));
+  records.push_back(makeRecord("BRAVO.TXT", 4));
+  records.push_back(makeRecord("bravo.TXT", 5));
+  store(records);
+  ASSERT_EQ(DatabaseHeader::parse(original).formatVersion, 220);
+  TestRewrite rules;
+  rules.added[2] = {"BNEW"};
+  ASSERT_EQ(rewrite(rules).code, 0);
+  const std::string db = database();
+  std::vector<std::string> expected;
+  for (const TransferRecord& r : records)
+    if (r.fileName != "ALPHA.ZIP" && r.fileName != "BRAVO.TXT" && r.fileName != "bravo.TXT")
+      expected.push_back(r.fileName);
+  expected.push_back("BNEW");
+  EXPECT_EQ(storedNames(db), expected);
+  const DatabaseHeader got = DatabaseHeader::parse(db);
+  std::vector<TransferRecord> back;
+  forEachRecord(std::string_view(db).substr(kHeaderSize), true,
+                [&](const char* slots, size_t n, size_t) {
+                  back.push_back(TransferRecord::parse(slots, n, true));
+                });
+  EXPECT_EQ(back.front().downloadCount, 205);
+  EXPECT_EQ(back.front().uploaderName.substr(0, 5), "LATER");
+  EXPECT_EQ(back.front().lastDownloadDate, 200);
+  const auto bravo = std::find_if(
+      back.begin(), back.end(), [](const TransferRecord& r) { return r.fileName == "Bravo.txt"; });
+  ASSERT_NE(bravo, back.end());
+  EXPECT_EQ(bravo->downloadCount, 310);
+  EXPECT_EQ(got.classEnd[26] * int64_t{48} + 144, static_cast<int64_t>(db.size()));
+  EXPECT_EQ(got.classEnd[1], static_cast<int32_t>(db.size() / 48) - 25002 - 3);
 }
 
 TEST_F(DatabaseRewriteTest, ALargeDatabaseIsReadAndWrittenWhole) {

@@ -280,6 +280,38 @@ struct Run {
         if (!merged) classes[c].push_back(m);
       }
     }
+    // Short records of one name in two cases within a class, one of them
+    // beginning with no lower-case letter but holding one after it: merged
+    // into the first.
+    auto mayBeTwin = [](const std::string& name) {
+      auto lower = [](char ch) { return ch >= 'a' && ch <= 'z'; };
+      return !lower(name[0]) && std::any_of(name.begin() + 1, name.end(), lower);
+    };
+    for (std::vector<Record>& records : classes) {
+      std::vector<Record> kept;
+      for (const Record& r : records) {
+        const bool shortRecord = r.stored.size() == 48 && !(markers && r.stored[1] == '\x02');
+        const std::string name = shortRecord ? padded(r.stored.substr(0, 12), 12) : "";
+        bool merged = false;
+        for (Record& into : kept) {
+          if (!shortRecord || into.stored.size() != 48 ||
+              folded(padded(into.stored.substr(0, 12), 12)) != folded(name))
+            continue;
+          const bool twins = mayBeTwin(name) || mayBeTwin(into.stored.substr(0, 12)) ||
+                             std::any_of(records.begin(), records.end(), [&](const Record& o) {
+                               return o.stored.size() == 48 &&
+                                      folded(padded(o.stored.substr(0, 12), 12)) == folded(name) &&
+                                      mayBeTwin(o.stored.substr(0, 12));
+                             });
+          if (!twins) break;
+          mergeInto(into, r);
+          merged = true;
+          break;
+        }
+        if (!merged) kept.push_back(r);
+      }
+      records = std::move(kept);
+    }
     return classes;
   }
 

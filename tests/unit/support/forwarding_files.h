@@ -28,6 +28,7 @@ class ForwardingFiles : public platform::Files {
   int position(int handle, int64_t& offset) override { return target_.position(handle, offset); }
   int length(int handle, int64_t& size) override { return target_.length(handle, size); }
   int flush(int handle) override { return target_.flush(handle); }
+  int truncate(int handle, int64_t size) override { return target_.truncate(handle, size); }
   int remove(const std::string& path) override { return target_.remove(path); }
   int rename(const std::string& from, const std::string& to) override {
     return target_.rename(from, to);

@@ -250,6 +250,16 @@ int MemoryFiles::length(int h, int64_t& size) {
 
 int MemoryFiles::flush(int h) { return handle(h) == nullptr ? kBadHandle : kOk; }
 
+int MemoryFiles::truncate(int h, int64_t size) {
+  Handle* open = handle(h);
+  if (open == nullptr) return kBadHandle;
+  if (!open->rights.writes) return kAccessDenied;
+  std::string& bytes = open->content->bytes;
+  if (size < static_cast<int64_t>(bytes.size())) bytes.resize(static_cast<size_t>(size));
+  open->content->modified = now();
+  return kOk;
+}
+
 int MemoryFiles::remove(const std::string& path) {
   const std::string cp = canonical(path);
   if (int err = parentError(cp)) return err;

@@ -48,6 +48,7 @@ class MemoryFiles : public platform::Files {
   int position(int handle, int64_t& offset) override;
   int length(int handle, int64_t& size) override;
   int flush(int handle) override;
+  int truncate(int handle, int64_t size) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int link(const std::string& from, const std::string& to) override;
