@@ -27,7 +27,8 @@ FileFailure FileReplacement::fail(int code) {
 FileFailure FileReplacement::begin() {
   files_.createFile(temporary_);
   if (files_.fileError != 0) return fail(files_.fileError);
-  handle_ = files_.openFile(temporary_, platform::kWrite, platform::kCompatibility);
+  // Readable too: the rewrite reads back blocks it wrote (case twins).
+  handle_ = files_.openFile(temporary_, platform::kReadWrite, platform::kCompatibility);
   if (handle_ < 0) return fail(files_.fileError);
   return {};
 }

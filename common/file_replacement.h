@@ -29,8 +29,9 @@ class FileReplacement {
   // Creates the temporary file (emptied when one was left behind). A failure
   // names the target.
   FileFailure begin();
-  // The open temporary file, for a writer that places its bytes itself
-  // (the rewrite's blocks and header); -1 before begin() and once done.
+  // The open temporary file (read and write), for a writer that places its
+  // bytes itself (the rewrite's blocks and header, which it may read back);
+  // -1 before begin() and once done.
   int handle() const { return handle_; }
   // Appends `bytes`, gathering small pieces into larger writes.
   FileFailure write(const std::string& bytes);
