@@ -44,7 +44,7 @@ int16_t latestTransferDay(const platform::DateTime& now) {
 
 LineVerdict TransferLineParser::read(std::string_view line, TransferLine& out) {
   uint32_t comma[9];
-  return readFields<false>(line.data(), 0, line.size(), comma, findCommas(line, comma, 8), out);
+  return readFields<false>(line.data(), 0, comma, findCommas(line, comma, 8), out);
 }
 
 void TransferLineParser::convertDate(std::string_view text) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/log_line_end.h"
+#include "common/processor_clones.h"
 #include "common/transfer_line_masks.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -43,7 +45,7 @@ constexpr size_t kLongestLogFileName = 255;
 // Whether the text holds a byte below 32 or the byte 127. Words that may
 // overlap cover the text, so that a name of 8 bytes or more costs no branch
 // on its length.
-inline bool hasControlByte(std::string_view text) {
+KORVA_INLINE bool hasControlByte(std::string_view text) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   auto flags = [](uint64_t w) {
     // A byte below 32, or one equal to 127 (zero once xored with 127); a
@@ -79,14 +81,14 @@ struct FieldName {
   size_t size;
   bool control;
 };
-inline FieldName fieldName(std::string_view field) {
+KORVA_INLINE FieldName fieldName(std::string_view field) {
   while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
   return {field.size(), hasControlByte(field)};
 }
 // The same for a field followed by 16 readable bytes (a text of readLines):
 // a field of up to 16 bytes that ends in no blank (every one a log holds,
 // near enough) in one compare.
-inline FieldName paddedFieldName(std::string_view field) {
+KORVA_INLINE FieldName paddedFieldName(std::string_view field) {
 #ifdef __SSE2__
   const size_t n = field.size();
   if (n <= 16 && (n == 0 || (field.back() != ' ' && field.back() != '\t'))) {
@@ -132,41 +134,53 @@ class TransferLineParser {
   LineVerdict read(std::string_view line, TransferLine& out);
 
   // Reads every line of a block of log text by the same rules, finding
-  // line ends and commas 64 bytes at a time. A line ends at LF, or at CR,
-  // after which the next line starts two bytes on (CR LF); text after the
-  // last line end is no line. Calls onLine(verdict, line, lineText) for
+  // line ends and commas 64 bytes at a time. Lines end as nextLineStart
+  // says; text after the last line end is no line. Calls onLine(verdict, line, lineText) for
   // each line in order, `lineText` being the line's text before its line
   // end (a view into `text`) and `line` filled as read() fills it. Returns
   // where the line after the last one starts (at most text.size()). The
   // kLineMaskPadding bytes after `text` must be readable; their values do
   // not matter.
   template <class OnLine>
-  size_t readLines(std::string_view text, OnLine&& onLine);
+  KORVA_INLINE size_t readLines(std::string_view text, OnLine&& onLine);
 
  private:
-  // The rules of a line [start, end) of `base` whose commas are known:
+  // The rules of the line at `start` of `base` whose commas are known:
   // `comma` holds the offsets in `base` of its first commas, `count` how
-  // many it has (more than 8 need not be held).
+  // many it has (more than 8 need not be held, nor the exact number when it
+  // is not 7 or 8). The fields it reads all end at a comma.
   // With `padded`, 16 bytes after the line are readable.
   template <bool padded>
-  LineVerdict readFields(const char* base, size_t start, size_t end, const uint32_t* comma,
-                         size_t count, TransferLine& out) {
+  KORVA_INLINE LineVerdict readFields(const char* base, size_t start, const uint32_t* comma,
+                                      size_t count, TransferLine& out) {
     if (count != 7 && count != 8) return LineVerdict::kNotWellFormed;
-    auto field = [&](size_t k) {
-      const char* from = base + (k == 0 ? start : comma[k - 1] + 1);
-      const char* to = base + (k == count ? end : comma[k]);
-      while (from < to && (*from == ' ' || *from == '\t')) ++from;
-      return std::string_view(from, static_cast<size_t>(to - from));
+    // Every field but the last three ends at a comma; a user name that
+    // spans two fields moves the commas of the rest on by one. Lines of
+    // either kind come mixed, so nothing here branches on which it is.
+    const size_t two = count - 7;
+    const uint32_t* after = comma + two;
+    auto blank = [](const char* at) { return *at == ' ' || *at == '\t'; };
+    auto field = [&](size_t from, size_t to) {
+      const char* f = base + from;
+      while (f < base + to && blank(f)) ++f;
+      return std::string_view(f, static_cast<size_t>(base + to - f));
     };
-    const std::string_view first = field(0);
+    const std::string_view first = field(start, comma[0]);
     out.direction = first.size() >= 2 ? first[1] : 0;
-    out.user = field(1);
-    out.spansTwoFields = count == 8;
-    out.userRest = out.spansTwoFields ? field(2) : std::string_view();
-    const size_t next = out.spansTwoFields ? 3 : 2;
-    out.dateText = field(next);
-    const std::string_view timeText = field(next + 1);
-    const std::string_view name = field(next + 2);
+    out.user = field(comma[0] + 1, comma[1]);
+    out.spansTwoFields = two != 0;
+    {
+      // The second field of the user name ("LEE, JOHN") mostly starts with
+      // one blank: passed over without a branch.
+      const char* from = base + comma[1] + 1;
+      const char* to = two != 0 ? base + comma[2] : from;
+      from += from < to && blank(from);
+      while (from < to && blank(from)) ++from;
+      out.userRest = std::string_view(from, static_cast<size_t>(to - from));
+    }
+    out.dateText = field(after[1] + 1, after[2]);
+    const std::string_view timeText = field(after[2] + 1, after[3]);
+    const std::string_view name = field(after[3] + 1, after[4]);
     if (!date_.holds(out.dateText)) convertDate(out.dateText);
     if (lastDay_ == 0) return LineVerdict::kNotWellFormed;
     out.day = static_cast<int16_t>(lastDay_);
@@ -218,43 +232,62 @@ class TransferLineParser {
 };
 
 template <class OnLine>
-size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
+KORVA_INLINE size_t TransferLineParser::readLines(std::string_view text, OnLine&& onLine) {
   const char* const base = text.data();
   const size_t size = text.size();
   size_t start = 0;  // of the line in hand
   // The offsets of the line in hand's commas; past the ninth only the
   // count matters (and the last slot takes the rest).
   uint32_t comma[10];
-  size_t commas = 0;
   TransferLine line;
-  for (size_t w = 0; w < size; w += 64) {
-    const LineMasks m = lineMasksAt(base + w, size - w);
-    // Bits below `start` are a CR's second byte, or a line handled already.
-    uint64_t live = start <= w ? ~0ull : start - w >= 64 ? 0 : ~0ull << (start - w);
-    uint64_t ends = m.end & live;
-    uint64_t bits = m.comma & live;
-    for (;;) {
-      // The commas before the next line end (or the window's end) belong to
-      // the line in hand.
-      const uint64_t upTo = ends == 0 ? ~0ull : (ends & (0 - ends)) - 1;
-      for (uint64_t mine = bits & upTo; mine != 0; mine &= mine - 1) {
+  while (start < size) {
+    // A line of the log fits in the 64 bytes from its start: their masks
+    // give its end and its commas at once.
+    LineMasks m = lineMasksAt(base + start, size - start);
+    size_t end;
+    size_t commas;
+    if (m.end != 0) {
+      const auto e = static_cast<unsigned>(__builtin_ctzll(m.end));
+      end = start + e;
+      uint64_t bits = m.comma & ((1ull << e) - 1);
+      // The first eight without a branch on their number (one past the
+      // last stands at the line's 63rd byte, never read), and whether there
+      // are seven, eight, or another number (told as 6 or 9).
+      commas = static_cast<size_t>(__builtin_popcountll(bits));
+      for (int k = 0; k < 8; ++k) {
+        comma[k] = static_cast<uint32_t>(start) +
+                   static_cast<uint32_t>(__builtin_ctzll(bits | (1ull << 63)));
+        bits &= bits - 1;
+      }
+    } else {
+      // A longer line, window by window; text after the last line end is
+      // no line.
+      commas = 0;
+      size_t w = start;
+      for (;;) {
+        for (uint64_t bits = m.comma; bits != 0; bits &= bits - 1) {
+          comma[commas < 9 ? commas : 9] =
+              static_cast<uint32_t>(w + static_cast<size_t>(__builtin_ctzll(bits)));
+          ++commas;
+        }
+        w += 64;
+        if (w >= size) return start;
+        m = lineMasksAt(base + w, size - w);
+        if (m.end != 0) break;
+      }
+      const auto e = static_cast<unsigned>(__builtin_ctzll(m.end));
+      end = w + e;
+      for (uint64_t bits = m.comma & ((1ull << e) - 1); bits != 0; bits &= bits - 1) {
         comma[commas < 9 ? commas : 9] =
-            static_cast<uint32_t>(w + static_cast<size_t>(__builtin_ctzll(mine)));
+            static_cast<uint32_t>(w + static_cast<size_t>(__builtin_ctzll(bits)));
         ++commas;
       }
-      if (ends == 0) break;
-      const unsigned e = static_cast<unsigned>(__builtin_ctzll(ends));
-      const size_t end = w + e;
-      onLine(readFields<true>(base, start, end, comma, commas, line),
-             static_cast<const TransferLine&>(line), std::string_view(base + start, end - start));
-      start = end + (base[end] == '\r' ? 2 : 1);
-      commas = 0;
-      live = start - w >= 64 ? 0 : ~0ull << (start - w);
-      ends &= live;
-      bits &= live;
     }
+    onLine(readFields<true>(base, start, comma, commas, line),
+           static_cast<const TransferLine&>(line), std::string_view(base + start, end - start));
+    start = nextLineStart(base, end);
   }
-  return start < size ? start : size;
+  return size;
 }
 
 }  // namespace korva

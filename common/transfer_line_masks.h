@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "common/processor_clones.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -19,7 +21,7 @@ struct LineMasks {
 
 // The masks of the 64 bytes at `p`; bytes from `size` on (the padding) set
 // no bit.
-inline LineMasks lineMasksAt(const char* p, size_t size) {
+KORVA_INLINE LineMasks lineMasksAt(const char* p, size_t size) {
   LineMasks m{0, 0};
 #ifdef __SSE2__
   const __m128i comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');

@@ -4,7 +4,6 @@
 // byte (bit 0 the database type, bits 1-3 the workers, bits 4-6 the length
 // of a stretch), the database, then the log.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "common/file_services.h"
@@ -23,7 +22,7 @@ constexpr const char* kTmp = "C:\\KORVA\\KORVA.TMP";
 constexpr const char* kLog = "C:\\PCB\\DOWNLOAD.TXT";
 
 struct NoProgress : korva::manager::UpdateProgress {
-  void chunkDone(int64_t, const korva::manager::UpdateEngine&) override {}
+  void chunkDone(const korva::manager::ReadProgress&) override {}
   void sortingClass(int) override {}
 };
 
@@ -81,16 +80,12 @@ Run update(const std::string& database, const std::string& log, int databaseType
                                       workers < 1 ? 1 : workers);
   NoProgress progress;
   int64_t countedEnd = -1;
-  if (workers == 0) {
-    if (!korva::manager::foldChunkByChunk(files, logHandle, start.position, length, engine,
-                                          progress, countedEnd))
-      __builtin_trap();
-  } else {
-    const std::optional<int64_t> end = korva::manager::foldTransferLog(
-        files, {logHandle, start.position, length}, engine, progress, workers, stretch);
-    if (!end) __builtin_trap();
-    countedEnd = *end;
-  }
+  const korva::manager::LogReading reading{files,  logHandle, start.position,
+                                           length, workers,   stretch};
+  const korva::manager::StretchRead read =
+      workers == 0 ? korva::manager::foldChunkByChunk(reading, engine, progress, countedEnd)
+                   : korva::manager::foldTransferLog(reading, engine, progress, countedEnd);
+  if (read != korva::manager::StretchRead::kDone) __builtin_trap();
   if (countedEnd < start.position || countedEnd > length) __builtin_trap();
   const korva::FileFailure failure =
       korva::manager::commitUpdate(files, dat, header, {logHandle, kDat, kLog, kTmp, countedEnd},

@@ -1,7 +1,6 @@
 // /UPDATE: the dialogue, the checks before the database is touched, and the
 // screen of the run. The file work is update_run's.
 #include <algorithm>
-#include <optional>
 
 #include "common/database_rewrite.h"
 #include "common/dates.h"
@@ -82,20 +81,17 @@ OrEnd<std::string> askLogPath(ManagerRun& m, bool exists) {
   return answer->text;
 }
 
-// The counters of the run; the screen is shown at most every 200 ms. Each
-// step of the read and of the rewrite asks whether a stop signal came; once
-// one has, the run's end is kept, the screen is left alone and the rewrite
-// is told to stop.
+// The counters of the run; the screen is shown at most every 200 ms. The
+// read and the rewrite ask for stop signals between their steps themselves.
 class UpdateScreen : public UpdateProgress {
  public:
   explicit UpdateScreen(ManagerRun& m) : m_(m) {}
 
-  void chunkDone(int64_t readPosition, const UpdateEngine& engine) override {
-    if (stopAsked()) return;
-    showNumber(m_, engine.linesProcessed(), 5, 22, 10);
-    showNumber(m_, engine.entriesThisPass(), 7, 22, 10);
-    showNumber(m_, readPosition, 9, 22, 10);
-    writeAt(m_, std::string(engine.lastDateText()).substr(0, 20), 11, 22, m_.palette.value);
+  void chunkDone(const ReadProgress& p) override {
+    showNumber(m_, p.linesProcessed, 5, 22, 10);
+    showNumber(m_, p.entriesThisPass, 7, 22, 10);
+    showNumber(m_, p.readPosition, 9, 22, 10);
+    writeAt(m_, p.lastDateText, 11, 22, m_.palette.value);
     int64_t now = m_.platform.clock.monotonicMs();
     if (now - lastShown_ >= 200) {
       refreshScreen(m_);
@@ -103,24 +99,14 @@ class UpdateScreen : public UpdateProgress {
     }
   }
   void sortingClass(int k) override {
-    if (stopAsked()) return;
     std::string letter = k == 0 ? "<" : k == 27 ? ">" : std::string(1, static_cast<char>('@' + k));
     writeAt(m_, letter, 17, 22, m_.palette.value);
     refreshScreen(m_);
   }
-  bool stopped() override { return stopAsked(); }
-  // The end a stop signal gave the run, if one came.
-  Ending end() const { return end_; }
 
  private:
-  bool stopAsked() {
-    if (!end_) end_ = stopIfAsked(m_);
-    return static_cast<bool>(end_);
-  }
-
   ManagerRun& m_;
   int64_t lastShown_ = 0;
-  Ending end_;
 };
 
 void drawScreen(ManagerRun& m, int64_t logLength) {
@@ -195,12 +181,12 @@ RunEnd runUpdate(ManagerRun& m) {
   // of them; wherever the run writes or fails before the rewrite, the test is
   // made on a pass of its own first, so that a damaged database is refused
   // before anything else, as by every command.
-  const OrEnd<DatabaseHeader> read = readHeaderForOwnCheck(m, dat);
-  if (read.ended()) {
+  const OrEnd<DatabaseHeader> stored = readHeaderForOwnCheck(m, dat);
+  if (stored.ended()) {
     dat = -1;  // closed by the refusal
-    return end(read.end());
+    return end(stored.end());
   }
-  const DatabaseHeader& header = *read;
+  const DatabaseHeader& header = *stored;
   LogStart start = resumePosition(files, log, logLength, header, existed, m.config.databaseKind());
 
   drawScreen(m, logLength);
@@ -209,10 +195,13 @@ RunEnd runUpdate(ManagerRun& m) {
   const int workers = std::clamp(m.platform.system.usableProcessors(), 1, kMostWorkers);
   UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(m.platform.clock.now())},
                       workers);
-  const std::optional<int64_t> countedEnd =
-      foldTransferLog(files, {log, start.position, logLength}, engine, screen, workers);
+  int64_t countedEnd = 0;
+  const LogReading reading{files, log, start.position, logLength, workers, kStretch, m.stopSignals};
+  const StretchRead read = foldTransferLog(reading, engine, screen, countedEnd);
   int readError = files.fileError;
-  if (screen.stopped()) return end(*screen.end());
+  if (read == StretchRead::kStopped) {
+    if (Ending stopped = stopIfAsked(m)) return end(*stopped);
+  }
   mark(m, {5, 7, 9, 11}, false);
   bool tested = false;
   auto testFirst = [&]() -> Ending {
@@ -222,7 +211,7 @@ RunEnd runUpdate(ManagerRun& m) {
     if (refused) dat = -1;  // closed by the refusal
     return refused;
   };
-  if (!countedEnd) {
+  if (read != StretchRead::kDone) {
     if (Ending refused = testFirst()) return end(*refused);
     return end(exitWithFileError(m, readError, logPath, "read"));
   }
@@ -239,11 +228,14 @@ RunEnd runUpdate(ManagerRun& m) {
   showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 32, 5);
   mark(m, {15}, false);
   mark(m, {17}, true);
-  const UpdateCommit commit{
-      log, kDatabaseFile, logPath, kWorkFile, *countedEnd, existed && !m.run.backupOff, !tested};
+  const UpdateCommit commit{log,       kDatabaseFile, logPath,
+                            kWorkFile, countedEnd,    existed && !m.run.backupOff,
+                            !tested,   m.stopSignals};
   const CommitResult result = commitUpdate(files, dat, header, commit, engine, screen);
   // The rewrite closed the database (dat is -1 now).
-  if (Ending stopped = screen.end()) return end(*stopped);
+  if (result.stopped) {
+    if (Ending stopped = stopIfAsked(m)) return end(*stopped);
+  }
   mark(m, {17}, false);
   if (result.damaged) return end(exitWithMessage(m, kDamagedDatabase, kExitRefused));
   if (result.failure.failed()) {

@@ -1,5 +1,7 @@
 #include "manager/update_engine.h"
 
+#include <algorithm>
+
 namespace korva::manager {
 
 UpdateEngine::UpdateEngine(const DatabaseHeader& header, const CountingRule& rule, int partitions)
@@ -17,15 +19,16 @@ void UpdateEngine::restart() {
   linesProcessed_ = 0;
   lastDateText_.clear();
   datedAhead_.clear();
+  datedAhead_.reserve(kNamedAhead);
   datedAheadCount_ = 0;
 }
 
-BlockFold UpdateEngine::makeFold() const {
-  return BlockFold(rule_.latestDay, stampOf(stored_.lastTransferDate, stored_.lastTransferTime),
-                   names_.partitions());
+StretchSort UpdateEngine::makeSort() const {
+  return StretchSort(rule_.latestDay, stampOf(stored_.lastTransferDate, stored_.lastTransferTime),
+                     names_.partitions());
 }
 
-void UpdateEngine::addTally(BlockTally& tally) {
+void UpdateEngine::addTally(BlockTally& tally) noexcept {
   if (firstDate_ < 1 && tally.firstDay != 0) firstDate_ = tally.firstDay;
   if (tally.newest > newest_) newest_ = tally.newest;
   gateOpen_ = gateOpen_ || tally.gateOpened;
@@ -34,6 +37,13 @@ void UpdateEngine::addTally(BlockTally& tally) {
   for (std::string& line : tally.datedAhead)
     if (datedAhead_.size() < kNamedAhead) datedAhead_.push_back(std::move(line));
   datedAheadCount_ += tally.datedAheadCount;
+}
+
+void UpdateEngine::progressAt(int64_t readPosition, ReadProgress& out) const noexcept {
+  out.readPosition = readPosition;
+  out.linesProcessed = linesProcessed_;
+  out.entriesThisPass = entriesThisPass();
+  out.lastDateText.assign(lastDateText_, 0, std::min(lastDateText_.size(), kShownDate));
 }
 
 DatabaseHeader UpdateEngine::finalHeader(int64_t countedEnd) const {

@@ -9,8 +9,8 @@
 // The header's last transfer is the newest line read, whatever the order of
 // the lines, so that a later run's date test never counts a line again.
 //
-// The log is read in stretches (BlockFold), whose entries are merged into
-// the run's (RunNames) and whose tallies are added here, in log order.
+// The log is read in stretches (StretchSort), whose lines are folded into
+// the run's names (RunNames) and whose tallies are added here, in log order.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "common/transfer_database.h"
-#include "manager/update_fold.h"
 #include "manager/update_names.h"
+#include "manager/update_progress.h"
+#include "manager/update_stretch_sort.h"
 
 namespace korva::manager {
 
@@ -43,13 +44,17 @@ class UpdateEngine {
   // the names are kept in `partitions` partitions.
   UpdateEngine(const DatabaseHeader& header, const CountingRule& rule, int partitions);
 
-  // A fold for the run's stretches, and whether counting has begun.
-  BlockFold makeFold() const;
+  // A sort for the run's stretches, and whether counting has begun.
+  StretchSort makeSort() const;
   bool gateOpen() const { return gateOpen_; }
   RunNames& names() { return names_; }
-  // Adds a stretch's tally; stretches in log order, each after its entries
-  // were merged.
-  void addTally(BlockTally& tally);
+  // Adds a stretch's tally; stretches in log order, each after its lines
+  // were folded. Takes no memory (the room for what it keeps is taken
+  // ahead), so that it may run where nothing may throw.
+  void addTally(BlockTally& tally) noexcept;
+  // What the screen shows, the log read up to `readPosition`, into `out`
+  // (whose text keeps its room: nothing is taken once it had kShownDate).
+  void progressAt(int64_t readPosition, ReadProgress& out) const noexcept;
   // Forgets everything learnt, to read the log again from the start.
   void restart();
 

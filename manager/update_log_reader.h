@@ -1,8 +1,7 @@
 // The manager's walk over the transfer log in chunks of 16384 bytes, each
 // cut back to its last LF so that the next chunk starts at a line; a full
 // chunk without any LF is the middle of an overlong line, which is skipped
-// up to the LF that ends it. Lines end at LF, or at CR, after which the
-// next line starts two bytes on (TransferLineParser::readLines).
+// up to the LF that ends it. Lines end as common/log_line_end.h says.
 #pragma once
 
 #include <cstdint>

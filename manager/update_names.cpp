@@ -16,6 +16,8 @@ namespace {
 // Lookups this many entries ahead are fetched while one is handled, so
 // that their cache misses overlap.
 constexpr size_t kAhead = 8;
+// The lines a fold fetches ahead: more, as each costs less than a lookup.
+constexpr size_t kFoldAhead = 16;
 
 // An entry's class: its name's first byte, or a long name's class character.
 int classOfRecord(const char* record) {
@@ -24,6 +26,20 @@ int classOfRecord(const char* record) {
 }
 
 uint64_t tagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
+
+// An upload: its uploader and day replace the rest, the counts start again.
+void foldUpload(char* record, const char* uploader, int16_t day) {
+  std::memcpy(record + 12, uploader, kUploaderWidth);
+  writeInt16(record + 37, day);
+  writeInt32(record + 39, 0);
+  writeInt16(record + 43, 0);
+  record[45] = 1;
+}
+
+void foldDownload(char* record, int16_t day) {
+  writeInt32(record + 39, addDownloads(readInt32(record + 39), 1));
+  writeInt16(record + 43, day);
+}
 
 // The filter's own hash of a 12-byte key: two multiplies, cheaper than
 // hashName12, since every stored record is hashed for the filter and only
@@ -106,35 +122,58 @@ void RunNames::Partition::grow() {
   }
 }
 
-void RunNames::merge(int k, const BlockFold& fold) {
+RunEntry& RunNames::Partition::entryFor(const NameProbe& name, uint64_t hash, int64_t position) {
+  if (RunEntry* e = find(name, hash)) return *e;
+  RunEntry e;
+  if (name.key12 != nullptr) std::memcpy(e.record, name.key12, kShortNameWidth);
+  std::memset(e.record + kShortNameWidth, 0, kRecordSize - kShortNameWidth);
+  e.firstSeen = static_cast<uint64_t>(position);
+  e.hash = hash;
+  return add(e, name);
+}
+
+void RunNames::foldReadAgain(Partition& part, const NameLine& l) {
+  TransferLineParser parser;
+  TransferLine line;
+  parser.read(l.text(), line);
+  char key[16];
+  NameProbe name{key, {}};
+  if (line.fileName.size() <= kShortNameWidth) {
+    nameKey(line.fileName, key);
+  } else {
+    name = {nullptr, line.fileName};
+  }
+  char* r = part.entryFor(name, l.hash, l.position).record;
+  if (line.direction != 'U') return foldDownload(r, l.day);
+  char uploader[kUploaderWidth];
+  putUser(uploader, line, kUploaderWidth);
+  foldUpload(r, uploader, l.day);
+}
+
+void RunNames::fold(int k, const std::vector<NameLine>& lines) {
   Partition& part = parts_[static_cast<size_t>(k)];
-  const std::vector<uint32_t>& list = fold.partition(k);
-  const size_t n = list.size();
+  const size_t n = lines.size();
   for (size_t i = 0; i < n; ++i) {
     // Two steps ahead: the index slot of one name, then, once that slot is
     // likely in the cache, the entry it names.
-    if (i + 2 * kAhead < n) {
-      __builtin_prefetch(
-          &part.index[fold.entry(list[i + 2 * kAhead]).hash & (part.index.size() - 1)]);
-    }
-    if (i + kAhead < n) {
-      const uint64_t hash = fold.entry(list[i + kAhead]).hash;
+    if (i + 2 * kFoldAhead < n)
+      __builtin_prefetch(&part.index[lines[i + 2 * kFoldAhead].hash & (part.index.size() - 1)]);
+    if (i + kFoldAhead < n) {
+      const uint64_t hash = lines[i + kFoldAhead].hash;
       const uint64_t slot = part.index[hash & (part.index.size() - 1)];
       if (slot != 0 && tagOf(slot) == tagOf(hash))
         __builtin_prefetch(&part.at((slot & 0xFFFFFFFFull) - 1));
     }
-    const RunEntry& later = fold.entry(list[i]);
-    const NameProbe name = fold.nameOf(later);
-    RunEntry* e = part.find(name, later.hash);
-    if (e == nullptr) {
-      part.add(later, name);
-    } else if (later.uploaded()) {
-      // An upload in the later stretch: what it says replaces the rest.
-      std::memcpy(e->record + 12, later.record + 12, kRecordSize - 12);
+    const NameLine& l = lines[i];
+    if (l.kind == NameLine::kReadAgain) {
+      foldReadAgain(part, l);
+      continue;
+    }
+    char* r = part.entryFor({l.key, {}}, l.hash, l.position).record;
+    if (l.kind == NameLine::kUpload) {
+      foldUpload(r, lines[++i].uploader(), l.day);
     } else {
-      writeInt32(e->record + 39,
-                 addDownloads(readInt32(e->record + 39), readInt32(later.record + 39)));
-      writeInt16(e->record + 43, readInt16(later.record + 43));
+      foldDownload(r, l.day);
     }
   }
 }

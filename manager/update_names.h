@@ -1,5 +1,5 @@
-// The run's entries, one per file name, built by composing the entries of
-// the log's stretches in log order, and handed to the rewrite of KORVA.DAT.
+// The run's entries, one per file name, built by folding the log's counted
+// lines into them in log order, and handed to the rewrite of KORVA.DAT.
 //
 // The names are split into partitions by hash; each partition is merged on
 // its own (several at once on different threads), so that a name has one
@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "common/transfer_database.h"
-#include "manager/update_fold.h"
+#include "manager/update_entry.h"
+#include "manager/update_stretch_sort.h"
 
 namespace korva::manager {
 
@@ -23,10 +24,10 @@ class RunNames {
   explicit RunNames(int partitions);
 
   int partitions() const { return static_cast<int>(parts_.size()); }
-  // Composes partition k of `fold`'s entries after what the run holds.
-  // Stretches are merged in log order; different partitions may be merged
+  // Folds a stretch's lines of partition k's names into the run's entries.
+  // Stretches are folded in log order; different partitions may be folded
   // on different threads at once.
-  void merge(int k, const BlockFold& fold);
+  void fold(int k, const std::vector<NameLine>& lines);
   size_t size() const;
 
   // Once the log is read: the new names by letter class in order of first
@@ -74,8 +75,12 @@ class RunNames {
     RunEntry* find(const NameProbe& name, uint64_t hash);
     // Adds a copy of `e`, whose name is `name`.
     RunEntry& add(const RunEntry& e, const NameProbe& name);
+    // The entry of a line's name, added when the run has none.
+    RunEntry& entryFor(const NameProbe& name, uint64_t hash, int64_t position);
     void grow();
   };
+  // A line read again: an upload, or a long name's.
+  static void foldReadAgain(Partition& part, const NameLine& line);
   // mergeStored for a record the filter let through or one not announced.
   void mergeCandidate(char* slots, size_t slotCount);
   RunEntry* find(const NameProbe& name, uint64_t hash);

@@ -9,6 +9,7 @@
 #include "common/transfer_line.h"
 #include "manager/backup.h"
 #include "manager/update_read.h"
+#include "platform/stop_signals.h"
 
 namespace korva::manager {
 
@@ -37,23 +38,12 @@ LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
   return start;
 }
 
-std::optional<int64_t> foldTransferLog(FileServices& files, const LogSpan& log,
-                                       UpdateEngine& engine, UpdateProgress& progress, int workers,
-                                       int64_t stretch) {
-  int64_t countedEnd = log.start;
-  switch (foldInStretches(files, log.handle, log.start, log.length, engine, progress, workers,
-                          countedEnd, stretch)) {
-    case StretchRead::kDone:
-      return countedEnd;
-    case StretchRead::kFailed:
-      return std::nullopt;
-    case StretchRead::kNeedsChunks:
-      break;
-  }
+StretchRead foldTransferLog(const LogReading& reading, UpdateEngine& engine,
+                            UpdateProgress& progress, int64_t& countedEnd) {
+  const StretchRead read = foldInStretches(reading, engine, progress, countedEnd);
+  if (read != StretchRead::kNeedsChunks) return read;
   engine.restart();
-  if (!foldChunkByChunk(files, log.handle, log.start, log.length, engine, progress, countedEnd))
-    return std::nullopt;
-  return countedEnd;
+  return foldChunkByChunk(reading, engine, progress, countedEnd);
 }
 
 namespace {
@@ -64,14 +54,19 @@ namespace {
 class UpdateRewrite : public DatabaseRewrite {
  public:
   UpdateRewrite(FileServices& files, UpdateEngine& engine, UpdateProgress& progress,
-                std::optional<GroupingCheck> grouping, bool backup)
+                std::optional<GroupingCheck> grouping, bool backup,
+                const platform::StopSignals* stops)
       : files_(files),
         engine_(engine),
         progress_(progress),
         grouping_(std::move(grouping)),
-        backup_(backup) {}
+        backup_(backup),
+        stops_(stops) {}
   void beginClass(int classIndex) override { progress_.sortingClass(classIndex); }
-  bool goOn() override { return !progress_.stopped(); }
+  bool goOn() override {
+    stopped_ = stopped_ || (stops_ != nullptr && stops_->pending() != 0);
+    return !stopped_;
+  }
   void recordsAhead(const char* slots, size_t count, bool slotMarkers) override {
     if (grouping_ && !faulty_)
       faulty_ = grouping_->check({slots, count * kRecordSize}, tested_).has_value();
@@ -90,6 +85,7 @@ class UpdateRewrite : public DatabaseRewrite {
     return backup_ ? backUpDatabase(files_, databaseHandle) : FileFailure{};
   }
   bool faulty() const { return faulty_; }
+  bool stopped() const { return stopped_; }
 
  private:
   FileServices& files_;
@@ -99,6 +95,8 @@ class UpdateRewrite : public DatabaseRewrite {
   int64_t tested_ = 0;  // records tested or passed over
   bool faulty_ = false;
   bool backup_;
+  const platform::StopSignals* stops_;
+  bool stopped_ = false;
 };
 
 }  // namespace
@@ -132,9 +130,9 @@ CommitResult commitUpdate(FileServices& files, int& datHandle, const DatabaseHea
     const int64_t length = files.fileLength(datHandle);
     grouping.emplace(header, std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize));
   }
-  UpdateRewrite rules(files, engine, progress, std::move(grouping), commit.backup);
+  UpdateRewrite rules(files, engine, progress, std::move(grouping), commit.backup, commit.stops);
   FileFailure failure = rewriteDatabase(files, datHandle, result, rules, names);
-  return {failure, rules.faulty()};
+  return {failure, rules.faulty(), rules.stopped()};
 }
 
 }  // namespace korva::manager

@@ -18,6 +18,10 @@ namespace korva {
 class FileServices;
 }  // namespace korva
 
+namespace korva::platform {
+class StopSignals;
+}  // namespace korva::platform
+
 namespace korva::manager {
 
 // Where reading starts, and whether every line read counts.
@@ -37,20 +41,12 @@ struct LogStart {
 LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
                         const DatabaseHeader& header, bool existed, DatabaseType databaseType);
 
-// The open log and the part of it a run reads: from `start` to `length`.
-struct LogSpan {
-  int handle = -1;
-  int64_t start = 0;
-  int64_t length = 0;
-};
-
-// Reads the log's span into `engine`, with up to `workers` threads
-// (update_read.h) in stretches of `stretch` bytes, by chunks where a stretch
-// cannot be cut. Returns where the log's last complete line ends; nothing
-// when a read fails (fileError tells why).
-std::optional<int64_t> foldTransferLog(FileServices& files, const LogSpan& log,
-                                       UpdateEngine& engine, UpdateProgress& progress, int workers,
-                                       int64_t stretch = kStretch);
+// Reads the log as `reading` says into `engine` (update_read.h), in
+// stretches and, where a stretch cannot be cut, chunk by chunk: kDone,
+// `countedEnd` then being where the log's last complete line ends; kFailed
+// when a read fails (fileError tells why); kStopped once a stop signal came.
+StretchRead foldTransferLog(const LogReading& reading, UpdateEngine& engine,
+                            UpdateProgress& progress, int64_t& countedEnd);
 
 // What one update commits, beside the engine's result: the open log (its
 // fingerprint is stamped into the header), the names of the database, the
@@ -64,11 +60,14 @@ struct UpdateCommit {
   int64_t countedEnd = 0;
   bool backup = false;
   bool testGrouping = false;
+  // Asked between the rewrite's blocks: once one came, the rewrite stops.
+  const platform::StopSignals* stops = nullptr;
 };
 
 struct CommitResult {
   FileFailure failure;
   bool damaged = false;  // the grouping test found a fault: nothing was written
+  bool stopped = false;  // a stop signal came: nothing was written
 };
 
 // Leaves the run's result in `commit.databaseName`: with records to change,
@@ -83,7 +82,8 @@ struct CommitResult {
 // the grouping fault (GroupingCheck) as it reads them: a fault abandons it,
 // so that the database stays as it was, and sets `damaged`. The header alone
 // is written untested: a caller that asks for the test tests the database
-// itself first when engine.changesRecords() is false.
+// itself first when engine.changesRecords() is false. A stop signal (with
+// `commit.stops`) abandons the rewrite the same way and sets `stopped`.
 CommitResult commitUpdate(FileServices& files, int& datHandle, const DatabaseHeader& header,
                           const UpdateCommit& commit, UpdateEngine& engine,
                           UpdateProgress& progress);

@@ -1,26 +1,21 @@
 #include "door/profile/transfer_log_lines.h"
 
+#include "common/log_line_end.h"
+
 namespace korva::door {
 
 namespace {
-
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-// Where the line after a line end at `end` starts.
-size_t afterLineEnd(std::string_view bytes, size_t end) {
-  return end + (bytes[end] == '\r' ? 2 : 1);
-}
 
 // The line that starts at `begin`, ending at its first line end at or after
 // `from`, when that end lies before the chunk's complete end.
 std::optional<LineSpan> lineEndingAfter(const LogChunk& chunk, size_t begin, size_t from) {
   const std::string_view bytes = chunk.bytes;
   size_t end = from;
-  while (end < bytes.size() && !isLineEnd(bytes[end])) ++end;
+  while (end < bytes.size() && !isLogLineEnd(bytes[end])) ++end;
   // A line that ends in the piece read again with the next chunk is read
   // there; one without an end is still being written.
   if (end >= chunk.completeEnd) return std::nullopt;
-  return LineSpan{begin, end, afterLineEnd(bytes, end)};
+  return LineSpan{begin, end, nextLineStart(bytes, end)};
 }
 
 // Where the line that holds the byte at `at` starts, as a reading of the
@@ -30,11 +25,11 @@ std::optional<LineSpan> lineEndingAfter(const LogChunk& chunk, size_t begin, siz
 // chunk starts there).
 size_t lineStartOf(std::string_view bytes, size_t at) {
   size_t text = at;
-  while (text > 0 && !isLineEnd(bytes[text - 1])) --text;
+  while (text > 0 && !isLogLineEnd(bytes[text - 1])) --text;
   size_t ends = text;
-  while (ends > 0 && isLineEnd(bytes[ends - 1])) --ends;
+  while (ends > 0 && isLogLineEnd(bytes[ends - 1])) --ends;
   size_t start = ends;
-  while (start < text) start = afterLineEnd(bytes, start);
+  while (start < text) start = nextLineStart(bytes, start);
   return start;
 }
 
@@ -70,16 +65,16 @@ void forEachLineBackward(const LogChunk& chunk,
   for (;;) {
     // The run of line ends that holds the last one before the limit.
     size_t runEnd = limit;
-    while (runEnd > 0 && !isLineEnd(bytes[runEnd - 1])) --runEnd;
+    while (runEnd > 0 && !isLogLineEnd(bytes[runEnd - 1])) --runEnd;
     if (runEnd == 0) return;
     size_t run = runEnd - 1;
-    while (run > 0 && isLineEnd(bytes[run - 1])) --run;
+    while (run > 0 && isLogLineEnd(bytes[run - 1])) --run;
     // Its first byte ends a line (or the chunk starts there); the rest are
     // passed over or end empty lines. The last of them ends the line sought.
     size_t end = run, next = run;
     while (next < runEnd) {
       end = next;
-      next = afterLineEnd(bytes, next);
+      next = nextLineStart(bytes, next);
     }
     const size_t begin = end > run ? end : run == 0 ? 0 : lineStartOf(bytes, run - 1);
     if (!onLine(LineSpan{begin, end, next})) return;

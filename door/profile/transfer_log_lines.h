@@ -1,7 +1,5 @@
-// The lines of a chunk of the host's transfer log, as the database update
-// cuts them: a line ends at its first CR or LF; after an LF the next line
-// starts at once, after a CR two bytes on (past the LF of the host's CR LF).
-// So a log written with LF alone reads as its CR LF twin. A line belongs to
+// The lines of a chunk of the host's transfer log, cut as the database
+// update cuts them (common/log_line_end.h). A line belongs to
 // the chunk in which it ends; a line whose end was not written yet is no
 // line. Nothing here parses or prints.
 #pragma once

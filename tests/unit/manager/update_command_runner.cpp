@@ -37,7 +37,7 @@ std::string runCommand(const std::string& database, const std::string& log, int 
 namespace {
 
 class NoProgress : public manager::UpdateProgress {
-  void chunkDone(int64_t, const manager::UpdateEngine&) override {}
+  void chunkDone(const manager::ReadProgress&) override {}
   void sortingClass(int) override {}
 };
 
@@ -64,14 +64,15 @@ std::string runFileWork(const std::string& database, const std::string& log, int
                                0};
   manager::UpdateEngine engine(header, {start.afterCountedLog, latestTransferDay(now)}, workers);
   NoProgress progress;
-  const std::optional<int64_t> countedEnd = manager::foldTransferLog(
-      files, {logHandle, start.position, length}, engine, progress, workers, stretch);
-  EXPECT_TRUE(countedEnd);
-  const FileFailure failure = manager::commitUpdate(files, dat, header,
-                                                    {logHandle, "KORVA.DAT", "DOWNLOAD.TXT",
-                                                     "KORVA.TMP", countedEnd.value_or(-1)},
-                                                    engine, progress)
-                                  .failure;
+  int64_t countedEnd = -1;
+  const manager::LogReading reading{files, logHandle, start.position, length, workers, stretch};
+  EXPECT_EQ(manager::foldTransferLog(reading, engine, progress, countedEnd),
+            manager::StretchRead::kDone);
+  const FileFailure failure =
+      manager::commitUpdate(files, dat, header,
+                            {logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP", countedEnd},
+                            engine, progress)
+          .failure;
   EXPECT_FALSE(failure.failed()) << failure.message();
   return disk.contents("KORVA.DAT").value_or("");
 }

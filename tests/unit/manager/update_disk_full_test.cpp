@@ -10,7 +10,7 @@ namespace korva::manager {
 namespace {
 
 class NoProgress : public UpdateProgress {
-  void chunkDone(int64_t, const UpdateEngine&) override {}
+  void chunkDone(const ReadProgress&) override {}
   void sortingClass(int) override {}
 };
 
@@ -31,12 +31,12 @@ TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
     UpdateEngine engine(header, {}, 2);
     NoProgress progress;
     auto length = static_cast<int64_t>(log.size());
-    const std::optional<int64_t> countedEnd =
-        foldTransferLog(files, {logHandle, 0, length}, engine, progress, 2);
-    ASSERT_TRUE(countedEnd);
+    int64_t countedEnd = 0;
+    ASSERT_EQ(foldTransferLog({files, logHandle, 0, length, 2}, engine, progress, countedEnd),
+              StretchRead::kDone);
     FileFailure f = commitUpdate(files, dat, header,
                                  {logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
-                                  "C:\\KV\\KORVA.TMP", *countedEnd},
+                                  "C:\\KV\\KORVA.TMP", countedEnd},
                                  engine, progress)
                         .failure;
     EXPECT_EQ(f.message(), "Error 61 : C:\\KV\\KORVA.TMP");

@@ -12,7 +12,7 @@ namespace korva::manager {
 namespace {
 
 class NoProgress : public UpdateProgress {
-  void chunkDone(int64_t, const UpdateEngine&) override {}
+  void chunkDone(const ReadProgress&) override {}
   void sortingClass(int) override {}
 };
 
@@ -34,15 +34,16 @@ Outcome update(const std::string& db, const std::string& log, bool tested) {
   const DatabaseHeader header = DatabaseHeader::parse(db.substr(0, kHeaderSize));
   UpdateEngine engine(header, {}, 2);
   NoProgress progress;
-  const std::optional<int64_t> countedEnd =
-      foldTransferLog(files, {logHandle, 0, static_cast<int64_t>(log.size())}, engine, progress, 2);
-  EXPECT_TRUE(countedEnd);
+  int64_t countedEnd = 0;
+  EXPECT_EQ(foldTransferLog({files, logHandle, 0, static_cast<int64_t>(log.size()), 2}, engine,
+                            progress, countedEnd),
+            StretchRead::kDone);
   Outcome out;
   const UpdateCommit commit{logHandle,
                             "C:\\KV\\KORVA.DAT",
                             "C:\\KV\\DOWNLOAD.TXT",
                             "C:\\KV\\KORVA.TMP",
-                            countedEnd.value_or(0),
+                            countedEnd,
                             false,
                             tested};
   const CommitResult result = commitUpdate(files, dat, header, commit, engine, progress);

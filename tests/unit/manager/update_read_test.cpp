@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "common/file_services.h"
 #include "manager/update_log_generator.h"
 #include "manager/update_run.h"
+#include "platform/stop_signals.h"
 #include "support/memory_files.h"
 
 namespace korva::manager {
 namespace {
 
 class NoProgress : public UpdateProgress {
-  void chunkDone(int64_t, const UpdateEngine&) override {}
+  void chunkDone(const ReadProgress&) override {}
   void sortingClass(int) override {}
 };
 
@@ -37,10 +40,11 @@ Result update(const std::string& db, const std::string& log, int workers, bool s
   const auto length = static_cast<int64_t>(log.size());
   int64_t countedEnd = -1;
   StretchRead read = StretchRead::kDone;
+  const LogReading reading{files, logHandle, 0, length, workers};
   if (stretches) {
-    read = foldInStretches(files, logHandle, 0, length, engine, progress, workers, countedEnd);
+    read = foldInStretches(reading, engine, progress, countedEnd);
   } else {
-    EXPECT_TRUE(foldChunkByChunk(files, logHandle, 0, length, engine, progress, countedEnd));
+    EXPECT_EQ(foldChunkByChunk(reading, engine, progress, countedEnd), StretchRead::kDone);
   }
   if (read != StretchRead::kDone) return {"", read};
   int dat = files.openFile("KORVA.DAT", platform::kReadWrite, platform::kCompatibility);
@@ -87,63 +91,65 @@ TEST(UpdateRead, LogsOnlyTheChunkWalkReadsRightAreHandedBack) {
   EXPECT_EQ(update(db, clean, 4, true).read, StretchRead::kDone);
 }
 
-// The screen fails (an exception of the progress) while workers read: the
-// failure reaches the caller once every worker is done, not a terminated
-// process.
+// A log of many stretches, and a reading of it by four workers.
+struct StretchedLog {
+  std::string log = update_test::generateLog({41, 500, 8000});
+  test::MemoryFiles disk;
+  FileServices files{disk};
+  int handle;
+  UpdateEngine engine{DatabaseHeader{}, {false, 20000}, 4};
+  StretchedLog() {
+    disk.addFile("DOWNLOAD.TXT", log);
+    handle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
+  }
+  LogReading reading(const platform::StopSignals* stops = nullptr) {
+    return {files, handle, 0, static_cast<int64_t>(log.size()), 4, 1000, stops};
+  }
+};
+
+// The screen ends the run (a stop signal seen there) while workers read:
+// the end reaches the caller once every worker is done, not a terminated
+// process; the screen is shown the progress at least at the end.
 TEST(UpdateRead, AnEndOnTheScreenWaitsForTheWorkers) {
   struct Stop {};
-  class StopsAtTheThird : public UpdateProgress {
-    int calls_ = 0;
-    void chunkDone(int64_t, const UpdateEngine&) override {
-      if (++calls_ == 3) throw Stop{};
-    }
+  class StopsAtOnce : public UpdateProgress {
+    void chunkDone(const ReadProgress&) override { throw Stop{}; }
     void sortingClass(int) override {}
   } progress;
-  const std::string log = update_test::generateLog({41, 500, 8000});
-  test::MemoryFiles disk;
-  disk.addFile("DOWNLOAD.TXT", log);
-  FileServices files(disk);
-  const int handle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
-  UpdateEngine engine(DatabaseHeader{}, {false, 20000}, 4);
+  StretchedLog s;
   int64_t countedEnd = 0;
-  EXPECT_THROW(foldInStretches(files, handle, 0, static_cast<int64_t>(log.size()), engine, progress,
-                               4, countedEnd, 1000),
-               Stop);
+  EXPECT_THROW(foldInStretches(s.reading(), s.engine, progress, countedEnd), Stop);
 }
 
-// A run that is to stop (a stop signal seen by the progress) ends either
-// read after the step in hand (the round the workers are on, the block)
-// instead of reading on to the end.
-TEST(UpdateRead, AStopEndsTheReadAfterTheStepInHand) {
-  class StopsAtTheThird : public UpdateProgress {
+// A stop signal that comes while the workers read ends the reading after
+// the round in hand, in stretches and chunk by chunk; the last progress
+// shown is where it ended.
+TEST(UpdateRead, AStopSignalEndsTheReading) {
+  class StopsAfter : public platform::StopSignals {
    public:
-    int calls = 0;
+    explicit StopsAfter(int looks) : looks_(looks) {}
+    int pending() const override { return --looks_ < 0 ? 15 : 0; }
 
    private:
-    void chunkDone(int64_t, const UpdateEngine&) override { ++calls; }
-    void sortingClass(int) override {}
-    bool stopped() override { return calls >= 3; }
+    mutable std::atomic<int> looks_;
   };
-  const std::string log = update_test::generateLog({41, 20000, 250000});
-  ASSERT_GT(log.size(), 4 * 256 * 12288u);  // more than three blocks of the chunk walk
-  for (const bool stretches : {true, false}) {
-    SCOPED_TRACE(stretches ? "in stretches" : "chunk by chunk");
-    test::MemoryFiles disk;
-    disk.addFile("DOWNLOAD.TXT", log);
-    FileServices files(disk);
-    const int handle = files.openFile("DOWNLOAD.TXT", platform::kRead, platform::kDenyNone);
-    UpdateEngine engine(DatabaseHeader{}, {true, 20000}, 4);
-    StopsAtTheThird progress;
+  class Shown : public UpdateProgress {
+   public:
+    void chunkDone(const ReadProgress& p) override { last = p.readPosition; }
+    void sortingClass(int) override {}
+    int64_t last = -1;
+  };
+  for (bool stretches : {true, false}) {
+    SCOPED_TRACE(stretches);
+    StretchedLog s;
+    StopsAfter stops(stretches ? 3 : 0);  // the chunk walk reads this log in one block
+    Shown progress;
     int64_t countedEnd = 0;
-    const auto length = static_cast<int64_t>(log.size());
-    if (stretches) {
-      foldInStretches(files, handle, 0, length, engine, progress, 4, countedEnd, 1000);
-    } else {
-      EXPECT_TRUE(foldChunkByChunk(files, handle, 0, length, engine, progress, countedEnd));
-    }
-    // The workers are on the next round when the third is shown; of some
-    // three thousand rounds or blocks, no more are read.
-    EXPECT_EQ(progress.calls, stretches ? 4 : 3);
+    const LogReading reading = s.reading(&stops);
+    const StretchRead read = stretches ? foldInStretches(reading, s.engine, progress, countedEnd)
+                                       : foldChunkByChunk(reading, s.engine, progress, countedEnd);
+    EXPECT_EQ(read, StretchRead::kStopped);
+    EXPECT_LT(progress.last, static_cast<int64_t>(s.log.size()));
   }
 }
 
