@@ -15,7 +15,7 @@
 
 namespace korva {
 
-inline char foldNameByte(char c) { return upperByte(c); }
+inline char foldNameByte(char c) { return upperChar(c); }
 
 // The name as the comparisons see it.
 inline std::string foldedName(std::string_view name) {

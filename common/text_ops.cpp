@@ -84,13 +84,13 @@ int32_t decimalValue(const std::string& s) {
   return static_cast<int32_t>(negative ? -acc : acc);
 }
 
-std::string upperCase(std::string s) {
-  for (char& c : s) c = upperByte(c);
-  return s;
-}
-
 std::string twoDigits(int n) {
   return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
+std::string upperCase(std::string s) {
+  for (char& c : s) c = upperChar(c);
+  return s;
 }
 
 std::string padRight(std::string_view text, size_t width) {

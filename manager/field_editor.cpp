@@ -74,7 +74,7 @@ OrEnd<FieldResult> editField(ManagerRun& m, const std::string& text, bool upperC
           break;
         }
         char ch = static_cast<char>(key);
-        if (upperCase) ch = upperByte(ch);
+        if (upperCase) ch = upperChar(ch);
         if (insert) {
           field.insert(field.begin() + cursor, ch);
           field.resize(width);
