@@ -103,6 +103,18 @@ class StretchSort {
   }
 
  private:
+  // What the line loops keep between lines of one text.
+  struct InText {
+    std::string_view text;
+    int64_t at;
+    std::string_view lastTransfer;  // the text of the last transfer line
+  };
+  size_t sortBaseline(InText& in);
+#if KORVA_AVX2_LINES
+  KORVA_AVX2 size_t sortAvx2(InText& in);
+#endif
+  KORVA_INLINE void take(InText& in, LineVerdict verdict, const TransferLine& line,
+                         std::string_view lineText);
   KORVA_INLINE void note(const TransferLine& line, std::string_view lineText, int64_t position);
 
   TransferLineParser parser_;
