@@ -72,7 +72,7 @@ void StretchSort::reset(bool gateOpen) {
 }
 
 size_t StretchSort::sort(std::string_view text, int64_t at) {
-  InText in{text, at, {}};
+  InText in{text, at};
 #if KORVA_AVX2_LINES
   const size_t next = hasAvx2Lines() ? sortAvx2(in) : sortBaseline(in);
 #else
@@ -81,9 +81,9 @@ size_t StretchSort::sort(std::string_view text, int64_t at) {
   // The last transfer line's date, which the tally keeps: read again at
   // the end rather than taken from each line (a load of the parsed fields
   // just written would wait for them on every line).
-  if (!in.lastTransfer.empty()) {
+  if (in.lastTransferSize != 0) {
     TransferLine line;
-    parser_.read(in.lastTransfer, line);
+    parser_.read(std::string_view(in.lastTransfer, in.lastTransferSize), line);
     tally_.lastDateText.assign(line.dateText);
   }
   return next;
@@ -117,7 +117,8 @@ KORVA_INLINE void StretchSort::take(InText& in, LineVerdict verdict, const Trans
     return;
   }
   if (verdict != LineVerdict::kTransfer) return;
-  in.lastTransfer = lineText;
+  in.lastTransfer = lineText.data();
+  in.lastTransferSize = lineText.size();
   note(line, lineText, in.at + (lineText.data() - in.text.data()));
 }
 

@@ -107,7 +107,11 @@ class StretchSort {
   struct InText {
     std::string_view text;
     int64_t at;
-    std::string_view lastTransfer;  // the text of the last transfer line
+    // The last transfer line's text, kept as two words (a copy of the
+    // line's view as one 16-byte word would wait on its two halves just
+    // stored on every line).
+    const char* lastTransfer = nullptr;
+    size_t lastTransferSize = 0;
   };
   size_t sortBaseline(InText& in);
 #if KORVA_AVX2_LINES
