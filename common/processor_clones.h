@@ -18,13 +18,11 @@
 // hasAvx2Lines() when it runs.
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
 #define KORVA_AVX2_LINES 1
-#define KORVA_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
-#define KORVA_AVX2_INLINE \
-  inline __attribute__((always_inline, target("avx2,bmi,bmi2,popcnt,lzcnt")))
+#define KORVA_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+#define KORVA_AVX2_INLINE inline __attribute__((always_inline, target("avx2,bmi,bmi2,popcnt")))
 inline bool hasAvx2Lines() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-                          __builtin_cpu_supports("lzcnt");
+                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
   return has;
 }
 #else

@@ -121,7 +121,7 @@ KORVA_AVX2_INLINE size_t TransferLineParser::readCountedLines(std::string_view t
     // blank.
     const uint64_t nameSolid = _bzhi_u64(solid, a4) & (~0ull << name);
     const unsigned nameEnd =
-        nameSolid != 0 ? 64 - static_cast<unsigned>(_lzcnt_u64(nameSolid)) : name;
+        nameSolid != 0 ? 64 - static_cast<unsigned>(__builtin_clzll(nameSolid)) : name;
     line.fileName = std::string_view(p + name, nameEnd - name);
     const unsigned first = solidFrom(solid, 0);
     line.direction = c0 - first >= 2 ? p[first + 1] : 0;
