@@ -333,11 +333,15 @@ class ManagerBoard:
         for name in ("KORVA.DAT", "KORVA.BAK", "KORVA.TMP", "KORVABAK.TMP"):
             (self.door / name).unlink(missing_ok=True)
 
-    def stored(self, source):
-        """A prepare step: KORVA.DAT a fresh copy of `source`."""
+    def stored(self, source, backup=False):
+        """A prepare step: KORVA.DAT a fresh copy of `source`; with `backup`,
+        KORVA.BAK another (the last run's backup, which a run with the
+        backup replaces, as every day's run after the first does)."""
         def put():
             self.clean()
             shutil.copy(source, self.dat)
+            if backup:
+                shutil.copy(source, self.door / "KORVA.BAK")
             os.sync()  # the copy's writes are not the measured run's
         return put
 

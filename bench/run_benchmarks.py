@@ -3,7 +3,8 @@
 measured on the same files in the same run:
 
   new database from a log of 5,000,000 lines, 200,000 files   vs  wc -l LOG
-  100,000 new lines into a database of 1,000,000 records      vs  cp KORVA.DAT
+  100,000 new lines into a database of 1,000,000 records
+  (a day's: the last run's backup is there)                   vs  cp KORVA.DAT
   an /UPDATE with nothing new on that database                vs  cp KORVA.DAT
   /TOP on the database                                        vs  cat KORVA.DAT
   /PURGE against 200,000 files in 180 directories and 20
@@ -120,8 +121,8 @@ def main():
     # the old one; this is the same copy made durable.
     cp_sync = bench_runs.best(args.repeat, os.sync, shell(f"cp {update_db} {copy} && sync {copy}"),
                               cores, machine=machine)
-    table.add("/UPDATE 100k new lines, 1M records", manager(stored(update_db), "/UPDATE", "/EVENT"),
-              "cp", cp, 3)
+    table.add("/UPDATE 100k new lines, 1M records",
+              manager(stored(update_db, backup=True), "/UPDATE", "/EVENT"), "cp", cp, 3)
     nobak = manager(stored(update_db), "/UPDATE", "/EVENT", "/NOBAK")
     table.add("/UPDATE 100k new lines, 1M records, /NOBAK", nobak, "cp", cp, 3)
     table.add("/UPDATE 100k new lines, 1M records, /NOBAK", nobak, "cp + sync", cp_sync, 3)
@@ -130,7 +131,8 @@ def main():
     bench_runs.run(kvdbm("/UPDATE", "/EVENT", "/NOBAK"), cores, cwd=door, env=env)
     updated = work / "updated.dat"
     shutil.copy(dat, updated)
-    table.add("/UPDATE nothing new, 1M records", manager(stored(updated), "/UPDATE", "/EVENT"), "cp", cp, 3)
+    table.add("/UPDATE nothing new, 1M records",
+              manager(stored(updated, backup=True), "/UPDATE", "/EVENT"), "cp", cp, 3)
     table.add("/UPDATE nothing new, 1M records, /NOBAK",
               manager(stored(updated), "/UPDATE", "/EVENT", "/NOBAK"), "cp", cp, 3)
     # 4. The top list.

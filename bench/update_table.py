@@ -6,11 +6,14 @@ baseline measured in the same run on the same cores, with the goal beside it:
   /UPDATE /EVENT, new database, 2M lines, 100k names (a dense log
       ending before today)                                        vs wc -l LOG    goal 3
   /UPDATE /EVENT /NOBAK, 100k new lines into 5M records           vs cp KORVA.DAT goal 1.3 (keep)
-  /UPDATE /EVENT, the same with the backup                        vs cp KORVA.DAT goal 1.3
+  /UPDATE /EVENT, the same with the backup (the last one's there) vs cp KORVA.DAT goal 1.3
   /TOP /EVENT, 5M records                                         vs cat KORVA.DAT goal 1.3
   /EXPORT:JSON, /EXPORT:CSV, 4M records                           vs cat KORVA.DAT goal 2 / 2
   door profile, type 1, rare file, 10M lines, 1 core              vs rg -F -c     goal 1.0
   Zippy, the same log, remote caller / local screen drawn, 1 core vs rg -F -c     goal 1.0
+
+The +100k rows are a day's update: the run with the backup replaces the last
+run's KORVA.BAK.
 
 Every command runs on the cores given by --cores (default: those this run
 may use), the program and its baseline alike; the door's rows and ripgrep on
@@ -192,7 +195,7 @@ def measure(args, rows, cores, build, board):
         table.add("+100k lines into 5M records, /NOBAK", kvdbm(runs.stored(base), "/UPDATE", "/EVENT",
                                                               "/NOBAK"), "cp", cp, 1.3, "keep")
         table.add("+100k lines into 5M records, with the backup",
-                  kvdbm(runs.stored(base), "/UPDATE", "/EVENT"), "cp", cp, 1.3)
+                  kvdbm(runs.stored(base, backup=True), "/UPDATE", "/EVENT"), "cp", cp, 1.3)
         copy.unlink(missing_ok=True)
 
     if "top" in rows:

@@ -246,11 +246,34 @@ GroupingCheck::GroupingCheck(const DatabaseHeader& header, int64_t records)
   end_ = ClassRanges(header, records).end;
 }
 
+namespace {
+
+// For each class, 1 for every first byte that does not belong in its run of
+// slots: all but those of that class (a letter in either case) and those of
+// no class (32 and below).
+using StrayBytes = std::array<std::array<uint8_t, 256>, kClassCount>;
+constexpr StrayBytes kStrayBytes = [] {
+  StrayBytes stray{};
+  for (int k = 0; k < kClassCount; ++k) {
+    const unsigned low = k == 0 ? 33 : k == kClassCount - 1 ? 91 : static_cast<unsigned>(64 + k);
+    const unsigned high = k == 0 ? 64 : k == kClassCount - 1 ? 255 : low;
+    const unsigned lower = k >= 1 && k <= 26 ? low + 32 : 0;
+    for (unsigned c = 0; c < 256; ++c)
+      stray[k][c] = !(c <= 32 || (c >= low && c <= high) || c == lower);
+  }
+  return stray;
+}();
+
+// Slots tested at once, without a jump between them: a block's records are
+// nearly always where they belong, and the loop is as fast as its reads of
+// the slots' first bytes.
+constexpr int64_t kTestedAtOnce = 16;
+
+}  // namespace
+
 std::optional<DatabaseProblem> GroupingCheck::check(std::string_view block,
                                                     int64_t firstRecord) const {
-  // The ranges cut the slots into runs of one class each; in a run only the
-  // first bytes of that class (a letter in either case), or of no class (32
-  // and below), belong.
+  // The ranges cut the slots into runs of one class each.
   const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
   const auto count = static_cast<int64_t>(block.size() / kRecordSize);
   std::optional<DatabaseProblem> fault;
@@ -258,12 +281,16 @@ std::optional<DatabaseProblem> GroupingCheck::check(std::string_view block,
   for (int64_t i = 0; i < count && !fault;) {
     while (k < kClassCount - 1 && end_[k] <= firstRecord + i) ++k;
     const int64_t runEnd = k == kClassCount - 1 ? count : std::min(count, end_[k] - firstRecord);
-    const unsigned low = k == 0 ? 33 : k == kClassCount - 1 ? 91 : static_cast<unsigned>(64 + k);
-    const unsigned high = k == 0 ? 64 : k == kClassCount - 1 ? 255 : low;
-    const unsigned lower = k >= 1 && k <= 26 ? low + 32 : 0;
+    const uint8_t* const stray = kStrayBytes[static_cast<size_t>(k)].data();
+    // Past the slots that pass in groups, the group with the stray one in
+    // it (or the run's last few) slot by slot.
+    for (; i + kTestedAtOnce <= runEnd; i += kTestedAtOnce) {
+      unsigned any = 0;
+      for (int64_t j = 0; j < kTestedAtOnce; ++j) any |= stray[bytes[(i + j) * kRecordSize]];
+      if (any != 0) break;
+    }
     for (; i < runEnd; ++i) {
-      const unsigned first = bytes[i * kRecordSize];
-      if (first <= 32 || (first >= low && first <= high) || first == lower) continue;
+      if (stray[bytes[i * kRecordSize]] == 0) continue;
       const char* record = block.data() + i * kRecordSize;
       const int c = recordClass(record);
       const int64_t start = c == 0 ? 0 : end_[c - 1];

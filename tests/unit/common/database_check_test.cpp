@@ -402,6 +402,56 @@ TEST(DatabaseCheck, TheCheckInBlocksFindsWhatTheRefusalFinds) {
   }
 }
 
+// Long runs of one class are tested many slots at a time: a record out of
+// place is found wherever it stands in such a run (first, last, beside the
+// end of a group or of the run), the first of two is the one named, and a
+// byte of no class or a lower-case letter of the class passes.
+TEST(DatabaseCheck, TheCheckFindsAStrayRecordAnywhereInALongRun) {
+  constexpr int kEach = 45;  // 'A' records, then as many 'B'
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 2 * kEach; ++i)
+    records.push_back(record(std::string(1, i < kEach ? 'A' : 'B') + intToText(i) + ".ZIP", 1, 1));
+  const std::string sound = databaseImage(records);
+  const DatabaseHeader header = DatabaseHeader::parse(sound);
+  struct Stray {
+    std::vector<int> at;                                    // records renamed "C.ZIP"
+    int found;                                              // the record named, -1 for none
+    std::vector<std::pair<int, std::string>> renamed = {};  // names that belong
+  };
+  const Stray cases[] = {
+      {{}, -1, {{3, " NOCLASS"}, {17, "a17.zip"}, {60, "b60.zip"}}},
+      {{0}, 0},
+      {{15}, 15},
+      {{16}, 16},
+      {{31, 32}, 31},
+      {{44}, 44},
+      {{45}, 45},
+      {{70, 89}, 70},
+      {{89}, 89},
+  };
+  for (const Stray& c : cases) {
+    std::string image = sound;
+    for (int at : c.at) setName(image, at, "C.ZIP");
+    for (const auto& [at, name] : c.renamed) setName(image, at, name);
+    const CheckRun run = check(image);
+    ASSERT_EQ(run.fault.has_value(), c.found >= 0) << c.found;
+    const GroupingCheck grouping(header, 2 * kEach);
+    for (const int64_t size : {int64_t{2 * kEach}, int64_t{16}, int64_t{7}}) {
+      std::optional<DatabaseProblem> found;
+      for (int64_t first = 0; first < 2 * kEach && !found; first += size) {
+        const int64_t count = std::min<int64_t>(size, 2 * kEach - first);
+        found = grouping.check(
+            std::string_view(image).substr(kHeaderSize + first * kRecordSize, count * kRecordSize),
+            first);
+      }
+      ASSERT_EQ(found.has_value(), c.found >= 0) << c.found << ", blocks of " << size;
+      if (!found) continue;
+      EXPECT_EQ(found->record, c.found) << "blocks of " << size;
+      EXPECT_EQ(problemLine(*found), problemLine(*run.fault));
+    }
+  }
+}
+
 class FailingReads : public test::ForwardingFiles {
  public:
   using ForwardingFiles::ForwardingFiles;
