@@ -59,7 +59,6 @@ void LocalMirror::blankRows(int firstRow, int lastRow) {
     }
     screen_.setCursor(firstRow, 1, kCursorAsItIs);
   }
-  row_ = firstRow;
 }
 
 void LocalMirror::showField(const std::string& field, uint8_t attribute) {

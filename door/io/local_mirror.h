@@ -36,8 +36,10 @@ class LocalMirror {
   // The whole screen blank, status rows too; the cursor shown when `cursor`.
   void clearWholeScreen(CursorShow cursor);
   // Rows `firstRow` to `lastRow` (at most the window's last) blanked from
-  // the bottom up; output goes on at `firstRow`.
+  // the bottom up, the cursor at `firstRow`; output goes on there once
+  // moved to it.
   void blankRows(int firstRow, int lastRow);
+  void moveTo(int row) { row_ = row; }
   // The field of an answer drawn in `attribute`, the cursor inside it.
   void showField(const std::string& field, uint8_t attribute);
   // The character before the cursor blanked: on the output's row

@@ -25,6 +25,7 @@ void CallerTerminal::blankBelowHeading(int headingRows) {
     }
     link_.send(bytes);
   }
+  mirror_.moveTo(firstRow);
 }
 
 }  // namespace korva::door

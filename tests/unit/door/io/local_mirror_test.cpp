@@ -58,6 +58,7 @@ TEST_F(LocalMirrorTest, WithTheDisplayOffNothingIsDrawnButTheRowFollows) {
   EXPECT_EQ(rowText(2), "");
   EXPECT_EQ(mirror.attribute(), 7);
   mirror.blankRows(5, 23);
+  mirror.moveTo(5);
   EXPECT_EQ(mirror.row(), 5);
   mirror.clearWindow();
   EXPECT_EQ(mirror.row(), 1);
@@ -67,6 +68,7 @@ TEST_F(LocalMirrorTest, WithTheDisplayOffNothingIsDrawnButTheRowFollows) {
 TEST_F(LocalMirrorTest, RowsBelowAHeadingAreBlankedAndAnAnswerRedrawn) {
   for (int n = 1; n <= 6; ++n) mirror.write("row " + std::to_string(n), LineEnd::kNewLine);
   mirror.blankRows(3, 30);  // a page longer than the window stops at its last row
+  mirror.moveTo(3);
   EXPECT_EQ(rowText(2), "row 2");
   EXPECT_EQ(rowText(3), "");
   EXPECT_EQ(rowText(6), "");
