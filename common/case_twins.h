@@ -43,9 +43,10 @@ class CaseTwins {
     const uint64_t lowerA = lowerCaseLetterBits(a);
     return (lowerA & 0x80) == 0 && ((lowerA & ~uint64_t{0xFF}) | lowerCaseLetterBits(b)) != 0;
   }
-  // Whether a block of stored slots may hold a record mayBeTwin takes: one
-  // branchless pass that rules out most blocks, so that the rewrite's loop
-  // asks mayBeTwin only in the others.
+  // Whether a block of stored slots holds a slot mayBeTwin takes: one
+  // branchless pass that rules out most blocks (names lower case from their
+  // first letter among them), so that the rewrite's loop asks mayBeTwin only
+  // in the others.
   static bool blockMayHoldTwin(std::string_view block) {
     uint64_t found = 0;
     for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize) {
@@ -53,13 +54,17 @@ class CaseTwins {
       uint32_t b;
       std::memcpy(&a, block.data() + at, 8);
       std::memcpy(&b, block.data() + at + 8, 4);
-      found |= (lowerCaseLetterBits(a) & ~uint64_t{0xFF}) | lowerCaseLetterBits(b);
+      const uint64_t lowerA = lowerCaseLetterBits(a);
+      // All ones unless the first byte is a lower-case letter.
+      const uint64_t firstNotLower = ((lowerA >> 7) & 1) - 1;
+      found |= ((lowerA & ~uint64_t{0xFF}) | lowerCaseLetterBits(b)) & firstNotLower;
     }
     return found != 0;
   }
   // Notes that class k of the new file holds a short record for which
   // mayBeTwin holds.
   void note(int classIndex) { noted_[static_cast<size_t>(classIndex)] = true; }
+  bool noted(int classIndex) const { return noted_[static_cast<size_t>(classIndex)]; }
   bool any() const;
 
   // Merges the twins of the noted records in the complete new file open as

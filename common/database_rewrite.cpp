@@ -33,6 +33,16 @@ bool looksLikeMarkedSlot(const char* slot) {
   return slot[1] == kLeadSlot || slot[1] == kContinuationSlot;
 }
 
+// Whether a block of a file without slot markers holds a slot that would
+// read as one: one branchless pass, so that the loop may pass over the
+// others' records whole.
+bool blockLooksMarked(std::string_view block) {
+  bool found = false;
+  for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize)
+    found |= looksLikeMarkedSlot(block.data() + at);
+  return found;
+}
+
 // The records the new file holds so far: slots, records, and whether one is
 // a long record.
 struct Written {
@@ -255,6 +265,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   std::string_view block;
   size_t at = 0;  // bytes of the block offered
   bool blockMayHoldTwin = false;
+  bool blockLooksPlain = false;  // no slot markers, nor slots that read as them
   std::array<int32_t, kClassCount> newEnd{};
   Written written;
   int64_t readSoFar = 0;  // slots
@@ -274,7 +285,13 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         at = 0;
         rules.recordsAhead(block.data(), block.size() / kRecordSize, markers);
         blockMayHoldTwin = CaseTwins::blockMayHoldTwin(block);
+        blockLooksPlain = !markers && !blockLooksMarked(block);
       }
+      // Records that are neither left out, moved, nor needed by the twins
+      // and that the rules keep as they are: passed over whole, so that
+      // blocks no run entry touches cost a copy.
+      const bool passOver =
+          blockLooksPlain && !movesIn && !movesOut && (!blockMayHoldTwin || twins.noted(k));
       // The block's records up to the class's end. Kept records that follow
       // each other are appended together; the work file is written in the
       // same blocks as one by one.
@@ -283,6 +300,29 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
       size_t runBytes = 0;
       while (at < block.size() && readSoFar < end) {
         char* slot = base + at;
+        if (passOver) {
+          // As many as fill the write-out block, which is then written
+          // where one by one would have written it.
+          const size_t room =
+              (kBlockBytes - pending.size() - runBytes + kRecordSize - 1) / kRecordSize;
+          const size_t left = std::min<size_t>((block.size() - at) / kRecordSize,
+                                               static_cast<size_t>(end - readSoFar));
+          if (const size_t m = rules.keptAsTheyAre(slot, std::min(left, room)); m != 0) {
+            readSoFar += static_cast<int64_t>(m);
+            offered += static_cast<int64_t>(m);
+            written.slots += static_cast<int64_t>(m);
+            written.records += static_cast<int64_t>(m);
+            at += m * kRecordSize;
+            runBytes += m * kRecordSize;
+            if (pending.size() + runBytes >= kBlockBytes) {
+              pending.append(run, runBytes);
+              run = base + at;
+              runBytes = 0;
+              if (!writeOut()) return fail(names.work);
+            }
+            continue;
+          }
+        }
         const size_t n =
             markers ? std::min(recordSlots(slot, true), (block.size() - at) / kRecordSize) : 1;
         readSoFar += static_cast<int64_t>(n);
