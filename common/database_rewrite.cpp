@@ -33,15 +33,25 @@ bool looksLikeMarkedSlot(const char* slot) {
   return slot[1] == kLeadSlot || slot[1] == kContinuationSlot;
 }
 
-// Whether a block of a file without slot markers holds a slot that would
-// read as one: one branchless pass, so that the loop may pass over the
-// others' records whole.
-bool blockLooksMarked(std::string_view block) {
-  bool found = false;
-  for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize)
-    found |= looksLikeMarkedSlot(block.data() + at);
-  return found;
-}
+// What one pass over a block of stored slots tells: whether a slot may be a
+// twin (case_twins.h), and whether one would read as a slot marker in a file
+// without them. The loop asks of each record only in the blocks that hold
+// one, and passes over the others' records whole.
+struct BlockLook {
+  bool mayHoldTwin = false;
+  bool looksMarked = false;
+
+  explicit BlockLook(std::string_view block) {
+    uint64_t twin = 0;
+    bool marked = false;
+    for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize) {
+      twin |= CaseTwins::twinBits(block.data() + at);
+      marked |= looksLikeMarkedSlot(block.data() + at);
+    }
+    mayHoldTwin = twin != 0;
+    looksMarked = marked;
+  }
+};
 
 // The records the new file holds so far: slots, records, and whether one is
 // a long record.
@@ -284,8 +294,9 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         if (block.empty()) return fail(names.database);
         at = 0;
         rules.recordsAhead(block.data(), block.size() / kRecordSize, markers);
-        blockMayHoldTwin = CaseTwins::blockMayHoldTwin(block);
-        blockLooksPlain = !markers && !blockLooksMarked(block);
+        const BlockLook look(block);
+        blockMayHoldTwin = look.mayHoldTwin;
+        blockLooksPlain = !markers && !look.looksMarked;
       }
       // Records that are neither left out, moved, nor needed by the twins
       // and that the rules keep as they are: passed over whole, so that
