@@ -7,11 +7,6 @@ namespace {
 
 bool isPad(char c) { return c == ' ' || c == '\0'; }
 
-// The last two decimal digits of a non-negative number.
-std::string twoDigits(int n) {
-  return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-}
-
 // Value of a digit in bases up to 36; -1 for anything else.
 int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -89,10 +84,12 @@ int32_t decimalValue(const std::string& s) {
   return static_cast<int32_t>(negative ? -acc : acc);
 }
 
+std::string twoDigits(int n) {
+  return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
 std::string upperCase(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : s) c = upperChar(c);
   return s;
 }
 

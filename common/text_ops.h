@@ -22,12 +22,17 @@ bool parseRadix(const std::string& s, int radix, int32_t& value);
 // Leading blanks skipped; text that is not a number reads as 0.
 int32_t decimalValue(const std::string& s);
 // ASCII-only upper case; other bytes unchanged.
+inline char upperChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string upperCase(std::string s);
 
 // Blanks on the right up to `width`; a longer text stays whole.
 std::string padRight(std::string_view text, size_t width);
 // Blanks on the left up to `width`; a longer text stays whole.
 std::string alignRight(std::string_view text, size_t width);
+// The last two decimal digits of a number that is not negative.
+std::string twoDigits(int n);
 // "MM-DD-YY": each number as its last two decimal digits.
 std::string shortDateText(int month, int day, int year);
 

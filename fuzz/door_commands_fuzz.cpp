@@ -22,10 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   v.ansiCapable = settings & 1;
   korva::ConfigRecord& config = v.config.record;
   config.databaseType = static_cast<uint8_t>(1 + (settings >> 2) % 3);
-  v.config.usesDatabase = config.databaseType >= 2;
-  v.config.usesTransferLog = config.databaseType != 2;
   config.profileLogMode = 1;
   config.archiveInspection = settings & 32 ? 1 : 0;
+  v.config.modes = korva::door::doorModesOf(config);
   config.privilegedSecurity = 100;
   v.securityLevel = 110;
   v.host.conferenceNumberText = "0       ";

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   disk.addFile("C:\\PCB\\CNAMES.@@@", conferences);
   disk.addFile("C:\\PCB\\USERS.SYS", users);
   korva::FileServices files(disk);
-  korva::door::StartupContext start{d.platform, files, d.session.terminal(), d.session};
+  korva::door::StartupContext start{d.platform, files, d.session.terminal()};
   d.run([&] {
     const korva::door::HostDropFile read = korva::door::readDropFileIn(start, "C:\\PCB\\", false);
     // A flag change writes back exactly the bytes that were read.

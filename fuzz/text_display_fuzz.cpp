@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The pieces of one line, alone: a value is never searched again for
   // macros, and removing the colour codes never adds bytes.
   korva::door::MacroValues values;
-  values.fill(uploader);
+  for (std::string_view macro : korva::kValueMacros) values.of(macro) = uploader;
   const std::string line = file.substr(0, 600);
   const korva::door::ExpandedLine expanded =
       korva::door::expandMacroLine(values, korva::door::DisplayLine(line));

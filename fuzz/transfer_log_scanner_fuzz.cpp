@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           return ++rows, true;
         },
         &consumer);
-  } catch (const korva::ProgramExit&) {
+  } catch (const korva::door::RunEnded&) {
   }
   // Each line is handed over once at most.
   if (lines > static_cast<int>(log.size() / 2) + 1) __builtin_trap();

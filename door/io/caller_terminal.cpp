@@ -8,11 +8,8 @@ namespace korva::door {
 
 namespace {
 
-constexpr char kEsc = 27;
 constexpr char kBell = 7;
-constexpr char kFormFeed = 12;
 constexpr const char* kCrLf = "\r\n";
-constexpr int kEraseWidth = 60;
 constexpr int kLastWindowRow = 23;
 // Longest idle wait of a poll loop: the clock checks (time-out, end of time,
 // status clock, help line) run at least this often.
@@ -35,52 +32,30 @@ std::string reasonText(int code) {
 
 }  // namespace
 
-CallerTerminal::CallerTerminal(platform::Platform& platform, SessionEnds& ends,
+CallerTerminal::CallerTerminal(platform::Platform& platform,
                                const platform::StopSignals* stopSignals)
     : platform_(platform),
-      ends_(ends),
       stopSignals_(stopSignals),
       files_(platform.files),
       screen_(platform.display),
       log_(platform.files),
-      dropFile_(platform.files),
-      clock_(platform.clock) {}
+      clock_(platform.clock),
+      console_(screen_, clock_, platform) {}
 
 void CallerTerminal::setUp(const CallerSetup& setup) {
   setup_ = setup;
-  flags_ = setup.flags;
+  encoder_.setUp(setup.line, setup.input);
+  console_.setUp(setup);
   localAttr_ = setup.input.localAttribute;
-  dropFile_.take(setup.dropFilePath, setup.dropFileImage,
-                 !setup.line.utilityMode && !setup.dropFilePath.empty());
 }
 
-CallerTerminal::Color CallerTerminal::colorOf(Style style) {
-  Color color;
-  color.foreground = static_cast<int>(style.color);
-  color.bright = style.bright;
-  return color;
+std::string CallerTerminal::takeColor(const TextColor& color) {
+  localAttr_ = color.attribute();
+  return encoder_.take(color);
 }
 
-std::string CallerTerminal::takeColor(const Color& c) {
-  localAttr_ = static_cast<uint8_t>(c.foreground + (c.bright ? 8 : 0) + (c.blink ? 128 : 0) +
-                                    (c.background & 7) * 16);
-  current_ = c;
-  if (!setup_.line.remote) return std::string();
-  return std::string(1, kEsc) + "[" + (c.bright ? "1" : "0") + ";3" +
-         std::to_string(ansiColorDigit(c.foreground)) + ";4" +
-         std::to_string(ansiColorDigit(c.background)) + (c.blink ? ";5" : "") + "m";
-}
-
-std::string CallerTerminal::lineEnding(LineEnd end) const {
-  switch (end) {
-    case LineEnd::kNewLine:
-      return kCrLf;
-    case LineEnd::kStay:
-      return std::string();
-    case LineEnd::kInputColor:
-      return setup_.input.sequence;
-  }
-  return std::string();
+std::string CallerTerminal::colorBefore(const TextColor& color) {
+  return setup_.line.color ? takeColor(color) : std::string();
 }
 
 void CallerTerminal::send(const std::string& bytes) {
@@ -104,7 +79,7 @@ bool CallerTerminal::callerGone() {
 }
 
 void CallerTerminal::writeLocal(std::string_view text, LineEnd end) {
-  if (!flags_.displayOn) return;
+  if (!flags().displayOn) return;
   const std::string bytes(text);
   if (end == LineEnd::kNewLine) {
     screen_.writeScreen(bytes, localRow_, 1, localAttr_);
@@ -123,28 +98,27 @@ void CallerTerminal::writeLocal(std::string_view text, LineEnd end) {
   screen_.refresh();
 }
 
-void CallerTerminal::printPaged(const Color& color, std::string_view text, LineEnd end) {
-  if (callerGone()) ends_.hangUp();
+void CallerTerminal::printPaged(const TextColor& color, std::string_view text, LineEnd end) {
+  if (callerGone()) endRun(RunEnd::kHangUp);
   checkSessionTime();
-  const std::string sequence = setup_.line.color ? takeColor(color) : std::string();
+  const std::string sequence = colorBefore(color);
   writeLocal(text, end);
   if (bellPending_) {
     send(std::string(1, kBell));
-    if (flags_.callerAlarm && !setup_.line.noBeep) screen_.beep();
+    if (flags().callerAlarm && !setup_.line.noBeep) screen_.beep();
     bellPending_ = false;
   }
-  send(sequence + std::string(text) + lineEnding(end));
+  send(sequence + std::string(text) + encoder_.lineEnd(end));
   checkPaging();
 }
 
-void CallerTerminal::printUnpaged(const Color& color, std::string_view text, LineEnd end) {
-  const std::string sequence = setup_.line.color ? takeColor(color) : std::string();
-  send(sequence + std::string(text) + lineEnding(end));
+void CallerTerminal::printUnpaged(const TextColor& color, std::string_view text, LineEnd end) {
+  send(colorBefore(color) + std::string(text) + encoder_.lineEnd(end));
   writeLocal(text, end);
 }
 
 void CallerTerminal::print(Style style, std::string_view text, LineEnd end) {
-  printPaged(colorOf(style), text, end);
+  printPaged(TextColor::of(style), text, end);
 }
 
 void CallerTerminal::printBlank() { print(kPlainStyle, ""); }
@@ -162,30 +136,23 @@ void CallerTerminal::printUncounted(Style style, std::string_view text, LineEnd 
 }
 
 void CallerTerminal::printDirect(Style style, std::string_view text, LineEnd end) {
-  printUnpaged(colorOf(style), text, end);
+  printUnpaged(TextColor::of(style), text, end);
 }
 
 void CallerTerminal::printBlankDirect() { printDirect(kPlainStyle, ""); }
 
 void CallerTerminal::eraseLine() {
-  if (setup_.line.ansi) {
-    send(std::string("\r") + kEsc + "[K");
-  } else {
-    send("\r" + std::string(kEraseWidth, ' ') + "\r");
-  }
-  if (flags_.displayOn) {
+  send(encoder_.eraseLine());
+  if (flags().displayOn) {
     screen_.setCursor(localRow_, 1, kCursorAsItIs);
-    screen_.blankColumns(1, kEraseWidth);
+    screen_.blankColumns(1, kEraseColumns);
     screen_.refresh();
   }
 }
 
 void CallerTerminal::clear() {
-  // Terminals of the xterm family, tmux and the Linux console leave the
-  // cursor where it was on ESC[2J; the move home puts what follows at the
-  // top on every terminal.
-  send(setup_.line.ansi ? std::string(1, kEsc) + "[2J" + kEsc + "[H" : std::string(1, kFormFeed));
-  if (flags_.displayOn) {
+  send(encoder_.clearScreen());
+  if (flags().displayOn) {
     screen_.clearWindow();
     screen_.refresh();
   }
@@ -205,7 +172,7 @@ void CallerTerminal::logWhole(std::string_view text) { writeLog(callerLogLines(t
 void CallerTerminal::writeLog(const std::string& line) {
   if (setup_.line.utilityMode) return;
   if (!setup_.log.off && !log_.write(setup_.log.path, line)) return;
-  if (!flags_.printerOn) return;
+  if (!flags().printerOn) return;
   platform::Printer& printer = platform_.printer;
   const int port = setup_.log.printerPort;
   if (!printer.ready(port)) return;
@@ -265,7 +232,7 @@ int32_t CallerTerminal::secondsLeft() {
 void CallerTerminal::checkSessionTime() {
   clock_.update();
   clock_.rollOverMidnight();
-  if (clock_.timeUsedUp() && !setup_.line.utilityMode) ends_.timeUsedUp();
+  if (clock_.timeUsedUp() && !setup_.line.utilityMode) endRun(RunEnd::kTimeUsedUp);
 }
 
 void CallerTerminal::clearLocalScreen() {
@@ -278,14 +245,14 @@ void CallerTerminal::showLocal(std::string_view text, LineEnd end) { writeLocal(
 
 void CallerTerminal::startScreen() {
   screen_.clearWholeScreen();
-  screen_.setCursor(1, 1, flags_.displayOn ? kCursorShown : kCursorHidden);
+  screen_.setCursor(1, 1, flags().displayOn ? kCursorShown : kCursorHidden);
   localRow_ = 1;
   clock_.update();
   drawStatusLines();
 }
 
 void CallerTerminal::releaseScreen() {
-  if (!flags_.displayOn) return;
+  if (!flags().displayOn) return;
   screen_.writeScreen(std::string(80, ' '), 24, 1, 7);
   screen_.writeScreen(std::string(80, ' '), 25, 1, 7);
   screen_.setCursor(-1, -1, kCursorShown);
@@ -294,7 +261,7 @@ void CallerTerminal::releaseScreen() {
 
 void CallerTerminal::restoreCallerColor() {
   if (setup_.line.color && setup_.line.remote && !carrierLost()) {
-    send(setup_.input.sequence);
+    send(encoder_.inputSequence());
   }
 }
 

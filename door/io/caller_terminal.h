@@ -1,8 +1,15 @@
 // The caller's terminal: every line to and from the caller, the local screen
 // that mirrors it, and the node's console around it (status lines, sysop
 // keys, caller log, session clock). It is the floor of the door: it knows
-// nothing of commands or profiles, and tells the session through SessionEnds
-// when the run must end.
+// nothing of commands or profiles, and calls nothing above it. When the run
+// must end it throws a RunEnded (door/io/run_end.h) up to the session.
+//
+// It carries out what its parts decide, each of them a value: the pager
+// (when "More?" is asked and what its answers do), the line editor (what
+// each key does to an answer), the caller encoder (the bytes of colours,
+// line ends and display-file colour codes), the display-file reader (a
+// file's bytes as lines), and the node console (the status rows, the
+// sysop's keys, the drop file's write-back).
 //
 // Output goes to the caller's link in a remote session, and to the local
 // window (rows 1 to 23 of the local screen) while the sysop's display is on.
@@ -18,41 +25,27 @@
 
 #include "common/file_services.h"
 #include "common/text_screen.h"
+#include "door/io/caller_encoder.h"
 #include "door/io/caller_log.h"
 #include "door/io/caller_setup.h"
 #include "door/io/display_line.h"
-#include "door/io/drop_file_image.h"
+#include "door/io/line_editor.h"
 #include "door/io/macro_expansion.h"
+#include "door/io/node_console.h"
+#include "door/io/pager.h"
+#include "door/io/run_end.h"
 #include "door/io/session_clock.h"
-#include "door/io/session_ends.h"
 #include "door/io/styles.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 
 namespace korva::door {
 
-// An answer the caller types.
-struct Field {
-  int maxLength = 12;
-  std::string firstChars;  // the characters an answer may start with; empty: any
-  bool box = false;        // draw the field's brackets for an ANSI caller first
-  bool password = false;   // echo dots
-  bool keepCase = false;   // the answer as typed, not upper-cased
-  // The brackets' width, when an answer may be longer than they are (0:
-  // maxLength): the answer then runs on past them.
-  int boxWidth = 0;
-  // The column (from 1) the field starts at, after its prompt; 0 when not
-  // known. An answer that would run past the line's end there scrolls
-  // within the line instead (a "<" at the field's start stands for what is
-  // out of sight), so every key the caller types shows where he expects it.
-  int column = 0;
-};
-
 class CallerTerminal {
  public:
   // `stopSignals`: none when only the caller's line ends the run.
-  CallerTerminal(platform::Platform& platform, SessionEnds& ends,
-                 const platform::StopSignals* stopSignals = nullptr);
+  explicit CallerTerminal(platform::Platform& platform,
+                          const platform::StopSignals* stopSignals = nullptr);
   CallerTerminal(const CallerTerminal&) = delete;
   CallerTerminal& operator=(const CallerTerminal&) = delete;
 
@@ -60,7 +53,7 @@ class CallerTerminal {
   // sysop's flags start from it.
   void setUp(const CallerSetup& setup);
   const CallerLine& line() const { return setup_.line; }
-  const SysopFlags& flags() const { return flags_; }
+  const SysopFlags& flags() const { return console_.flags(); }
   const TextScreen& screen() const { return screen_; }
 
   // Lines to the caller. `print` is the paged print; `printUncounted` does
@@ -125,19 +118,19 @@ class CallerTerminal {
   // A heading starts the page: the last "More?" answer is taken, and from
   // here on the caller's answers are erased rather than ending the line.
   void startHeading();
-  void setLinesOnPage(int lines) { page_.lineCount = lines; }
+  void setLinesOnPage(int lines) { pager_.setLineCount(lines); }
   // Before `lines` counted lines that belong together (a listing's row and
   // the rest of its file name): when they would not fit the rest of the
   // page, the "More?" prompt comes now, unless the page holds no more than
   // its first `pageStart` lines (a heading) yet.
   void keepOnPage(int lines, int pageStart);
-  int linesOnPage() const { return page_.lineCount; }
+  int linesOnPage() const { return pager_.lineCount(); }
   // Whether the caller answered the last "More?" prompt (and was shown its
   // help first).
-  bool moreAnswered() const { return page_.moreAnswered; }
-  bool moreHelpShown() const { return page_.moreHelpShown; }
+  bool moreAnswered() const { return pager_.moreAnswered(); }
+  bool moreHelpShown() const { return pager_.moreHelpShown(); }
   // True once after the caller stopped the output.
-  bool takeStopRequest();
+  bool takeStopRequest() { return pager_.takeStopRequest(); }
 
   // Whether the caller is to confirm with Enter that he has read his screen
   // before the session shows more of its own. A command holds it for what it
@@ -172,12 +165,12 @@ class CallerTerminal {
   const SessionClock& clock() const { return clock_; }
   // Ends the run when the caller's time is used up (not in utility mode).
   void checkSessionTime();
-  void drawStatusLines();
-  void refreshStatusClock();
+  void drawStatusLines() { console_.drawStatusLines(); }
+  void refreshStatusClock() { console_.refreshClock(); }
   // A key of the local keyboard, as the input loops read it; true when it
   // was a sysop key and has been taken.
   bool handleLocalKey(int key);
-  void expireHelpLine();
+  void expireHelpLine() { console_.expireHelpLine(); }
   // The next local key, 0 when none. While the break keys are hooked,
   // Ctrl-C is dropped before anything sees it (the terminal is raw: Ctrl-C
   // raises no signal).
@@ -207,31 +200,17 @@ class CallerTerminal {
   bool callerLogOpen() const { return log_.isOpen(); }
 
  private:
-  struct Color {
-    int foreground = 7;
-    bool bright = false;
-    int background = 0;
-    bool blink = false;
-  };
-  struct Page {
-    bool on = false;
-    int lineCount = 0;
-    bool nonStop = false;
-    bool stopOutput = false;
-    bool moreAnswered = false;
-    bool moreHelpShown = false;
-  };
-
-  static Color colorOf(Style style);
   // The error line `shown` to the caller and the local screen, `told` on
   // standard error, then the pause to read it.
   void showError(const std::string& shown, const std::string& told);
   // The ANSI sequence of `color` (none in a local session); the local
   // attribute follows it, and it becomes the current colour.
-  std::string takeColor(const Color& color);
-  void printPaged(const Color& color, std::string_view text, LineEnd end);
-  void printUnpaged(const Color& color, std::string_view text, LineEnd end);
-  std::string lineEnding(LineEnd end) const;
+  std::string takeColor(const TextColor& color);
+  // The sequence before a printed text: `color` taken when the caller has
+  // colour, else nothing.
+  std::string colorBefore(const TextColor& color);
+  void printPaged(const TextColor& color, std::string_view text, LineEnd end);
+  void printUnpaged(const TextColor& color, std::string_view text, LineEnd end);
   void writeLog(const std::string& lines);
   void writeLocal(std::string_view text, LineEnd end);
   void send(const std::string& bytes);
@@ -239,9 +218,11 @@ class CallerTerminal {
   bool carrierLost();
   void releaseTimeSlice();
 
-  // paging.cpp
+  // After each paged line: the pager's decision carried out (the non-stop
+  // keys read, "More?" asked, its help shown), the caller's colour back.
   void checkPaging();
   void promptForMore();
+  // The caller's page; a text file on the local screen pages at its window.
   int pageLength() const;
   std::string askMore();
   void showMoreHelp();
@@ -249,51 +230,45 @@ class CallerTerminal {
   bool pollNonStopKeys();
   void pauseOutput();
 
-  // line_input.cpp
+  // The editor's changes drawn on both screens, keys read from both.
   void showInputField(int maxLength);
+  // 0 when no key came or the local one was a sysop key.
   int nextKey();
-  void eraseLastChar(std::string& text);
+  void drawEdit(const LineEdit& edit);
+  void eraseLastChar();
   void redrawAnswer(size_t shownBefore, const std::string& shown);
 
-  // text_display.cpp
+  // A display file's lines: false once the caller stopped it; `rest` gets
+  // what follows an "@MORE@" pause.
   bool showLine(const MacroValues& values, DisplayLine line, DisplayLine& rest);
   bool showLineAndRest(const MacroValues& values, DisplayLine line);
-  bool showChunk(const MacroValues& values, std::string_view chunk, size_t pos, bool wholeTail);
   DisplayLine expandMacros(const MacroValues& values, DisplayLine line);
+  // The line drawn locally in its colours; returns the caller's bytes.
   std::string applyColorCodes(const DisplayLine& text);
-  void applyColorCode(int background, int foreground);
   void checkCallerStillThere();
 
-  // status_lines.cpp and sysop_keys.cpp
-  void drawCallerLine();
-  void drawFlagLine();
-  void toggleFlag(bool& flag, size_t position);
-  void switchDisplayOn();
-  void switchDisplayOff();
+  // Progress dots: taken back on both screens, or gathered for the next
+  // flush.
   void takeBackProgressDot();
   void takeBackLocalDot();
   void gatherProgressStep(bool dot);
 
   platform::Platform& platform_;
-  SessionEnds& ends_;
   const platform::StopSignals* stopSignals_;
   FileServices files_;
   TextScreen screen_;
   CallerLog log_;
-  DropFileImage dropFile_;
   SessionClock clock_;
+  NodeConsole console_;
   CallerSetup setup_;
-  SysopFlags flags_;
   std::string programDir_;
   std::string programDirWhy_;
 
   // The local window: the row output goes to and its attribute.
   int localRow_ = 1;
   uint8_t localAttr_ = 7;
-  // The colour last sent, and the one "@X00" saved for "@XFF".
-  Color current_;
-  Color saved_;
-  Page page_;
+  CallerEncoder encoder_;
+  Pager pager_;
   bool uncounted_ = false;     // the lines printed now do not fill the page
   bool eraseAnswers_ = false;  // Enter erases the answer's line instead of ending it
   bool bellPending_ = false;
@@ -304,9 +279,6 @@ class CallerTerminal {
   DisplayLine moreRest_;
 
   bool breakKeysHooked_ = false;
-  bool helpLineShown_ = false;
-  int32_t helpLineExpiry_ = 0;
-  std::string shownMinutes_;
 
   int dotCount_ = 0;
   int eraseCount_ = 0;

@@ -21,7 +21,7 @@ constexpr size_t kMostGatheredBytes = 4096;
 void CallerTerminal::clearForHeading() {
   clear();
   if (!setup_.line.remote) return;
-  if (carrierLost()) ends_.hangUp();
+  if (carrierLost()) endRun(RunEnd::kHangUp);
   send("\n");
 }
 
@@ -30,14 +30,14 @@ void CallerTerminal::clearForHeading() {
 void CallerTerminal::blankBelowHeading(int headingRows) {
   const int lastRow = setup_.line.pageLength;
   const int firstRow = headingRows + 1;
-  if (flags_.displayOn) {
+  if (flags().displayOn) {
     for (int row = std::min(lastRow, kLastWindowRow); row >= firstRow; --row) {
       screen_.writeScreen(std::string(80, ' '), row, 1, 7);
     }
     screen_.setCursor(firstRow, 1, kCursorAsItIs);
   }
   if (setup_.line.remote) {
-    if (carrierLost()) ends_.hangUp();
+    if (carrierLost()) endRun(RunEnd::kHangUp);
     std::string bytes;
     for (int row = lastRow; row >= firstRow; --row) {
       bytes += "\x1b[" + std::to_string(row + 1) + ";1H\x1b[K";
@@ -48,7 +48,7 @@ void CallerTerminal::blankBelowHeading(int headingRows) {
 }
 
 void CallerTerminal::takeBackLocalDot() {
-  if (!flags_.displayOn) return;
+  if (!flags().displayOn) return;
   const int column = screen_.cursorColumn();
   if (column > 1) {
     screen_.writeScreen(" ", screen_.cursorRow(), column - 1, 7);
@@ -59,8 +59,8 @@ void CallerTerminal::takeBackLocalDot() {
 void CallerTerminal::takeBackProgressDot() {
   takeBackLocalDot();
   if (setup_.line.remote) {
-    if (carrierLost()) ends_.hangUp();
-    platform_.link.sendText("\b \b");
+    if (carrierLost()) endRun(RunEnd::kHangUp);
+    platform_.link.sendText(kEraseBytes);
   }
 }
 
@@ -69,15 +69,15 @@ void CallerTerminal::takeBackProgressDot() {
 void CallerTerminal::gatherProgressStep(bool dot) {
   screen_.keepChangesUnshown(true);
   if (dot) {
-    const std::string sequence = setup_.line.color ? takeColor(colorOf(kProgressStyle)) : "";
+    const std::string sequence = colorBefore(TextColor::of(kProgressStyle));
     writeLocal(".", LineEnd::kStay);
     if (setup_.line.remote) progressBytes_ += sequence + ".";
   } else {
     takeBackLocalDot();
-    if (setup_.line.remote) progressBytes_ += "\b \b";
+    if (setup_.line.remote) progressBytes_ += kEraseBytes;
   }
   screen_.keepChangesUnshown(false);
-  progressUndrawn_ = progressUndrawn_ || flags_.displayOn;
+  progressUndrawn_ = progressUndrawn_ || flags().displayOn;
 }
 
 void CallerTerminal::stepProgress() {
@@ -86,7 +86,7 @@ void CallerTerminal::stepProgress() {
   if (!dot && ++eraseCount_ == kMostDots) dotCount_ = eraseCount_ = 0;
   // A step that could meet the "More?" prompt (a page already full) or
   // the caller's keys (non-stop output) is printed as it comes.
-  if (page_.nonStop || (page_.on && page_.lineCount >= pageLength())) {
+  if (pager_.nonStop() || pager_.full(pageLength())) {
     flushProgress();
     if (dot) {
       printUncounted(kProgressStyle, ".", LineEnd::kStay);
@@ -104,7 +104,7 @@ void CallerTerminal::stepProgress() {
 void CallerTerminal::flushProgress() {
   progressSentMs_ = platform_.clock.monotonicMs();
   if (progressBytes_.empty() && !progressUndrawn_) return;
-  if (callerGone()) ends_.hangUp();
+  if (callerGone()) endRun(RunEnd::kHangUp);
   checkSessionTime();
   if (!progressBytes_.empty()) send("");
   if (progressUndrawn_) screen_.refresh();

@@ -6,9 +6,6 @@ namespace korva::door {
 
 namespace {
 
-constexpr int kCtrlK = 11;
-constexpr int kCtrlS = 19;
-constexpr int kCtrlX = 24;
 constexpr int32_t kPauseLimitSeconds = 120;
 constexpr int kPauseIndicatorRow = 25;
 constexpr int kPauseIndicatorCol = 80;
@@ -17,30 +14,18 @@ constexpr Style kMoreHelpStyle{PcColor::kCyan, true};
 
 }  // namespace
 
-void CallerTerminal::startPaging() {
-  page_.on = true;
-  page_.moreAnswered = false;
-}
+void CallerTerminal::startPaging() { pager_.start(); }
 
-void CallerTerminal::stopPaging() { page_.on = false; }
+void CallerTerminal::stopPaging() { pager_.stop(); }
 
 void CallerTerminal::resetPaging() {
-  page_.lineCount = 0;
+  pager_.reset();
   eraseAnswers_ = false;
-  page_.on = false;
-  page_.nonStop = false;
 }
 
 void CallerTerminal::startHeading() {
-  page_.moreAnswered = false;
-  page_.moreHelpShown = false;
+  pager_.startHeading();
   eraseAnswers_ = true;
-}
-
-bool CallerTerminal::takeStopRequest() {
-  const bool stop = page_.stopOutput;
-  page_.stopOutput = false;
-  return stop;
 }
 
 // A text file on the local screen pages at its window's height.
@@ -55,8 +40,8 @@ int CallerTerminal::pollStopKey() {
   int key = readLocalKey();
   if (setup_.line.remote) {
     if (carrierLost()) {
-      page_.nonStop = false;
-      ends_.hangUp();
+      pager_.endNonStop();
+      endRun(RunEnd::kHangUp);
     }
     if (platform_.link.dataWaiting()) key = platform_.link.receiveByte();
   }
@@ -89,20 +74,22 @@ void CallerTerminal::pauseOutput() {
 
 // Returns true when the caller asked to stop.
 bool CallerTerminal::pollNonStopKeys() {
-  const int key = pollStopKey();
-  if (key == kCtrlK || key == kCtrlX) {
-    page_.nonStop = false;
-    page_.stopOutput = true;
-    held_ = true;
-    return true;
+  switch (pager_.nonStopKey(pollStopKey())) {
+    case Pager::NonStopKey::kStop:
+      held_ = true;
+      return true;
+    case Pager::NonStopKey::kPause:
+      pauseOutput();
+      return false;
+    case Pager::NonStopKey::kNone:
+      return false;
   }
-  if (key == kCtrlS) pauseOutput();
   return false;
 }
 
 // Prints the prompt and reads the answer.
 std::string CallerTerminal::askMore() {
-  page_.lineCount = 0;
+  pager_.setLineCount(0);
   const std::string timeLeft =
       clock_.unlimited() ? "no time limit" : clock_.minutesLeftText() + " min. left";
   printDirect(kPromptStyle, "(" + timeLeft + ") (H)elp, More? ", LineEnd::kInputColor);
@@ -122,50 +109,32 @@ void CallerTerminal::showMoreHelp() {
       "    (N) no, stop displaying this text",
       "    (NS) continue display in non-stop mode (CTRL-K or CTRL-X to stop)",
   };
-  page_.moreHelpShown = true;
   printBlankDirect();
   for (const char* line : kHelp) printDirect(kMoreHelpStyle, line);
   printBlankDirect();
 }
 
 void CallerTerminal::checkPaging() {
-  if (page_.nonStop && pollNonStopKeys()) return;
-  if (!page_.on) return;
-  if (!uncounted_) ++page_.lineCount;
-  // A count that starts above the page (a listing's heading on a short
-  // page) prompts at once instead of never.
-  if (page_.lineCount < pageLength()) return;
-  promptForMore();
+  if (pager_.nonStop() && pollNonStopKeys()) return;
+  if (pager_.lineShown(!uncounted_, pageLength())) promptForMore();
 }
 
 void CallerTerminal::keepOnPage(int lines, int pageStart) {
-  if (!page_.on || page_.lineCount <= pageStart) return;
-  if (page_.lineCount + lines <= pageLength()) return;
-  promptForMore();
+  if (pager_.dueBefore(lines, pageStart, pageLength())) promptForMore();
 }
 
 void CallerTerminal::promptForMore() {
   // After the prompt the interrupted colour goes on.
-  Color interrupted = current_;
+  TextColor interrupted = encoder_.current();
   interrupted.blink = false;
-  std::string answer = askMore();
-  while (!answer.empty() && answer[0] == 'H') {
+  Pager::Answer answer = pager_.answer(askMore());
+  while (answer == Pager::Answer::kHelp) {
     showMoreHelp();
     printUnpaged(interrupted, "", LineEnd::kStay);
-    answer = askMore();
+    answer = pager_.answer(askMore());
   }
-  page_.moreAnswered = true;
-  if (answer == "NS") {
-    page_.moreAnswered = false;
-    page_.nonStop = true;
-    page_.on = false;
-    answer.clear();
-  }
-  if (!answer.empty() && answer[0] == 'N') {
-    page_.stopOutput = true;
-    held_ = false;
-  }
-  page_.lineCount = 0;
+  // Output the caller stops has been read: it holds nobody.
+  if (answer == Pager::Answer::kStop) held_ = false;
   printUnpaged(interrupted, "", LineEnd::kStay);
 }
 

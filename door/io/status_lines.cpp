@@ -1,10 +1,10 @@
 // Rows 24 and 25 of the local screen: who is on, the session's flags and the
-// clock. Written straight into the screen cells; the cursor does not move.
+// clock.
 #include <algorithm>
 #include <string>
 
 #include "common/text_ops.h"
-#include "door/io/caller_terminal.h"
+#include "door/io/node_console.h"
 #include "door/io/program_title.h"
 
 namespace korva::door {
@@ -20,8 +20,6 @@ constexpr const char* kHelpLine =
 std::string fitted(const std::string& text, size_t width) {
   return padRight(std::string_view(text).substr(0, width), width);
 }
-
-std::string twoDigits(int32_t n) { return std::string(1, '0' + n / 10) + char('0' + n % 10); }
 
 std::string clockText(int32_t seconds) {
   return twoDigits(seconds / 3600 % 24) + ":" + twoDigits(seconds / 60 % 60);
@@ -39,8 +37,8 @@ std::string flagText(const SysopFlags& f, bool fossil) {
 
 }  // namespace
 
-void CallerTerminal::drawCallerLine() {
-  const StatusFacts& s = setup_.status;
+void NodeConsole::drawCallerLine() {
+  const StatusFacts& s = status_;
   const bool hasNode = !s.nodeNumberText.empty();
   screen_.writeScreen(fitted(s.nodeNumberText, s.nodeWidth), 24, 1,
                       hasNode ? s.highlight : kStatusAttr);
@@ -48,8 +46,8 @@ void CallerTerminal::drawCallerLine() {
   screen_.writeScreen("  " + fitted(kProgramTitle, 45), 24, s.nodeWidth + 27, kStatusAttr);
 }
 
-void CallerTerminal::drawFlagLine() {
-  const StatusFacts& s = setup_.status;
+void NodeConsole::drawFlagLine() {
+  const StatusFacts& s = status_;
   if (helpLineShown_) {
     screen_.writeScreen(kHelpLine, 25, 1, kStatusAttr);
     return;
@@ -64,30 +62,30 @@ void CallerTerminal::drawFlagLine() {
   screen_.writeScreen(fitted("ALT-H=Help", 13), 25, 53, kStatusAttr);
 }
 
-void CallerTerminal::drawStatusLines() {
-  if (setup_.line.utilityMode) {
+void NodeConsole::drawStatusLines() {
+  if (utilityMode_) {
     screen_.writeScreen("  " + fitted(kProgramTitle, 45) + " ", 24, 1, kStatusAttr);
-  } else if (setup_.status.localCaller) {
+  } else if (status_.localCaller) {
     screen_.writeScreen(" " + fitted(kLocalCallerTitle, 46) + std::string(27, ' '), 24, 1,
                         kStatusAttr);
-    refreshStatusClock();
+    refreshClock();
   } else if (flags_.displayOn) {
     drawCallerLine();
     drawFlagLine();
-    refreshStatusClock();
+    refreshClock();
   }
   screen_.refresh();
 }
 
-void CallerTerminal::refreshStatusClock() {
+void NodeConsole::refreshClock() {
   shownMinutes_ = clock_.minutesLeftText();
-  if (!flags_.displayOn || setup_.line.utilityMode) return;
+  if (!flags_.displayOn || utilityMode_) return;
   const std::string time = clockText(clock_.now());
-  if (setup_.status.localCaller) {
+  if (status_.localCaller) {
     screen_.writeScreen(time + " ", 24, 75, kStatusAttr);
   } else {
-    const int64_t kilobytes = std::clamp<int64_t>(platform_.system.freeMemory() / 1000, 0, 999);
-    screen_.writeScreen(alignRight(intToText(kilobytes), 3) + "K", 25, 66, setup_.status.highlight);
+    const int64_t kilobytes = std::clamp<int64_t>(system_.freeMemory() / 1000, 0, 999);
+    screen_.writeScreen(alignRight(intToText(kilobytes), 3) + "K", 25, 66, status_.highlight);
     screen_.writeScreen(fitted(alignRight(clock_.minutesLeftText(), 4), 4) + " " + time + " ", 25,
                         70, kStatusAttr);
     screen_.writeScreen(std::string(1, flags_.sysopFlag), 25, 74, kBlinkAttr);

@@ -2,13 +2,12 @@
 // flag is mirrored into the drop file's image and written back.
 #include <string>
 
-#include "door/io/caller_terminal.h"
+#include "door/io/node_console.h"
 
 namespace korva::door {
 
 namespace {
 
-constexpr int kCtrlC = 3;
 constexpr int kF3 = -61;
 constexpr int kF4 = -62;
 constexpr int kF7 = -65;
@@ -29,18 +28,21 @@ std::string flagText(bool on) { return on ? "-1" : " 0"; }
 
 }  // namespace
 
-int CallerTerminal::readLocalKey() {
-  int key = platform_.keyboard.readKey();
-  while (key == kCtrlC && breakKeysHooked_) key = platform_.keyboard.readKey();
-  return key;
+void NodeConsole::setUp(const CallerSetup& setup) {
+  status_ = setup.status;
+  flags_ = setup.flags;
+  utilityMode_ = setup.line.utilityMode;
+  printerPort_ = setup.log.printerPort;
+  dropFile_.take(setup.dropFilePath, setup.dropFileImage,
+                 !setup.line.utilityMode && !setup.dropFilePath.empty());
 }
 
-void CallerTerminal::toggleFlag(bool& flag, size_t position) {
+void NodeConsole::toggleFlag(bool& flag, size_t position) {
   flag = !flag;
   dropFile_.setText(position, flagText(flag));
 }
 
-void CallerTerminal::switchDisplayOn() {
+void NodeConsole::switchDisplayOn() {
   screen_.writeScreen("[ DISPLAY IS NOW ON ]", 23, 1, 0x70);
   flags_.displayOn = true;
   screen_.setCursor(23, 22, kCursorAsItIs);
@@ -49,7 +51,7 @@ void CallerTerminal::switchDisplayOn() {
   dropFile_.write();
 }
 
-void CallerTerminal::switchDisplayOff() {
+void NodeConsole::switchDisplayOff() {
   screen_.clearWholeScreen();
   screen_.setCursor(1, 1, kCursorHidden);
   screen_.refresh();
@@ -59,16 +61,16 @@ void CallerTerminal::switchDisplayOff() {
   dropFile_.write();
 }
 
-bool CallerTerminal::handleLocalKey(int key) {
+NodeConsole::Key NodeConsole::handleKey(int key) {
   if (!flags_.displayOn) {
     switchDisplayOn();
-    return true;
+    return Key::kTaken;
   }
-  if (key >= 0) return false;
-  if (setup_.status.localCaller) return true;
+  if (key >= 0) return Key::kNotSysopKey;
+  if (status_.localCaller) return Key::kTaken;
   switch (key) {
     case kF3:
-      if (setup_.log.printerPort <= 0) return true;
+      if (printerPort_ <= 0) return Key::kTaken;
       toggleFlag(flags_.printerOn, kPrinterAt);
       break;
     case kF4:
@@ -85,26 +87,25 @@ bool CallerTerminal::handleLocalKey(int key) {
       break;
     }
     case kF9:
-      if (!setup_.line.utilityMode) switchDisplayOff();
-      return true;
+      if (!utilityMode_) switchDisplayOff();
+      return Key::kTaken;
     case kAltH:
       helpLineShown_ = !helpLineShown_;
       if (helpLineShown_) helpLineExpiry_ = clock_.now() + kHelpLineSeconds;
       drawStatusLines();
-      return true;
+      return Key::kTaken;
     case kAltB:
-      send("\a");
-      return true;
+      return Key::kRingCaller;
     default:
-      return true;
+      return Key::kTaken;
   }
   helpLineShown_ = false;
   drawStatusLines();
   dropFile_.write();
-  return true;
+  return Key::kTaken;
 }
 
-void CallerTerminal::expireHelpLine() {
+void NodeConsole::expireHelpLine() {
   // A clock below the time the line was shown has passed midnight.
   const bool expired =
       clock_.now() > helpLineExpiry_ || clock_.now() < helpLineExpiry_ - kHelpLineSeconds;

@@ -1,12 +1,12 @@
 // What every profile command works with, lent by the session for the run:
 // the caller's terminal, the door's file services, the values start-up
-// read, the transfer log and KORVA.DAT as the run holds them, and the
-// session's ends.
+// read, the transfer log and KORVA.DAT as the run holds them. A command
+// that ends the run throws a RunEnded (door/io/run_end.h) up to the
+// session.
 #pragma once
 
 #include "common/file_services.h"
 #include "door/io/caller_terminal.h"
-#include "door/io/session_ends.h"
 #include "door/profile/profile_settings.h"
 #include "door/profile/transfer_log.h"
 #include "platform/clock.h"
@@ -22,7 +22,6 @@ struct CommandContext {
   const ProfileSettings& settings;
   TransferLog& transferLog;
   DatabaseFile& database;
-  SessionEnds& ends;
   platform::Clock& clock;
   platform::System& system;
 };

@@ -2,6 +2,7 @@
 
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
+#include "door/io/run_end.h"
 #include "door/profile/error_message.h"
 
 namespace korva::door {
@@ -36,7 +37,7 @@ int openDatabaseFile(CommandContext& door) {
     return -1;
   }
   door.terminal.log(door.terminal.reportFileError(path, door.files.fileError));
-  door.ends.fail(kExitFailed);
+  endRun(RunEnd::kFailed, kExitFailed);
 }
 
 void tellDatabaseBusy(CommandContext& door) {

@@ -159,7 +159,7 @@ bool securityTooLow(const Request& r, int32_t level) {
 bool checkAreaSecurity(const Request& r, const IcyArea& area) {
   if (securityTooLow(r, area.downloadSecurity)) return false;
   if (area.password.empty()) return true;
-  r.p.passwordText = kYes;
+  r.p.passwordGuarded = true;
   return passwordAnswered(r, upperCase(area.password));
 }
 
@@ -167,9 +167,7 @@ bool checkFileSecurity(const Request& r, const std::optional<IcyArea>& area) {
   ProfileValues& p = r.p;
   p.bytesFree = false;
   p.timeFree = false;
-  p.timeChargedText = kYes;
-  p.bytesChargedText = kYes;
-  p.passwordText = kNo;
+  p.passwordGuarded = false;
   if (area) return checkAreaSecurity(r, *area);
   std::optional<FileSecurityLine> line = securityLineFor(r);
   if (!line) return true;
@@ -179,20 +177,16 @@ bool checkFileSecurity(const Request& r, const std::optional<IcyArea>& area) {
       return true;
     case FileAccess::kBytesFree:
       p.bytesFree = true;
-      p.bytesChargedText = kNo;
       return true;
     case FileAccess::kAllFree:
       p.bytesFree = true;
       p.timeFree = true;
-      p.timeChargedText = kNo;
-      p.bytesChargedText = kNo;
       return true;
     case FileAccess::kTimeFree:
       p.timeFree = true;
-      p.timeChargedText = kNo;
       return true;
     case FileAccess::kPassword:
-      p.passwordText = kYes;
+      p.passwordGuarded = true;
       return passwordAnswered(r, line->access);
   }
   return true;
@@ -221,14 +215,16 @@ void estimateCosts(const Request& r) {
 
 // Empty files, and files on drives the sysop marked as slow, are not opened.
 bool archiveWanted(const ProfileSettings& s, const ProfileValues& p) {
-  const int mode = s.config.archiveInspection;
-  if (p.zeroLengthFile || mode == 2) return false;
-  if (mode == 1 && !s.slowDriveList.empty() && !p.foundPath.empty()) {
-    char drive = p.foundPath[0];
-    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
-    if (driveListNames(s.slowDriveList, drive)) return false;
+  switch (s.modes.archives) {
+    case ArchiveInspection::kNoArchive:
+      return false;
+    case ArchiveInspection::kNotOnSlowDrives:
+      if (!p.foundPath.empty() && s.slowDrives.contains(p.foundPath[0])) return false;
+      break;
+    case ArchiveInspection::kEveryArchive:
+      break;
   }
-  return true;
+  return !p.zeroLengthFile;
 }
 
 }  // namespace
@@ -242,7 +238,6 @@ bool checkFileOnDisk(CommandContext& door, ProfileValues& p, const std::string& 
   const std::string& name = request.name;
   p.foundName = name;
   p.alreadyFlagged = isInFlaggedList(door.files, flaggedListPath(door.settings), name);
-  p.flaggedText = yesNo(p.alreadyFlagged);
   if (!checkFileSecurity(request, area)) return false;
   estimateCosts(request);
   p.oldestMemberText = kNotApplicable;

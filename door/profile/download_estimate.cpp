@@ -28,18 +28,4 @@ DownloadTexts estimateDownload(const DownloadCost& cost) {
   return texts;
 }
 
-bool driveListNames(const std::string& driveList, char drive) {
-  auto isLetter = [](char c) { return c >= 'A' && c <= 'Z'; };
-  for (size_t i = 0; i < driveList.size(); ++i) {
-    char c = driveList[i];
-    if (!isLetter(c)) continue;
-    if (c == drive) return true;
-    if (i + 2 < driveList.size() && driveList[i + 1] == '-' && isLetter(driveList[i + 2]) &&
-        c <= drive && drive <= driveList[i + 2]) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace korva::door

@@ -30,8 +30,4 @@ constexpr int64_t kNoByteLimit = 32767 * 1024;
 
 DownloadTexts estimateDownload(const DownloadCost& cost);
 
-// True when the drive list ("C-F,H": letters and ranges of capitals, every
-// other character ignored) names the drive letter.
-bool driveListNames(const std::string& driveList, char drive);
-
 }  // namespace korva::door

@@ -5,7 +5,6 @@
 
 #include "common/file_name_case.h"
 #include "door/profile/profile_commands.h"
-#include "door/profile/profile_texts.h"
 
 namespace korva::door {
 
@@ -66,7 +65,7 @@ Refusal flagForDownload(CommandContext& door, ProfileValues& p, DownloadFlags& f
                                         separatorWord(separator) + " as the end of the name.");
     } else {
       flags.add(name, p.foundPath + name);
-      p.flaggedText = kYes;
+      p.flaggedByCaller = true;
       terminal.print(kMessageStyle,
                      name + " will be flagged for download when the profile is completed.");
     }

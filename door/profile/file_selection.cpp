@@ -1,17 +1,18 @@
 // The S command and the direct start: gets the name of a profile request,
 // refuses what may not be profiled, and hands the rest to the profile.
 #include <string>
+#include <utility>
 
 #include "common/host_own_names.h"
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
+#include "door/io/run_end.h"
 #include "door/profile/database_open.h"
 #include "door/profile/disk_checks.h"
 #include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
 #include "door/profile/profile_commands.h"
-#include "door/profile/profile_facts.h"
 #include "door/profile/transfer_profile.h"
 
 namespace korva::door {
@@ -22,7 +23,7 @@ namespace {
 // caller comes back later.
 bool openDatabase(CommandContext& door) {
   const ProfileSettings& s = door.settings;
-  if (!s.usesDatabase) return true;
+  if (!s.modes.usesDatabase()) return true;
   if (door.database.beingUpdated(door)) {
     tellDatabaseBusy(door);
     return false;
@@ -83,7 +84,7 @@ void selectFile(CommandContext& door, ProfileValues& profile, const std::string&
     if (!direct) {
       name = askFileName(door);
       if (name.empty()) {
-        if (s.ppeMode) door.ends.finish();
+        if (s.ppeMode) endRun(RunEnd::kFinished);
         return;
       }
     }
@@ -94,14 +95,19 @@ void selectFile(CommandContext& door, ProfileValues& profile, const std::string&
       door.terminal.print(kMessageStyle, "Checking transfer profile request.  Please wait, " +
                                              s.firstName + " ...");
     }
-    profile.foundName.clear();
+    // Each request is found anew: the profile shown last stays whole (L
+    // shows it, F flags it) until another is shown, and gives the run's
+    // first date on.
+    ProfileValues request;
+    request.sessionFirstDateText = profile.sessionFirstDateText;
     if (!s.utilityMode) {
-      if (!checkFileOnDisk(door, profile, name)) continue;
-      name = profile.foundName;
+      if (!checkFileOnDisk(door, request, name)) continue;
+      name = request.foundName;
     }
-    clearProfileFacts(profile);
     if (!openDatabase(door)) return;
-    if (runProfile(door, profile, name) == ProfileEnd::kCommandLoop) return;
+    const ProfileEnd end = runProfile(door, request, name);
+    if (end == ProfileEnd::kShown) profile = std::move(request);
+    if (end != ProfileEnd::kPromptAgain) return;
   }
 }
 

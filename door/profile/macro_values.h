@@ -8,8 +8,10 @@
 
 namespace korva::door {
 
-// A template shown before any profile speaks of "file". In utility mode no
-// download facts are taken: what a template shows of them is "n/a".
+// The one place a profile's facts become the texts a template shows, each
+// padded as the template's columns expect ("Yes     "). A template shown
+// before any profile speaks of "file", and shows nothing of the download
+// facts; in utility mode none are taken: what it shows of them is "n/a".
 MacroValues macroValues(const ProfileValues& profile, const std::string& conferenceNumberText,
                         bool utilityMode);
 

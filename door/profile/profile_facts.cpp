@@ -7,17 +7,6 @@
 
 namespace korva::door {
 
-void clearProfileFacts(ProfileValues& values) {
-  values.selectedFileName.clear();
-  values.recordedName.clear();
-  values.uploaderRaw.clear();
-  values.uploadDateRaw.clear();
-  values.lastDownloadRaw.clear();
-  values.downloadTotal = 0;
-  values.recordFound = false;
-  values.uploadKnown = false;
-}
-
 void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record) {
   values.recordFound = true;
   values.recordedName = printableText(trimRight(record.fileName));
@@ -30,18 +19,17 @@ void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record) {
   if (record.lastDownloadDate >= 1) values.lastDownloadRaw = dayToText(record.lastDownloadDate);
 }
 
-void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security,
+void finishProfileTexts(ProfileValues& values, const ConfigRecord& config, int32_t securityLevel,
                         const std::string& name) {
   values.fileNameText = padRight(name, 12);
-  std::string uploader = values.uploadKnown ? values.uploaderRaw : security.unknownUploaderText;
-  if (security.securityLevel < security.uploaderSecurity) uploader = kUnavailable;
+  std::string uploader = values.uploadKnown ? values.uploaderRaw : config.unknownUploaderText;
+  if (securityLevel < config.uploaderSecurity) uploader = kUnavailable;
   std::string uploadDate = values.uploadDateRaw;
-  if (security.securityLevel < security.uploadDateSecurity || uploadDate.empty())
-    uploadDate = kUnavailable;
+  if (securityLevel < config.uploadDateSecurity || uploadDate.empty()) uploadDate = kUnavailable;
   std::string downloads = intToText(values.downloadTotal);
-  if (security.securityLevel < security.downloadCountSecurity) downloads = kUnavailable;
+  if (securityLevel < config.downloadCountSecurity) downloads = kUnavailable;
   std::string lastDownload = values.lastDownloadRaw;
-  if (security.securityLevel < security.lastDownloadSecurity || lastDownload.empty()) {
+  if (securityLevel < config.lastDownloadSecurity || lastDownload.empty()) {
     lastDownload = kUnavailable;
   }
   if (values.sessionFirstDateText.size() < 10)

@@ -5,28 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "common/config_record.h"
 #include "common/transfer_database.h"
 #include "door/profile/profile_values.h"
 
 namespace korva::door {
 
-// The levels a caller needs to see each item, and the text shown for an
-// uploader nobody recorded.
-struct ProfileSecurity {
-  int32_t securityLevel = 0;
-  int32_t uploaderSecurity = 0;
-  int32_t uploadDateSecurity = 0;
-  int32_t downloadCountSecurity = 0;
-  int32_t lastDownloadSecurity = 0;
-  std::string unknownUploaderText;
-};
-
-// Forgets what the last request found.
-void clearProfileFacts(ProfileValues& values);
 void takeDatabaseRecord(ProfileValues& values, const TransferRecord& record);
 // Turns the facts into the shown texts: padding, substitutes and the items
-// the caller's level hides.
-void finishProfileTexts(ProfileValues& values, const ProfileSecurity& security,
+// a caller of `securityLevel` may not see (the levels `config` asks for
+// each), the uploader nobody recorded as `config` names him.
+void finishProfileTexts(ProfileValues& values, const ConfigRecord& config, int32_t securityLevel,
                         const std::string& name);
 
 }  // namespace korva::door

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/config_record.h"
+#include "door/profile/door_modes.h"
+#include "door/profile/drive_set.h"
 
 namespace korva::door {
 
@@ -32,14 +34,14 @@ struct ProfileSettings {
   bool icyAreas = false;
   std::string icyBaseDirectory;
   std::string fileSecurityListPath;
-  std::string slowDriveList;  // drives whose archives are not opened ("C-F,H")
+  DriveSet slowDrives;  // drives whose archives are not opened
   int32_t estimatedCps = 960;
   int32_t downloadByteLimit = 0;
   int32_t bytesDownloaded = 0;
 
   std::string infoFile;  // the profile template, resolved at start-up
   ConfigRecord config;
-  bool usesDatabase = false;
+  DoorModes modes;  // the record's modes
 };
 
 }  // namespace korva::door

@@ -19,12 +19,8 @@ struct ProfileValues {
   std::string lastDateText;          // @LASTDATE@ (10)
   std::string downloadTimeText;      // @DLTIME@ (8)
   std::string fileSizeText;          // @DLSIZE@ (8)
-  std::string timeChargedText;       // @TIMEDL@
-  std::string bytesChargedText;      // @BYTEDL@
   std::string timeOkText;            // @TIMEOK@
-  std::string passwordText;          // @DLPASS@
   std::string bytesOkText;           // @BYTEOK@
-  std::string flaggedText;           // @FLAGDL@
   std::string oldestMemberText;      // @OLDATE@
   std::string newestMemberText;      // @NWDATE@
   std::string memberCountText;       // @NUMBER@
@@ -35,9 +31,11 @@ struct ProfileValues {
   std::string foundPath;         // the download path, ending in "\"
   int64_t fileSize = 0;          // -1 when the size could not be taken
   bool zeroLengthFile = false;
-  bool alreadyFlagged = false;
+  bool alreadyFlagged = false;   // in the node's flagged list: paid for
+  bool flaggedByCaller = false;  // flagged with F after the profile
   bool bytesFree = false;
   bool timeFree = false;
+  bool passwordGuarded = false;  // the caller had to give its password
 
   // What the database and the log said about the name.
   std::string recordedName;  // the name as the record, else the first line, holds it

@@ -2,6 +2,7 @@
 
 #include "common/safe_text.h"
 #include "common/text_ops.h"
+#include "door/io/run_end.h"
 #include "door/profile/name_column.h"
 #include "door/profile/profile_commands.h"
 
@@ -133,7 +134,7 @@ void showNoMatches(CommandContext& door, const std::string& what) {
   }
   terminal.printBlank();
   terminal.pressEnterToContinue();
-  door.ends.finish();
+  endRun(RunEnd::kFinished);
 }
 
 ListingSummary listOwnTransfers(CommandContext& door, RequestKind kind,

@@ -30,8 +30,8 @@ std::string recordUploader(const TransferLine& line) {
 }  // namespace
 
 ProfileLogStart profileLogStart(FileServices& files, int logHandle, int64_t logLength,
-                                int databaseType, const DatabaseHeader& header) {
-  if (databaseType != 3) return {};
+                                DatabaseUse database, const DatabaseHeader& header) {
+  if (database != DatabaseUse::kDatabaseAndLog) return {};
   switch (checkCountedLog(files, logHandle, logLength, header)) {
     case CountedLog::kSame:
       return {header.logOffset, true};

@@ -11,6 +11,7 @@
 #include "common/file_services.h"
 #include "common/transfer_database.h"
 #include "common/transfer_line.h"
+#include "door/profile/door_modes.h"
 #include "door/profile/profile_values.h"
 
 namespace korva::door {
@@ -30,7 +31,7 @@ struct ProfileLogStart {
   bool everyLine = false;
 };
 ProfileLogStart profileLogStart(FileServices& files, int logHandle, int64_t logLength,
-                                int databaseType, const DatabaseHeader& header);
+                                DatabaseUse database, const DatabaseHeader& header);
 
 // The newest transfer the database counts (from `header`; a header of zeros
 // without a database). The lines read from the start position count from the

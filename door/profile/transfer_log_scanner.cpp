@@ -1,5 +1,6 @@
 #include "door/profile/transfer_log_scanner.h"
 
+#include "door/io/run_end.h"
 #include "door/profile/transfer_log_lines.h"
 
 namespace korva::door {
@@ -140,7 +141,7 @@ ScanSummary scanTransferLog(CommandContext& door, const LogQuery& query, const L
   } else {
     showLineTooLong(door);
   }
-  if (door.settings.ppeMode) door.ends.finish();
+  if (door.settings.ppeMode) endRun(RunEnd::kFinished);
   summary.failed = true;
   return summary;
 }

@@ -8,6 +8,7 @@
 #include "common/safe_text.h"
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
+#include "door/io/run_end.h"
 #include "door/profile/database_open.h"
 #include "door/profile/error_message.h"
 #include "door/profile/file_name_rules.h"
@@ -24,7 +25,7 @@ namespace {
 [[noreturn]] void pressEnterAndEnd(CommandContext& door) {
   door.terminal.printBlank();
   door.terminal.pressEnterToContinue();
-  door.ends.finish();
+  endRun(RunEnd::kFinished);
 }
 
 // Reads the header and the name's record. False when the file is no
@@ -57,12 +58,12 @@ bool readTransferLog(CommandContext& door, ProfileValues& p, const std::string& 
                      const DatabaseHeader& header) {
   const ProfileSettings& s = door.settings;
   TransferLog& log = door.transferLog;
-  if (!s.usesDatabase) {
+  if (!s.modes.usesDatabase()) {
     p.firstDateText.clear();
     p.lastDateText.clear();
   }
   const ProfileLogStart start =
-      profileLogStart(door.files, log.handle(), log.length(), s.config.databaseType, header);
+      profileLogStart(door.files, log.handle(), log.length(), s.modes.database, header);
   // Resuming where the database's count ends, with nothing after it: the log
   // is skipped (no chunk, no progress dot).
   if (start.position > 0 && start.position >= log.length()) return true;
@@ -79,17 +80,6 @@ bool readTransferLog(CommandContext& door, ProfileValues& p, const std::string& 
   if (scanTransferLog(door, query, nullptr, &consumer).failed) return false;
   takeLogDates(p, header, firstDay, lastDay);
   return true;
-}
-
-ProfileSecurity securityOf(const ProfileSettings& s) {
-  ProfileSecurity security;
-  security.securityLevel = s.securityLevel;
-  security.uploaderSecurity = s.config.uploaderSecurity;
-  security.uploadDateSecurity = s.config.uploadDateSecurity;
-  security.downloadCountSecurity = s.config.downloadCountSecurity;
-  security.lastDownloadSecurity = s.config.lastDownloadSecurity;
-  security.unknownUploaderText = s.config.unknownUploaderText;
-  return security;
 }
 
 // INFOZ for an empty file when the sysop has one, resolved like the other
@@ -114,9 +104,11 @@ ProfileEnd runProfile(CommandContext& door, ProfileValues& p, const std::string&
   door.terminal.print(kProgressStyle, "Searching", LineEnd::kStay);
 
   DatabaseHeader header;
-  if (s.usesDatabase && !readDatabase(door, p, name, header)) return ProfileEnd::kCommandLoop;
+  if (s.modes.usesDatabase() && !readDatabase(door, p, name, header)) {
+    return ProfileEnd::kFailed;
+  }
   if (door.transferLog.isOpen() && !readTransferLog(door, p, name, header)) {
-    return ProfileEnd::kCommandLoop;
+    return ProfileEnd::kFailed;
   }
 
   // The name as the download area holds it; where the disk was not looked
@@ -135,12 +127,12 @@ ProfileEnd runProfile(CommandContext& door, ProfileValues& p, const std::string&
   }
 
   p.selectedFileName = shown;
-  finishProfileTexts(p, securityOf(s), shown);
-  if (s.config.profileLogMode >= 1) {
+  finishProfileTexts(p, s.config, s.securityLevel, shown);
+  if (s.modes.logsProfiles()) {
     door.terminal.logWhole("Profile executed on file (" + shown + ")");
   }
   showProfile(door, p);
-  return ProfileEnd::kCommandLoop;
+  return ProfileEnd::kShown;
 }
 
 void showProfile(CommandContext& door, const ProfileValues& p) {

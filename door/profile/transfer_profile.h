@@ -10,12 +10,15 @@
 
 namespace korva::door {
 
-enum class ProfileEnd { kCommandLoop, kPromptAgain };
+enum class ProfileEnd {
+  kShown,        // the profile was shown
+  kFailed,       // a file it needs failed (the caller has been told)
+  kPromptAgain,  // back to the file-name prompt
+};
 
-// Profiles `name`, which the selection accepted and the disk checks found;
-// KORVA.DAT is open when the database is used, and closed on return.
-// kPromptAgain sends the caller back to the file-name prompt. In PPE mode
-// the run ends here.
+// Profiles `name`, which the selection accepted and the disk checks found
+// (their facts in `profile`); KORVA.DAT is open when the database is used,
+// and closed on return. In PPE mode the run ends here.
 ProfileEnd runProfile(CommandContext& door, ProfileValues& profile, const std::string& name);
 
 }  // namespace korva::door

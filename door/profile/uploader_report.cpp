@@ -245,7 +245,7 @@ ScanEnd UploaderReport::scanDatabase() {
 
 Refusal UploaderReport::run() {
   const ProfileSettings& s = door_.settings;
-  if (!s.usesDatabase) return Refusal::kNotOnThisSystem;
+  if (!s.modes.usesDatabase()) return Refusal::kNotOnThisSystem;
   if (s.securityLevel < s.config.uploaderReportSecurity) return Refusal::kNotAvailable;
   door_.terminal.restartProgress();
   if (!openDatabase()) return Refusal::kNone;

@@ -10,8 +10,6 @@ namespace korva::door {
 
 namespace {
 
-constexpr int kLogEverySearch = 2;  // profileLogMode that logs Zippy searches
-
 // A text whose only "." is its last character is searched without it.
 std::string withoutTrailingDot(const std::string& text) {
   if (!text.empty() && text.find('.') == text.size() - 1) return text.substr(0, text.size() - 1);
@@ -33,7 +31,7 @@ void showMatchCount(CallerTerminal& terminal, int64_t matches, const std::string
 }  // namespace
 
 ListingSummary zippySearch(CommandContext& door, const std::string& typed) {
-  if (door.settings.config.profileLogMode == kLogEverySearch) {
+  if (door.settings.modes.logsSearches()) {
     door.terminal.log("Zippy scan for (" + typed + ")");
   }
   const std::string text = withoutTrailingDot(typed);

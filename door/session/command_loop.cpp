@@ -3,6 +3,7 @@
 
 #include "common/text_ops.h"
 #include "door/io/program_title.h"
+#include "door/io/run_end.h"
 #include "door/profile/macro_values.h"
 
 namespace korva::door {
@@ -59,7 +60,7 @@ void CommandLoop::relistProfile() {
 void CommandLoop::listTransfers() {
   const ConfigRecord& config = values_.config.record;
   if (values_.utilityMode()) return showNotAvailable(Refusal::kNotInUtilityMode);
-  if (!door_.transferLog.isOpen() || config.ownListingOff == 1) {
+  if (!door_.transferLog.isOpen() || !values_.config.modes.ownListing) {
     return showNotAvailable(Refusal::kNotOnThisSystem);
   }
   door_.terminal.printBlank();
@@ -149,7 +150,7 @@ void CommandLoop::runCommand(char key) {
   if (refusal != Refusal::kNone) showNotAvailable(refusal);
 }
 
-void CommandLoop::commandPass() {
+bool CommandLoop::commandPass() {
   CallerTerminal& terminal = door_.terminal;
   terminal.resetPaging();
   terminal.updateClock();
@@ -159,13 +160,20 @@ void CommandLoop::commandPass() {
   terminal.stopPaging();
   terminal.releaseHold();
   commandInput_ = askFor(values_.config.record.commandPrompt, Field{4, kCommandKeys, false});
-  if (commandInput_.empty()) door_.ends.finish();
+  if (commandInput_.empty()) return false;
   runCommand(commandInput_[0]);
+  return true;
 }
 
-void CommandLoop::run() {
-  if (!values_.directFileName.empty()) selectFile(door_, profile_, values_.directFileName);
-  for (;;) commandPass();
+RunEnded CommandLoop::run() {
+  try {
+    if (!values_.directFileName.empty()) selectFile(door_, profile_, values_.directFileName);
+    while (commandPass()) {
+    }
+    return RunEnded{RunEnd::kFinished};
+  } catch (const RunEnded& ended) {
+    return ended;
+  }
 }
 
 }  // namespace korva::door

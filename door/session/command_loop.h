@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "door/io/run_end.h"
 #include "door/profile/command_context.h"
 #include "door/profile/download_flags.h"
 #include "door/profile/profile_commands.h"
@@ -20,12 +21,14 @@ class CommandLoop {
       : door_(door), values_(values), flags_(flags) {}
 
   // The direct profile first, when start-up has a name; then the menu, the
-  // prompt and one command per pass. Never returns: the run ends through
-  // the session's ends.
-  [[noreturn]] void run();
+  // prompt and one command per pass. Returns how the run ended: Enter alone
+  // at the prompt, or the end a command met on its way (the caller gone,
+  // his time up, the keyboard timed out, a /PPE run done, a file failed).
+  RunEnded run();
 
  private:
-  void commandPass();
+  // False after Enter alone.
+  bool commandPass();
   void runCommand(char key);
   std::string askFor(const std::string& prompt, const Field& field);
   void showMenu();

@@ -1,6 +1,7 @@
 #include "door/session/config_loader.h"
 
 #include "common/whole_file.h"
+#include "door/io/run_end.h"
 
 namespace korva::door {
 
@@ -23,7 +24,7 @@ void loadConfig(StartupContext& start, SessionValues& v) {
     start.terminal.showLocal(message);
     start.terminal.reportFailure(v.configPath + ": " + message);
     start.terminal.pause(6);
-    start.ends.fail(kExitRefused);
+    endRun(RunEnd::kFailed, kExitRefused);
   }
   v.config = *config;
 }

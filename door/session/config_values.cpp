@@ -30,8 +30,7 @@ std::optional<DoorConfig> readDoorConfig(const std::string& bytes, int64_t confe
     c.uploaderSecurity = 999;
   }
   DoorConfig config;
-  config.usesDatabase = c.databaseType == 2 || c.databaseType == 3;
-  config.usesTransferLog = c.databaseType != 2;
+  config.modes = doorModesOf(c);
   config.record = c;
   return config;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/config_record.h"
+#include "door/profile/door_modes.h"
 
 namespace korva::door {
 
@@ -14,8 +15,7 @@ struct DoorConfig {
   // With the unknown-uploader text, the default prompts (each followed by
   // one blank) and the hidden-uploader conferences applied.
   ConfigRecord record;
-  bool usesDatabase = false;     // database type 2 or 3
-  bool usesTransferLog = false;  // database type 1 or 3
+  DoorModes modes;
 };
 
 // Nothing when the file is too old for the door (format below 20 or no

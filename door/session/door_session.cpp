@@ -8,15 +8,19 @@ DoorSession::DoorSession(platform::Platform& platform, const platform::StopSigna
     : platform_(platform),
       stopSignals_(stopSignals),
       files_(platform.files),
-      terminal_(platform, *this, stopSignals),
+      terminal_(platform, stopSignals),
       transferLog_(files_),
       database_(files_),
-      commands_{terminal_, files_, settings_,      transferLog_,
-                database_, *this,  platform.clock, platform.system} {}
+      commands_{terminal_, files_,         settings_,      transferLog_,
+                database_, platform.clock, platform.system} {}
 
 void DoorSession::run(const DoorArguments& arguments) {
-  StartupContext start{platform_, files_, terminal_, *this};
-  startSession(start, arguments, values_, transferLog_);
+  try {
+    StartupContext start{platform_, files_, terminal_};
+    startSession(start, arguments, values_, transferLog_);
+  } catch (const RunEnded& ended) {
+    end(ended.how, ended.status);
+  }
   settings_ = profileSettingsOf(values_);
   runCommands();
 }
@@ -29,7 +33,8 @@ void DoorSession::takeValues(const SessionValues& values) {
 
 void DoorSession::runCommands() {
   CommandLoop loop(commands_, values_, flags_);
-  loop.run();
+  const RunEnded ended = loop.run();
+  end(ended.how, ended.status);
 }
 
 }  // namespace korva::door

@@ -1,7 +1,9 @@
 // One door run: the caller's terminal, the values start-up reads, the
 // files the run holds open, the files the caller flags, and the command
-// loop. It is the session's ends (session_end.cpp): every end of the run
-// goes through its shutdown and unwinds to main with the exit status.
+// loop. The ends of the run come up to it as values (RunEnded), from
+// start-up and from the command loop; it ends the run once they have
+// unwound: the shutdown (session_end.cpp), then ProgramExit with the exit
+// status up to main.
 #pragma once
 
 #include <functional>
@@ -10,7 +12,7 @@
 
 #include "common/file_services.h"
 #include "door/io/caller_terminal.h"
-#include "door/io/session_ends.h"
+#include "door/io/run_end.h"
 #include "door/profile/command_context.h"
 #include "door/profile/database_open.h"
 #include "door/profile/download_flags.h"
@@ -23,7 +25,7 @@
 
 namespace korva::door {
 
-class DoorSession : public SessionEnds {
+class DoorSession {
  public:
   // `stopSignals`: none when only the caller's line ends the run.
   explicit DoorSession(platform::Platform& platform,
@@ -51,12 +53,12 @@ class DoorSession : public SessionEnds {
   DownloadFlags& flags() { return flags_; }
   CommandContext& commands() { return commands_; }
 
- protected:
-  // Every end runs the shutdown. Enter alone at the prompt, the keyboard
-  // time-out and the end of a /PPE run reset a RIP caller's screen first. A
-  // run that a signal other than the caller's hang-up ends exits with
-  // 128 + its number instead of kExitDone.
-  void end(RunEnd how, ExitStatus status) override;
+  // Ends the run: the shutdown, then ProgramExit with the exit status.
+  // Enter alone at the prompt, the keyboard time-out and the end of a /PPE
+  // run reset a RIP caller's screen first. A run that a signal other than
+  // the caller's hang-up ends exits with 128 + its number instead of
+  // kExitDone.
+  [[noreturn]] void end(RunEnd how, ExitStatus status = kExitDone);
 
  private:
   [[noreturn]] void shutdown(RunEnd how, int status);

@@ -136,7 +136,7 @@ HostConfig readHostConfig(const std::string& text) {
         c.highPortBaseText = t;
         break;
       case kSlowDrivesLine:
-        c.slowDriveList = trim(t);
+        c.slowDrives = DriveSet(t);
         break;
       default:
         break;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "door/profile/drive_set.h"
+
 namespace korva::door {
 
 // PCBOARD.SYS fields (1-based positions):
@@ -73,7 +75,7 @@ struct HostConfig {
   int32_t printerPort = 0;
   int32_t highPortIrq = 0;
   std::string highPortBaseText;
-  std::string slowDriveList;  // trimmed
+  DriveSet slowDrives;
 };
 
 HostConfig readHostConfig(const std::string& text);

@@ -7,6 +7,7 @@
 #include "common/conference_file.h"
 #include "common/text_ops.h"
 #include "common/whole_file.h"
+#include "door/io/run_end.h"
 #include "door/session/host_days.h"
 #include "door/session/icy_user_file.h"
 #include "platform/files.h"
@@ -26,7 +27,7 @@ constexpr const char* kIcyHostName = "Icy Board";
 // Shows `line` as a file error line is shown and ends the run.
 [[noreturn]] void failWith(StartupContext& start, const std::string& line, ExitStatus status) {
   start.terminal.reportError(line);
-  start.ends.fail(status);
+  endRun(RunEnd::kFailed, status);
 }
 
 std::string readDownloadPathList(StartupContext& start, const std::string& conferenceFile,

@@ -154,12 +154,12 @@ int DoorSession::runToEnd(const std::function<void()>& body) {
 // its shutdown. When the shutdown itself failed, or the telling does, what
 // is left of it puts the terminals back.
 int DoorSession::endUnexpected(const std::string& why) {
-  // A step that ends the run itself (the caller's line lost as he is told)
-  // has run the shutdown: its end stands.
+  // A step that meets an end of the run (the caller's line lost as he is
+  // told) ends it so instead.
   auto attempt = [](auto step) {
     try {
       step();
-    } catch (const ProgramExit&) {
+    } catch (const RunEnded&) {
       throw;
     } catch (...) {
     }
@@ -174,6 +174,13 @@ int DoorSession::endUnexpected(const std::string& why) {
       attempt([&] { terminal_.log(why); });
       attempt([&] { terminal_.reportFailure(why); });
       end(RunEnd::kFailed, kExitFailed);
+    } catch (const RunEnded& ended) {
+      try {
+        end(ended.how, ended.status);
+      } catch (const ProgramExit& exit) {
+        return exit.status;
+      } catch (...) {
+      }
     } catch (const ProgramExit& exit) {
       return exit.status;
     } catch (...) {

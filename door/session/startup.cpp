@@ -6,6 +6,7 @@
 #include "common/program_exit.h"
 #include "common/text_ops.h"
 #include "common/whole_file.h"
+#include "door/io/run_end.h"
 #include "door/profile/file_name_rules.h"
 #include "door/session/config_loader.h"
 
@@ -178,7 +179,7 @@ void readHostSession(StartupContext& start, const DoorArguments& arguments, Sess
   // caller as stray bytes and every 0xFF twice.
   if (found.icy && arguments.telnet) {
     start.terminal.reportError(kTelnetUnderIcy);
-    start.ends.fail(kExitUsage);
+    endRun(RunEnd::kFailed, kExitUsage);
   }
   chooseConfigVariant(start, v);
   v.host = readHostFiles(start, found, v.nodeRoot, v.pcbdatPath,
@@ -198,7 +199,7 @@ void claimDropFile(StartupContext& start, SessionValues& v) {
   terminal.reportFailure("another run of the door has the drop file " + v.host.dropFilePath +
                          ": give each node a door directory of its own");
   terminal.pause(3);
-  start.ends.fail(kExitBusy);
+  endRun(RunEnd::kFailed, kExitBusy);
 }
 
 std::vector<std::string> loadBlockedNames(FileServices& files, const std::string& programDir) {
@@ -230,15 +231,15 @@ void openCallerLink(StartupContext& start, SessionValues& v) {
     terminal.showLocal(message);
     terminal.reportFailure(message);
     terminal.pause(5);
-    start.ends.fail(kExitFailed);
+    endRun(RunEnd::kFailed, kExitFailed);
   }
   // A line that could not be opened is a failure; a caller who is already
   // gone ends the session as a hang-up does.
   if (!v.linkOpen) {
     terminal.reportFailure("the caller's link could not be opened");
-    start.ends.fail(kExitFailed);
+    endRun(RunEnd::kFailed, kExitFailed);
   }
-  if (link.carrierLost()) start.ends.hangUp();
+  if (link.carrierLost()) endRun(RunEnd::kHangUp);
 }
 
 // The host's input colour, for the answers the caller types.
@@ -255,9 +256,9 @@ InputColor inputColorOf(const SessionValues& v) {
 void openTransferLog(StartupContext& start, const SessionValues& v, TransferLog& log) {
   const std::string& path = v.config.record.transferLogPath;
   if (log.open(path)) return;
-  if (v.config.usesDatabase) return;  // the database alone still answers
+  if (v.config.modes.usesDatabase()) return;  // the database alone still answers
   start.terminal.log(start.terminal.reportFileError(path, start.files.fileError));
-  start.ends.fail(kExitFailed);
+  endRun(RunEnd::kFailed, kExitFailed);
 }
 
 }  // namespace
@@ -315,7 +316,7 @@ void startSession(StartupContext& start, const DoorArguments& arguments, Session
     v.directFileName = withDefaultExtension(v.directFileName, v.defaultExtension);
   }
 
-  if (v.config.usesTransferLog) openTransferLog(start, v, transferLog);
+  if (v.config.modes.usesTransferLog()) openTransferLog(start, v, transferLog);
   v.displayFiles =
       resolveDisplayFiles(v.programDir, v.securityLevel, v.host.drop.nameSuffix,
                           [&](const std::string& name) { return start.files.fileExists(name); });

@@ -1,11 +1,11 @@
-// What start-up works with: the platform, the door's file services, the
-// caller's terminal and the session's ends (a file start-up cannot read ends
-// the run).
+// What start-up works with: the platform, the door's file services and the
+// caller's terminal. A file start-up cannot read ends the run (a RunEnded
+// up to the session).
 #pragma once
 
 #include "common/file_services.h"
 #include "door/io/caller_terminal.h"
-#include "door/io/session_ends.h"
+#include "door/io/run_end.h"
 #include "platform/platform.h"
 
 namespace korva::door {
@@ -14,7 +14,6 @@ struct StartupContext {
   platform::Platform& platform;
   FileServices& files;
   CallerTerminal& terminal;
-  SessionEnds& ends;
 };
 
 // Shows the file error line for `path` and ends the run as failed; `more`
@@ -22,7 +21,7 @@ struct StartupContext {
 [[noreturn]] inline void failOnFile(StartupContext& start, const std::string& path,
                                     const std::string& more = "") {
   start.terminal.reportFileError(path, start.files.fileError, more);
-  start.ends.fail(kExitFailed);
+  endRun(RunEnd::kFailed, kExitFailed);
 }
 
 }  // namespace korva::door

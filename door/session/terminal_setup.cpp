@@ -65,13 +65,13 @@ ProfileSettings profileSettingsOf(const SessionValues& v) {
   s.icyAreas = host.icy.has_value();
   if (host.icy) s.icyBaseDirectory = host.icy->baseDirectory;
   s.fileSecurityListPath = host.config.fileSecurityListPath;
-  s.slowDriveList = host.config.slowDriveList;
+  s.slowDrives = host.config.slowDrives;
   s.estimatedCps = host.estimatedCps;
   s.downloadByteLimit = host.drop.downloadByteLimit;
   s.bytesDownloaded = host.user.bytesDownloaded;
   s.infoFile = v.displayFiles.infoFile;
   s.config = v.config.record;
-  s.usesDatabase = v.config.usesDatabase;
+  s.modes = v.config.modes;
   return s;
 }
 

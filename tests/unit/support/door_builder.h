@@ -13,7 +13,7 @@
 #include "common/program_exit.h"
 #include "door/io/caller_setup.h"
 #include "door/io/caller_terminal.h"
-#include "door/io/session_ends.h"
+#include "door/io/run_end.h"
 #include "door/profile/command_context.h"
 #include "door/profile/database_open.h"
 #include "door/profile/profile_settings.h"
@@ -27,12 +27,14 @@ inline std::string ansiEsc(const std::string& s) { return "\x1b" + s; }
 
 constexpr int32_t kNoByteLimit = 32767 * 1024;
 
-// Runs `f`; the exit status when it ended the run (threw ProgramExit), -1
-// when it returned.
+// Runs `f`; the exit status when it ended the run (met its end, or the
+// session ended it), -1 when it returned.
 template <typename F>
 int exitStatusOf(F f) {
   try {
     f();
+  } catch (const RunEnded& ended) {
+    return ended.status;
   } catch (const ProgramExit& exit) {
     return exit.status;
   }
@@ -44,21 +46,6 @@ template <typename F>
 bool endsRun(F f) {
   return exitStatusOf(f) != -1;
 }
-
-// The session's side of the ends: each is noted and ends the run as the
-// session's would, by throwing ProgramExit with the status.
-class RecordingEnds : public SessionEnds {
- public:
-  std::optional<RunEnd> ended;
-  int status = -1;
-
- protected:
-  void end(RunEnd how, ExitStatus exitStatus) override {
-    ended = how;
-    status = exitStatus;
-    throw ProgramExit{exitStatus};
-  }
-};
 
 // The caller: remote, with an ANSI colour terminal, his link open and the
 // local display on.
@@ -114,7 +101,7 @@ inline ProfileSettings boardSettings() {
   s.config.transferLogPath = "C:\\PCB\\DOWNLOAD.TXT";
   s.config.databaseType = 2;
   s.config.profileLogMode = 1;
-  s.usesDatabase = true;
+  s.modes = doorModesOf(s.config);
   return s;
 }
 
@@ -128,10 +115,10 @@ struct CommandDoor {
         caller(callerSetup),
         settings(boardSettings),
         files(p.files),
-        terminal(p, ends),
+        terminal(p),
         transferLog(files),
         database(files),
-        context{terminal, files, settings, transferLog, database, ends, p.clock, p.system} {
+        context{terminal, files, settings, transferLog, database, p.clock, p.system} {
     terminal.setUp(caller);
     terminal.startClock(60);
   }
@@ -145,7 +132,6 @@ struct CommandDoor {
   platform::Platform& platform;
   CallerSetup caller;
   ProfileSettings settings;
-  RecordingEnds ends;
   FileServices files;
   CallerTerminal terminal;
   TransferLog transferLog;
@@ -180,7 +166,7 @@ inline SessionValues boardValues() {
   v.config.record.unknownUploaderText = "Unavailable";
   v.config.record.transferLogPath = "C:\\PCB\\DOWNLOAD.TXT";
   v.config.record.databaseType = 1;
-  v.config.usesTransferLog = true;
+  v.config.modes = doorModesOf(v.config.record);
   v.localSession = false;
   v.colorGraphics = true;
   v.ansiCapable = true;

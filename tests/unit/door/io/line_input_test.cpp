@@ -201,7 +201,7 @@ TEST_F(LineInputTest, HangUpSeenWhileReadingEndsTheRunWithoutWaiting) {
   link.isOpen = true;
   platform::Platform withLink{tp.files, tp.clock,   tp.display, tp.keyboard,
                               link,     tp.printer, tp.system,  tp.waiter};
-  CallerTerminal other(withLink, ends);
+  CallerTerminal other(withLink);
   other.setUp(setup);
   other.startClock(60);
   EXPECT_TRUE(endsRun([&] { other.ask(Field{}); }));

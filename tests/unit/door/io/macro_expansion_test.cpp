@@ -9,7 +9,9 @@ namespace {
 
 MacroValues sampleValues() {
   MacroValues v;
-  for (size_t i = 0; i < v.size(); ++i) v[i] = "<" + std::to_string(i + 1) + ">";
+  for (size_t i = 0; i < kValueMacros.size(); ++i) {
+    v.of(kValueMacros[i]) = "<" + std::to_string(i + 1) + ">";
+  }
   return v;
 }
 
@@ -43,38 +45,41 @@ TEST(ExpandMacroLine, ReplacesEveryMacroInTableOrder) {
 // hold is shown, never obeyed.
 TEST(ExpandMacroLine, ValuesAreShownAsTheyAre) {
   const struct {
-    int macro;  // index into kValueMacros of the value that is set
+    const char* macro;  // the macro whose value is set
     const char* value;
     const char* line;
     const char* text;
     int screenClears;
   } cases[] = {
-      {2, "@UPLOADNAME@", "@UPLOADNAME@ and @UPLOADNAME@", "@UPLOADNAME@ and @UPLOADNAME@", 0},
-      {0, "X@FILENAMEKV@Y", "@FILENAMEKV@@FILENAMEKV@", "X@FILENAMEKV@YX@FILENAMEKV@Y", 0},
+      {"@UPLOADNAME@", "@UPLOADNAME@", "@UPLOADNAME@ and @UPLOADNAME@",
+       "@UPLOADNAME@ and @UPLOADNAME@", 0},
+      {"@FILENAMEKV@", "X@FILENAMEKV@Y", "@FILENAMEKV@@FILENAMEKV@", "X@FILENAMEKV@YX@FILENAMEKV@Y",
+       0},
       // A value holding a macro that comes later in the table.
-      {2, "@FILENAME@ TWIN", "by @UPLOADNAME@ of @FILENAME@", "by @FILENAME@ TWIN of <9>", 0},
-      {2, "@CLS@ NASTY", "by @UPLOADNAME@", "by @CLS@ NASTY", 0},
-      {2, "@CLS@", "@UPLOADNAME@@CLS@", "@CLS@", 1},
+      {"@UPLOADNAME@", "@FILENAME@ TWIN", "by @UPLOADNAME@ of @FILENAME@",
+       "by @FILENAME@ TWIN of <9>", 0},
+      {"@UPLOADNAME@", "@CLS@ NASTY", "by @UPLOADNAME@", "by @CLS@ NASTY", 0},
+      {"@UPLOADNAME@", "@CLS@", "@UPLOADNAME@@CLS@", "@CLS@", 1},
       // A value that completes a macro name begun by the file's text.
-      {8, "CLS@", "@@FILENAME@", "@CLS@", 0},
+      {"@FILENAME@", "CLS@", "@@FILENAME@", "@CLS@", 0},
   };
   for (const auto& c : cases) {
     MacroValues values = sampleValues();
-    values[c.macro] = c.value;
+    values.of(c.macro) = c.value;
     ExpandedLine out = expand(values, c.line);
     EXPECT_EQ(out.line.text(), c.text) << c.line;
     EXPECT_EQ(out.screenClears, c.screenClears) << c.line;
     EXPECT_FALSE(out.morePending) << c.line;
   }
   MacroValues values = sampleValues();
-  values[2] = "@MORE@ PAUSER";
+  values.uploader = "@MORE@ PAUSER";
   EXPECT_FALSE(expand(values, "by @UPLOADNAME@").morePending);
 }
 
 TEST(ExpandMacroLine, ColourCodesOfValuesAreText) {
   MacroValues values = sampleValues();
-  values[2] = "@X4FRED";
-  values[8] = "1E";  // the digits after a code the file begins
+  values.uploader = "@X4FRED";
+  values.fileName = "1E";  // the digits after a code the file begins
   ExpandedLine out = expand(values, "@X07by @UPLOADNAME@ @X@FILENAME@x");
   ColorLine colors = splitColorCodes(out.line);
   ASSERT_EQ(colors.codes.size(), 1u);
@@ -99,7 +104,7 @@ TEST(ExpandMacroLine, MorePausesWithTheRestOfTheLine) {
 
 TEST(ExpandMacroLine, TheRestAfterAPauseKeepsItsValuesPlain) {
   MacroValues values = sampleValues();
-  values[2] = "@CLS@@MORE@@X1E";
+  values.uploader = "@CLS@@MORE@@X1E";
   ExpandedLine out = expand(values, "@MORE@by @UPLOADNAME@");
   ASSERT_TRUE(out.morePending);
   ExpandedLine rest = expandMacroLine(values, out.moreRest);

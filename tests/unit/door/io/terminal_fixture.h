@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "door/io/caller_terminal.h"
@@ -26,6 +27,19 @@ class TerminalTest : public ::testing::Test {
 
   std::string sent() { return tp.link.takeSent(); }
 
+  // Runs `f`; true when it met an end of the run, which `ends` then holds.
+  template <typename F>
+  bool endsRun(F f) {
+    try {
+      f();
+    } catch (const RunEnded& end) {
+      ends.ended = end.how;
+      ends.status = end.status;
+      return true;
+    }
+    return false;
+  }
+
   // The characters of a local screen row, columns from..to.
   std::string screenText(int row, int from = 1, int to = 80) const {
     std::string text;
@@ -41,8 +55,11 @@ class TerminalTest : public ::testing::Test {
   CallerSetup setup;
   test::TestPlatform tp;
   platform::Platform p = tp.platform();
-  RecordingEnds ends;
-  CallerTerminal terminal{p, ends};
+  struct {
+    std::optional<RunEnd> ended;
+    int status = -1;
+  } ends;
+  CallerTerminal terminal{p};
 };
 
 }  // namespace korva::door

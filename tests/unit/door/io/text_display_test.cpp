@@ -14,10 +14,7 @@ constexpr const char* kFile = "C:\\KORVA\\SHOW";
 // The macro values, each named by its macro; the others are empty.
 MacroValues valuesOf(const std::vector<std::pair<std::string_view, std::string>>& named) {
   MacroValues values;
-  for (const auto& [macro, value] : named) {
-    const auto at = std::find(kValueMacros.begin(), kValueMacros.end(), macro);
-    values[static_cast<size_t>(at - kValueMacros.begin())] = value;
-  }
+  for (const auto& [macro, value] : named) values.of(macro) = value;
   return values;
 }
 

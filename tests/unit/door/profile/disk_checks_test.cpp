@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/path_list_line.h"
+#include "door/profile/macro_values.h"
 #include "door/profile/path_index_file.h"
 #include "door/profile/profile_fixture.h"
 #include "door/profile/profile_texts.h"
@@ -62,6 +63,8 @@ std::string oneMemberZip() {
 class DiskChecks : public ProfileFixture {
  protected:
   bool check(const std::string& name) { return checkFileOnDisk(door.context, lastProfile, name); }
+  // What a template shows of the last profile.
+  MacroValues shown() const { return macroValues(lastProfile, "", false); }
 };
 
 TEST_F(DiskChecks, FindsTheFileInThePathList) {
@@ -71,7 +74,7 @@ TEST_F(DiskChecks, FindsTheFileInThePathList) {
   EXPECT_EQ(lastProfile.foundPath, "c:\\files\\");
   EXPECT_EQ(lastProfile.fileSizeText, "30000   ");
   EXPECT_EQ(lastProfile.downloadTimeText, "0.5     ");
-  EXPECT_EQ(lastProfile.flaggedText, kNo);
+  EXPECT_FALSE(lastProfile.alreadyFlagged);
   EXPECT_EQ(tp.files.openHandleCount(), 0);
 }
 
@@ -156,10 +159,10 @@ TEST_F(DiskChecks, NamesInAnyCase) {
   tp.files.addFile("C:\\PCB\\FLIST.1", records);
   EXPECT_TRUE(check("file.zip"));
   EXPECT_EQ(lastProfile.foundName, "FILE.ZIP");
-  EXPECT_EQ(lastProfile.flaggedText, kNo);
+  EXPECT_FALSE(lastProfile.alreadyFlagged);
   EXPECT_TRUE(check("LOW.ZIP"));
   EXPECT_EQ(lastProfile.foundName, "low.zip");
-  EXPECT_EQ(lastProfile.flaggedText, kYes);
+  EXPECT_TRUE(lastProfile.alreadyFlagged);
   // A name the index cannot hold is not in it, and named as typed, in
   // capitals.
   EXPECT_FALSE(check("my long file.tar.gz"));
@@ -180,8 +183,8 @@ TEST_F(DiskChecks, FlaggedFilesAreAlreadyPaidFor) {
   door.settings.estimatedCps = 5;  // 100 minutes, with 60 left
   door.settings.downloadByteLimit = 100;
   EXPECT_TRUE(check("FILE.ZIP"));
-  EXPECT_EQ(lastProfile.flaggedText, kYes);
   EXPECT_TRUE(lastProfile.alreadyFlagged);
+  EXPECT_EQ(shown().flagged, kYes);
   EXPECT_EQ(lastProfile.timeOkText, kYes);
   EXPECT_EQ(lastProfile.bytesOkText, kYes);
   tp.files.remove("C:\\PCB\\FLIST.1");
@@ -215,8 +218,8 @@ TEST_F(DiskChecks, FileSecurityLines) {
         sent().find("Insufficient security for Profiling (FILE.ZIP)") != std::string::npos;
     EXPECT_EQ(refusalShown, !c.accepted) << c.list;
     if (c.accepted) {
-      EXPECT_EQ(lastProfile.timeChargedText, c.timeCharged) << c.list;
-      EXPECT_EQ(lastProfile.bytesChargedText, c.bytesCharged) << c.list;
+      EXPECT_EQ(shown().timeCharged, c.timeCharged) << c.list;
+      EXPECT_EQ(shown().bytesCharged, c.bytesCharged) << c.list;
     }
   }
 }
@@ -247,7 +250,8 @@ TEST_F(DiskChecks, PasswordIsAskedAndEchoedAsDots) {
   EXPECT_NE(out.find("(FILE.ZIP) Enter the password for profiling? "), std::string::npos);
   EXPECT_NE(out.find("......"), std::string::npos);
   EXPECT_EQ(out.find("sesame"), std::string::npos);
-  EXPECT_EQ(lastProfile.passwordText, kYes);
+  EXPECT_TRUE(lastProfile.passwordGuarded);
+  EXPECT_EQ(shown().password, kYes);
 
   type("WRONG");
   EXPECT_FALSE(check("FILE.ZIP"));
@@ -269,17 +273,17 @@ TEST_F(DiskChecks, SlowDrivesAreNotOpened) {
   tp.files.addFile(kPathList, "C:\\FILES\\\r\nE:\\CDROM\\\r\n");
   tp.files.addFile("C:\\FILES\\FAST.ZIP", oneMemberZip());
   tp.files.addFile("E:\\CDROM\\SLOW.ZIP", oneMemberZip());
-  door.settings.slowDriveList = "D-F";
-  door.settings.config.archiveInspection = 1;
+  door.settings.slowDrives = DriveSet("D-F");
+  door.settings.modes.archives = ArchiveInspection::kNotOnSlowDrives;
   EXPECT_TRUE(check("FAST.ZIP"));
   EXPECT_EQ(lastProfile.memberCountText, "1       ");
   EXPECT_EQ(lastProfile.oldestMemberText, "03-01-94");
   EXPECT_TRUE(check("SLOW.ZIP"));
   EXPECT_EQ(lastProfile.memberCountText, kNotApplicable);
-  door.settings.config.archiveInspection = 0;
+  door.settings.modes.archives = ArchiveInspection::kEveryArchive;
   EXPECT_TRUE(check("SLOW.ZIP"));
   EXPECT_EQ(lastProfile.memberCountText, "1       ");
-  door.settings.config.archiveInspection = 2;
+  door.settings.modes.archives = ArchiveInspection::kNoArchive;
   EXPECT_TRUE(check("FAST.ZIP"));
   EXPECT_EQ(lastProfile.memberCountText, kNotApplicable);
 }

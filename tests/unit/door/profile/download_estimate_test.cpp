@@ -77,21 +77,5 @@ TEST(EstimateDownload, UnknownSpeedDoesNotDivideByZero) {
   EXPECT_EQ(estimateDownload(c).downloadTimeText, "2.0     ");
 }
 
-TEST(DriveListNames, LettersAndRanges) {
-  const struct {
-    const char* list;
-    char drive;
-    bool named;
-  } cases[] = {
-      {"C-F,H", 'C', true},  {"C-F,H", 'E', true},  {"C-F,H", 'F', true}, {"C-F,H", 'H', true},
-      {"C-F,H", 'G', false}, {"C-F,H", 'B', false}, {"D-F", 'E', true},   {"d-f", 'E', false},
-      {"-E", 'E', true},     {"-F", 'E', false},    {"", 'C', false},     {"C,D", 'D', true},
-      {"F-", 'G', false},    {"F-D", 'E', false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(driveListNames(c.list, c.drive), c.named) << c.list << " " << c.drive;
-  }
-}
-
 }  // namespace
 }  // namespace korva::door

@@ -58,7 +58,7 @@ TEST(DownloadFlags, FlaggingGrowsTheStuffText) {
   EXPECT_NE(flag(t, "AB.ZIP")
                 .find("\r\nAB.ZIP will be flagged for download when the profile is completed.\r\n"),
             std::string::npos);
-  EXPECT_EQ(t.profile.flaggedText, "Yes     ");
+  EXPECT_TRUE(t.profile.flaggedByCaller);
   flag(t, "B.ZIP");
   EXPECT_NE(flag(t, "B.ZIP").find("B.ZIP has already been flagged!"), std::string::npos);
   EXPECT_EQ(t.flags.stuffText(), "FLAG AB.ZIP B.ZIP ");
@@ -77,7 +77,7 @@ TEST(DownloadFlags, ANameWithABlankGoesToTheFlagAndSendCommandsOnly) {
                       "blank as the end of the name.\r\n"),
             std::string::npos);
   EXPECT_TRUE(stuffOnly.flags.empty());
-  EXPECT_EQ(stuffOnly.profile.flaggedText, "");
+  EXPECT_FALSE(stuffOnly.profile.flaggedByCaller);
   EXPECT_NE(flag(stuffOnly, "a;b.zip").find("would read its \";\" as the end"), std::string::npos);
 
   ListingDoor command;
@@ -86,7 +86,7 @@ TEST(DownloadFlags, ANameWithABlankGoesToTheFlagAndSendCommandsOnly) {
             std::string::npos);
   EXPECT_EQ(command.flags.names(), (std::vector<std::string>{"My Long Document Name.pdf"}));
   EXPECT_EQ(command.flags.stuffText(), "");
-  EXPECT_EQ(command.profile.flaggedText, "Yes     ");
+  EXPECT_TRUE(command.profile.flaggedByCaller);
   EXPECT_NE(flag(command, "MY LONG DOCUMENT NAME.PDF").find("has already been flagged!"),
             std::string::npos);
 

@@ -182,6 +182,30 @@ TEST_F(FileSelection, EmptyAnswerInPpeModeEndsTheRun) {
   EXPECT_TRUE(select());
 }
 
+// A request refused on its way (here a wrong password for a file of another
+// area) leaves the profile shown last as it was: L shows it and F flags it,
+// never the refused file's path or facts under the shown file's name.
+TEST_F(FileSelection, ARefusedRequestLeavesTheShownProfileWhole) {
+  tp.files.addFile(kPathList, "C:\\FILES\\\r\nD:\\SAFE\\\r\n");
+  tp.files.addFile("D:\\SAFE\\LOCKED.ZIP", "y");
+  tp.files.addFile(kSecurityList, "D:\\SAFE\\,LOCKED.ZIP,0,SESAME\r\n");
+  type("FILE.ZIP");
+  EXPECT_FALSE(select());
+  ASSERT_EQ(lastProfile.selectedFileName, "FILE.ZIP");
+  const ProfileValues shown = lastProfile;
+
+  type("LOCKED.ZIP");
+  type("WRONG");
+  type("");
+  EXPECT_FALSE(select());
+  EXPECT_NE(sent().find("Incorrect Profile Password for File (LOCKED.ZIP)"), std::string::npos);
+  EXPECT_EQ(lastProfile.selectedFileName, "FILE.ZIP");
+  EXPECT_EQ(lastProfile.foundPath, shown.foundPath);
+  EXPECT_EQ(lastProfile.passwordGuarded, shown.passwordGuarded);
+  EXPECT_EQ(lastProfile.fileSizeText, shown.fileSizeText);
+  EXPECT_EQ(lastProfile.fileNameText, shown.fileNameText);
+}
+
 TEST_F(FileSelection, UtilityModeSkipsTheDiskChecks) {
   door.settings.utilityMode = true;
   door.caller.line.utilityMode = true;

@@ -63,8 +63,9 @@ struct ListingDoor {
   static ProfileSettings board() {
     ProfileSettings s = boardSettings();
     s.securityLevel = 0;
-    s.usesDatabase = false;
+    s.config.databaseType = 1;
     s.config.profileLogMode = 0;
+    s.modes = doorModesOf(s.config);
     return s;
   }
 

@@ -35,5 +35,33 @@ TEST(MacroValues, UtilityModeShowsNotApplicable) {
   EXPECT_EQ(shown(macroValues(p, "3       ", false), line), "FILE.ZIP|ANN|12345   ||3       ||");
 }
 
+// The disk checks' facts become "Yes     " or "No      ", once the file was
+// found; a template shown before any profile shows nothing of them.
+TEST(MacroValues, TheFilesChargesAndFlagsAsYesOrNo) {
+  const std::string line = "@TIMEDL@|@BYTEDL@|@DLPASS@|@FLAGDL@|";
+  EXPECT_EQ(shown(macroValues(ProfileValues{}, "3       ", false), line), "||||");
+  const struct {
+    bool timeFree, bytesFree, password, alreadyFlagged, flaggedByCaller;
+    const char* text;
+  } cases[] = {
+      {false, false, false, false, false, "Yes     |Yes     |No      |No      |"},
+      {true, false, true, false, false, "No      |Yes     |Yes     |No      |"},
+      {false, true, false, true, false, "Yes     |No      |No      |Yes     |"},
+      {true, true, false, false, true, "No      |No      |No      |Yes     |"},
+  };
+  for (const auto& c : cases) {
+    ProfileValues p;
+    p.foundName = "FILE.ZIP";
+    p.timeFree = c.timeFree;
+    p.bytesFree = c.bytesFree;
+    p.passwordGuarded = c.password;
+    p.alreadyFlagged = c.alreadyFlagged;
+    p.flaggedByCaller = c.flaggedByCaller;
+    EXPECT_EQ(shown(macroValues(p, "3       ", false), line), c.text);
+    EXPECT_EQ(shown(macroValues(p, "3       ", true), line),
+              "n/a     |n/a     |n/a     |n/a     |");
+  }
+}
+
 }  // namespace
 }  // namespace korva::door

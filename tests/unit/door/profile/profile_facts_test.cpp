@@ -9,9 +9,11 @@
 namespace korva::door {
 namespace {
 
-ProfileSecurity openSecurity() {
-  ProfileSecurity security;
-  security.securityLevel = 50;
+constexpr int32_t kLevel = 50;
+
+// The configuration of a board that shows every item to every caller.
+ConfigRecord openSecurity() {
+  ConfigRecord security;
   security.unknownUploaderText = "Unavailable";
   return security;
 }
@@ -29,9 +31,9 @@ TransferRecord record(int16_t uploadDate, int32_t count, int16_t lastDownload) {
 TEST(ProfileFacts, NoUploadShowsTheUnknownUploaderText) {
   ProfileValues p;
   takeDatabaseRecord(p, record(0, 0, 0));
-  ProfileSecurity security = openSecurity();
+  ConfigRecord security = openSecurity();
   security.unknownUploaderText = "Nobody knows";
-  finishProfileTexts(p, security, "FILE.ZIP");
+  finishProfileTexts(p, security, kLevel, "FILE.ZIP");
   EXPECT_EQ(p.uploaderText, padRight("Nobody knows", 25));
   EXPECT_EQ(p.uploadDateText, "Unavailable ");
   EXPECT_EQ(p.downloadsText, "0           ");
@@ -41,23 +43,23 @@ TEST(ProfileFacts, LevelsHideItems) {
   ProfileValues p;
   takeDatabaseRecord(p, record(dayNumber(1994, 3, 1), 0, dayNumber(1994, 4, 2)));
   const struct {
-    int32_t ProfileSecurity::*level;
+    int16_t ConfigRecord::*level;
     std::string ProfileValues::*text;
   } cases[] = {
-      {&ProfileSecurity::uploaderSecurity, &ProfileValues::uploaderText},
-      {&ProfileSecurity::uploadDateSecurity, &ProfileValues::uploadDateText},
-      {&ProfileSecurity::downloadCountSecurity, &ProfileValues::downloadsText},
-      {&ProfileSecurity::lastDownloadSecurity, &ProfileValues::lastDownloadText},
+      {&ConfigRecord::uploaderSecurity, &ProfileValues::uploaderText},
+      {&ConfigRecord::uploadDateSecurity, &ProfileValues::uploadDateText},
+      {&ConfigRecord::downloadCountSecurity, &ProfileValues::downloadsText},
+      {&ConfigRecord::lastDownloadSecurity, &ProfileValues::lastDownloadText},
   };
   for (const auto& c : cases) {
-    ProfileSecurity security = openSecurity();
+    ConfigRecord security = openSecurity();
     ProfileValues shown = p;
     security.*c.level = 51;
-    finishProfileTexts(shown, security, "FILE.ZIP");
+    finishProfileTexts(shown, security, kLevel, "FILE.ZIP");
     EXPECT_EQ((shown.*c.text).substr(0, 11), "Unavailable");
     security.*c.level = 50;
     shown = p;
-    finishProfileTexts(shown, security, "FILE.ZIP");
+    finishProfileTexts(shown, security, kLevel, "FILE.ZIP");
     EXPECT_NE((shown.*c.text).substr(0, 11), "Unavailable");
   }
 }
@@ -65,11 +67,11 @@ TEST(ProfileFacts, LevelsHideItems) {
 TEST(ProfileFacts, TheRunsFirstDateStays) {
   ProfileValues p;
   p.firstDateText = "01-01-1990";
-  finishProfileTexts(p, openSecurity(), "A.ZIP");
+  finishProfileTexts(p, openSecurity(), kLevel, "A.ZIP");
   EXPECT_EQ(p.sessionFirstDateText, "01-01-1990");
   EXPECT_EQ(p.firstDateText, "01-01-1990  ");
   p.firstDateText = "02-02-1992";
-  finishProfileTexts(p, openSecurity(), "B.ZIP");
+  finishProfileTexts(p, openSecurity(), kLevel, "B.ZIP");
   EXPECT_EQ(p.sessionFirstDateText, "01-01-1990");
 }
 

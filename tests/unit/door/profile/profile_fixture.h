@@ -65,7 +65,7 @@ class ProfileFixture : public ::testing::Test {
   bool select(const std::string& givenName = "") {
     try {
       selectFile(door.context, lastProfile, givenName);
-    } catch (const ProgramExit&) {
+    } catch (const RunEnded&) {
       return true;
     }
     return false;

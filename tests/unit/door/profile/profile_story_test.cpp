@@ -46,7 +46,7 @@ class ProfileStory : public ProfileFixture {
     tp.files.addFile(kTransferLog, log);
     if (type >= 2) tp.files.addFile(kDatabase, database);
     door.settings.config.databaseType = static_cast<uint8_t>(type);
-    door.settings.usesDatabase = type >= 2;
+    door.settings.modes = doorModesOf(door.settings.config);
     if (type != 2) door.openLog();
   }
 

@@ -145,7 +145,7 @@ TEST(TransferListing, NoMatchesMessage) {
   ppe.door.settings.ppeMode = true;
   ppe.openLog(logLine("DD", "JANE", "JOHN.ZIP"));
   ppe.callerTypes("\r");
-  EXPECT_THROW(listOwnTransfers(ppe.door.context, RequestKind::kAllTransfers, "JOHN"), ProgramExit);
+  EXPECT_THROW(listOwnTransfers(ppe.door.context, RequestKind::kAllTransfers, "JOHN"), RunEnded);
   EXPECT_NE(ppe.sent().find("were found...\r\n\r\nPress (Enter) to continue? "), std::string::npos);
 }
 
@@ -269,7 +269,7 @@ TEST(TransferLogScanner, ReadErrors) {
   ppe.door.settings.ppeMode = true;
   ppe.openLog(std::string(13000, 'A'));
   EXPECT_THROW(scanTransferLog(ppe.door.context, LogQuery{RequestKind::kZippy, "A", 0}, anyRow),
-               ProgramExit);
+               RunEnded);
 }
 
 TEST(TransferLogScanner, ProfileConsumer) {

@@ -169,8 +169,10 @@ TEST(LogProfile, StartWhereTheNextUpdateWould) {
       ASSERT_TRUE(stampCountedLog(files, stamped, counted));
       h.reservedBytes = counted.reservedBytes;
     }
-    const ProfileLogStart start =
-        profileLogStart(files, handle, static_cast<int64_t>(c.log.size()), c.type, h);
+    ConfigRecord record;
+    record.databaseType = static_cast<uint8_t>(c.type);
+    const ProfileLogStart start = profileLogStart(files, handle, static_cast<int64_t>(c.log.size()),
+                                                  doorModesOf(record).database, h);
     EXPECT_EQ(start.position, c.start) << c.type << " " << c.lastDay << " " << c.logOffset;
     EXPECT_EQ(start.everyLine, c.everyLine) << c.type << " " << c.lastDay << " " << c.logOffset;
   }

@@ -21,7 +21,7 @@ class TransferProfile : public ProfileFixture {
   void useLog(const std::string& content, int databaseType) {
     tp.files.addFile(kTransferLog, content);
     door.settings.config.databaseType = static_cast<uint8_t>(databaseType);
-    door.settings.usesDatabase = databaseType >= 2;
+    door.settings.modes = doorModesOf(door.settings.config);
     door.openLog();
   }
   // Profiles FILE.ZIP from the S prompt.

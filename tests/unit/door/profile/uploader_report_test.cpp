@@ -24,7 +24,7 @@ std::string database(const std::vector<TransferRecord>& records) {
 struct ReportDoor : ListingDoor {
   explicit ReportDoor(const std::vector<TransferRecord>& records, int16_t level = 10) {
     ProfileSettings& s = door.settings;
-    s.usesDatabase = true;
+    s.modes.database = DatabaseUse::kDatabaseAlone;
     s.callerName = "JOHN DOE                 ";
     s.securityLevel = level;
     s.config.uploaderReportSecurity = 10;
@@ -261,7 +261,7 @@ TEST(UploaderReport, DatabaseReplacedDuringAPageEndsTheReport) {
 TEST(UploaderReport, RefusalsAndLockedDatabase) {
   // The command loop tells the caller why.
   ReportDoor noDatabase({});
-  noDatabase.door.settings.usesDatabase = false;
+  noDatabase.door.settings.modes.database = DatabaseUse::kLogAlone;
   EXPECT_EQ(noDatabase.report(), Refusal::kNotOnThisSystem);
   EXPECT_EQ(noDatabase.sent(), "");
 

@@ -56,6 +56,7 @@ TEST(ZippySearch, TrailingDotAndCallerLog) {
   for (const auto& c : cases) {
     ListingDoor t;
     t.door.settings.config.profileLogMode = c.logMode;
+    t.door.settings.modes = doorModesOf(t.door.settings.config);
     t.openLog("DD,A,03-04-93,12:30,AF1B,Z,0,1\r\nDD,B,03-04-93,12:30,XF1.Z,Z,0,1\r\n");
     zippySearch(t.door.context, c.typed);
     EXPECT_NE(t.sent().find(c.summary), std::string::npos) << c.typed;
@@ -92,7 +93,7 @@ TEST(ZippySearch, NoHitInPpeModeEndsTheSession) {
   t.door.settings.ppeMode = true;
   t.openLog(lines(2, "X"));
   t.callerTypes("\r");
-  EXPECT_THROW(zippySearch(t.door.context, "NOPE"), ProgramExit);
+  EXPECT_THROW(zippySearch(t.door.context, "NOPE"), RunEnded);
   EXPECT_NE(t.sent().find("No matches for NOPE were found...\r\n"), std::string::npos);
 }
 

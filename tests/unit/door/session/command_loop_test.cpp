@@ -124,6 +124,7 @@ TEST_F(CommandLoopTest, RefusalsOfTheTransferListing) {
   for (const Case& c : cases) {
     values.commandLine.utilityMode = c.utility;
     values.config.record.ownListingOff = c.ownListingOff;
+    values.config.modes = doorModesOf(values.config.record);
     takeValues();
     if (c.logOpen) {
       session.transferLog().open(values.config.record.transferLogPath);
@@ -168,7 +169,7 @@ TEST_F(CommandLoopTest, EmptyAnswersReturnToThePrompt) {
 }
 
 TEST_F(CommandLoopTest, OnlyTheFirstLetterSelectsTheCommand) {
-  values.config.usesDatabase = true;
+  values.config.modes.database = DatabaseUse::kDatabaseAlone;
   takeValues();
   int kvdbmLock = -1;  // a kvdbm at work
   ASSERT_EQ(tp.files.lockExclusive("C:\\KORVA", kvdbmLock), platform::kOk);

@@ -183,7 +183,8 @@ TEST(HostConfigLines, KeepsTheLinesTheDoorUses) {
   EXPECT_EQ(s.printerPort, 0);
   EXPECT_EQ(s.highPortIrq, 5);
   EXPECT_EQ(s.highPortBaseText, "3E8");
-  EXPECT_EQ(s.slowDriveList, "D-F");
+  EXPECT_TRUE(s.slowDrives.contains('E'));
+  EXPECT_FALSE(s.slowDrives.contains('C'));
 }
 
 TEST(HostConfigLines, LastLineWithoutCrIsNotSeen) {
@@ -207,8 +208,9 @@ TEST(HostConfigLines, LfLinesAsCrLfLines) {
   EXPECT_EQ(fromLf.conferenceFilePath, dos.conferenceFilePath);
   EXPECT_EQ(fromLf.keyboardTimeoutMinutes, 7);
   EXPECT_EQ(fromLf.defaultExtension, ".ARJ");
-  EXPECT_EQ(fromLf.slowDriveList, "C");
-  EXPECT_EQ(fromLf.slowDriveList, dos.slowDriveList);
+  EXPECT_TRUE(fromLf.slowDrives.contains('C'));
+  EXPECT_FALSE(fromLf.slowDrives.contains('D'));
+  EXPECT_TRUE(dos.slowDrives.contains('C'));
 }
 
 TEST(HostDerivedValues, NodeNumberOnCallerLogAndPrinter) {

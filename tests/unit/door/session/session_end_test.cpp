@@ -25,28 +25,28 @@ class SessionEndTest : public SessionTest {
 };
 
 TEST_F(SessionEndTest, FlaggedFilesAreStuffedOnEitherEnd) {
-  EXPECT_TRUE(endsRun([&] { session.finish(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kFinished); }));
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
   EXPECT_EQ(tp.files.contents(kStuffFile)->size(), 18u);
 
   tp.files.remove(kStuffFile);
   tp.link.isOpen = true;
   tp.link.lost = true;
-  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kHangUp); }));
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
 
   tp.files.addFile(kStuffFile, "FLAG OLD.ZIP LONGER THAN NEW \r");
-  EXPECT_TRUE(endsRun([&] { session.finish(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kFinished); }));
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
 }
 
 TEST_F(SessionEndTest, FlagCommandGetsTheNamesAsArgumentsAfterTheStuffFile) {
   flag(session, {"A.ZIP", ";RM.ZIP"});
-  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kHangUp); }));
   EXPECT_TRUE(tp.system.runs.empty());  // no setting, no program
 
   tp.system.env[kFlagCommandVariable] = "/usr/local/bin/queue-files";
-  EXPECT_TRUE(endsRun([&] { session.finish(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kFinished); }));
   ASSERT_EQ(tp.system.runs.size(), 1u);
   EXPECT_EQ(tp.system.runs[0].program, "/usr/local/bin/queue-files");
   EXPECT_EQ(tp.system.runs[0].args, (std::vector<std::string>{"A.ZIP", ";RM.ZIP"}));
@@ -55,40 +55,40 @@ TEST_F(SessionEndTest, FlagCommandGetsTheNamesAsArgumentsAfterTheStuffFile) {
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP \r");
 
   flag(session, {});
-  EXPECT_TRUE(endsRun([&] { session.finish(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kFinished); }));
   EXPECT_EQ(tp.system.runs.size(), 1u);  // nothing flagged, nothing run
 }
 
 TEST_F(SessionEndTest, NothingFlaggedLeavesAnOldStuffFileAlone) {
   flag(session, {});
-  EXPECT_TRUE(endsRun([&] { session.finish(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kFinished); }));
   EXPECT_FALSE(tp.files.exists(kStuffFile));
   tp.files.addFile(kStuffFile, "FLAG OLD.ZIP \r");
-  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kHangUp); }));
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG OLD.ZIP \r");
 }
 
 TEST_F(SessionEndTest, RipCallerGetsTheResetBeforeThePortCloses) {
   values.host.drop.ripGraphics = true;
   takeValues();
-  EXPECT_TRUE(endsRun([&] { session.finish(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kFinished); }));
   EXPECT_EQ(sent(), "\r\n!|*\r\n" + ansiEsc("[37;0m"));
   EXPECT_EQ(tp.link.closes, 1);
 
   tp.link.isOpen = true;
-  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kHangUp); }));
   EXPECT_EQ(sent(), ansiEsc("[37;0m"));
 
   tp.link.isOpen = true;
   tp.link.lost = true;
-  EXPECT_TRUE(endsRun([&] { session.finish(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kFinished); }));
   EXPECT_EQ(sent(), "");
 }
 
 TEST_F(SessionEndTest, LocalSessionNeverTouchesThePort) {
   values.localSession = true;
   takeValues();
-  EXPECT_TRUE(endsRun([&] { session.finish(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kFinished); }));
   EXPECT_EQ(tp.link.closes, 0);
   EXPECT_EQ(sent(), "");
 }
@@ -106,7 +106,7 @@ TEST_F(SessionEndTest, ShutdownClosesFilesAndClearsTheStatusRows) {
   ASSERT_NE(screenText(25), std::string(80, ' '));
   ASSERT_FALSE(tp.display.shown.cursorVisible);
   session.terminal().hookBreakKeys();
-  EXPECT_TRUE(endsRun([&] { session.hangUp(); }));
+  EXPECT_TRUE(endsRun([&] { session.end(RunEnd::kHangUp); }));
   EXPECT_EQ(tp.files.openHandleCount(), 0);
   EXPECT_FALSE(session.transferLog().isOpen());
   EXPECT_FALSE(session.terminal().callerLogOpen());
@@ -141,7 +141,7 @@ TEST_F(SessionEndTest, ShutdownRunsInOrder) {
     stuffBeforeClose = tp.files.exists(kStuffFile);
     runsBeforeClose = tp.system.runs.size();
   };
-  EXPECT_TRUE(endsRun([&] { other.hangUp(); }));
+  EXPECT_TRUE(endsRun([&] { other.end(RunEnd::kHangUp); }));
   EXPECT_EQ(sentBeforeClose, ansiEsc("[37;0m"));
   EXPECT_TRUE(stuffBeforeClose);
   EXPECT_EQ(runsBeforeClose, 0u);
@@ -167,7 +167,7 @@ TEST_F(SessionEndTest, StuffFileIsReplacedWholeByARename) {
   tp.files.addFile(kStuffFile, "FLAG OLD.ZIP \r");
   std::optional<std::string> whileWriting;
   files.onWrite = [&] { whileWriting = tp.files.contents(kStuffFile); };
-  EXPECT_TRUE(endsRun([&] { other.finish(); }));
+  EXPECT_TRUE(endsRun([&] { other.end(RunEnd::kFinished); }));
   EXPECT_EQ(whileWriting, "FLAG OLD.ZIP \r");
   EXPECT_EQ(tp.files.contents(kStuffFile), "FLAG A.ZIP B.ZIP \r");
   EXPECT_FALSE(tp.files.exists("C:\\PCB\\NODE1\\PCBSTUFF.$$$"));
@@ -213,7 +213,7 @@ TEST_F(SessionEndTest, StuffFileThatCannotBeWrittenIsToldEverywhere) {
     tp.link.isOpen = true;
     int status = -1;
     try {
-      other.finish();
+      other.end(RunEnd::kFinished);
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }
@@ -249,7 +249,7 @@ TEST_F(SessionEndTest, FlagCommandThatCannotBeRunIsLogged) {
   system.env[kFlagCommandVariable] = "/srv/bbs/bin/queue-downloads";
   int status = -1;
   try {
-    other.finish();
+    other.end(RunEnd::kFinished);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }
@@ -280,8 +280,8 @@ TEST_F(SessionEndTest, ExitStatusTellsHowTheRunEnded) {
     tp.link.isOpen = true;
     int status = -1;
     try {
-      if (c.given == kExitDone) signalled.hangUp();
-      signalled.fail(kExitFailed);
+      if (c.given == kExitDone) signalled.end(RunEnd::kHangUp);
+      signalled.end(RunEnd::kFailed, kExitFailed);
     } catch (const ProgramExit& exit) {
       status = exit.status;
     }

@@ -130,8 +130,8 @@ TEST(ConfigValues, DerivedValues) {
   EXPECT_EQ(s->record.listingPrompt, "(D)ownloads, (U)ploads, (A)ll, (Enter)=none? ");
   EXPECT_EQ(s->record.zippyPrompt, "Text for Zippy text search (Enter)=none? ");
   EXPECT_EQ(s->record.uploaderSecurity, 999);
-  EXPECT_TRUE(s->usesDatabase);
-  EXPECT_TRUE(s->usesTransferLog);
+  EXPECT_TRUE(s->modes.usesDatabase());
+  EXPECT_TRUE(s->modes.usesTransferLog());
   EXPECT_EQ(defaultExtensionOf(*readDoorConfig(configFile(20, 3), 7, false), ".ZIP"), ".ZIP")
       << "no override: the host's";
 }
@@ -152,8 +152,8 @@ TEST(ConfigValues, UploaderTextsAndHiddenConferences) {
     const std::optional<DoorConfig> s = readDoorConfig(f, 0, false);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->record.unknownUploaderText, c.shown) << c.uploader;
-    EXPECT_TRUE(s->usesDatabase);
-    EXPECT_FALSE(s->usesTransferLog);
+    EXPECT_TRUE(s->modes.usesDatabase());
+    EXPECT_FALSE(s->modes.usesTransferLog());
   }
 
   struct Hidden {
@@ -169,8 +169,8 @@ TEST(ConfigValues, UploaderTextsAndHiddenConferences) {
     const std::optional<DoorConfig> s = readDoorConfig(f, h.conference, h.utility);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->record.uploaderSecurity, h.security) << h.conference;
-    EXPECT_FALSE(s->usesDatabase);
-    EXPECT_TRUE(s->usesTransferLog);
+    EXPECT_FALSE(s->modes.usesDatabase());
+    EXPECT_TRUE(s->modes.usesTransferLog());
   }
 }
 
