@@ -9,6 +9,13 @@
 
 namespace korva {
 
+// The values of databaseType: where the door finds a profile's counts.
+enum class DatabaseType : uint8_t {
+  kLogOnly = 1,         // the transfer log alone; kvdbm keeps no database for it
+  kDatabaseOnly = 2,    // KORVA.DAT alone
+  kDatabaseAndLog = 3,  // KORVA.DAT plus the part of the log not yet in it
+};
+
 struct ConfigRecord {
   int16_t configFormat = 0;               // 1-2
   int16_t uploaderSecurity = 0;           // 7-8
@@ -34,6 +41,9 @@ struct ConfigRecord {
   std::string purgeSkipConferences;       // 1083-1122
   int16_t topMinimumDownloads = 0;        // 1123-1124
   uint8_t eventLogOff = 0;                // 1125
+
+  // databaseType as its kind (a number no setup tool writes is none of them).
+  DatabaseType databaseKind() const { return static_cast<DatabaseType>(databaseType); }
 };
 
 // Reads the record's fields out of the file's bytes.

@@ -11,6 +11,7 @@
 
 #include "common/case_twins.h"
 #include "common/class_upgrade.h"
+#include "common/file_replacement.h"
 #include "common/file_services.h"
 #include "common/record_blocks.h"
 #include "common/record_slots.h"
@@ -170,46 +171,31 @@ class BlockWriter {
   int error_ = 0;
 };
 
-// The two files of a rewrite until the new database has its name. However
-// the rewrite ends before that (a failed call, or the program stopped by a
-// signal unwinding through it), both are closed and the work file removed.
-class PendingRewrite {
+// The stored database, open until the new one has its name, and closed
+// however the rewrite ends (a failed call, the rules saying no, an exception
+// unwinding through it) after the work file is dealt with.
+class StoredDatabase {
  public:
-  PendingRewrite(FileServices& files, int& handle, const std::string& workName)
-      : files_(files), handle_(handle), workName_(workName) {}
-  ~PendingRewrite() {
-    if (!ended_) abandon();
-  }
-  PendingRewrite(const PendingRewrite&) = delete;
-  PendingRewrite& operator=(const PendingRewrite&) = delete;
+  StoredDatabase(FileServices& files, int& handle) : files_(files), handle_(handle) {}
+  ~StoredDatabase() { close(); }
+  StoredDatabase(const StoredDatabase&) = delete;
+  StoredDatabase& operator=(const StoredDatabase&) = delete;
 
-  int work = -1;
-
-  void abandon() {
-    ended_ = true;
+  // Closes it, leaving fileError as it was.
+  void close() {
     const int error = files_.fileError;
-    close();
-    files_.deleteFile(workName_);
+    closed();
     files_.fileError = error;
   }
-  // The work file is the database now: both files are closed and nothing is
-  // removed.
-  void renamed() {
-    ended_ = true;
-    close();
+  // Closes it once the new database has the name; fileError is the close's.
+  void closed() {
+    if (handle_ >= 0) files_.closeFile(handle_);
+    handle_ = -1;
   }
 
  private:
-  void close() {
-    if (work >= 0) files_.closeFile(work);
-    if (handle_ >= 0) files_.closeFile(handle_);
-    work = handle_ = -1;
-  }
-
   FileServices& files_;
   int& handle_;
-  const std::string& workName_;
-  bool ended_ = false;
 };
 
 }  // namespace
@@ -227,10 +213,14 @@ int createDatabase(FileServices& files) {
 
 FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
                             DatabaseRewrite& rules, const DatabaseFiles& names) {
-  PendingRewrite rewrite(files, handle, names.work);
-  int& work = rewrite.work;
+  StoredDatabase storedDatabase(files, handle);
+  FileReplacement replacement(files, names.database, names.work);
   // Ends before the rewrite's files are closed, however the rewrite ends.
   std::optional<BlockWriter> writer;
+  auto abandon = [&] {
+    replacement.abandon();
+    storedDatabase.close();
+  };
   auto fail = [&](const std::string& failed) {
     std::string file = failed;
     // A block that could not be written lies before whatever failed since:
@@ -240,9 +230,15 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
       file = names.work;
     }
     FileFailure failure{files.fileError != 0 ? files.fileError : platform::kOtherError, file};
-    rewrite.abandon();
+    abandon();
     files.fileError = failure.code;
     return failure;
+  };
+  // The rules asked to stop: the old database stays, and nothing failed.
+  auto stop = [&] {
+    if (writer) writer->finish();
+    abandon();
+    return FileFailure{};
   };
 
   const int64_t length = files.fileLength(handle);
@@ -256,10 +252,8 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     return fail(names.database);
   }
 
-  files.createFile(names.work);
-  if (files.fileError != 0) return fail(names.work);
-  work = files.openFile(names.work, kReadWrite, kCompatibility);
-  if (work < 0) return fail(names.work);
+  if (replacement.begin().failed()) return fail(names.work);
+  const int work = replacement.handle();
   // Until the records are written the old grouping stands in the header.
   std::string pending = header.serialize();
   pending.reserve(kBlockBytes + kHeaderSize);
@@ -282,6 +276,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   int64_t offered = 0;
   for (int k = 0; k < kClassCount; ++k) {
     rules.beginClass(k);
+    if (!rules.goOn()) return stop();
     // The stored grouping, made sound: ends never go back or past the file,
     // and whatever follows the last end belongs to the last class.
     const int64_t end =
@@ -290,6 +285,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     const bool movesOut = k == kClassCount - 1;
     while (readSoFar < end) {
       if (at == block.size()) {
+        if (!rules.goOn()) return stop();
         block = blocks.next();
         if (block.empty()) return fail(names.database);
         at = 0;
@@ -401,23 +397,21 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
     final.formatVersion = kNewFormatVersion;
   }
   if (!writeDatabaseHeader(files, work, final)) return fail(names.work);
-  files.flushFile(work);
-  if (files.fileError != 0) return fail(names.work);
-  if (!rules.approve(offered, written.records)) {
-    rewrite.abandon();
+  if (replacement.finish().failed()) return fail(names.work);
+  if (!rules.goOn() || !rules.approve(offered, written.records)) {
+    abandon();
     return {};
   }
   if (FileFailure f = rules.beforeReplace(handle); f.failed()) {
-    rewrite.abandon();
+    abandon();
     files.fileError = f.code;
     return f;
   }
   // Renamed while the old database is still open under this run's lock: no
   // one can open the old file between its close and the rename, and whoever
   // opens the name after the rename finds the complete new file.
-  files.renameFile(names.work, names.database);
-  if (files.fileError != 0) return fail(names.database);
-  rewrite.renamed();
+  if (replacement.replace().failed()) return fail(names.database);
+  storedDatabase.closed();
   if (files.fileError != 0) return {files.fileError, names.database};
   header = final;
   return {};

@@ -4,7 +4,8 @@
 // over KORVA.DAT in one step while the old file is still open: a reader sees
 // either the old complete file or the new complete file, and KORVA.DAT is
 // never deleted first. When anything ends the rewrite before the rename (a
-// failure, the caller's rules saying no, an exception unwinding through it),
+// failure, the caller's rules saying no or stop, an exception unwinding
+// through it),
 // KORVA.DAT stays as it was and KORVA.TMP is removed.
 #pragma once
 
@@ -35,6 +36,11 @@ class DatabaseRewrite {
   virtual ~DatabaseRewrite() = default;
   // Called before the records of each class, in class order.
   virtual void beginClass(int /*classIndex*/) {}
+  // Asked after beginClass, before each block of stored records is read and
+  // before the new database replaces the old: false abandons the rewrite at
+  // once (the run is stopping): KORVA.DAT stays, the work file goes, and no
+  // failure is returned.
+  virtual bool goOn() { return true; }
   // A stored record of the class: its `slotCount` slots (a long record's run,
   // or one), whose values (bytes 12..47 of the first slot) may be changed;
   // in file order, records moved into the class (class_upgrade.h) after the
@@ -79,8 +85,8 @@ class DatabaseRewrite {
 // a stored record whose byte 1 would read as a slot marker (a control byte
 // no log line now gives) is written as a long record, or left out when its
 // name has no class. `handle` is the open database; it is closed and set to
-// -1 in every case. A rewrite the rules did not approve returns no failure
-// and leaves `header` as it was.
+// -1 in every case. A rewrite the rules did not approve or stopped returns no
+// failure and leaves `header` as it was.
 FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& header,
                             DatabaseRewrite& rules, const DatabaseFiles& names = {});
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/text_ops.h"
+
 namespace korva {
 namespace {
 
@@ -27,11 +29,6 @@ bool twoDigits(const std::string& t, size_t at, int& value) {
 }
 
 bool isSeparator(char c) { return c == '-' || c == '/' || c == '.'; }
-
-std::string twoDigitText(int n) {
-  char text[3] = {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10), 0};
-  return text;
-}
 
 }  // namespace
 
@@ -76,6 +73,11 @@ std::string dayToText(int32_t day) {
   return text;
 }
 
+std::string shortDate(int32_t day) {
+  const std::string full = dayToText(day);
+  return full.substr(0, 6) + full.substr(8, 2);
+}
+
 std::string dayToIsoText(int32_t day) {
   const CalendarDate date = calendarDate(day);
   char text[32];
@@ -115,7 +117,7 @@ std::string todayText(const platform::DateTime& now) {
 }
 
 std::string timeText(const platform::DateTime& now) {
-  return twoDigitText(now.hour) + ":" + twoDigitText(now.minute) + ":" + twoDigitText(now.second);
+  return twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
 }
 
 int32_t secondsOfDay(const platform::DateTime& now) {

@@ -12,6 +12,9 @@ constexpr int16_t kNoDay = -32768;
 
 // "MM-DD-YYYY" for -29219..31368, else ten "%".
 std::string dayToText(int32_t day);
+// "MM-DD-YY": dayToText with the year's last two digits; eight "%" where
+// dayToText gives "%".
+std::string shortDate(int32_t day);
 // "YYYY-MM-DD" for any day number a 16-bit field holds (-32768..32767, the
 // years 1890 to 2069).
 std::string dayToIsoText(int32_t day);

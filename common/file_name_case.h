@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_ops.h"
+
 namespace korva {
 
-inline char foldNameByte(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+inline char foldNameByte(char c) { return upperChar(c); }
 
 // The name as the comparisons see it.
 inline std::string foldedName(std::string_view name) {

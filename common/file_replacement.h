@@ -3,9 +3,10 @@
 // reader sees the old complete file or the new complete one and never a part
 // of either; a full disk or a killed run leaves the old file as it was.
 //
-// Until commit() the target is untouched. A replacement that does not get
-// that far (a failed write, or an exception unwinding past it when the
-// program is stopped) removes its temporary file.
+// Until commit() (or replace()) the target is untouched. A replacement that
+// does not get that far (a failed write, abandon(), or an exception unwinding
+// past it) removes its temporary file. Every file the programs replace whole
+// goes this way: TOPDL, KORVA.BAK's copy and KORVA.DAT's rewrite.
 #pragma once
 
 #include <ctime>
@@ -28,14 +29,26 @@ class FileReplacement {
   // Creates the temporary file (emptied when one was left behind). A failure
   // names the target.
   FileFailure begin();
+  // The open temporary file (read and write), for a writer that places its
+  // bytes itself (the rewrite's blocks and header, which it may read back);
+  // -1 before begin() and once done.
+  int handle() const { return handle_; }
   // Appends `bytes`, gathering small pieces into larger writes.
   FileFailure write(const std::string& bytes);
   // The date and time the new file gets (a copy keeps its source's).
   void keepModifiedTime(std::time_t when) { modified_ = when; }
-  // Writes what is gathered, flushes and closes the temporary file and
-  // renames it over the target. On failure the temporary file is removed and
-  // the target stays as it was.
+  // finish(), then replace().
   FileFailure commit();
+  // Writes what is gathered and flushes the temporary file (and gives it the
+  // kept date and time): the new file is whole on the disk, the target not
+  // yet touched.
+  FileFailure finish();
+  // Renames the finished temporary file over the target in one step, then
+  // closes it.
+  FileFailure replace();
+  // Gives the replacement up: the temporary file is closed and removed, the
+  // target stays, and fileError is left as it was.
+  void abandon();
 
  private:
   FileFailure fail(int code);
@@ -45,7 +58,8 @@ class FileReplacement {
   std::string target_;
   std::string temporary_;
   int handle_ = -1;
-  bool done_ = false;
+  bool finished_ = false;  // whole on the disk, waiting to be renamed
+  bool done_ = false;      // renamed, or given up
   std::string pending_;
   std::optional<std::time_t> modified_;
 };

@@ -1,7 +1,8 @@
-// The one control-flow exception, and the exit statuses it carries. The
-// programs' non-returning ends run their shutdown, then throw ProgramExit to
-// unwind to main, which returns its status. korva(1) and kvdbm(1) list the
-// statuses; a host that ignores them loses nothing.
+// The exit statuses, and the door's one control-flow exception that carries
+// one: the door's non-returning ends run their shutdown, then throw
+// ProgramExit to unwind to main, which returns its status (kvdbm hands its
+// end back as a value instead, manager/run_end.h). korva(1) and kvdbm(1) list
+// the statuses; a host that ignores them loses nothing.
 #pragma once
 
 namespace korva {

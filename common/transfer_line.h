@@ -144,6 +144,16 @@ class TransferLineParser {
   template <class OnLine>
   KORVA_INLINE size_t readLines(std::string_view text, OnLine&& onLine);
 
+#if KORVA_AVX2_LINES
+  // The same for the fold of an update, on a processor with AVX2
+  // (hasAvx2Lines()): the same verdicts, but of `line` only the fields the
+  // fold reads are filled: direction, day, seconds and fileName, and the
+  // user name's fields for an upload ('U'). In
+  // common/transfer_line_avx2.h.
+  template <class OnLine>
+  KORVA_AVX2_INLINE size_t readCountedLines(std::string_view text, OnLine&& onLine);
+#endif
+
  private:
   // The rules of the line at `start` of `base` whose commas are known:
   // `comma` holds the offsets in `base` of its first commas, `count` how

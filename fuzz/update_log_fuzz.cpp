@@ -5,10 +5,13 @@
 // of a stretch), the database, then the log.
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "common/file_services.h"
 #include "common/transfer_database.h"
 #include "common/transfer_line.h"
+#include "common/transfer_line_avx2.h"
 #include "fuzz_input.h"
 #include "manager/update_log_reader.h"
 #include "manager/update_read.h"
@@ -26,6 +29,25 @@ struct NoProgress : korva::manager::UpdateProgress {
   void sortingClass(int) override {}
 };
 
+// What the fold takes of each line of `text`, by either line loop.
+using Taken = std::tuple<const char*, size_t, korva::LineVerdict, int, int, std::string_view>;
+void take(std::vector<Taken>& out, korva::LineVerdict v, const korva::TransferLine& line,
+          std::string_view text) {
+  if (v == korva::LineVerdict::kTransfer)
+    out.emplace_back(text.data(), text.size(), v, line.day, line.seconds, line.fileName);
+  else
+    out.emplace_back(text.data(), text.size(), v, 0, 0, std::string_view());
+}
+#if KORVA_AVX2_LINES
+KORVA_AVX2 size_t avx2Lines(std::string_view text, std::vector<Taken>& out) {
+  korva::TransferLineParser parser;
+  return parser.readCountedLines(
+      text, [&](korva::LineVerdict v, const korva::TransferLine& line, std::string_view lineText) {
+        take(out, v, line, lineText);
+      });
+}
+#endif
+
 // Lines come in order and each is handed once, inside its text; a line
 // read as a transfer has a day. The log is repeated past a few chunks, so
 // that chunk ends fall anywhere.
@@ -41,9 +63,11 @@ void walkLines(const std::string& piece) {
     const std::string_view chunk(log.data() + at, static_cast<size_t>(reader.nextReadSize()));
     const std::string_view text = reader.accept(chunk);
     if (reader.position() <= at) __builtin_trap();  // every chunk moves on
+    std::vector<Taken> taken;
     const size_t next =
         parser.readLines(text, [&](korva::LineVerdict verdict, const korva::TransferLine& line,
                                    std::string_view lineText) {
+          take(taken, verdict, line, lineText);
           const char* end = lineText.data() + lineText.size();
           if (end <= lastEnd || lineText.data() < text.data() || end >= text.data() + text.size())
             __builtin_trap();
@@ -51,6 +75,11 @@ void walkLines(const std::string& piece) {
           if (verdict == korva::LineVerdict::kTransfer && line.day < 1) __builtin_trap();
         });
     if (next > text.size()) __builtin_trap();
+#if KORVA_AVX2_LINES
+    // The loop for processors with AVX2 reads the same lines alike.
+    std::vector<Taken> fast;
+    if (hasAvx2Lines() && (avx2Lines(text, fast) != next || fast != taken)) __builtin_trap();
+#endif
   }
 }
 
@@ -73,8 +102,8 @@ Run update(const std::string& database, const std::string& log, int databaseType
   const bool existed = korva::readDatabaseHeader(files, dat, header);
   if (!existed) header = korva::DatabaseHeader();
   const int64_t length = static_cast<int64_t>(log.size());
-  const korva::manager::LogStart start =
-      korva::manager::resumePosition(files, logHandle, length, header, existed, databaseType);
+  const korva::manager::LogStart start = korva::manager::resumePosition(
+      files, logHandle, length, header, existed, static_cast<korva::DatabaseType>(databaseType));
   if (start.position < 0 || start.position > length) __builtin_trap();
   korva::manager::UpdateEngine engine(header, {start.afterCountedLog, 20000},
                                       workers < 1 ? 1 : workers);
@@ -84,11 +113,13 @@ Run update(const std::string& database, const std::string& log, int databaseType
                                            length, workers,   stretch};
   const korva::manager::StretchRead read =
       workers == 0 ? korva::manager::foldChunkByChunk(reading, engine, progress, countedEnd)
-                   : korva::manager::readTransferLog(reading, engine, progress, countedEnd);
+                   : korva::manager::foldTransferLog(reading, engine, progress, countedEnd);
   if (read != korva::manager::StretchRead::kDone) __builtin_trap();
   if (countedEnd < start.position || countedEnd > length) __builtin_trap();
-  const korva::FileFailure failure = korva::manager::commitUpdate(
-      files, dat, logHandle, kDat, kLog, kTmp, header, engine, countedEnd, progress, false);
+  const korva::FileFailure failure =
+      korva::manager::commitUpdate(files, dat, header, {logHandle, kDat, kLog, kTmp, countedEnd},
+                                   engine, progress)
+          .failure;
   files.closeFile(logHandle);
   if (failure.failed() || disk.exists(kTmp)) __builtin_trap();
 

@@ -1,8 +1,8 @@
 #include "manager/backup.h"
 
 #include "common/transfer_database.h"
-#include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
@@ -17,7 +17,7 @@ constexpr const char* kBackupWorkFile = "KORVABAK.TMP";
 
 }  // namespace
 
-void showBackup(Manager& m, int row) {
+void showBackup(ManagerRun& m, int row) {
   if (m.run.backupOff) return;
   writeAt(m, "Making a backup copy of database (KORVA.BAK)", row, 5, m.palette.label);
   refreshScreen(m);

@@ -20,10 +20,10 @@ class FileServices;
 
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
 // Shows what the command will do on `row`, unless the backup is off.
-void showBackup(Manager& m, int row);
+void showBackup(ManagerRun& m, int row);
 
 // Makes KORVA.BAK the open database `handle` as it stands. A failure names
 // KORVA.BAK, or KORVA.DAT when a copy could not read it; KORVABAK.TMP is

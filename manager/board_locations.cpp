@@ -9,7 +9,7 @@
 #include "common/path_list_line.h"
 #include "common/program_exit.h"
 #include "manager/location_read.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 namespace {
@@ -35,22 +35,22 @@ class DistinctList {
 
 // A place that is not there holds nothing; one that cannot be read is the
 // command's to judge.
-void judge(LocationVisitor& visitor, const LocationRead& read, const std::string& what,
-           const std::string& path) {
-  if (read.unreadable()) {
-    visitor.cannotRead(read.failureLine(path), read.failureStatus(), read.reasonLine(path));
-  } else if (read.missing()) {
-    visitor.notThere(what, path);
-  }
+Ending judge(LocationVisitor& visitor, const LocationRead& read, const std::string& what,
+             const std::string& path) {
+  if (read.unreadable())
+    return visitor.cannotRead(read.failureLine(path), read.failureStatus(), read.reasonLine(path));
+  if (read.missing()) visitor.notThere(what, path);
+  return {};
 }
 
 // Adds a location; an empty one is left out, since read as "\" it would be
 // the root of the whole machine.
-void addLocation(LocationVisitor& visitor, DistinctList& locations, const std::string& location) {
-  if (location.empty() || !locations.add(location)) return;
+Ending addLocation(LocationVisitor& visitor, DistinctList& locations, const std::string& location) {
+  if (location.empty() || !locations.add(location)) return {};
   if (locations.items().size() > kMaxLocations)
-    visitor.stop("Cannot purge over 3000 physical locations", kExitRefused);
+    return visitor.stop("Cannot purge over 3000 physical locations", kExitRefused);
   visitor.locationAdded(locations.items().size());
+  return {};
 }
 
 }  // namespace
@@ -88,49 +88,52 @@ void LocationVisitor::notThere(const std::string&, const std::string&) {}
 void LocationVisitor::overlongLine(const std::string&) {}
 void LocationVisitor::conferenceReached(int64_t, size_t) {}
 void LocationVisitor::locationAdded(size_t) {}
+Ending LocationVisitor::stopAsked() { return {}; }
 
 namespace {
 
-bool skippedConference(const Manager& m, int64_t conference) {
+bool skippedConference(const ManagerRun& m, int64_t conference) {
   return !m.config.purgeSkipConferences.empty() &&
          inConferenceList(m.config.purgeSkipConferences, conference);
 }
 
 // icy_board's conferences, each with a dir file in place of a path list:
 // its areas' paths are the locations.
-BoardLocations collectIcyLocations(Manager& m, LocationVisitor& visitor) {
+OrEnd<BoardLocations> collectIcyLocations(ManagerRun& m, LocationVisitor& visitor) {
   const IcyBoard& board = *m.host.icy;
   DistinctList dirFiles, locations;
   int64_t conference = 0;
   for (; conference < static_cast<int64_t>(board.conferences.size()); ++conference) {
+    if (Ending end = visitor.stopAsked()) return *end;
     visitor.conferenceReached(conference, dirFiles.items().size());
     const std::string& dirFile = board.conferences[static_cast<size_t>(conference)].dirFile;
     if (skippedConference(m, conference) || !dirFiles.add(dirFile)) continue;
     if (dirFiles.items().size() > kMaxPathListFiles)
-      visitor.stop("Cannot purge - over 1000 different paths.", kExitRefused);
+      return visitor.stop("Cannot purge - over 1000 different paths.", kExitRefused);
     if (dirFile.empty()) continue;
     std::vector<IcyArea> areas;
     const IcyRead read = readIcyAreas(m.files, board.baseDirectory, dirFile, areas);
-    if (!read.tomlError.empty()) {
-      // Areas that cannot be read are no areas gone.
-      visitor.cannotRead("Error : " + read.failureText(), kExitFailed);
-    } else {
-      judge(visitor, LocationRead{read.fileError}, "Dir file", dirFile);
+    // Areas that cannot be read are no areas gone.
+    if (Ending end = !read.tomlError.empty()
+                         ? visitor.cannotRead("Error : " + read.failureText(), kExitFailed)
+                         : judge(visitor, LocationRead{read.fileError}, "Dir file", dirFile))
+      return *end;
+    for (const IcyArea& area : areas) {
+      if (Ending end = addLocation(visitor, locations, area.path)) return *end;
     }
-    for (const IcyArea& area : areas) addLocation(visitor, locations, area.path);
   }
-  return {locations.items(), conference, dirFiles.items().size()};
+  return BoardLocations{locations.items(), conference, dirFiles.items().size()};
 }
 
 }  // namespace
 
-BoardLocations collectLocations(Manager& m, LocationVisitor& visitor) {
+OrEnd<BoardLocations> collectLocations(ManagerRun& m, LocationVisitor& visitor) {
   if (m.host.icy) return collectIcyLocations(m, visitor);
   const std::string path = m.host.conferenceFilePath + ".@@@";
   ConferenceFile conferences(m.files, path);
   if (!conferences.opened()) {
-    visitor.stop("Error: " + path, kExitFailed,
-                 FileFailure{m.files.fileError, path, "open"}.line(path));
+    return visitor.stop("Error: " + path, kExitFailed,
+                        FileFailure{m.files.fileError, path, "open"}.line(path));
   }
 
   DistinctList pathLists, locations;
@@ -138,39 +141,49 @@ BoardLocations collectLocations(Manager& m, LocationVisitor& visitor) {
   std::string record;
   // A file that ends before highestConference ends the list there.
   for (; conference <= m.host.highestConference && conferences.recordLength() > 0; ++conference) {
+    if (Ending end = visitor.stopAsked()) return *end;
     visitor.conferenceReached(conference, pathLists.items().size());
     const int error = conferences.readRecord(conference, record);
     // A file shorter than its records say is the host's; a read that fails
     // leaves conferences unread, which a walk may not take for empty.
     if (error != 0 && error != platform::kReadPastEnd)
-      visitor.stop(LocationRead{error}.failureLine(path), LocationRead{error}.failureStatus(),
-                   LocationRead{error}.reasonLine(path));
+      return visitor.stop(LocationRead{error}.failureLine(path),
+                          LocationRead{error}.failureStatus(),
+                          LocationRead{error}.reasonLine(path));
     if (record.empty()) break;
     const std::string pathList = pathListFileOf(record);
     const bool skipped = skippedConference(m, conference);
     if (!skipped && pathLists.add(pathList)) {
       if (pathLists.items().size() > kMaxPathListFiles)
-        visitor.stop("Cannot purge - over 1000 different paths.", kExitRefused);
+        return visitor.stop("Cannot purge - over 1000 different paths.", kExitRefused);
       // A conference without a path list file (an empty field) lists nothing.
       std::vector<std::string> listed;
       int overlong = 0;
-      if (!pathList.empty())
-        judge(visitor, readPathList(m.files, pathList, listed, overlong), "Path list", pathList);
+      if (!pathList.empty()) {
+        const LocationRead read = readPathList(m.files, pathList, listed, overlong);
+        if (Ending end = judge(visitor, read, "Path list", pathList)) return *end;
+      }
       if (overlong > 0) visitor.overlongLine(pathList);
-      for (const std::string& location : listed) addLocation(visitor, locations, location);
-      for (int which : {0, 1}) addLocation(visitor, locations, downloadDirectoryOf(record, which));
+      for (const std::string& location : listed) {
+        if (Ending end = addLocation(visitor, locations, location)) return *end;
+      }
+      for (int which : {0, 1}) {
+        if (Ending end = addLocation(visitor, locations, downloadDirectoryOf(record, which)))
+          return *end;
+      }
     }
     if (error != 0) {
       ++conference;
       break;
     }
   }
-  return {locations.items(), conference, pathLists.items().size()};
+  return BoardLocations{locations.items(), conference, pathLists.items().size()};
 }
 
-void visitLocations(Manager& m, const std::vector<std::string>& locations,
-                    LocationVisitor& visitor) {
+Ending visitLocations(ManagerRun& m, const std::vector<std::string>& locations,
+                      LocationVisitor& visitor) {
   for (const std::string& location : locations) {
+    if (Ending end = visitor.stopAsked()) return end;
     if (location[0] == '%') {
       std::string path = location.substr(1);
       if (!path.empty() && path.back() == '\\') path.pop_back();
@@ -178,15 +191,18 @@ void visitLocations(Manager& m, const std::vector<std::string>& locations,
       PathIndexFile index(m.files, path);
       LocationRead read{index.error(), index.newerLayout()};
       if (index.readable()) read.error = visitor.visitIndex(path, index);
-      judge(visitor, read, "Index file", path);
+      if (Ending end = judge(visitor, read, "Index file", path)) return end;
       continue;
     }
     // A native path (the board's files on this machine) takes "/".
     std::string directory = location;
     if (directory.back() != '\\' && directory.back() != '/')
       directory += directory[0] == '/' ? "/" : "\\";
-    judge(visitor, {visitor.visitDirectory(location, directory)}, "Location", location);
+    if (Ending end =
+            judge(visitor, {visitor.visitDirectory(location, directory)}, "Location", location))
+      return end;
   }
+  return {};
 }
 
 }  // namespace korva::manager

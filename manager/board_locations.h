@@ -15,23 +15,28 @@
 #include "common/path_index.h"
 #include "common/path_list_line.h"
 #include "manager/location_read.h"
+#include "manager/run_end.h"
 
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
 // What a command does with what the walk meets.
 class LocationVisitor {
  public:
   virtual ~LocationVisitor() = default;
   // The walk cannot go on (the conference file cannot be opened or read, a
-  // limit is passed): ends the program with `line` and `status`; `reason`,
-  // when given, says more for standard error and the log.
-  [[noreturn]] virtual void stop(const std::string& line, int status,
-                                 const std::string& reason = "") = 0;
-  // A place that is there but cannot be read; the walk goes on when this
-  // returns.
-  virtual void cannotRead(const std::string& line, int status, const std::string& reason = "") = 0;
+  // limit is passed): ends the run with `line` and `status`; `reason`, when
+  // given, says more for standard error and the log. The walk returns the
+  // end.
+  virtual RunEnd stop(const std::string& line, int status, const std::string& reason = "") = 0;
+  // A place that is there but cannot be read; the walk goes on unless this
+  // ends the run.
+  virtual Ending cannotRead(const std::string& line, int status,
+                            const std::string& reason = "") = 0;
+  // Asked at each conference and each location: the end of a run that is to
+  // stop (a stop signal came), which the walk returns.
+  virtual Ending stopAsked();
   // A place that is not there ("Path list", "Location" or "Index file"); it
   // holds no files.
   virtual void notThere(const std::string& what, const std::string& path);
@@ -68,11 +73,11 @@ LocationRead readPathList(FileServices& files, const std::string& path,
 
 // Reads the conference file and the path lists. Stops past 1000 path lists
 // or 3000 locations.
-BoardLocations collectLocations(Manager& m, LocationVisitor& visitor);
+OrEnd<BoardLocations> collectLocations(ManagerRun& m, LocationVisitor& visitor);
 
 // Visits every location, judging each directory's listing and each index
 // file's reading.
-void visitLocations(Manager& m, const std::vector<std::string>& locations,
-                    LocationVisitor& visitor);
+Ending visitLocations(ManagerRun& m, const std::vector<std::string>& locations,
+                      LocationVisitor& visitor);
 
 }  // namespace korva::manager

@@ -7,15 +7,16 @@
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "manager/failure_lines.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/plain_commands.h"
 #include "platform/link_utf8.h"
 
 namespace korva::manager {
 
-void runCheck(Manager& m, std::ostream& out) {
-  DatabaseHeader header;
-  const int handle = openDatabaseToRead(m, header, false);
+RunEnd runCheck(ManagerRun& m, std::ostream& out) {
+  const OrEnd<OpenedDatabase> opened = openDatabaseToRead(m, false);
+  if (opened.ended()) return opened.end();
+  const int handle = opened->handle;
   // Names are another program's bytes: no control code of theirs reaches
   // the sysop's terminal.
   const CheckSummary summary = checkDatabase(m.files, handle, [&](const DatabaseProblem& p) {
@@ -25,7 +26,7 @@ void runCheck(Manager& m, std::ostream& out) {
   m.files.closeFile(handle);
   out.flush();
   if (summary.readFailed)
-    endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
+    return endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
   const std::string counted = "KORVA.DAT: " + intToText(summary.records) + " records, ";
   // Not damage: what the next rewrite does by itself.
   if (summary.toUpgrade > 0) {
@@ -43,12 +44,12 @@ void runCheck(Manager& m, std::ostream& out) {
   if (summary.problems == 0) {
     out << counted << "no problems found\n";
     out.flush();
-    endPlainCommand(m, out ? kExitDone : kExitFailed,
-                    out ? "" : "the report could not be written to standard output");
+    return endPlainCommand(m, out ? kExitDone : kExitFailed,
+                           out ? "" : "the report could not be written to standard output");
   }
-  endPlainCommand(m, kExitFailed,
-                  counted + intToText(summary.problems) +
-                      (summary.problems == 1 ? " problem found" : " problems found"));
+  return endPlainCommand(m, kExitFailed,
+                         counted + intToText(summary.problems) +
+                             (summary.problems == 1 ? " problem found" : " problems found"));
 }
 
 }  // namespace korva::manager

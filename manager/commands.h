@@ -1,14 +1,16 @@
 // The manager's commands; start-up runs exactly one of them after its memory
-// test. Each ends the program through commonExit.
+// test. Each ends the run through commonExit and returns its end.
 #pragma once
+
+#include "manager/run_end.h"
 
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
-void runUpdate(Manager& m);   // /UPDATE: create or update KORVA.DAT from the transfer log
-void runPurge(Manager& m);    // /PURGE: drop records of files no longer on the board
-void runTop(Manager& m);      // /TOP: write TOPDL from TOPTMP
-void runNewDate(Manager& m);  // /NEWDATE: edit the first transfer date
+RunEnd runUpdate(ManagerRun& m);   // /UPDATE: create or update KORVA.DAT from the transfer log
+RunEnd runPurge(ManagerRun& m);    // /PURGE: drop records of files no longer on the board
+RunEnd runTop(ManagerRun& m);      // /TOP: write TOPDL from TOPTMP
+RunEnd runNewDate(ManagerRun& m);  // /NEWDATE: edit the first transfer date
 
 }  // namespace korva::manager

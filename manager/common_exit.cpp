@@ -6,14 +6,14 @@
 #include "common/unexpected_failure.h"
 #include "manager/event_log.h"
 #include "manager/failure_lines.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/plain_commands.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
 
-void commonExit(Manager& m, int status) {
+RunEnd commonExit(ManagerRun& m, int status) {
   m.run.exiting = true;
   // A run that ends before it made the marker (a second kvdbm refused, a
   // configuration refused) must not take away the marker of a run that works.
@@ -28,7 +28,7 @@ void commonExit(Manager& m, int status) {
   m.platform.display.restore();
   for (const std::string& line : m.run.failureLines)
     m.platform.system.reportFailure("kvdbm: " + line);
-  throw ProgramExit{status};
+  return {status};
 }
 
 namespace {
@@ -36,7 +36,7 @@ namespace {
 // What is left of the end when the end itself failed: the marker goes, the
 // terminal is put back and the reason is told. Each step on its own, since
 // any of them may fail again.
-void endWithWhatIsLeft(Manager& m, const std::string& why) {
+void endWithWhatIsLeft(ManagerRun& m, const std::string& why) {
   auto attempt = [](auto step) {
     try {
       step();
@@ -50,22 +50,18 @@ void endWithWhatIsLeft(Manager& m, const std::string& why) {
 
 }  // namespace
 
-int runToEnd(Manager& m, const std::function<void()>& run) {
+int runToEnd(ManagerRun& m, const std::function<RunEnd()>& run) {
   std::string why;
   try {
-    run();
-    return kExitDone;
-  } catch (const ProgramExit& exit) {
-    return exit.status;
+    return run().status;
   } catch (...) {
     why = unexpectedFailureText(std::current_exception());
   }
   if (!m.run.exiting) {
     try {
-      if (m.switches.plain.command != PlainCommand::kNone) endPlainCommand(m, kExitFailed, why);
-      exitWithMessage(m, why, kExitFailed);
-    } catch (const ProgramExit& exit) {
-      return exit.status;
+      if (m.switches.plain.command != PlainCommand::kNone)
+        return endPlainCommand(m, kExitFailed, why).status;
+      return exitWithMessage(m, why, kExitFailed).status;
     } catch (...) {
     }
   }
@@ -73,39 +69,41 @@ int runToEnd(Manager& m, const std::function<void()>& run) {
   return kExitFailed;
 }
 
-void stopIfAsked(Manager& m) {
-  if (m.run.exiting || m.stopSignals == nullptr) return;
+Ending stopIfAsked(ManagerRun& m) {
+  if (m.run.exiting || m.stopSignals == nullptr) return {};
   const int signal = m.stopSignals->pending();
-  if (signal == 0) return;
+  if (signal == 0) return {};
   m.run.exiting = true;  // the lines below write nothing to the screen
   const std::string why = "Ended by signal " + intToText(signal);
   if (m.switches.event) logEventLine(m, why);
   m.run.failureLines.push_back(why);
-  commonExit(m, signalExitStatus(signal));
+  return commonExit(m, signalExitStatus(signal));
 }
 
-void exitWithMessage(Manager& m, const std::string& message, int status, const std::string& line) {
-  showMessageBox(m, message, line);
-  commonExit(m, status);
+RunEnd exitWithMessage(ManagerRun& m, const std::string& message, int status,
+                       const std::string& line) {
+  // A stop signal in the box's pause ends the run as the signal ends it.
+  if (Ending end = showMessageBox(m, message, line)) return *end;
+  return commonExit(m, status);
 }
 
-void exitWithFileError(Manager& m, const FileFailure& failure) {
-  exitWithMessage(m, failure.message(),
-                  failure.code == platform::kSharingViolation ? kExitBusy : kExitFailed,
-                  fileFailureLine(m, failure));
+RunEnd exitWithFileError(ManagerRun& m, const FileFailure& failure) {
+  return exitWithMessage(m, failure.message(),
+                         failure.code == platform::kSharingViolation ? kExitBusy : kExitFailed,
+                         fileFailureLine(m, failure));
 }
 
-void exitWithFileError(Manager& m, int code, const std::string& file, const char* action) {
-  exitWithFileError(m, FileFailure{code, file, action});
+RunEnd exitWithFileError(ManagerRun& m, int code, const std::string& file, const char* action) {
+  return exitWithFileError(m, FileFailure{code, file, action});
 }
 
-void finishCommand(Manager& m, const std::string& eventText, const std::string& finishedAt) {
+RunEnd finishCommand(ManagerRun& m, const std::string& eventText, const std::string& finishedAt) {
   if (m.switches.event) {
     logEventLine(m, eventText + finishedAt.substr(0, 5));
-  } else {
-    waitForKey(m, false);
+  } else if (Ending end = waitForKey(m, false)) {
+    return *end;
   }
-  commonExit(m);
+  return commonExit(m);
 }
 
 }  // namespace korva::manager

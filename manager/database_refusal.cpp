@@ -6,34 +6,36 @@
 #include "common/program_exit.h"
 #include "common/transfer_database.h"
 #include "manager/common_exit.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 
-int groupingCheckWorkers(Manager& m) {
+int groupingCheckWorkers(ManagerRun& m) {
   return std::clamp(m.platform.system.usableProcessors(), 1, 8);
 }
 
-void refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header) {
-  if (!findGroupingFault(m.files, handle, header, groupingCheckWorkers(m))) return;
+Ending refuseDamagedDatabase(ManagerRun& m, int handle, const DatabaseHeader& header) {
+  if (!findGroupingFault(m.files, handle, header, groupingCheckWorkers(m))) return {};
   const int code = m.files.fileError;
-  if (code == 0) refuseGroupingFault(m, handle);
+  if (code == 0) return refuseGroupingFault(m, handle);
   m.files.closeFile(handle);
-  exitWithFileError(m, code, kDatabaseFile, "read");
+  return exitWithFileError(m, code, kDatabaseFile, "read");
 }
 
-void refuseGroupingFault(Manager& m, int handle) {
+RunEnd refuseGroupingFault(ManagerRun& m, int handle) {
   m.files.closeFile(handle);
-  exitWithMessage(m, kDamagedDatabase, kExitRefused);
+  return exitWithMessage(m, kDamagedDatabase, kExitRefused);
 }
 
-void refuseDamagedDatabaseFile(Manager& m) {
+Ending refuseDamagedDatabaseFile(ManagerRun& m) {
   const int handle = m.files.openFile(kDatabaseFile, platform::kRead, platform::kDenyNone);
-  if (handle < 0) return;
+  if (handle < 0) return {};
   DatabaseHeader header;
-  if (readDatabaseHeader(m.files, handle, header) && header.valid())
-    refuseDamagedDatabase(m, handle, header);
+  if (readDatabaseHeader(m.files, handle, header) && header.valid()) {
+    if (Ending end = refuseDamagedDatabase(m, handle, header)) return end;
+  }
   m.files.closeFile(handle);
+  return {};
 }
 
 }  // namespace korva::manager

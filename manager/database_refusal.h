@@ -5,31 +5,32 @@
 #pragma once
 
 #include "common/transfer_database.h"
+#include "manager/run_end.h"
 
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
 inline constexpr const char* kDamagedDatabase = "KORVA.DAT is damaged - see kvdbm /CHECK";
 
 // Threads for the test of a whole database (findGroupingFault): the
 // processors the run may use, 8 at most.
-int groupingCheckWorkers(Manager& m);
+int groupingCheckWorkers(ManagerRun& m);
 
-// Ends the program with kDamagedDatabase (status kExitRefused) when the
+// Ends the run with kDamagedDatabase (status kExitRefused) when the
 // grouping of the open database fails the test of findGroupingFault, and
 // with "Error n : KORVA.DAT" when the file cannot be read for it. The handle
 // is closed when the program ends.
-void refuseDamagedDatabase(Manager& m, int handle, const DatabaseHeader& header);
+Ending refuseDamagedDatabase(ManagerRun& m, int handle, const DatabaseHeader& header);
 
-// Ends the program with kDamagedDatabase (status kExitRefused), closing the
+// Ends the run with kDamagedDatabase (status kExitRefused), closing the
 // handle: for a command whose own pass found the fault.
-[[noreturn]] void refuseGroupingFault(Manager& m, int handle);
+RunEnd refuseGroupingFault(ManagerRun& m, int handle);
 
 // The same before the command opens KORVA.DAT (the backup is made first):
 // reads the file through a handle of its own that denies nothing, so doors
 // reading the database are no hindrance. A file that cannot be opened, or
 // whose version is refused, is left to the command's own open and messages.
-void refuseDamagedDatabaseFile(Manager& m);
+Ending refuseDamagedDatabaseFile(ManagerRun& m);
 
 }  // namespace korva::manager

@@ -15,7 +15,7 @@
 #include "manager/dead_files.h"
 #include "manager/failure_lines.h"
 #include "manager/location_read.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/path_index_entries.h"
 #include "manager/plain_commands.h"
 
@@ -28,14 +28,14 @@ namespace {
 // with the first such place's status.
 class BoardFiles : public LocationVisitor {
  public:
-  explicit BoardFiles(Manager& m) : m_(m) {}
+  explicit BoardFiles(ManagerRun& m) : m_(m) {}
 
-  [[noreturn]] void stop(const std::string& line, int status, const std::string& reason) override {
-    endPlainCommand(m_, status, reason.empty() ? line : reason);
+  RunEnd stop(const std::string& line, int status, const std::string& reason) override {
+    return endPlainCommand(m_, status, reason.empty() ? line : reason);
   }
-  void cannotRead(const std::string& line, int status, const std::string& reason) override {
-    m_.platform.system.reportFailure("kvdbm: " + (reason.empty() ? line : reason));
-    if (status_ == kExitDone) status_ = status;
+  Ending cannotRead(const std::string& line, int status, const std::string& reason) override {
+    tell(line, status, reason);
+    return {};
   }
   int visitDirectory(const std::string&, const std::string& directory) override {
     return addFiles(directory, "*.*");
@@ -61,11 +61,17 @@ class BoardFiles : public LocationVisitor {
     return location;
   }
 
+  // The place on standard error; the first such place's status is the run's.
+  void tell(const std::string& line, int status, const std::string& reason) {
+    m_.platform.system.reportFailure("kvdbm: " + (reason.empty() ? line : reason));
+    if (status_ == kExitDone) status_ = status;
+  }
+
   // A directory an index file names is judged as the walk judges its own.
   void judge(int error, const std::string& directory) {
     const LocationRead read{error};
     if (read.unreadable()) {
-      cannotRead(read.failureLine(directory), read.failureStatus(), read.reasonLine(directory));
+      tell(read.failureLine(directory), read.failureStatus(), read.reasonLine(directory));
     }
   }
 
@@ -82,7 +88,7 @@ class BoardFiles : public LocationVisitor {
     return 0;
   }
 
-  Manager& m_;
+  ManagerRun& m_;
   std::vector<BoardFile> files_;
   std::unordered_set<std::string> seen_;
   int status_ = kExitDone;
@@ -90,17 +96,21 @@ class BoardFiles : public LocationVisitor {
 
 }  // namespace
 
-void runDeadFiles(Manager& m, std::ostream& out, int32_t days) {
+RunEnd runDeadFiles(ManagerRun& m, std::ostream& out, int32_t days) {
   BoardFiles board(m);
-  visitLocations(m, collectLocations(m, board).locations, board);
+  const OrEnd<BoardLocations> collected = collectLocations(m, board);
+  if (collected.ended()) return collected.end();
+  // The walk's places that cannot be read are told and walked past.
+  if (Ending end = visitLocations(m, collected->locations, board)) return *end;
   std::vector<BoardFile>& files = board.files();
 
   // Names are looked up as DOS does, without regard to case.
   std::unordered_map<std::string, std::vector<size_t>> byName;
   for (size_t i = 0; i < files.size(); ++i) byName[upperCase(files[i].name)].push_back(i);
-  DatabaseHeader header;
-  const int handle = openDatabaseToRead(m, header, true);
-  const bool markers = header.slotMarkers();
+  const OrEnd<OpenedDatabase> opened = openDatabaseToRead(m, true);
+  if (opened.ended()) return opened.end();
+  const int handle = opened->handle;
+  const bool markers = opened->header.slotMarkers();
   RecordBlocks blocks(m.files, handle, (m.files.fileLength(handle) - kHeaderSize) / kRecordSize,
                       markers);
   for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
@@ -117,13 +127,14 @@ void runDeadFiles(Manager& m, std::ostream& out, int32_t days) {
   const int readError = blocks.failed() ? m.files.fileError : 0;
   m.files.closeFile(handle);
   if (readError != 0)
-    endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
+    return endPlainCommand(m, kExitFailed, fileFailureLine(m, {readError, kDatabaseFile, "read"}));
 
   const platform::DateTime now = m.platform.clock.now();
   out << deadFilesText(deadFiles(std::move(files), dayNumber(now.year, now.month, now.day), days));
   out.flush();
-  if (!out) endPlainCommand(m, kExitFailed, "the list could not be written to standard output");
-  endPlainCommand(m, board.status(), "");
+  if (!out)
+    return endPlainCommand(m, kExitFailed, "the list could not be written to standard output");
+  return endPlainCommand(m, board.status(), "");
 }
 
 }  // namespace korva::manager

@@ -1,10 +1,10 @@
 #include "manager/event_log.h"
 
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 
-void logEventLine(Manager& m, const std::string& text) {
+void logEventLine(ManagerRun& m, const std::string& text) {
   if (m.config.eventLogOff != 0) return;
   FileServices& files = m.files;
   if (m.run.eventLogHandle < 0) {
@@ -30,7 +30,7 @@ void logEventLine(Manager& m, const std::string& text) {
   files.writeBytes(m.run.eventLogHandle, entry + std::string(kWidth, '*') + "\r\n");
 }
 
-void logEventNotice(Manager& m, const std::string& text) {
+void logEventNotice(ManagerRun& m, const std::string& text) {
   logEventLine(m, text);
   if (m.host.callerLogPath.empty()) m.run.failureLines.push_back(text);
 }

@@ -24,7 +24,7 @@
 #include "common/transfer_database.h"
 #include "manager/export_format.h"
 #include "manager/failure_lines.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/plain_commands.h"
 #include "platform/stoppable_output.h"
 
@@ -49,7 +49,7 @@ struct MadeBlock {
 
 class ExportRun {
  public:
-  ExportRun(Manager& m, std::ostream& out, int handle, int64_t records, bool slotMarkers,
+  ExportRun(ManagerRun& m, std::ostream& out, int handle, int64_t records, bool slotMarkers,
             const ExportFormat& format, size_t threads)
       : m_(m),
         out_(out),
@@ -149,7 +149,7 @@ class ExportRun {
     changed_.notify_all();
   }
 
-  Manager& m_;
+  ManagerRun& m_;
   std::ostream& out_;
   int handle_;
   int64_t records_;  // slots
@@ -169,11 +169,13 @@ class ExportRun {
 
 }  // namespace
 
-void runExport(Manager& m, std::ostream& out, bool json) {
+RunEnd runExport(ManagerRun& m, std::ostream& out, bool json) {
   const ExportFormat& format = json ? kJsonExport : kCsvExport;
   FileServices& files = m.files;
-  DatabaseHeader header;
-  const int handle = openDatabaseToRead(m, header, true);
+  const OrEnd<OpenedDatabase> opened = openDatabaseToRead(m, true);
+  if (opened.ended()) return opened.end();
+  const int handle = opened->handle;
+  const DatabaseHeader& header = opened->header;
   const int64_t records = (files.fileLength(handle) - kHeaderSize) / kRecordSize;
 
   const std::string opening = format.opening(header);
@@ -199,13 +201,15 @@ void runExport(Manager& m, std::ostream& out, bool json) {
   // A write that a signal cut short is not a failure of standard output.
   int stoppedBy = run.stoppedBy();
   if (stoppedBy == 0) stoppedBy = pendingStop(m);
-  if (stoppedBy != 0) endStoppedCommand(m, stoppedBy);
-  if (run.readError() != 0)
-    endPlainCommand(m, kExitFailed, fileFailureLine(m, {run.readError(), kDatabaseFile, "read"}));
+  if (stoppedBy != 0) return endStoppedCommand(m, stoppedBy);
+  if (run.readError() != 0) {
+    return endPlainCommand(m, kExitFailed,
+                           fileFailureLine(m, {run.readError(), kDatabaseFile, "read"}));
+  }
   out << format.closing;
   out.flush();
-  if (!out) endUnwrittenOutput(m, out, "the export");
-  endPlainCommand(m, kExitDone, "");
+  if (!out) return endUnwrittenOutput(m, out, "the export");
+  return endPlainCommand(m, kExitDone, "");
 }
 
 }  // namespace korva::manager

@@ -1,6 +1,6 @@
 #include "manager/failure_lines.h"
 
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 namespace {
@@ -12,12 +12,12 @@ bool inBoardDirectory(const std::string& name) {
 
 }  // namespace
 
-std::string boardPath(Manager& m, const std::string& name) {
+std::string boardPath(ManagerRun& m, const std::string& name) {
   if (!inBoardDirectory(name)) return name;
   return m.platform.system.programDirectory().withSeparator() + name;
 }
 
-std::string boardDirectoryNote(Manager& m) {
+std::string boardDirectoryNote(ManagerRun& m) {
   const platform::ProgramDirectory dir = m.platform.system.programDirectory();
   std::string note = "kvdbm works in " + dir.described();
   using Source = platform::ProgramDirectory::Source;
@@ -26,7 +26,7 @@ std::string boardDirectoryNote(Manager& m) {
   return note;
 }
 
-std::string fileFailureLine(Manager& m, const FileFailure& failure) {
+std::string fileFailureLine(ManagerRun& m, const FileFailure& failure) {
   std::string line = failure.line(boardPath(m, failure.file));
   const bool missing =
       failure.code == platform::kFileNotFound || failure.code == platform::kPathNotFound;
@@ -34,7 +34,7 @@ std::string fileFailureLine(Manager& m, const FileFailure& failure) {
   return line;
 }
 
-std::string notFoundLine(Manager& m, const std::string& text) {
+std::string notFoundLine(ManagerRun& m, const std::string& text) {
   return text + " (" + boardDirectoryNote(m) + ")";
 }
 

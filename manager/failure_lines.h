@@ -10,21 +10,21 @@
 
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
 // A file name as the run opens it, made a full path: the names of the
 // board's own files (KORVA.DAT) are in the board's directory.
-std::string boardPath(Manager& m, const std::string& name);
+std::string boardPath(ManagerRun& m, const std::string& name);
 
 // "kvdbm works in /srv/bbs/korva, the current directory: -C DIR or
 // KORVA_PROGRAM_DIR names another".
-std::string boardDirectoryNote(Manager& m);
+std::string boardDirectoryNote(ManagerRun& m);
 
 // failure.line() of the full path; for a board file that is not found, with
 // boardDirectoryNote after it.
-std::string fileFailureLine(Manager& m, const FileFailure& failure);
+std::string fileFailureLine(ManagerRun& m, const FileFailure& failure);
 
 // `text` (a screen message that a file is missing), then where kvdbm looked.
-std::string notFoundLine(Manager& m, const std::string& text);
+std::string notFoundLine(ManagerRun& m, const std::string& text);
 
 }  // namespace korva::manager

@@ -4,7 +4,7 @@
 #include "common/text_ops.h"
 #include "manager/common_exit.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
@@ -15,8 +15,8 @@ constexpr int kKeyCtrlC = 3;
 
 }  // namespace
 
-FieldResult editField(Manager& m, const std::string& text, bool upperCase, int finalAttr,
-                      int editAttr, int row, int col) {
+OrEnd<FieldResult> editField(ManagerRun& m, const std::string& text, bool upperCase, int finalAttr,
+                             int editAttr, int row, int col) {
   std::string field = text;
   const int width = static_cast<int>(field.size());
   int cursor = 0;
@@ -25,12 +25,14 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
   // Under /EVENT nothing is asked: the field keeps its start text, as Esc
   // leaves it. With no terminal and no /EVENT (cron, a service) nobody can
   // answer: the run ends at once rather than take a default nobody gave.
-  if (m.switches.event) return {trim(field), kKeyEsc};
-  if (!m.platform.display.attached()) exitWithMessage(m, kNoTerminalMessage, kExitUsage);
+  if (m.switches.event) return FieldResult{trim(field), kKeyEsc};
+  if (!m.platform.display.attached()) return exitWithMessage(m, kNoTerminalMessage, kExitUsage);
   for (;;) {
     writeAt(m, field, row, col, editAttr);
     m.screen.setCursor(row, col + cursor, kCursorShown);
-    key = waitKey(m, kFieldTimeoutMs);
+    const OrEnd<int> typed = waitKey(m, kFieldTimeoutMs);
+    if (typed.ended()) return typed.end();
+    key = *typed;
     // The sysop's Ctrl-C (a plain key on the raw terminal) gives up as Esc.
     if (key == 0 || key == kKeyCtrlC) key = kKeyEsc;
     if (key == kKeyEnter || key == kKeyEsc) break;
@@ -72,7 +74,7 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
           break;
         }
         char ch = static_cast<char>(key);
-        if (upperCase && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (upperCase) ch = upperChar(ch);
         if (insert) {
           field.insert(field.begin() + cursor, ch);
           field.resize(width);
@@ -86,12 +88,12 @@ FieldResult editField(Manager& m, const std::string& text, bool upperCase, int f
   writeAt(m, field, row, col, finalAttr);
   m.screen.setCursor(-1, -1, kCursorHidden);
   refreshScreen(m);
-  return {trim(field), key};
+  return FieldResult{trim(field), key};
 }
 
-FieldResult askYesNo(Manager& m, int row, int col) {
-  FieldResult answer = editField(m, " ", true, m.palette.label, m.palette.editing, row, col);
-  if (answer.key == kKeyEsc) answer.text.clear();
+OrEnd<FieldResult> askYesNo(ManagerRun& m, int row, int col) {
+  OrEnd<FieldResult> answer = editField(m, " ", true, m.palette.label, m.palette.editing, row, col);
+  if (!answer.ended() && answer->key == kKeyEsc) answer->text.clear();
   return answer;
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "manager/common_exit.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
 
-int nextKey(Manager& m) {
+int nextKey(ManagerRun& m) {
   if (m.run.pendingKey != 0) {
     const int key = m.run.pendingKey;
     m.run.pendingKey = 0;
@@ -17,16 +17,16 @@ int nextKey(Manager& m) {
   return m.platform.keyboard.readKey();
 }
 
-void drainKeys(Manager& m) {
+void drainKeys(ManagerRun& m) {
   m.run.pendingKey = 0;
   m.platform.keyboard.flush();
 }
 
-int waitKey(Manager& m, int64_t timeoutMs) {
+OrEnd<int> waitKey(ManagerRun& m, int64_t timeoutMs) {
   refreshScreen(m);
   const int64_t end = m.platform.clock.monotonicMs() + timeoutMs;
   for (;;) {
-    stopIfAsked(m);
+    if (Ending stopped = stopIfAsked(m)) return *stopped;
     if (const int key = nextKey(m); key != 0) return key;
     const int64_t left = end - m.platform.clock.monotonicMs();
     if (left <= 0) return 0;

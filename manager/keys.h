@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "manager/run_end.h"
+
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEsc = 27;
@@ -19,11 +21,12 @@ inline constexpr int kKeyInsert = -82;
 inline constexpr int kKeyDelete = -83;
 
 // The next key; does not wait: 0 when no key is there.
-int nextKey(Manager& m);
+int nextKey(ManagerRun& m);
 // Throws away every key typed so far.
-void drainKeys(Manager& m);
+void drainKeys(ManagerRun& m);
 // Shows the screen and waits up to `timeoutMs` for a key, which it takes;
-// 0 when the time ran out. Blocks in the platform's waiter, never spins.
-int waitKey(Manager& m, int64_t timeoutMs);
+// 0 when the time ran out; the run's end when a stop signal came while it
+// waited (stopIfAsked). Blocks in the platform's waiter, never spins.
+OrEnd<int> waitKey(ManagerRun& m, int64_t timeoutMs);
 
 }  // namespace korva::manager

@@ -3,13 +3,14 @@
 #include "common/text_ops.h"
 #include "common/transfer_database.h"
 #include "common/waits.h"
+#include "manager/common_exit.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
 
-int lockRetry(Manager& m) {
+OrEnd<int> lockRetry(ManagerRun& m) {
   for (int attempt = 1; attempt <= 10; ++attempt) {
     writeAt(m, "Attempt #" + intToText(attempt) + " of 10 to lock KORVA.DAT", 21, 40,
             m.palette.label);
@@ -18,6 +19,7 @@ int lockRetry(Manager& m) {
       writeAt(m, intToText(k), 22, 48, m.palette.label);
       refreshScreen(m);
       pauseSeconds(m.platform, 1);
+      if (Ending stopped = stopIfAsked(m)) return *stopped;
       if (nextKey(m) != 0) {
         m.files.fileError = platform::kSharingViolation;
         return -1;
@@ -34,6 +36,7 @@ int lockRetry(Manager& m) {
     // Only a door holding the file is worth waiting for.
     if (m.files.fileError != platform::kSharingViolation) return -1;
     pauseSeconds(m.platform, 1);
+    if (Ending stopped = stopIfAsked(m)) return *stopped;
   }
   m.files.fileError = platform::kSharingViolation;
   return -1;

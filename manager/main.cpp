@@ -9,7 +9,7 @@
 #include "common/standard_output.h"
 #include "manager/commands.h"
 #include "manager/common_exit.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/plain_commands.h"
 #include "manager/program_info.h"
 #include "manager/startup.h"
@@ -51,14 +51,14 @@ int main(int argc, char** argv) {
   if (switches.plain.command != manager::PlainCommand::kNone) options.consolePath = "none";
   platform::PosixPlatform posix(*link, options);
   platform::Platform p = posix.platform();
-  manager::Manager m(p, &stops, switches);
+  manager::ManagerRun m(p, &stops, switches);
   // What the reading commands print: a stop signal ends a write that waits
   // for a reader that does not read.
   platform::StoppableOutput output(&stops);
   std::ostream printed(&output);
   return manager::runToEnd(m, [&] {
-    manager::runManager(
+    return manager::runManager(
         m, {manager::runUpdate, manager::runPurge, manager::runTop, manager::runNewDate,
-            [&](manager::Manager& mm) { manager::runPlainCommand(mm, printed); }});
+            [&](manager::ManagerRun& mm) { return manager::runPlainCommand(mm, printed); }});
   });
 }

@@ -10,7 +10,7 @@
 #include "manager/database_open.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/screen.h"
 
@@ -39,11 +39,6 @@ const struct {
 
 }  // namespace
 
-std::string shortDate(int32_t day) {
-  const std::string full = dayToText(day);
-  return full.substr(0, 6) + full.substr(8, 2);
-}
-
 int32_t acceptedFirstDate(const std::string& answer) {
   if (answer.size() != 8 || answer[2] != '-' || answer[5] != '-') return 0;
   for (int i : {0, 1, 3, 4, 6, 7}) {
@@ -56,36 +51,40 @@ int32_t acceptedFirstDate(const std::string& answer) {
   return shortDate(day) == answer ? day : 0;
 }
 
-void runNewDate(Manager& m) {
+RunEnd runNewDate(ManagerRun& m) {
   showCommandTitle(m, " [ KORVA.DAT First Transfer Date Maintenance ] ", 17);
   showBoardTitle(m);
-  int handle = openDatabase(m);
-  DatabaseHeader header = readCheckedHeader(m, handle);
+  const OrEnd<int> opened = openDatabaseOrEnd(m);
+  if (opened.ended()) return opened.end();
+  int handle = *opened;
+  const OrEnd<DatabaseHeader> read = readCheckedHeader(m, handle);
+  if (read.ended()) return read.end();
+  DatabaseHeader header = *read;
   for (const auto& line : kExplanation) writeAt(m, line.text, line.row, line.col, m.palette.label);
 
   int32_t day = 0;
   while (day == 0) {
     std::string start = shortDate(header.firstTransferDate);
     start.resize(8, ' ');
-    const FieldResult answer =
+    const OrEnd<FieldResult> answer =
         editField(m, start, true, m.palette.label, m.palette.editing, 17, 55);
-    if (answer.key == kKeyEsc || answer.text.empty()) {
+    if (answer.ended() || answer->key == kKeyEsc || answer->text.empty()) {
       m.files.closeFile(handle);
-      commonExit(m);
+      return answer.ended() ? answer.end() : commonExit(m);
     }
-    day = acceptedFirstDate(answer.text);
+    day = acceptedFirstDate(answer->text);
     // A date that is refused is said to be, and asked for again.
-    std::string said = day == 0 ? answer.text + " is no date: MM-DD-YY, from 01-01-80" : "";
+    std::string said = day == 0 ? answer->text + " is no date: MM-DD-YY, from 01-01-80" : "";
     said.resize(72, ' ');
     writeAt(m, said, 19, 5, m.palette.label);
   }
   header.firstTransferDate = static_cast<int16_t>(day);
   // Written in place, unless KORVA.BAK shares the file (rewriteHeader).
   if (const FileFailure f = rewriteHeader(m.files, handle, header); f.failed())
-    exitWithFileError(m, f.code, f.file, "write");
+    return exitWithFileError(m, f.code, f.file, "write");
   writeAt(m, "First transfer date saved: " + dayToText(day), 19, 5, m.palette.label);
-  waitForKey(m, false);
-  commonExit(m);
+  if (Ending end = waitForKey(m, false)) return *end;
+  return commonExit(m);
 }
 
 }  // namespace korva::manager

@@ -22,8 +22,8 @@
 #include "manager/event_log.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/purge_locations.h"
 #include "manager/screen.h"
@@ -34,38 +34,32 @@ namespace {
 constexpr const char* kPurgeLimitVariable = "KORVA_PURGE_LIMIT";
 constexpr int kDefaultPurgeLimit = 50;
 
-void clearRows(Manager& m) {
+void clearRows(ManagerRun& m) {
   for (int row = 3; row <= 23; ++row) writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
 }
 
-void mark(Manager& m, std::initializer_list<int> rows, bool on) {
+void mark(ManagerRun& m, std::initializer_list<int> rows, bool on) {
   for (int row : rows)
     writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
 }
 
-// A number blanked to `width`, so no digit of a longer one before it stays;
-// the fields of rows 5 and 9 end before the text at column 35.
-void showNumber(Manager& m, int64_t n, int row, int col, size_t width = 8) {
-  std::string text = intToText(n);
-  text.resize(std::max(text.size(), width), ' ');
-  writeAt(m, text, row, col, m.palette.value);
-}
-
-void askToPurge(Manager& m) {
+Ending askToPurge(ManagerRun& m) {
   writeAt(m, "Purging files from KORVA.DAT which are not actually found", 3, 5, m.palette.label);
   writeAt(m, "in your download paths could take some time to complete.", 4, 5, m.palette.label);
   writeAt(m, "Do you wish to purge KORVA.DAT (Y/N)? ", 6, 5, m.palette.label);
   while (true) {
-    std::string answer = askYesNo(m, 6, 43).text;
-    if (answer.empty() || answer == "N") commonExit(m);
-    if (answer == "Y") break;
+    const OrEnd<FieldResult> answer = askYesNo(m, 6, 43);
+    if (answer.ended()) return answer.end();
+    if (answer->text.empty() || answer->text == "N") return commonExit(m);
+    if (answer->text == "Y") break;
   }
   writeAt(m, "Do you wish to backup KORVA.DAT? ", 8, 5, m.palette.label);
   while (true) {
-    FieldResult answer = askYesNo(m, 8, 38);
-    if (answer.key == kKeyEsc) commonExit(m);
-    if (answer.text == "N") m.run.backupOff = true;
-    if (answer.text == "N" || answer.text == "Y") return;
+    const OrEnd<FieldResult> answer = askYesNo(m, 8, 38);
+    if (answer.ended()) return answer.end();
+    if (answer->key == kKeyEsc) return commonExit(m);
+    if (answer->text == "N") m.run.backupOff = true;
+    if (answer->text == "N" || answer->text == "Y") return {};
   }
 }
 
@@ -78,14 +72,15 @@ void askToPurge(Manager& m) {
 // the caller log names it, so that an area that went away is seen.
 class PurgeWalk : public LocationVisitor {
  public:
-  explicit PurgeWalk(Manager& m) : m_(m) {}
+  explicit PurgeWalk(ManagerRun& m) : m_(m) {}
 
-  [[noreturn]] void stop(const std::string& line, int status, const std::string& reason) override {
-    exitWithMessage(m_, line, status, reason);
+  RunEnd stop(const std::string& line, int status, const std::string& reason) override {
+    return exitWithMessage(m_, line, status, reason);
   }
-  void cannotRead(const std::string& line, int status, const std::string& reason) override {
-    stop(line, status, reason);
+  Ending cannotRead(const std::string& line, int status, const std::string& reason) override {
+    return stop(line, status, reason);
   }
+  Ending stopAsked() override { return stopIfAsked(m_); }
   void notThere(const std::string& what, const std::string& path) override {
     if (m_.switches.event) logEventNotice(m_, what + " not found : " + path);
   }
@@ -94,7 +89,7 @@ class PurgeWalk : public LocationVisitor {
   }
   void conferenceReached(int64_t conference, size_t pathLists) override {
     showNumber(m_, conference, 5, 28, 7);
-    showNumber(m_, static_cast<int64_t>(pathLists), 7, 28);
+    showNumber(m_, static_cast<int64_t>(pathLists), 7, 28, 8);
   }
   void locationAdded(size_t locations) override {
     showNumber(m_, static_cast<int64_t>(locations), 9, 28, 7);
@@ -116,42 +111,48 @@ class PurgeWalk : public LocationVisitor {
   FoundNames found;
 
  private:
-  Manager& m_;
+  ManagerRun& m_;
   std::vector<std::string> names_;
 };
 
-FoundNames findBoardFiles(Manager& m) {
+OrEnd<FoundNames> findBoardFiles(ManagerRun& m) {
   PurgeWalk walk(m);
-  const BoardLocations board = collectLocations(m, walk);
+  const OrEnd<BoardLocations> collected = collectLocations(m, walk);
+  if (collected.ended()) return collected.end();
+  const BoardLocations& board = *collected;
   showNumber(m, board.conferences, 5, 28, 7);
-  showNumber(m, static_cast<int64_t>(board.pathLists), 7, 28);
+  showNumber(m, static_cast<int64_t>(board.pathLists), 7, 28, 8);
   showNumber(m, static_cast<int64_t>(board.locations.size()), 9, 28, 7);
   mark(m, {3, 5, 7, 9}, false);
   mark(m, {11}, true);
   writeAt(m, "Non-IDX path scan   :", 11, 5, m.palette.label);
-  visitLocations(m, board.locations, walk);
+  if (Ending end = visitLocations(m, board.locations, walk)) return *end;
   mark(m, {11}, false);
   return std::move(walk.found);
 }
 
-// Keeps the records whose files were found; the screen follows every 200.
-// A result that drops more than `limitPercent` of the records is not
-// approved: an area that is not mounted looks just like files gone.
+// Keeps the records whose files were found; the screen follows every 200,
+// and a stop signal is asked for as often. A result that drops more than
+// `limitPercent` of the records is not approved: an area that is not mounted
+// looks just like files gone.
 class PurgeRewrite : public DatabaseRewrite {
  public:
-  PurgeRewrite(Manager& m, const FoundNames& found, int64_t records, int limitPercent)
+  PurgeRewrite(ManagerRun& m, const FoundNames& found, int64_t records, int limitPercent)
       : m_(m), found_(found), records_(records), limitPercent_(limitPercent) {}
 
   bool approve(int64_t stored, int64_t written) override {
     stored_ = stored;
     dropped_ = stored - written;
-    stopped_ = limitPercent_ < 100 && dropped_ * 100 > limitPercent_ * stored;
-    return !stopped_;
+    overLimit_ = limitPercent_ < 100 && dropped_ * 100 > limitPercent_ * stored;
+    return !overLimit_;
   }
+  bool goOn() override { return !end_; }
   FileFailure beforeReplace(int databaseHandle) override {
     return m_.run.backupOff ? FileFailure{} : backUpDatabase(m_.files, databaseHandle);
   }
-  bool stopped() const { return stopped_; }
+  bool overLimit() const { return overLimit_; }
+  // The end a stop signal gave the run, if one came.
+  Ending end() const { return end_; }
   int64_t dropped() const { return dropped_; }
   int64_t stored() const { return stored_; }
 
@@ -183,26 +184,30 @@ class PurgeRewrite : public DatabaseRewrite {
                       (inBlock ? foundInBlock_[at] : isFound(slots, slotCount, false));
     kept_ += keep ? 1 : 0;
     const int64_t done = recordNumber + 1;
+    if (end_) return keep;
     if (done % kShownEvery == 0 || done == records_) {
-      showNumber(m_, done, 18, 22);
+      end_ = stopIfAsked(m_);
+      if (end_) return keep;
+      showNumber(m_, done, 18, 22, 8);
       std::string shown;
       writeAt(m_,
               (std::string(recordName(slots, slotCount, inBlock && slotCount > 1, shown)) +
                std::string(12, ' '))
                   .substr(0, 44),
               20, 22, m_.palette.value);
-      showNumber(m_, kept_, 22, 22);
+      showNumber(m_, kept_, 22, 22, 8);
     }
     return keep;
   }
 
  private:
   static constexpr int64_t kShownEvery = kDatabaseChunk / kRecordSize;
-  Manager& m_;
+  ManagerRun& m_;
   const FoundNames& found_;
   int64_t records_;
   int limitPercent_;
-  bool stopped_ = false;
+  bool overLimit_ = false;
+  Ending end_;
   int64_t stored_ = 0;
   int64_t dropped_ = 0;
   int64_t kept_ = 0;
@@ -218,7 +223,7 @@ class PurgeRewrite : public DatabaseRewrite {
 
 // The records of the open database: its slots, less the continuation slots
 // of long records, which only a file with slot markers has.
-int64_t countRecords(Manager& m, int handle, const DatabaseHeader& header) {
+OrEnd<int64_t> countRecords(ManagerRun& m, int handle, const DatabaseHeader& header) {
   const int64_t slots = m.files.fileLength(handle) / kRecordSize - 3;
   if (!header.slotMarkers()) return slots;
   int64_t records = 0;
@@ -228,14 +233,14 @@ int64_t countRecords(Manager& m, int handle, const DatabaseHeader& header) {
   if (blocks.failed()) {
     const int code = m.files.fileError;
     m.files.closeFile(handle);
-    exitWithFileError(m, code, kDatabaseFile);
+    return exitWithFileError(m, code, kDatabaseFile);
   }
   return records;
 }
 
 // The share of the records a purge may drop without /FORCE: half, unless
 // KORVA_PURGE_LIMIT gives a percentage from 0 to 100 (100: no limit).
-int purgeLimitPercent(Manager& m) {
+int purgeLimitPercent(ManagerRun& m) {
   const std::string text = trim(m.platform.system.getEnv(kPurgeLimitVariable));
   const bool digits = !text.empty() && text.size() <= 3 &&
                       text.find_first_not_of("0123456789") == std::string::npos;
@@ -243,27 +248,31 @@ int purgeLimitPercent(Manager& m) {
   return value >= 0 && value <= 100 ? value : kDefaultPurgeLimit;
 }
 
-[[noreturn]] void safetyStop(Manager& m, int64_t dropped, int64_t records, int limitPercent) {
-  showMessageBox(m, "Stopped: " + intToText(dropped) + " of " + intToText(records) +
-                        " files not found (>" + intToText(limitPercent) + "%)");
+RunEnd safetyStop(ManagerRun& m, int64_t dropped, int64_t records, int limitPercent) {
+  if (Ending end =
+          showMessageBox(m, "Stopped: " + intToText(dropped) + " of " + intToText(records) +
+                                " files not found (>" + intToText(limitPercent) + "%)"))
+    return *end;
   m.run.failureLines.back() +=
       "; nothing was purged. Check that every download area is there, then confirm with "
       "kvdbm /PURGE /FORCE";
   if (m.switches.event) logEventLine(m, "Nothing purged; kvdbm /PURGE /FORCE confirms");
-  commonExit(m, kExitSafetyStop);
+  return commonExit(m, kExitSafetyStop);
 }
 
 }  // namespace
 
-void runPurge(Manager& m) {
+RunEnd runPurge(ManagerRun& m) {
   FileServices& files = m.files;
   showCommandTitle(m, " [ Purge Files Not Found from KORVA.DAT ] ", 19);
   clearRows(m);
   int64_t length = files.fileSizeByName(kDatabaseFile);
-  if (length <= 0) exitDatabaseNotFound(m);
+  if (length <= 0) return exitDatabaseNotFound(m);
   if (freeDiskSpace(files, "") < 3 * length)
-    exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
-  if (!m.switches.event) askToPurge(m);
+    return exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
+  if (!m.switches.event) {
+    if (Ending end = askToPurge(m)) return *end;
+  }
   showBackup(m, 10);
   clearRows(m);
 
@@ -275,11 +284,19 @@ void runPurge(Manager& m) {
   writeAt(m, std::string(72, kRuleChar), 14, 5, label);
   mark(m, {3, 5, 7, 9}, true);
   refreshScreen(m);
-  FoundNames found = findBoardFiles(m);
+  OrEnd<FoundNames> walked = findBoardFiles(m);
+  if (walked.ended()) return walked.end();
+  const FoundNames& found = *walked;
 
-  int dat = openDatabase(m);
-  DatabaseHeader header = readCheckedHeader(m, dat);
-  int64_t records = countRecords(m, dat, header);
+  const OrEnd<int> opened = openDatabaseOrEnd(m);
+  if (opened.ended()) return opened.end();
+  int dat = *opened;
+  OrEnd<DatabaseHeader> read = readCheckedHeader(m, dat);
+  if (read.ended()) return read.end();
+  DatabaseHeader& header = *read;
+  const OrEnd<int64_t> counted = countRecords(m, dat, header);
+  if (counted.ended()) return counted.end();
+  const int64_t records = *counted;
   writeAt(m, "Locating files to include in KORVA.DAT", 16, 5, label);
   writeAt(m, "Files Processed:             (" + intToText(records) + " files in KORVA.DAT)", 18, 5,
           label);
@@ -288,16 +305,18 @@ void runPurge(Manager& m) {
   mark(m, {18, 20, 22}, true);
   const int limit = m.switches.force ? 100 : purgeLimitPercent(m);
   PurgeRewrite rules(m, found, records, limit);
-  if (FileFailure f = rewriteDatabase(files, dat, header, rules); f.failed())
-    exitWithFileError(m, f);
-  if (rules.stopped()) safetyStop(m, rules.dropped(), rules.stored(), limit);
+  const FileFailure f = rewriteDatabase(files, dat, header, rules);
+  if (Ending stopped = rules.end()) return *stopped;
+  if (f.failed()) return exitWithFileError(m, f);
+  if (rules.overLimit()) return safetyStop(m, rules.dropped(), rules.stored(), limit);
   mark(m, {18, 20, 22}, false);
   writeAt(m, "(" + intToText(rules.dropped()) + " dropped)", 22, 36, m.palette.label);
   if (m.switches.event) {
     logEventLine(m, "Purged: " + intToText(rules.dropped()) + " of " + intToText(records) +
                         " records dropped (files not found)");
   }
-  finishCommand(m, "KORVA Database (KORVA.DAT) purged at : ", timeText(m.platform.clock.now()));
+  return finishCommand(m,
+                       "KORVA Database (KORVA.DAT) purged at : ", timeText(m.platform.clock.now()));
 }
 
 }  // namespace korva::manager

@@ -1,26 +1,25 @@
 #include "manager/screen.h"
 
 #include "common/text_ops.h"
-#include "manager/common_exit.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 
-void writeAt(Manager& m, const std::string& text, int row, int col, int attr) {
-  stopIfAsked(m);
+void writeAt(ManagerRun& m, const std::string& text, int row, int col, int attr) {
   m.screen.writeScreen(text, row, col, attr);
 }
 
-void refreshScreen(Manager& m) {
-  stopIfAsked(m);
-  m.screen.refresh();
+void refreshScreen(ManagerRun& m) { m.screen.refresh(); }
+
+void showNumber(ManagerRun& m, int64_t n, int row, int col, size_t width) {
+  writeAt(m, padRight(intToText(n), width), row, col, m.palette.value);
 }
 
-void showCommandTitle(Manager& m, const std::string& title, int col) {
+void showCommandTitle(ManagerRun& m, const std::string& title, int col) {
   writeAt(m, title, 1, col, m.palette.frame);
 }
 
-std::string boardTitleLine(const Manager& m) {
+std::string boardTitleLine(const ManagerRun& m) {
   std::string name = m.host.hostBoardName;
   if (m.host.hostNodeNumber > 0) name += " - Node " + intToText(m.host.hostNodeNumber);
   name = name.substr(0, 71);
@@ -30,6 +29,6 @@ std::string boardTitleLine(const Manager& m) {
   return line;
 }
 
-void showBoardTitle(Manager& m) { writeAt(m, boardTitleLine(m), 3, 5, m.palette.boardTitle); }
+void showBoardTitle(ManagerRun& m) { writeAt(m, boardTitleLine(m), 3, 5, m.palette.boardTitle); }
 
 }  // namespace korva::manager

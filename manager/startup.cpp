@@ -10,8 +10,8 @@
 #include "manager/failure_lines.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/palette.h"
 #include "manager/screen.h"
@@ -55,31 +55,33 @@ const UsageLine kUsage[] = {
 // grow without end.
 constexpr size_t kSettingsFileLimit = 1 << 20;
 
-void readManagerConfig(Manager& m) {
+Ending readManagerConfig(ManagerRun& m) {
   std::string bytes;
   if (!readWholeFile(m.files, "KORVA.CNF", bytes, kSettingsFileLimit)) {
-    exitWithFileError(m, m.files.fileError, "KORVA.CNF");
+    return exitWithFileError(m, m.files.fileError, "KORVA.CNF");
   }
   m.config = parseConfigRecord(bytes);
   if (m.config.configFormat < kConfigFormat || m.config.databaseType < 1) {
-    exitWithMessage(m, "KORVA.CNF must be updated with kvconf 2.2!!", kExitRefused);
+    return exitWithMessage(m, "KORVA.CNF must be updated with kvconf 2.2!!", kExitRefused);
   }
-  if (m.config.databaseType == 1)
-    exitWithMessage(m, "kvconf 'Database type' may be 2 or 3, not 1", kExitRefused);
+  if (m.config.databaseKind() == DatabaseType::kLogOnly)
+    return exitWithMessage(m, "kvconf 'Database type' may be 2 or 3, not 1", kExitRefused);
+  return {};
 }
 
 // icy_board's board, named by KORVA.CNF's host configuration path; its
 // transfer log is the one /UPDATE reads.
-void readIcyBoardConfig(Manager& m, const std::string& path) {
+Ending readIcyBoardConfig(ManagerRun& m, const std::string& path) {
   IcyBoard board;
   const IcyRead read = readIcyBoard(m.files, path, board);
-  if (read.fileError != 0) exitWithFileError(m, read.fileError, read.path);
-  if (!read.ok()) exitWithMessage(m, "Error : " + read.failureText());
+  if (read.fileError != 0) return exitWithFileError(m, read.fileError, read.path);
+  if (!read.ok()) return exitWithMessage(m, "Error : " + read.failureText());
   if (!board.transferLogPath.empty()) m.config.managerLogPath = board.transferLogPath;
   m.host = hostValuesOf(std::move(board));
+  return {};
 }
 
-void readHostConfig(Manager& m) {
+Ending readHostConfig(ManagerRun& m) {
   std::string path = m.platform.system.getEnv("PCBDAT");
   std::string bytes;
   bool ok = !path.empty() && readWholeFile(m.files, path, bytes, kSettingsFileLimit);
@@ -92,30 +94,35 @@ void readHostConfig(Manager& m) {
       ok = readWholeFile(m.files, path, bytes, kSettingsFileLimit);
     }
   }
-  if (!ok) exitWithFileError(m, m.files.fileError, path);
+  if (!ok) return exitWithFileError(m, m.files.fileError, path);
   m.host = parseHostConfig(bytes);
+  return {};
 }
 
 // One kvdbm at a time in a directory: the lock on the directory is held
 // until the process ends (after its last file is closed), so a second run
 // can neither work beside this one nor start in the moment this one's end
 // is still tidying up. A file system that cannot lock lets the run go on.
-void takeRunLock(Manager& m) {
+Ending takeRunLock(ManagerRun& m) {
   if (m.files.files().lockExclusive(".", m.run.runLock) == platform::kSharingViolation) {
-    exitWithMessage(m, "Another KVDBM is working in this directory", kExitBusy,
-                    "Another KVDBM is working in " + m.platform.system.programDirectory().path);
+    return exitWithMessage(
+        m, "Another KVDBM is working in this directory", kExitBusy,
+        "Another KVDBM is working in " + m.platform.system.programDirectory().path);
   }
+  return {};
 }
 
 // The marker tells doors to leave the database alone while this run lasts;
 // a run that cannot make it must not go on as if they did.
-void createUpdateMarker(Manager& m) {
+Ending createUpdateMarker(ManagerRun& m) {
   m.files.createFile(kUpdateMarker);
-  if (m.files.fileError != 0) exitWithFileError(m, m.files.fileError, kUpdateMarker, "create");
+  if (m.files.fileError != 0)
+    return exitWithFileError(m, m.files.fileError, kUpdateMarker, "create");
   m.run.markerCreated = true;
+  return {};
 }
 
-void drawFrame(Manager& m) {
+void drawFrame(ManagerRun& m) {
   m.screen.clearWholeScreen();
   const int frame = m.palette.frame;
   writeAt(m, "\xDA" + std::string(78, '\xC4') + "\xBF", 1, 1, frame);
@@ -131,59 +138,54 @@ void drawFrame(Manager& m) {
   refreshScreen(m);
 }
 
-[[noreturn]] void showUsage(Manager& m) {
+RunEnd showUsage(ManagerRun& m) {
   showBoardTitle(m);
   for (const UsageLine& line : kUsage) {
     writeAt(m, line.text, line.row, line.column,
             line.value ? m.palette.value : m.palette.explanation);
   }
-  waitForKey(m, true);
+  if (Ending end = waitForKey(m, true)) return *end;
   m.run.failureLines.push_back("no command given (kvdbm --help lists them)");
-  commonExit(m, kExitUsage);
+  return commonExit(m, kExitUsage);
 }
 
-void runCommand(Manager& m, void (*command)(Manager&), int64_t minimumMemory,
-                const char* shortMessage) {
-  if (m.run.freeMemory < minimumMemory) exitWithMessage(m, shortMessage);
-  command(m);
+RunEnd runCommand(ManagerRun& m, RunEnd (*command)(ManagerRun&), int64_t minimumMemory,
+                  const char* shortMessage) {
+  if (m.run.freeMemory < minimumMemory) return exitWithMessage(m, shortMessage);
+  return command(m);
 }
 
 }  // namespace
 
-void runManager(Manager& m, const CommandTable& commands) {
+RunEnd runManager(ManagerRun& m, const CommandTable& commands) {
   drainKeys(m);
   m.palette = paletteFor(m.platform.display.adapterClass());
-  if (m.switches.plain.runsFirst()) commands.plain(m);
+  if (m.switches.plain.runsFirst()) return commands.plain(m);
   m.run.backupOff = m.switches.noBackup;
-  readManagerConfig(m);
+  if (Ending end = readManagerConfig(m)) return *end;
   drainKeys(m);
-  readHostConfig(m);
-  if (m.switches.plain.command == PlainCommand::kDead) commands.plain(m);
+  if (Ending end = readHostConfig(m)) return *end;
+  if (m.switches.plain.command == PlainCommand::kDead) return commands.plain(m);
   // Every command asks without /EVENT: with nobody to answer, the run ends
   // before it holds the directory, so a run beside it (the nightly /UPDATE)
   // is not turned away for it.
   const bool command =
       m.switches.top || m.switches.purge || m.switches.update || m.switches.newDate;
   if (command && !m.switches.event && !m.platform.display.attached())
-    exitWithMessage(m, kNoTerminalMessage, kExitUsage);
-  takeRunLock(m);
-  createUpdateMarker(m);
+    return exitWithMessage(m, kNoTerminalMessage, kExitUsage);
+  if (Ending end = takeRunLock(m)) return *end;
+  if (Ending end = createUpdateMarker(m)) return *end;
   drainKeys(m);
   drawFrame(m);
   m.run.freeMemory = largestFreeMemory(m.platform.system);
 
-  if (m.switches.top) {
-    runCommand(m, commands.top, 120000, "Not enough memory to run /TOP");
-  } else if (m.switches.purge) {
-    runCommand(m, commands.purge, 360000, "Not enough memory to run /PURGE");
-  } else if (m.switches.update) {
-    runCommand(m, commands.update, 180000, "Not enough memory to run UPDATE");
-  } else if (!m.switches.newDate) {
-    showUsage(m);
-  } else {
-    runCommand(m, commands.newDate, 110000, "Not enough memory to run NEWDATE");
-  }
-  commonExit(m);
+  if (m.switches.top) return runCommand(m, commands.top, 120000, "Not enough memory to run /TOP");
+  if (m.switches.purge)
+    return runCommand(m, commands.purge, 360000, "Not enough memory to run /PURGE");
+  if (m.switches.update)
+    return runCommand(m, commands.update, 180000, "Not enough memory to run UPDATE");
+  if (!m.switches.newDate) return showUsage(m);
+  return runCommand(m, commands.newDate, 110000, "Not enough memory to run NEWDATE");
 }
 
 }  // namespace korva::manager

@@ -5,21 +5,23 @@
 
 #include <functional>
 
+#include "manager/run_end.h"
+
 namespace korva::manager {
 
-struct Manager;
+struct ManagerRun;
 
 // The commands a run can choose from (main passes the real ones).
 struct CommandTable {
-  void (*update)(Manager&);
-  void (*purge)(Manager&);
-  void (*top)(Manager&);
-  void (*newDate)(Manager&);
-  std::function<void(Manager&)> plain;  // the commands that only read (to their output)
+  RunEnd (*update)(ManagerRun&);
+  RunEnd (*purge)(ManagerRun&);
+  RunEnd (*top)(ManagerRun&);
+  RunEnd (*newDate)(ManagerRun&);
+  std::function<RunEnd(ManagerRun&)> plain;  // the commands that only read (to their output)
 };
 
-// Runs the manager for the switches of m; always ends in commonExit (throws
-// ProgramExit).
-[[noreturn]] void runManager(Manager& m, const CommandTable& commands);
+// Runs the manager for the switches of m; returns the end of the command it
+// ran (or of the start-up, when that ended the run).
+RunEnd runManager(ManagerRun& m, const CommandTable& commands);
 
 }  // namespace korva::manager

@@ -19,7 +19,7 @@
 #include "manager/failure_lines.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 #include "manager/top_list_table.h"
 
@@ -39,7 +39,7 @@ std::vector<std::string> readBlockFile(FileServices& files) {
 }
 
 // The minimum count, asked for unless under /EVENT; below 1 counts as 1.
-int32_t minimumDownloads(Manager& m) {
+OrEnd<int32_t> minimumDownloads(ManagerRun& m) {
   int32_t minimum = m.config.topMinimumDownloads;
   if (!m.switches.event) {
     const std::string question =
@@ -49,9 +49,11 @@ int32_t minimumDownloads(Manager& m) {
       // The field has room for three digits; a larger setting starts as 999.
       std::string start = intToText(std::clamp(minimum, 0, 999));
       start.resize(3, ' ');
-      FieldResult answer = editField(m, start, true, m.palette.label, m.palette.editing, 6, 73);
-      if (answer.key == kKeyEsc) commonExit(m);
-      const std::string& t = answer.text;
+      const OrEnd<FieldResult> answer =
+          editField(m, start, true, m.palette.label, m.palette.editing, 6, 73);
+      if (answer.ended()) return answer.end();
+      if (answer->key == kKeyEsc) return commonExit(m);
+      const std::string& t = answer->text;
       bool digits = !t.empty() && std::all_of(t.begin(), t.end(),
                                               [](unsigned char c) { return std::isdigit(c); });
       int32_t n = digits ? decimalValue(t) : 0;
@@ -62,7 +64,7 @@ int32_t minimumDownloads(Manager& m) {
     }
     writeAt(m, std::string(72, ' '), 6, 5, m.palette.frame);
   }
-  return std::max(minimum, 1);
+  return std::max<int32_t>(minimum, 1);
 }
 
 // A template line longer than the 256-byte reads is taken whole up to this
@@ -95,19 +97,23 @@ bool expandTemplate(FileServices& files, int handle, const TopTable& table,
 
 }  // namespace
 
-void runTop(Manager& m) {
+RunEnd runTop(ManagerRun& m) {
   FileServices& files = m.files;
   std::vector<std::string> block = readBlockFile(files);
   showCommandTitle(m, " [ Top Downloads Profile (TOPDL) Generator ] ", 19);
   showBoardTitle(m);
   if (!files.fileExists(kTemplateFile)) {
-    exitWithMessage(m, "TOPTMP file not found.", kExitFailed,
-                    notFoundLine(m, "TOPTMP file not found."));
+    return exitWithMessage(m, "TOPTMP file not found.", kExitFailed,
+                           notFoundLine(m, "TOPTMP file not found."));
   }
   // Only read: the marker keeps doors out of the database while the list is
   // made, and the board's user may read what it may not write.
-  int dat = openDatabase(m, platform::kRead);
-  const DatabaseHeader header = readHeaderForOwnCheck(m, dat);  // refuses an empty or old file
+  const OrEnd<int> opened = openDatabaseOrEnd(m, platform::kRead);
+  if (opened.ended()) return opened.end();
+  const int dat = *opened;
+  const OrEnd<DatabaseHeader> read = readHeaderForOwnCheck(m, dat);  // refuses an empty or old file
+  if (read.ended()) return read.end();
+  const DatabaseHeader& header = *read;
   int64_t length = files.fileLength(dat);
   const int64_t slots = length / kRecordSize - 3;
   const bool markers = header.slotMarkers();
@@ -138,15 +144,23 @@ void runTop(Manager& m) {
       readErrors);
   TopTable& table = tables[0];
   for (size_t r = 0; r < runs; ++r) {
-    if (faulty[r]) refuseGroupingFault(m, dat);
+    if (faulty[r]) return refuseGroupingFault(m, dat);
     if (readErrors[r] != 0) {
       files.closeFile(dat);
-      exitWithFileError(m, readErrors[r], kDatabaseFile, "read");
+      return exitWithFileError(m, readErrors[r], kDatabaseFile, "read");
     }
     if (r > 0) table.merge(tables[r]);
     records += counted[r];
   }
-  table.dropBelow(minimumDownloads(m));
+  // The pass over the records is the run's long step: a stop signal that
+  // came during it ends the run here.
+  const Ending stopped = stopIfAsked(m);
+  const OrEnd<int32_t> minimum = stopped ? OrEnd<int32_t>(*stopped) : minimumDownloads(m);
+  if (minimum.ended()) {
+    files.closeFile(dat);
+    return minimum.end();
+  }
+  table.dropBelow(*minimum);
 
   const int label = m.palette.label;
   writeAt(m, "Processing File: KORVA.DAT", 6, 5, label);
@@ -168,7 +182,7 @@ void runTop(Manager& m) {
   if (tmpl < 0) {
     const int code = files.fileError;
     files.closeFile(dat);
-    exitWithFileError(m, code, kTemplateFile);
+    return exitWithFileError(m, code, kTemplateFile);
   }
   {
     // Doors show TOPDL to callers at any moment: the new list replaces the
@@ -184,12 +198,13 @@ void runTop(Manager& m) {
     if (!failure.failed()) failure = list.commit();
     if (failure.failed()) {
       files.closeFile(dat);
-      exitWithFileError(m, failure);
+      return exitWithFileError(m, failure);
     }
   }
   files.closeFile(dat);
   writeAt(m, " ", 12, 3, m.palette.frame);
-  finishCommand(m, "KORVA Top D/L file (TOPDL) updated at: ", timeText(m.platform.clock.now()));
+  return finishCommand(m,
+                       "KORVA Top D/L file (TOPDL) updated at: ", timeText(m.platform.clock.now()));
 }
 
 }  // namespace korva::manager

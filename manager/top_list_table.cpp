@@ -26,11 +26,7 @@ std::string fixedWidth(std::string text, size_t width) {
   return text;
 }
 
-std::string shortDate(int16_t day) {
-  if (day == 0) return "Unavail.";
-  std::string t = dayToText(day);  // MM-DD-YYYY
-  return t.substr(0, 6) + t.substr(t.size() - 2);
-}
+std::string topListDate(int16_t day) { return day == 0 ? "Unavail." : shortDate(day); }
 
 std::string valueOf(int macro, const TopSlot& slot, const std::string& unknownUploaderText) {
   bool empty = slot.downloadCount < 1;
@@ -49,9 +45,9 @@ std::string valueOf(int macro, const TopSlot& slot, const std::string& unknownUp
         return fixedWidth("Unavailable", 25);
       return fixedWidth(printableText(unknownUploaderText.substr(0, 25)), 25);
     case 3:
-      return empty ? std::string(8, ' ') : shortDate(slot.uploadDate);
+      return empty ? std::string(8, ' ') : topListDate(slot.uploadDate);
     default:
-      return empty ? std::string(8, ' ') : shortDate(slot.lastDownloadDate);
+      return empty ? std::string(8, ' ') : topListDate(slot.lastDownloadDate);
   }
 }
 

@@ -16,8 +16,8 @@
 #include "manager/event_log.h"
 #include "manager/field_editor.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_files.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 #include "manager/update_run.h"
 
@@ -30,65 +30,62 @@ const std::string kRule(72, kRuleChar);
 // stretch of the log and its names.
 constexpr int kMostWorkers = 8;
 
-// A number at its place on the screen, blanked to `width` so no digit of a
-// longer one before it stays.
-void showNumber(Manager& m, int64_t n, int row, int col, int width) {
-  std::string text = intToText(n);
-  if (static_cast<int>(text.size()) < width) text.resize(width, ' ');
-  writeAt(m, text, row, col, m.palette.value);
-}
-
-void mark(Manager& m, std::initializer_list<int> rows, bool on) {
+void mark(ManagerRun& m, std::initializer_list<int> rows, bool on) {
   for (int row : rows)
     writeAt(m, on ? std::string(1, kMarker) : " ", row, 3, on ? m.palette.marker : m.palette.frame);
 }
 
-void clearRows(Manager& m, int first, int last) {
+void clearRows(ManagerRun& m, int first, int last) {
   for (int row = first; row <= last; ++row)
     writeAt(m, std::string(72, ' '), row, 5, m.palette.frame);
 }
 
-// Asks until the answer is "Y"; Esc or "N" ends the program.
-void confirm(Manager& m, const std::string& question, int row, int answerCol) {
+// Asks until the answer is "Y"; Esc or "N" ends the run.
+Ending confirm(ManagerRun& m, const std::string& question, int row, int answerCol) {
   writeAt(m, question, row, 5, m.palette.label);
   while (true) {
-    std::string answer = askYesNo(m, row, answerCol).text;
-    if (answer == "Y") return;
-    if (answer.empty() || answer == "N") commonExit(m);
+    const OrEnd<FieldResult> answer = askYesNo(m, row, answerCol);
+    if (answer.ended()) return answer.end();
+    if (answer->text == "Y") return {};
+    if (answer->text.empty() || answer->text == "N") return commonExit(m);
   }
 }
 
 // The dialogue; returns the path of the transfer log.
-std::string askLogPath(Manager& m, bool exists) {
+OrEnd<std::string> askLogPath(ManagerRun& m, bool exists) {
   int pathRow = 13;
   if (exists) {
-    confirm(m, "Do you wish to update KORVA.DAT (Y/N)? ", 6, 44);
+    if (Ending end = confirm(m, "Do you wish to update KORVA.DAT (Y/N)? ", 6, 44)) return *end;
     writeAt(m, "Do you wish to backup KORVA.DAT (Y/N)? ", 8, 5, m.palette.label);
     while (true) {
-      FieldResult answer = askYesNo(m, 8, 44);
-      if (answer.key == kKeyEsc) commonExit(m);
-      if (answer.text == "N") m.run.backupOff = true;
-      if (answer.text == "N" || answer.text == "Y") break;
+      const OrEnd<FieldResult> answer = askYesNo(m, 8, 44);
+      if (answer.ended()) return answer.end();
+      if (answer->key == kKeyEsc) return commonExit(m);
+      if (answer->text == "N") m.run.backupOff = true;
+      if (answer->text == "N" || answer->text == "Y") break;
     }
     pathRow = 10;
   } else {
-    confirm(m, "KORVA.DAT not found... Create it now (Y/N)? ", 6, 49);
+    if (Ending end = confirm(m, "KORVA.DAT not found... Create it now (Y/N)? ", 6, 49)) return *end;
     writeAt(m, "This reads the whole of DOWNLOAD.TXT once, showing how far it has got.", 8, 5,
             m.palette.label);
-    confirm(m, "Are you sure you wish to proceed (Y/N)? ", 10, 45);
+    if (Ending end = confirm(m, "Are you sure you wish to proceed (Y/N)? ", 10, 45)) return *end;
   }
   writeAt(m, "Loc\\Name of DOWNLOAD.TXT? ", pathRow, 5, m.palette.label);
   std::string start = m.config.managerLogPath.substr(0, 41);
   start.resize(41, ' ');
-  FieldResult answer = editField(m, start, true, m.palette.label, m.palette.editing, pathRow, 31);
-  if (answer.key == kKeyEsc || answer.text.empty()) commonExit(m);
-  return answer.text;
+  const OrEnd<FieldResult> answer =
+      editField(m, start, true, m.palette.label, m.palette.editing, pathRow, 31);
+  if (answer.ended()) return answer.end();
+  if (answer->key == kKeyEsc || answer->text.empty()) return commonExit(m);
+  return answer->text;
 }
 
-// The counters of the run; the screen is shown at most every 200 ms.
+// The counters of the run; the screen is shown at most every 200 ms. The
+// read and the rewrite ask for stop signals between their steps themselves.
 class UpdateScreen : public UpdateProgress {
  public:
-  explicit UpdateScreen(Manager& m) : m_(m) {}
+  explicit UpdateScreen(ManagerRun& m) : m_(m) {}
 
   void chunkDone(const ReadProgress& p) override {
     showNumber(m_, p.linesProcessed, 5, 22, 10);
@@ -108,11 +105,11 @@ class UpdateScreen : public UpdateProgress {
   }
 
  private:
-  Manager& m_;
+  ManagerRun& m_;
   int64_t lastShown_ = 0;
 };
 
-void drawScreen(Manager& m, int64_t logLength) {
+void drawScreen(ManagerRun& m, int64_t logLength) {
   clearRows(m, 4, 23);
   const int label = m.palette.label;
   writeAt(m, "Lines Processed:", 5, 5, label);
@@ -130,7 +127,7 @@ void drawScreen(Manager& m, int64_t logLength) {
 
 // Lines dated more than a day ahead of the machine's date count nowhere;
 // the caller log names them so that the sysop can mend the host's clock.
-void logDatedAhead(Manager& m, const UpdateEngine& engine) {
+void logDatedAhead(ManagerRun& m, const UpdateEngine& engine) {
   TransferLineParser parser;
   for (const std::string& text : engine.datedAhead()) {
     TransferLine line;
@@ -144,34 +141,53 @@ void logDatedAhead(Manager& m, const UpdateEngine& engine) {
 
 }  // namespace
 
-void runUpdate(Manager& m) {
+RunEnd runUpdate(ManagerRun& m) {
   FileServices& files = m.files;
   showCommandTitle(m, " [ Create or Update Database (KORVA.DAT) ] ", 19);
   showBoardTitle(m);
   int64_t storedLength = files.fileSizeByName(kDatabaseFile);
   bool exists = storedLength >= 0;
   std::string logPath = m.config.managerLogPath;
-  if (!m.switches.event) logPath = askLogPath(m, exists);
+  if (!m.switches.event) {
+    const OrEnd<std::string> asked = askLogPath(m, exists);
+    if (asked.ended()) return asked.end();
+    logPath = *asked;
+  }
 
   int log = files.openFile(logPath, platform::kRead, platform::kDenyNone);
-  if (log < 0) exitWithFileError(m, files.fileError, logPath);
+  if (log < 0) return exitWithFileError(m, files.fileError, logPath);
   int64_t logLength = files.fileLength(log);
+  // The files open from here on are closed when the run ends, however it
+  // ends.
+  int dat = -1;
+  auto end = [&](RunEnd runEnd) {
+    if (dat >= 0) files.closeFile(dat);
+    files.closeFile(log);
+    return runEnd;
+  };
 
   bool existed = storedLength > 0;
   if (existed) {
     if (!m.switches.noTest && freeDiskSpace(files, "") < 4 * storedLength)
-      exitWithMessage(m, "Insufficient disk space to process KORVA.DAT");
+      return end(exitWithMessage(m, "Insufficient disk space to process KORVA.DAT"));
     showBackup(m, 12);
   } else if (int error = createDatabase(files); error != 0) {
-    exitWithFileError(m, error, kDatabaseFile, "create");
+    return end(exitWithFileError(m, error, kDatabaseFile, "create"));
   }
-  int dat = openDatabase(m);
+  const OrEnd<int> opened = openDatabaseOrEnd(m);
+  if (opened.ended()) return end(opened.end());
+  dat = *opened;
   // The grouping test of the stored records rides on the rewrite's reading
   // of them; wherever the run writes or fails before the rewrite, the test is
   // made on a pass of its own first, so that a damaged database is refused
   // before anything else, as by every command.
-  DatabaseHeader header = readHeaderForOwnCheck(m, dat);
-  LogStart start = resumePosition(files, log, logLength, header, existed, m.config.databaseType);
+  const OrEnd<DatabaseHeader> stored = readHeaderForOwnCheck(m, dat);
+  if (stored.ended()) {
+    dat = -1;  // closed by the refusal
+    return end(stored.end());
+  }
+  const DatabaseHeader& header = *stored;
+  LogStart start = resumePosition(files, log, logLength, header, existed, m.config.databaseKind());
 
   drawScreen(m, logLength);
   mark(m, {5, 7, 9, 11}, true);
@@ -181,47 +197,59 @@ void runUpdate(Manager& m) {
                       workers);
   int64_t countedEnd = 0;
   const LogReading reading{files, log, start.position, logLength, workers, kStretch, m.stopSignals};
-  const StretchRead read = readTransferLog(reading, engine, screen, countedEnd);
-  if (read == StretchRead::kStopped) stopIfAsked(m);
+  const StretchRead read = foldTransferLog(reading, engine, screen, countedEnd);
   int readError = files.fileError;
+  if (read == StretchRead::kStopped) {
+    if (Ending stopped = stopIfAsked(m)) return end(*stopped);
+  }
   mark(m, {5, 7, 9, 11}, false);
   bool tested = false;
-  auto testFirst = [&] {
-    if (!tested) refuseDamagedDatabase(m, dat, header);
+  auto testFirst = [&]() -> Ending {
+    if (tested) return {};
     tested = true;
+    Ending refused = refuseDamagedDatabase(m, dat, header);
+    if (refused) dat = -1;  // closed by the refusal
+    return refused;
   };
   if (read != StretchRead::kDone) {
-    testFirst();
-    files.closeFile(log);
-    exitWithFileError(m, readError, logPath, "read");
+    if (Ending refused = testFirst()) return end(*refused);
+    return end(exitWithFileError(m, readError, logPath, "read"));
   }
   if (m.switches.event && engine.datedAheadCount() > 0) {
-    testFirst();
+    if (Ending refused = testFirst()) return end(*refused);
     logDatedAhead(m, engine);
   }
-  if (!engine.changesRecords()) testFirst();
+  if (!engine.changesRecords()) {
+    if (Ending refused = testFirst()) return end(*refused);
+  }
 
   mark(m, {15}, true);
   showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 22, 5);
   showNumber(m, static_cast<int64_t>(engine.distinctNames()), 15, 32, 5);
   mark(m, {15}, false);
   mark(m, {17}, true);
-  bool damaged = false;
-  FileFailure failure =
-      commitUpdate(files, dat, log, kDatabaseFile, logPath, kWorkFile, header, engine, countedEnd,
-                   screen, existed && !m.run.backupOff, tested ? nullptr : &damaged);
-  files.closeFile(log);
-  mark(m, {17}, false);
-  if (damaged) exitWithMessage(m, kDamagedDatabase, kExitRefused);
-  if (failure.failed()) {
-    // The rewrite may have stopped before it tested every record.
-    if (!tested) refuseDamagedDatabaseFile(m);
-    exitWithFileError(m, failure);
+  const UpdateCommit commit{log,       kDatabaseFile, logPath,
+                            kWorkFile, countedEnd,    existed && !m.run.backupOff,
+                            !tested,   m.stopSignals};
+  const CommitResult result = commitUpdate(files, dat, header, commit, engine, screen);
+  // The rewrite closed the database (dat is -1 now).
+  if (result.stopped) {
+    if (Ending stopped = stopIfAsked(m)) return end(*stopped);
   }
+  mark(m, {17}, false);
+  if (result.damaged) return end(exitWithMessage(m, kDamagedDatabase, kExitRefused));
+  if (result.failure.failed()) {
+    // The rewrite may have stopped before it tested every record.
+    if (!tested) {
+      if (Ending refused = refuseDamagedDatabaseFile(m)) return end(*refused);
+    }
+    return end(exitWithFileError(m, result.failure));
+  }
+  files.closeFile(log);
 
   std::string finished = timeText(m.platform.clock.now());
   writeAt(m, finished, 21, 55, m.palette.value);
-  finishCommand(m, "KORVA Database (KORVA.DAT) updated at: ", finished);
+  return finishCommand(m, "KORVA Database (KORVA.DAT) updated at: ", finished);
 }
 
 }  // namespace korva::manager

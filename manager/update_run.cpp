@@ -9,17 +9,18 @@
 #include "common/transfer_line.h"
 #include "manager/backup.h"
 #include "manager/update_read.h"
+#include "platform/stop_signals.h"
 
 namespace korva::manager {
 
 LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
-                        const DatabaseHeader& header, bool existed, int databaseType) {
+                        const DatabaseHeader& header, bool existed, DatabaseType databaseType) {
   LogStart start;
   const CountedLog counted =
       existed ? checkCountedLog(files, logHandle, logLength, header) : CountedLog::kChanged;
   if (counted == CountedLog::kSame) {
     start = {header.logOffset, true};
-  } else if (counted == CountedLog::kUnknown && databaseType == 3) {
+  } else if (counted == CountedLog::kUnknown && databaseType == DatabaseType::kDatabaseAndLog) {
     files.seekFile(logHandle, 0);
     // The first line is read as a short text line, as the door's scanner
     // shows one; a line that does not parse gives day 0.
@@ -37,7 +38,7 @@ LogStart resumePosition(FileServices& files, int logHandle, int64_t logLength,
   return start;
 }
 
-StretchRead readTransferLog(const LogReading& reading, UpdateEngine& engine,
+StretchRead foldTransferLog(const LogReading& reading, UpdateEngine& engine,
                             UpdateProgress& progress, int64_t& countedEnd) {
   const StretchRead read = foldInStretches(reading, engine, progress, countedEnd);
   if (read != StretchRead::kNeedsChunks) return read;
@@ -53,13 +54,19 @@ namespace {
 class UpdateRewrite : public DatabaseRewrite {
  public:
   UpdateRewrite(FileServices& files, UpdateEngine& engine, UpdateProgress& progress,
-                std::optional<GroupingCheck> grouping, bool backup)
+                std::optional<GroupingCheck> grouping, bool backup,
+                const platform::StopSignals* stops)
       : files_(files),
         engine_(engine),
         progress_(progress),
         grouping_(std::move(grouping)),
-        backup_(backup) {}
+        backup_(backup),
+        stops_(stops) {}
   void beginClass(int classIndex) override { progress_.sortingClass(classIndex); }
+  bool goOn() override {
+    stopped_ = stopped_ || (stops_ != nullptr && stops_->pending() != 0);
+    return !stopped_;
+  }
   void recordsAhead(const char* slots, size_t count, bool slotMarkers) override {
     if (grouping_ && !faulty_)
       faulty_ = grouping_->check({slots, count * kRecordSize}, tested_).has_value();
@@ -81,6 +88,7 @@ class UpdateRewrite : public DatabaseRewrite {
     return backup_ ? backUpDatabase(files_, databaseHandle) : FileFailure{};
   }
   bool faulty() const { return faulty_; }
+  bool stopped() const { return stopped_; }
 
  private:
   FileServices& files_;
@@ -90,45 +98,44 @@ class UpdateRewrite : public DatabaseRewrite {
   int64_t tested_ = 0;  // records tested or passed over
   bool faulty_ = false;
   bool backup_;
+  const platform::StopSignals* stops_;
+  bool stopped_ = false;
 };
 
 }  // namespace
 
-FileFailure commitUpdate(FileServices& files, int& datHandle, int logHandle,
-                         const std::string& datName, const std::string& logName,
-                         const std::string& tmpName, const DatabaseHeader& header,
-                         UpdateEngine& engine, int64_t countedEnd, UpdateProgress& progress,
-                         bool backup, bool* damaged) {
-  DatabaseHeader result = engine.finalHeader(countedEnd);
-  if (!stampCountedLog(files, logHandle, result)) {
-    FileFailure failure{files.fileError, logName};
+CommitResult commitUpdate(FileServices& files, int& datHandle, const DatabaseHeader& header,
+                          const UpdateCommit& commit, UpdateEngine& engine,
+                          UpdateProgress& progress) {
+  DatabaseHeader result = engine.finalHeader(commit.countedEnd);
+  if (!stampCountedLog(files, commit.logHandle, result)) {
+    FileFailure failure{files.fileError, commit.logName};
     files.closeFile(datHandle);
     datHandle = -1;
-    return failure;
+    return {failure};
   }
-  const DatabaseFiles names{datName, tmpName};
+  const DatabaseFiles names{commit.databaseName, commit.workName};
   if (!engine.changesRecords()) {
-    if (backup) {
+    if (commit.backup) {
       if (FileFailure failure = backUpDatabase(files, datHandle); failure.failed()) {
         files.closeFile(datHandle);
         datHandle = -1;
-        return failure;
+        return {failure};
       }
     }
-    return rewriteHeader(files, datHandle, result, names);
+    return {rewriteHeader(files, datHandle, result, names)};
   }
   engine.prepareWriteOut();
   // The records are read by the grouping of the header as it was read.
   result.classEnd = header.classEnd;
   std::optional<GroupingCheck> grouping;
-  if (damaged != nullptr) {
+  if (commit.testGrouping) {
     const int64_t length = files.fileLength(datHandle);
     grouping.emplace(header, std::max<int64_t>(0, (length - kHeaderSize) / kRecordSize));
   }
-  UpdateRewrite rules(files, engine, progress, std::move(grouping), backup);
+  UpdateRewrite rules(files, engine, progress, std::move(grouping), commit.backup, commit.stops);
   FileFailure failure = rewriteDatabase(files, datHandle, result, rules, names);
-  if (damaged != nullptr) *damaged = rules.faulty();
-  return failure;
+  return {failure, rules.faulty(), rules.stopped()};
 }
 
 }  // namespace korva::manager

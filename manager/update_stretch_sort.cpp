@@ -7,6 +7,7 @@
 
 #include "common/file_name_case.h"
 #include "common/processor_clones.h"
+#include "common/transfer_line_avx2.h"
 #include "manager/name_set.h"
 #include "manager/update_log_reader.h"
 
@@ -70,35 +71,55 @@ void StretchSort::reset(bool gateOpen) {
   for (auto& list : byPartition_) list.clear();
 }
 
-KORVA_LINE_CLONES size_t StretchSort::sort(std::string_view text, int64_t at) {
-  const char* const end = text.data() + text.size();
-  // The last transfer line, whose date the tally keeps: read again at the
-  // end rather than taken from each line (a load of the parsed fields just
-  // written would wait for them on every line).
-  std::string_view lastTransfer;
-  const size_t next = parser_.readLines(text, [&](LineVerdict verdict, const TransferLine& line,
-                                                  std::string_view lineText) KORVA_LAMBDA_INLINE {
-    // A line that a chunk of the serial walk could cut, or a CR that does
-    // not end the line as CR LF would: the chunks' rules decide then.
-    const char* lineEnd = lineText.data() + lineText.size();
-    if (lineText.size() + 2 > static_cast<size_t>(kLogChunk) ||
-        (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] != '\n'))
-      tally_.needsChunks = true;
-    if (verdict == LineVerdict::kDatedAhead) {
-      if (tally_.datedAhead.size() < kNamedAhead) tally_.datedAhead.emplace_back(lineText);
-      ++tally_.datedAheadCount;
-      return;
-    }
-    if (verdict != LineVerdict::kTransfer) return;
-    lastTransfer = lineText;
-    note(line, lineText, at + (lineText.data() - text.data()));
-  });
-  if (!lastTransfer.empty()) {
+size_t StretchSort::sort(std::string_view text, int64_t at) {
+  InText in{text, at};
+#if KORVA_AVX2_LINES
+  const size_t next = hasAvx2Lines() ? sortAvx2(in) : sortBaseline(in);
+#else
+  const size_t next = sortBaseline(in);
+#endif
+  // The last transfer line's date, which the tally keeps: read again at
+  // the end rather than taken from each line (a load of the parsed fields
+  // just written would wait for them on every line).
+  if (in.lastTransferSize != 0) {
     TransferLine line;
-    parser_.read(lastTransfer, line);
+    parser_.read(std::string_view(in.lastTransfer, in.lastTransferSize), line);
     tally_.lastDateText.assign(line.dateText);
   }
   return next;
+}
+
+size_t StretchSort::sortBaseline(InText& in) {
+  return parser_.readLines(
+      in.text, [&](LineVerdict verdict, const TransferLine& line, std::string_view lineText)
+                   KORVA_LAMBDA_INLINE { take(in, verdict, line, lineText); });
+}
+
+#if KORVA_AVX2_LINES
+KORVA_AVX2 size_t StretchSort::sortAvx2(InText& in) {
+  return parser_.readCountedLines(
+      in.text, [&](LineVerdict verdict, const TransferLine& line, std::string_view lineText)
+                   KORVA_LAMBDA_INLINE { take(in, verdict, line, lineText); });
+}
+#endif
+
+KORVA_INLINE void StretchSort::take(InText& in, LineVerdict verdict, const TransferLine& line,
+                                    std::string_view lineText) {
+  // A line that a chunk of the serial walk could cut, or a CR that does
+  // not end the line as CR LF would: the chunks' rules decide then.
+  const char* lineEnd = lineText.data() + lineText.size();
+  if (lineText.size() + 2 > static_cast<size_t>(kLogChunk) ||
+      (*lineEnd == '\r' && lineEnd + 1 < in.text.data() + in.text.size() && lineEnd[1] != '\n'))
+    tally_.needsChunks = true;
+  if (verdict == LineVerdict::kDatedAhead) {
+    if (tally_.datedAhead.size() < kNamedAhead) tally_.datedAhead.emplace_back(lineText);
+    ++tally_.datedAheadCount;
+    return;
+  }
+  if (verdict != LineVerdict::kTransfer) return;
+  in.lastTransfer = lineText.data();
+  in.lastTransferSize = lineText.size();
+  note(line, lineText, in.at + (lineText.data() - in.text.data()));
 }
 
 KORVA_INLINE void StretchSort::note(const TransferLine& line, std::string_view lineText,

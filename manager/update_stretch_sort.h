@@ -103,6 +103,22 @@ class StretchSort {
   }
 
  private:
+  // What the line loops keep between lines of one text.
+  struct InText {
+    std::string_view text;
+    int64_t at;
+    // The last transfer line's text, kept as two words (a copy of the
+    // line's view as one 16-byte word would wait on its two halves just
+    // stored on every line).
+    const char* lastTransfer = nullptr;
+    size_t lastTransferSize = 0;
+  };
+  size_t sortBaseline(InText& in);
+#if KORVA_AVX2_LINES
+  KORVA_AVX2 size_t sortAvx2(InText& in);
+#endif
+  KORVA_INLINE void take(InText& in, LineVerdict verdict, const TransferLine& line,
+                         std::string_view lineText);
   KORVA_INLINE void note(const TransferLine& line, std::string_view lineText, int64_t position);
 
   TransferLineParser parser_;

@@ -53,7 +53,7 @@ class DeadFilesCommand : public test::ManagerTest {
   }
   int run() {
     out.str("");
-    return exitStatus([&] { runDeadFiles(manager, out, 30); });
+    return exitStatus([&] { return runDeadFiles(manager, out, 30); });
   }
   std::ostringstream out;
 };

@@ -21,13 +21,7 @@ class ExportCommand : public test::ManagerTest {
   int run(const std::string& tail) {
     manager.switches.plain = parsePlainSwitches(tail);
     out.str("");
-    try {
-      runPlainCommand(manager, out);
-    } catch (const ProgramExit& exit) {
-      return exit.status;
-    }
-    ADD_FAILURE() << "the command did not end the program";
-    return -1;
+    return runPlainCommand(manager, out).status;
   }
   std::ostringstream out;
 };

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/manager_run.h"
 
 namespace korva::manager {
 namespace {
@@ -131,7 +131,7 @@ TEST_F(FieldEditor, Keys) {
     SCOPED_TRACE(c.what);
     for (int key : c.keys) tp.keyboard.press(key);
     const int beepsBefore = display.beeps;
-    const FieldResult r = editField(manager, c.start, c.upper, 27, 112, 17, 55);
+    const FieldResult r = *editField(manager, c.start, c.upper, 27, 112, 17, 55);
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.key, c.endKey);
     EXPECT_EQ(display.beeps - beepsBefore, c.beeps);
@@ -149,7 +149,7 @@ TEST_F(FieldEditor, ShowsTheFieldWhileEditingAndAtTheEnd) {
     tp.keyboard.press(kKeyEnter);
   });
   tp.keyboard.press('x');
-  const FieldResult r = editField(manager, "ABC ", true, 27, 112, 17, 55);
+  const FieldResult r = *editField(manager, "ABC ", true, 27, 112, 17, 55);
   EXPECT_EQ(r.text, "XBC");
   EXPECT_EQ(screenText(17, 55, 4), "XBC ");
   EXPECT_EQ(attrAt(17, 58), 27);
@@ -159,7 +159,7 @@ TEST_F(FieldEditor, ShowsTheFieldWhileEditingAndAtTheEnd) {
 TEST_F(FieldEditor, ThreeMinutesWithoutAKeyIsEsc) {
   tp.waiter.at(179'000, [&] { tp.keyboard.press('q'); });
   const int64_t start = tp.clock.monotonicMs();
-  const FieldResult r = editField(manager, "A", true, 27, 112, 6, 44);
+  const FieldResult r = *editField(manager, "A", true, 27, 112, 6, 44);
   EXPECT_EQ(r.key, kKeyEsc);
   EXPECT_EQ(r.text, "Q");
   // The time limit counts from the last key.
@@ -170,7 +170,8 @@ TEST_F(FieldEditor, WithoutATerminalTheRunEndsAtOnceAskingForEvent) {
   display.isAttached = false;
   tp.keyboard.type("12-31-99\r");
   const int64_t start = tp.clock.monotonicMs();
-  EXPECT_EQ(exitStatus([&] { editField(manager, "01-01-94", true, 27, 112, 17, 55); }), kExitUsage);
+  EXPECT_EQ(exitStatus([&] { return editField(manager, "01-01-94", true, 27, 112, 17, 55); }),
+            kExitUsage);
   EXPECT_EQ(tp.clock.monotonicMs(), start);
   EXPECT_EQ(tp.system.failures,
             std::vector<std::string>{"kvdbm: No terminal to answer questions: use /EVENT"});
@@ -180,7 +181,7 @@ TEST_F(FieldEditor, UnderEventNothingIsAsked) {
   manager.switches.event = true;
   tp.keyboard.type("12-31-99\r");
   const int64_t start = tp.clock.monotonicMs();
-  const FieldResult r = editField(manager, "01-01-94", true, 27, 112, 17, 55);
+  const FieldResult r = *editField(manager, "01-01-94", true, 27, 112, 17, 55);
   EXPECT_EQ(r.key, kKeyEsc);
   EXPECT_EQ(r.text, "01-01-94");
   EXPECT_EQ(tp.clock.monotonicMs(), start);
@@ -188,7 +189,7 @@ TEST_F(FieldEditor, UnderEventNothingIsAsked) {
 
 TEST_F(FieldEditor, CtrlCGivesUpAsEsc) {
   tp.keyboard.type("12\x03");
-  const FieldResult r = editField(manager, "01-01-94", true, 27, 112, 17, 55);
+  const FieldResult r = *editField(manager, "01-01-94", true, 27, 112, 17, 55);
   EXPECT_EQ(r.key, kKeyEsc);
   EXPECT_EQ(r.text, "12-01-94");
 }
@@ -196,12 +197,12 @@ TEST_F(FieldEditor, CtrlCGivesUpAsEsc) {
 TEST_F(FieldEditor, YesNoQuestionsUseAOneCharacterField) {
   manager.palette = kColourPalette;
   tp.keyboard.type("y\r");
-  FieldResult r = askYesNo(manager, 6, 44);
+  FieldResult r = *askYesNo(manager, 6, 44);
   EXPECT_EQ(r.text, "Y");
   EXPECT_EQ(screenText(6, 44, 2), "Y ");
   EXPECT_EQ(attrAt(6, 44), 27);
   tp.keyboard.type("n\x1B");
-  EXPECT_EQ(askYesNo(manager, 6, 44).text, "");
+  EXPECT_EQ(askYesNo(manager, 6, 44)->text, "");
 }
 
 }  // namespace

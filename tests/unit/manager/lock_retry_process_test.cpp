@@ -9,8 +9,8 @@
 
 #include "common/database_fixture.h"
 #include "manager/lock_retry.h"
-#include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/manager_run.h"
 #include "platform/posix_files.h"
 #include "support/files_under_test.h"
 
@@ -72,7 +72,7 @@ class LockRetryProcess : public test::ManagerTest {
   platform::PosixFiles posix{platform::DosPathMap({})};
   platform::Platform onDisk{posix,   tp.clock,   display,   tp.keyboard,
                             tp.link, tp.printer, tp.system, tp.waiter};
-  Manager real{onDisk};
+  ManagerRun real{onDisk};
 };
 
 TEST_F(LockRetryProcess, TheThirdAttemptGetsTheFileTheDoorLetGo) {
@@ -81,7 +81,7 @@ TEST_F(LockRetryProcess, TheThirdAttemptGetsTheFileTheDoorLetGo) {
   // The door lets go during the third countdown.
   tp.waiter.at(26'500, [&] { door.end(); });
   const int64_t start = tp.clock.monotonicMs();
-  const int handle = lockRetry(real);
+  const int handle = *lockRetry(real);
   ASSERT_GE(handle, 0);
   EXPECT_NEAR(tp.clock.monotonicMs() - start, 32'000, 500);
   EXPECT_EQ(screenText(21, 40, 38), std::string(38, ' '));
@@ -97,7 +97,7 @@ TEST_F(LockRetryProcess, TheThirdAttemptGetsTheFileTheDoorLetGo) {
 TEST_F(LockRetryProcess, ADoorThatStaysGivesError86) {
   DoorProcess door;
   ASSERT_EQ(door.openResult, 0);
-  EXPECT_EQ(lockRetry(real), -1);
+  EXPECT_EQ(*lockRetry(real), -1);
   EXPECT_EQ(real.files.fileError, 86);
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/database_fixture.h"
-#include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/manager_run.h"
 #include "manager/screen.h"
 
 namespace korva::manager {
@@ -29,7 +29,7 @@ TEST_F(LockRetry, GetsTheFileWhenTheDoorLetsGoDuringTheThirdCountdown) {
     tp.files.close(door);
   });
   const int64_t start = tp.clock.monotonicMs();
-  const int handle = lockRetry(manager);
+  const int handle = *lockRetry(manager);
   ASSERT_GE(handle, 0);
   EXPECT_EQ(manager.files.fileError, 0);
   EXPECT_NEAR(tp.clock.monotonicMs() - start, 32'000, 500);
@@ -43,7 +43,7 @@ TEST_F(LockRetry, GetsTheFileWhenTheDoorLetsGoDuringTheThirdCountdown) {
 
 TEST_F(LockRetry, GivesUpAfterTenAttempts) {
   const int64_t start = tp.clock.monotonicMs();
-  EXPECT_EQ(lockRetry(manager), -1);
+  EXPECT_EQ(*lockRetry(manager), -1);
   EXPECT_EQ(manager.files.fileError, 86);
   EXPECT_NEAR(tp.clock.monotonicMs() - start, 110'000, 1'000);
   EXPECT_EQ(screenText(21, 40, 35), "Attempt #10 of 10 to lock KORVA.DAT");
@@ -52,7 +52,7 @@ TEST_F(LockRetry, GivesUpAfterTenAttempts) {
 TEST_F(LockRetry, AKeyDuringTheCountdownGivesUpAtOnce) {
   tp.waiter.at(13'500, [&] { tp.keyboard.press(' '); });
   const int64_t start = tp.clock.monotonicMs();
-  EXPECT_EQ(lockRetry(manager), -1);
+  EXPECT_EQ(*lockRetry(manager), -1);
   EXPECT_EQ(manager.files.fileError, 86);
   EXPECT_LE(tp.clock.monotonicMs() - start, 14'100);
   EXPECT_TRUE(tp.keyboard.keys.empty());  // the key is consumed
@@ -63,7 +63,7 @@ TEST_F(LockRetry, ADatabaseThatDisappearsIsNotWaitedFor) {
     tp.files.close(door);
     tp.files.remove("KORVA.DAT");
   });
-  EXPECT_EQ(lockRetry(manager), -1);
+  EXPECT_EQ(*lockRetry(manager), -1);
   EXPECT_EQ(manager.files.fileError, 53);
   EXPECT_EQ(screenText(21, 40, 34), "Attempt #1 of 10 to lock KORVA.DAT");
 }

@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/program_exit.h"
 #include "common/text_ops.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
+#include "manager/run_end.h"
 #include "support/fake_stop_signals.h"
 #include "support/test_platform.h"
 
@@ -50,20 +52,24 @@ class ManagerTest : public ::testing::Test {
     return "";
   }
 
-  // True when `op` ended the program (commonExit threw ProgramExit).
+  // True when `op` ended the run (it returned the end commonExit gave).
   template <typename Op>
   bool endsProgram(Op op) {
     return exitStatus(op) >= 0;
   }
-  // The exit status `op` ended the program with; -1 when it returned.
+  // The exit status `op` ended the run with; -1 when it went on. `op`
+  // returns what the step it runs returns: a RunEnd, an Ending or an OrEnd.
   template <typename Op>
   int exitStatus(Op op) {
-    try {
-      op();
-    } catch (const ProgramExit& exit) {
-      return exit.status;
+    const auto result = op();
+    using Result = std::remove_const_t<decltype(result)>;
+    if constexpr (std::is_same_v<Result, manager::RunEnd>) {
+      return result.status;
+    } else if constexpr (std::is_same_v<Result, manager::Ending>) {
+      return result ? (*result).status : -1;
+    } else {
+      return result.ended() ? result.end().status : -1;
     }
-    return -1;
   }
 
   TestPlatform tp;
@@ -71,7 +77,7 @@ class ManagerTest : public ::testing::Test {
   platform::Platform platform{tp.files, tp.clock,   display,   tp.keyboard,
                               tp.link,  tp.printer, tp.system, tp.waiter};
   FakeStopSignals stops;
-  manager::Manager manager{platform, &stops};
+  manager::ManagerRun manager{platform, &stops};
 };
 
 }  // namespace korva::test

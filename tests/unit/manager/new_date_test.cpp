@@ -63,7 +63,7 @@ class NewDate : public test::ManagerTest {
   }
   bool run(const std::string& keys) {
     tp.keyboard.type(keys);
-    return endsProgram([&] { runNewDate(manager); });
+    return endsProgram([&] { return runNewDate(manager); });
   }
   std::string database() { return *tp.files.contents("KORVA.DAT"); }
 
@@ -137,7 +137,7 @@ TEST_F(NewDate, AStopSignalAtTheQuestionEndsTheRun) {
     tp.keyboard.type("01-0");  // half an answer
     const int64_t start = tp.clock.monotonicMs();
     tp.waiter.at(2000, [&] { stops.signal = signal; });
-    EXPECT_EQ(exitStatus([&] { runNewDate(manager); }), 128 + signal);
+    EXPECT_EQ(exitStatus([&] { return runNewDate(manager); }), 128 + signal);
     EXPECT_LT(tp.clock.monotonicMs() - start, 3000);
     EXPECT_EQ(database(), original);
     EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
@@ -168,7 +168,7 @@ TEST_F(NewDate, RefusalsOfTheDatabase) {
       store(5115);
       tp.files.open("KORVA.DAT", platform::kRead, platform::kDenyNone, door);
     }
-    EXPECT_EQ(exitStatus([&] { runNewDate(manager); }), c.status);
+    EXPECT_EQ(exitStatus([&] { return runNewDate(manager); }), c.status);
     EXPECT_EQ(lastMessage(), c.message);
     if (c.setup >= 2) {
       EXPECT_EQ(database(), original);

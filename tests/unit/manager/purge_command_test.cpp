@@ -82,7 +82,7 @@ class PurgeCommand : public test::ManagerTest {
   bool run(const std::string& keys = "") {
     tp.keyboard.type(keys);
     tp.waiter.at(60000, [&] { tp.keyboard.press(' '); });
-    return endsProgram([&] { runPurge(manager); });
+    return endsProgram([&] { return runPurge(manager); });
   }
   std::string database() { return *tp.files.contents("KORVA.DAT"); }
   // The caller log's lines, trimmed, without the rows of asterisks.
@@ -219,7 +219,7 @@ TEST_F(PurgeCommand, AStopSignalDuringTheRewriteLeavesTheOldDatabase) {
     sawWorkFile |= tp.files.exists("KORVA.TMP");
     return sawWorkFile ? 15 : 0;
   };
-  EXPECT_EQ(exitStatus([&] { runPurge(manager); }), 128 + 15);
+  EXPECT_EQ(exitStatus([&] { return runPurge(manager); }), 128 + 15);
   EXPECT_TRUE(sawWorkFile);
   EXPECT_TRUE(database() == original);
   EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
@@ -271,7 +271,7 @@ TEST_F(PurgeCommand, APlaceThatCannotBeReadStopsBeforeWriting) {
     c.setup();
     tp.system.failures.clear();
     manager.run.failureLines.clear();
-    EXPECT_EQ(exitStatus([&] { runPurge(manager); }), c.status);
+    EXPECT_EQ(exitStatus([&] { return runPurge(manager); }), c.status);
     EXPECT_EQ(lastMessage(), c.message.substr(0, 44));
     EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + c.line});
     EXPECT_TRUE(database() == original);
@@ -286,7 +286,7 @@ TEST_F(PurgeCommand, WhatIsNotThereHoldsNothingAndIsNamedInTheLog) {
   tp.files.addFile("C:\\PCB\\DLPATH.LST",
                    "C:\\FILES\\A\n%C:\\PCB\\NOIDX.IDX\nC:\\FILES\\B\n%C:\\PCB\\FILES.IDX\n%\\\n");
   manager.switches.force = true;
-  EXPECT_EQ(exitStatus([&] { runPurge(manager); }), kExitDone);
+  EXPECT_EQ(exitStatus([&] { return runPurge(manager); }), kExitDone);
   EXPECT_EQ(test::storedNames(database()),
             (std::vector<std::string>{"1ST.ZIP", "A1.ZIP", "B1.ZIP", "IDX1.ZIP", "LOWER.ZIP",
                                       "SHARED.ZIP", "UP.ZIP"}));
@@ -327,7 +327,7 @@ TEST_F(PurgeCommand, TheSafetyLimit) {
     manager.switches.force = c.force;
     tp.system.failures.clear();
     manager.run.failureLines.clear();
-    const int status = exitStatus([&] { runPurge(manager); });
+    const int status = exitStatus([&] { return runPurge(manager); });
     if (c.stops) {
       const int dropped = 4 + c.gone;
       const std::string limit =

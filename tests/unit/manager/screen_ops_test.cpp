@@ -3,8 +3,8 @@
 #include "manager/common_exit.h"
 #include "manager/event_log.h"
 #include "manager/keys.h"
-#include "manager/manager.h"
 #include "manager/manager_fixture.h"
+#include "manager/manager_run.h"
 #include "manager/message_box.h"
 #include "manager/screen.h"
 
@@ -44,7 +44,7 @@ TEST_F(ScreenOps, MessageBoxCentresAndCutsItsText) {
   };
   for (const auto& c : cases) {
     manager.palette = kColourPalette;
-    showMessageBox(manager, c.text);
+    EXPECT_FALSE(showMessageBox(manager, c.text));
     EXPECT_EQ(screenText(12, 18, 44), c.row12);
     EXPECT_EQ(screenText(10, 14, 52), std::string(52, '\xB0'));
     EXPECT_EQ(screenText(12, 14, 4), std::string(4, '\xB0'));
@@ -57,13 +57,13 @@ TEST_F(ScreenOps, MessageBoxCentresAndCutsItsText) {
 TEST_F(ScreenOps, MessageBoxPausesAboutSixSecondsOrUntilAKey) {
   tp.keyboard.press('x');  // typed before the box: thrown away
   const int64_t start = tp.clock.monotonicMs();
-  showMessageBox(manager, "Wait");
+  EXPECT_FALSE(showMessageBox(manager, "Wait"));
   EXPECT_NEAR(tp.clock.monotonicMs() - start, 5932, 10);
   EXPECT_EQ(nextKey(manager), 0);
 
   tp.waiter.at(1000, [&] { tp.keyboard.press('k'); });
   const int64_t second = tp.clock.monotonicMs();
-  showMessageBox(manager, "Wait");
+  EXPECT_FALSE(showMessageBox(manager, "Wait"));
   EXPECT_LE(tp.clock.monotonicMs() - second, 1100);
   EXPECT_EQ(nextKey(manager), 'k');  // the key stays for the next read
   EXPECT_EQ(nextKey(manager), 0);
@@ -73,13 +73,13 @@ TEST_F(ScreenOps, MessageBoxUnderEventGoesToTheCallerLog) {
   tp.files.addFile("C:\\PCB\\CALLER1", "old\r\n");
   manager.host.callerLogPath = "C:\\PCB\\CALLER1";
   manager.switches.event = true;
-  showMessageBox(manager, "  TOPTMP file not found.  ");
+  EXPECT_FALSE(showMessageBox(manager, "  TOPTMP file not found.  "));
   std::string line = "      TOPTMP file not found.";
   line.resize(62, ' ');
   EXPECT_EQ(*tp.files.contents("C:\\PCB\\CALLER1"), "old\r\n" + line + "\r\n" + kStars);
 
   manager.switches.event = false;
-  showMessageBox(manager, "not logged");
+  EXPECT_FALSE(showMessageBox(manager, "not logged"));
   EXPECT_EQ(tp.files.contents("C:\\PCB\\CALLER1")->size(), 5u + 2 * 64);
 }
 
@@ -107,19 +107,19 @@ TEST_F(ScreenOps, WaitForKeyShowsItsPromptAndWaits) {
   tp.keyboard.press('a');  // drained first
   tp.waiter.at(500'000, [&] { tp.keyboard.press('b'); });
   const int64_t start = tp.clock.monotonicMs();
-  waitForKey(manager, false);
+  EXPECT_FALSE(waitForKey(manager, false));
   EXPECT_EQ(tp.clock.monotonicMs() - start, 500'000);
   EXPECT_EQ(screenText(23, 26, 27), " Press any key to continue ");
   EXPECT_EQ(attrAt(23, 26), 78);
   EXPECT_EQ(nextKey(manager), 0);  // the key was read
 
   const int64_t limited = tp.clock.monotonicMs();
-  waitForKey(manager, true);
+  EXPECT_FALSE(waitForKey(manager, true));
   EXPECT_EQ(tp.clock.monotonicMs() - limited, 180'000);
 
   manager.switches.event = true;  // nobody to answer
   const int64_t event = tp.clock.monotonicMs();
-  waitForKey(manager, false);
+  EXPECT_FALSE(waitForKey(manager, false));
   EXPECT_EQ(tp.clock.monotonicMs(), event);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ScreenOps, CommonExitRemovesTheMarkerAndClearsTheScreen) {
   tp.files.addFile("CALLER", "");
   logEventLine(manager, "x");
   writeAt(manager, "something", 5, 5, 31);
-  EXPECT_EQ(exitStatus([&] { commonExit(manager); }), kExitDone);
+  EXPECT_EQ(exitStatus([&] { return commonExit(manager); }), kExitDone);
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
   EXPECT_EQ(screenText(5, 5, 9), std::string(9, ' '));
   EXPECT_TRUE(display.shown.cursorVisible);
@@ -141,7 +141,7 @@ TEST_F(ScreenOps, CommonExitRemovesTheMarkerAndClearsTheScreen) {
 
 TEST_F(ScreenOps, AMarkerThisRunDidNotMakeStays) {
   tp.files.addFile("KORVA.DBM", "");  // another kvdbm's
-  EXPECT_EQ(exitStatus([&] { commonExit(manager, kExitBusy); }), kExitBusy);
+  EXPECT_EQ(exitStatus([&] { return commonExit(manager, kExitBusy); }), kExitBusy);
   EXPECT_TRUE(tp.files.exists("KORVA.DBM"));
 }
 
@@ -169,7 +169,7 @@ TEST_F(ScreenOps, FileErrorsAreShownWithTheirNumberAndStatus) {
     tp.system.failures.clear();
     manager.run.failureLines.clear();
     const std::string text = "Error " + std::to_string(c.code) + " : KORVA.DAT";
-    EXPECT_EQ(exitStatus([&] { exitWithFileError(manager, c.code, "KORVA.DAT", c.action); }),
+    EXPECT_EQ(exitStatus([&] { return exitWithFileError(manager, c.code, "KORVA.DAT", c.action); }),
               c.status);
     EXPECT_EQ(lastMessage(), text);
     EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + c.line});
@@ -179,8 +179,9 @@ TEST_F(ScreenOps, FileErrorsAreShownWithTheirNumberAndStatus) {
   const std::string longer(60, 'L');
   tp.system.failures.clear();
   manager.run.failureLines.clear();
-  EXPECT_EQ(exitStatus([&] { exitWithMessage(manager, " " + longer + " ", kExitSafetyStop); }),
-            kExitSafetyStop);
+  EXPECT_EQ(
+      exitStatus([&] { return exitWithMessage(manager, " " + longer + " ", kExitSafetyStop); }),
+      kExitSafetyStop);
   EXPECT_EQ(tp.system.failures, std::vector<std::string>{"kvdbm: " + longer});
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "manager/common_exit.h"
 #include "manager/host_values.h"
 #include "manager/manager_fixture.h"
 #include "manager/switches.h"
@@ -18,9 +19,10 @@ std::string ran;
 bool markerWhileRunning = false;
 
 template <char Name>
-void record(Manager& m) {
+RunEnd record(ManagerRun& m) {
   ran = std::string(1, Name);
   markerWhileRunning = m.files.fileExists("KORVA.DBM") != 0;
+  return commonExit(m);
 }
 
 const CommandTable kRecording{record<'U'>, record<'P'>, record<'T'>, record<'N'>, record<'R'>};
@@ -70,7 +72,7 @@ class Startup : public test::ManagerTest {
     if (manager.run.runLock >= 0) tp.files.close(manager.run.runLock);
     manager.run = {};
     manager.switches = parseCommandLine({tail});
-    return exitStatus([&] { runManager(manager, kRecording); });
+    return exitStatus([&] { return runManager(manager, kRecording); });
   }
 };
 
@@ -101,7 +103,7 @@ TEST_F(Startup, ASecondRunInTheDirectoryIsRefusedAndLeavesTheFirstOnesMarker) {
   manager.run = {};                   // a second run, the first one's lock still held
   ran.clear();
   manager.switches = parseCommandLine({"/UPDATE"});
-  EXPECT_EQ(exitStatus([&] { runManager(manager, kRecording); }), kExitBusy);
+  EXPECT_EQ(exitStatus([&] { return runManager(manager, kRecording); }), kExitBusy);
   EXPECT_EQ(ran, "");
   EXPECT_EQ(lastMessage(), "Another KVDBM is working in this directory");
   EXPECT_TRUE(tp.files.exists("KORVA.DBM"));
@@ -209,8 +211,8 @@ TEST_F(Startup, TheMarkerIsMadeUnderTheRunsLockAndAStaleOneGoes) {
   platform::Platform watched{files,   tp.clock,   display,   tp.keyboard,
                              tp.link, tp.printer, tp.system, tp.waiter};
   tp.files.addFile("KORVA.DBM", "");  // left by a run that was killed
-  Manager m(watched, &stops, parseCommandLine({"/TOP"}));
-  EXPECT_EQ(exitStatus([&] { runManager(m, kRecording); }), kExitDone);
+  ManagerRun m(watched, &stops, parseCommandLine({"/TOP"}));
+  EXPECT_EQ(exitStatus([&] { return runManager(m, kRecording); }), kExitDone);
   EXPECT_TRUE(files.heldAtCreate);
   EXPECT_TRUE(markerWhileRunning);
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));

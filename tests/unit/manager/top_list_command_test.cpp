@@ -27,7 +27,7 @@ class TopCommand : public test::ManagerTest {
   bool run(const std::string& keys) {
     tp.keyboard.type(keys);
     tp.waiter.at(60000, [&] { tp.keyboard.press(' '); });
-    return endsProgram([&] { runTop(manager); });
+    return endsProgram([&] { return runTop(manager); });
   }
   bool shown(int row, int col, const std::string& text) const {
     for (const auto& screen : display.history)
@@ -85,7 +85,7 @@ TEST_F(TopCommand, AListThatCannotBeWrittenLeavesTheOldOne) {
   tp.files.setDiskCapacity(20'000);
   EXPECT_EQ(exitStatus([&] {
               tp.waiter.at(60000, [&] { tp.keyboard.press(' '); });
-              runTop(manager);
+              return runTop(manager);
             }),
             kExitFailed);
   EXPECT_EQ(lastMessage(), "Error 61 : TOPDL");
@@ -128,7 +128,7 @@ TEST_F(TopCommand, ReadsALargeDatabaseInFileOrder) {
       tp.system.processors = processors;
       manager.switches.event = true;
       if (damaged) {
-        EXPECT_EQ(exitStatus([&] { runTop(manager); }), kExitRefused);
+        EXPECT_EQ(exitStatus([&] { return runTop(manager); }), kExitRefused);
         EXPECT_EQ(list(), "old list");
         continue;
       }
@@ -149,7 +149,7 @@ TEST_F(TopCommand, ADamagedDatabaseIsRefusedBeforeTheQuestion) {
                                     test::makeRecord("A.ZIP", 3).serialize());
   tp.files.addFile("TOPTMP", "@FILENAME01@\r\n");
   tp.files.addFile("TOPDL", "old list");
-  EXPECT_EQ(exitStatus([&] { runTop(manager); }), kExitRefused);
+  EXPECT_EQ(exitStatus([&] { return runTop(manager); }), kExitRefused);
   EXPECT_EQ(lastMessage(), "KORVA.DAT is damaged - see kvdbm /CHECK");
   EXPECT_FALSE(shown(6, 5, "Enter the minimum"));
   EXPECT_EQ(list(), "old list");

@@ -120,9 +120,9 @@ class UnexpectedFailure : public test::ManagerTest {
   int runUpdateOn(platform::Files& files) {
     platform::Platform p{files,   tp.clock,   display,   tp.keyboard,
                          tp.link, tp.printer, tp.system, tp.waiter};
-    Manager m(p, &stops, parseCommandLine({"/UPDATE /EVENT /NOBAK"}));
+    ManagerRun m(p, &stops, parseCommandLine({"/UPDATE /EVENT /NOBAK"}));
     const int status = runToEnd(m, [&] {
-      runManager(m, {runUpdate, runPurge, runTop, runNewDate, nullptr});
+      return runManager(m, {runUpdate, runPurge, runTop, runNewDate, nullptr});
     });
     return status;
   }

@@ -5,7 +5,7 @@
 #include "common/file_services.h"
 #include "common/program_exit.h"
 #include "manager/commands.h"
-#include "manager/manager.h"
+#include "manager/manager_run.h"
 #include "manager/update_run.h"
 #include "support/memory_files.h"
 #include "support/test_platform.h"
@@ -21,17 +21,11 @@ std::string runCommand(const std::string& database, const std::string& log, int 
   tp.files.addFile("C:\\KV\\DOWNLOAD.TXT", log);
   if (!database.empty()) tp.files.addFile("KORVA.DAT", database);
   platform::Platform platform = tp.platform();
-  manager::Manager m(platform);
+  manager::ManagerRun m(platform);
   m.config.databaseType = static_cast<uint8_t>(type);
   m.config.managerLogPath = "C:\\KV\\DOWNLOAD.TXT";
   m.switches.update = m.switches.event = true;
-  bool ended = false;
-  try {
-    manager::runUpdate(m);
-  } catch (const ProgramExit&) {
-    ended = true;
-  }
-  EXPECT_TRUE(ended);
+  EXPECT_EQ(manager::runUpdate(m).status, kExitDone);
   EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
   EXPECT_FALSE(tp.files.exists("KORVA.DBM"));
   if (!database.empty()) {
@@ -60,8 +54,8 @@ std::string runFileWork(const std::string& database, const std::string& log, int
   DatabaseHeader header;
   EXPECT_TRUE(readDatabaseHeader(files, dat, header));
   const auto length = static_cast<int64_t>(log.size());
-  const manager::LogStart start =
-      manager::resumePosition(files, logHandle, length, header, !database.empty(), type);
+  const manager::LogStart start = manager::resumePosition(
+      files, logHandle, length, header, !database.empty(), static_cast<DatabaseType>(type));
   const platform::DateTime now{std::stoi(today.substr(6)),
                                std::stoi(today.substr(0, 2)),
                                std::stoi(today.substr(3, 2)),
@@ -72,11 +66,13 @@ std::string runFileWork(const std::string& database, const std::string& log, int
   NoProgress progress;
   int64_t countedEnd = -1;
   const manager::LogReading reading{files, logHandle, start.position, length, workers, stretch};
-  EXPECT_EQ(manager::readTransferLog(reading, engine, progress, countedEnd),
+  EXPECT_EQ(manager::foldTransferLog(reading, engine, progress, countedEnd),
             manager::StretchRead::kDone);
   const FileFailure failure =
-      manager::commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP", header,
-                            engine, countedEnd, progress, false);
+      manager::commitUpdate(files, dat, header,
+                            {logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP", countedEnd},
+                            engine, progress)
+          .failure;
   EXPECT_FALSE(failure.failed()) << failure.message();
   return disk.contents("KORVA.DAT").value_or("");
 }

@@ -29,7 +29,7 @@ class UpdateCommand : public test::ManagerTest {
   bool run(const std::string& keys) {
     tp.keyboard.type(keys);
     tp.waiter.at(60000, [&] { tp.keyboard.press(' '); });  // at the closing key wait
-    return endsProgram([&] { runUpdate(manager); });
+    return endsProgram([&] { return runUpdate(manager); });
   }
   bool shown(int row, int col, const std::string& text) const {
     for (const auto& screen : display.history)
@@ -116,6 +116,35 @@ TEST_F(UpdateCommand, UnderEventNamesLinesDatedAhead) {
   EXPECT_NE(logged.find("      Not counted, dated ahead: 6 more lines"), std::string::npos);
   EXPECT_NE(logged.find("      KORVA Database (KORVA.DAT) updated at: 14:05"), std::string::npos);
   EXPECT_EQ(names(), (std::vector<std::string>{"A.ZIP"}));
+}
+
+// A stop signal while the log is read or while the new database is written:
+// the run ends with 128 + n at the next step of the loop in hand, the work
+// file goes, KORVA.DAT stays as it was, and the caller log says why.
+TEST_F(UpdateCommand, AStopSignalDuringTheReadOrTheRewriteLeavesTheOldDatabase) {
+  const struct {
+    const char* what;
+    bool inRewrite;  // the signal comes once the work file is there
+  } cases[] = {{"during the read", false}, {"during the rewrite", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager.run = {};
+    manager.switches.event = true;
+    store();
+    tp.files.addFile("CALLER.LOG", "");
+    bool sawWorkFile = false;
+    stops.when = [&] {
+      sawWorkFile |= tp.files.exists("KORVA.TMP");
+      return !c.inRewrite || sawWorkFile ? 15 : 0;
+    };
+    EXPECT_EQ(exitStatus([&] { return runUpdate(manager); }), 128 + 15);
+    EXPECT_EQ(sawWorkFile, c.inRewrite);  // stopped in the read: no work file was begun
+    EXPECT_TRUE(*tp.files.contents("KORVA.DAT") == original);
+    EXPECT_FALSE(tp.files.exists("KORVA.TMP"));
+    EXPECT_EQ(tp.files.openHandleCount(), 0);
+    EXPECT_NE(tp.files.contents("CALLER.LOG")->find("      Ended by signal 15"), std::string::npos);
+    stops.when = nullptr;
+  }
 }
 
 TEST_F(UpdateCommand, Refusals) {

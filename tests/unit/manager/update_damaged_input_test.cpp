@@ -35,7 +35,9 @@ TEST(UpdateResume, StartsAtTheStoredOffsetOnlyWhenItLiesInTheLog) {
     DatabaseHeader header;
     header.lastTransferDate = static_cast<int16_t>(textToDay("12-02-2026"));
     header.logOffset = c.logOffset;
-    EXPECT_EQ(resumePosition(files, handle, log.size(), header, true, 3).position, c.start);
+    EXPECT_EQ(resumePosition(files, handle, log.size(), header, true, DatabaseType::kDatabaseAndLog)
+                  .position,
+              c.start);
     EXPECT_EQ(files.filePosition(handle), c.start);
     EXPECT_EQ(files.fileError, 0);
   }

@@ -32,10 +32,13 @@ TEST(UpdateDiskFull, LeavesTheOldDatabaseAndNoWorkFile) {
     NoProgress progress;
     auto length = static_cast<int64_t>(log.size());
     int64_t countedEnd = 0;
-    ASSERT_EQ(readTransferLog({files, logHandle, 0, length, 2}, engine, progress, countedEnd),
+    ASSERT_EQ(foldTransferLog({files, logHandle, 0, length, 2}, engine, progress, countedEnd),
               StretchRead::kDone);
-    FileFailure f = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
-                                 "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress, false);
+    FileFailure f = commitUpdate(files, dat, header,
+                                 {logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
+                                  "C:\\KV\\KORVA.TMP", countedEnd},
+                                 engine, progress)
+                        .failure;
     EXPECT_EQ(f.message(), "Error 61 : C:\\KV\\KORVA.TMP");
     EXPECT_TRUE(disk.contents("C:\\KV\\KORVA.DAT") == db);
     EXPECT_FALSE(disk.exists("C:\\KV\\KORVA.TMP"));

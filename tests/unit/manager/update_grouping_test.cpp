@@ -35,13 +35,20 @@ Outcome update(const std::string& db, const std::string& log, bool tested) {
   UpdateEngine engine(header, {}, 2);
   NoProgress progress;
   int64_t countedEnd = 0;
-  EXPECT_EQ(readTransferLog({files, logHandle, 0, static_cast<int64_t>(log.size()), 2}, engine,
+  EXPECT_EQ(foldTransferLog({files, logHandle, 0, static_cast<int64_t>(log.size()), 2}, engine,
                             progress, countedEnd),
             StretchRead::kDone);
   Outcome out;
-  out.failure = commitUpdate(files, dat, logHandle, "C:\\KV\\KORVA.DAT", "C:\\KV\\DOWNLOAD.TXT",
-                             "C:\\KV\\KORVA.TMP", header, engine, countedEnd, progress, false,
-                             tested ? &out.damaged : nullptr);
+  const UpdateCommit commit{logHandle,
+                            "C:\\KV\\KORVA.DAT",
+                            "C:\\KV\\DOWNLOAD.TXT",
+                            "C:\\KV\\KORVA.TMP",
+                            countedEnd,
+                            false,
+                            tested};
+  const CommitResult result = commitUpdate(files, dat, header, commit, engine, progress);
+  out.failure = result.failure;
+  out.damaged = result.damaged;
   out.database = disk.contents("C:\\KV\\KORVA.DAT").value_or("");
   out.workFileLeft = disk.exists("C:\\KV\\KORVA.TMP");
   return out;

@@ -48,8 +48,10 @@ Result update(const std::string& db, const std::string& log, int workers, bool s
   }
   if (read != StretchRead::kDone) return {"", read};
   int dat = files.openFile("KORVA.DAT", platform::kReadWrite, platform::kCompatibility);
-  FileFailure f = commitUpdate(files, dat, logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP",
-                               header, engine, countedEnd, progress, false);
+  FileFailure f = commitUpdate(files, dat, header,
+                               {logHandle, "KORVA.DAT", "DOWNLOAD.TXT", "KORVA.TMP", countedEnd},
+                               engine, progress)
+                      .failure;
   EXPECT_FALSE(f.failed()) << f.message();
   return {*disk.contents("KORVA.DAT"), read};
 }

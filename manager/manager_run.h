@@ -1,6 +1,8 @@
-// One run of the database manager: the platform it runs on, the command line
-// it was given, the board's settings and the state of the run. Main makes
-// one; every operation of the manager takes it.
+// One run of the database manager, its parts named: the platform it runs on,
+// the stop signals, the files and the screen, the switches of the command
+// line, the board's settings (KORVA.CNF and the host's) and the state of the
+// run. Main makes one; the start-up and the command it runs take it, and the
+// run's end goes back to main as a value (run_end.h).
 #pragma once
 
 #include <cstdint>
@@ -32,9 +34,9 @@ struct RunState {
   std::vector<std::string> failureLines;
 };
 
-struct Manager {
-  explicit Manager(platform::Platform& p, const platform::StopSignals* stops = nullptr,
-                   Switches commandLine = {})
+struct ManagerRun {
+  explicit ManagerRun(platform::Platform& p, const platform::StopSignals* stops = nullptr,
+                      Switches commandLine = {})
       : platform(p),
         stopSignals(stops),
         files(p.files),
