@@ -35,31 +35,25 @@ class CaseTwins {
  public:
   // Whether a short record may be one of two records of one name that an
   // older kvdbm kept apart within its class.
-  static bool mayBeTwin(const char* slot) {
+  static bool mayBeTwin(const char* slot) { return twinBits(slot) != 0; }
+  // Not zero just when mayBeTwin holds: without a branch, so that one pass
+  // over a block of slots (twinBits of each or-ed together) rules out most
+  // blocks (names lower case from their first letter among them) and the
+  // rewrite's loop asks mayBeTwin only in the others.
+  static uint64_t twinBits(const char* slot) {
     uint64_t a;
     uint32_t b;
     std::memcpy(&a, slot, 8);
     std::memcpy(&b, slot + 8, 4);
     const uint64_t lowerA = lowerCaseLetterBits(a);
-    return (lowerA & 0x80) == 0 && ((lowerA & ~uint64_t{0xFF}) | lowerCaseLetterBits(b)) != 0;
-  }
-  // Whether a block of stored slots may hold a record mayBeTwin takes: one
-  // branchless pass that rules out most blocks, so that the rewrite's loop
-  // asks mayBeTwin only in the others.
-  static bool blockMayHoldTwin(std::string_view block) {
-    uint64_t found = 0;
-    for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize) {
-      uint64_t a;
-      uint32_t b;
-      std::memcpy(&a, block.data() + at, 8);
-      std::memcpy(&b, block.data() + at + 8, 4);
-      found |= (lowerCaseLetterBits(a) & ~uint64_t{0xFF}) | lowerCaseLetterBits(b);
-    }
-    return found != 0;
+    // All ones unless the first byte is a lower-case letter.
+    const uint64_t firstNotLower = ((lowerA >> 7) & 1) - 1;
+    return ((lowerA & ~uint64_t{0xFF}) | lowerCaseLetterBits(b)) & firstNotLower;
   }
   // Notes that class k of the new file holds a short record for which
   // mayBeTwin holds.
   void note(int classIndex) { noted_[static_cast<size_t>(classIndex)] = true; }
+  bool noted(int classIndex) const { return noted_[static_cast<size_t>(classIndex)]; }
   bool any() const;
 
   // Merges the twins of the noted records in the complete new file open as

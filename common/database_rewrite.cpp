@@ -34,6 +34,26 @@ bool looksLikeMarkedSlot(const char* slot) {
   return slot[1] == kLeadSlot || slot[1] == kContinuationSlot;
 }
 
+// What one pass over a block of stored slots tells: whether a slot may be a
+// twin (case_twins.h), and whether one would read as a slot marker in a file
+// without them. The loop asks of each record only in the blocks that hold
+// one, and passes over the others' records whole.
+struct BlockLook {
+  bool mayHoldTwin = false;
+  bool looksMarked = false;
+
+  explicit BlockLook(std::string_view block) {
+    uint64_t twin = 0;
+    bool marked = false;
+    for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize) {
+      twin |= CaseTwins::twinBits(block.data() + at);
+      marked |= looksLikeMarkedSlot(block.data() + at);
+    }
+    mayHoldTwin = twin != 0;
+    looksMarked = marked;
+  }
+};
+
 // The records the new file holds so far: slots, records, and whether one is
 // a long record.
 struct Written {
@@ -249,6 +269,7 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
   std::string_view block;
   size_t at = 0;  // bytes of the block offered
   bool blockMayHoldTwin = false;
+  bool blockLooksPlain = false;  // no slot markers, nor slots that read as them
   std::array<int32_t, kClassCount> newEnd{};
   Written written;
   int64_t readSoFar = 0;  // slots
@@ -269,8 +290,15 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
         if (block.empty()) return fail(names.database);
         at = 0;
         rules.recordsAhead(block.data(), block.size() / kRecordSize, markers);
-        blockMayHoldTwin = CaseTwins::blockMayHoldTwin(block);
+        const BlockLook look(block);
+        blockMayHoldTwin = look.mayHoldTwin;
+        blockLooksPlain = !markers && !look.looksMarked;
       }
+      // Records that are neither left out, moved, nor needed by the twins
+      // and that the rules keep as they are: passed over whole, so that
+      // blocks no run entry touches cost a copy.
+      const bool passOver =
+          blockLooksPlain && !movesIn && !movesOut && (!blockMayHoldTwin || twins.noted(k));
       // The block's records up to the class's end. Kept records that follow
       // each other are appended together; the work file is written in the
       // same blocks as one by one.
@@ -279,6 +307,29 @@ FileFailure rewriteDatabase(FileServices& files, int& handle, DatabaseHeader& he
       size_t runBytes = 0;
       while (at < block.size() && readSoFar < end) {
         char* slot = base + at;
+        if (passOver) {
+          // As many as fill the write-out block, which is then written
+          // where one by one would have written it.
+          const size_t room =
+              (kBlockBytes - pending.size() - runBytes + kRecordSize - 1) / kRecordSize;
+          const size_t left = std::min<size_t>((block.size() - at) / kRecordSize,
+                                               static_cast<size_t>(end - readSoFar));
+          if (const size_t m = rules.keptAsTheyAre(slot, std::min(left, room)); m != 0) {
+            readSoFar += static_cast<int64_t>(m);
+            offered += static_cast<int64_t>(m);
+            written.slots += static_cast<int64_t>(m);
+            written.records += static_cast<int64_t>(m);
+            at += m * kRecordSize;
+            runBytes += m * kRecordSize;
+            if (pending.size() + runBytes >= kBlockBytes) {
+              pending.append(run, runBytes);
+              run = base + at;
+              runBytes = 0;
+              if (!writeOut()) return fail(names.work);
+            }
+            continue;
+          }
+        }
         const size_t n =
             markers ? std::min(recordSlots(slot, true), (block.size() - at) / kRecordSize) : 1;
         readSoFar += static_cast<int64_t>(n);

@@ -54,6 +54,11 @@ class DatabaseRewrite {
   // markers read when `slotMarkers`), before the first of their records is
   // offered to keepRecord: a rule that looks each one up can fetch ahead.
   virtual void recordsAhead(const char* /*slots*/, size_t /*slotCount*/, bool /*slotMarkers*/) {}
+  // Of the slots last announced by recordsAhead (a file without slot
+  // markers: one slot a record), how many records from `slot` on, at most
+  // `limit`, keepRecord would keep as they are; those are kept without
+  // being offered one by one (they count as offered). 0: each is offered.
+  virtual size_t keptAsTheyAre(const char* /*slot*/, size_t /*limit*/) { return 0; }
   // Appends the class's new records (TransferRecord::serialize) after its
   // kept ones.
   virtual void appendNewRecords(int /*classIndex*/, std::string& /*out*/) {}

@@ -72,6 +72,9 @@ class UpdateEngine {
     names_.recordsAhead(slots, count, slotMarkers);
   }
   void mergeStored(char* slots, size_t slotCount) { names_.mergeStored(slots, slotCount); }
+  size_t storedUntouched(const char* slot, size_t limit) {
+    return names_.storedUntouched(slot, limit);
+  }
   void appendNew(int classIndex, std::string& out) { names_.appendNew(classIndex, out); }
 
   // For the screen.

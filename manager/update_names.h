@@ -7,6 +7,7 @@
 // appearance, which the new records of a letter class follow.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,19 @@ class RunNames {
         (nextCandidate_ == candidates_.size() || candidates_[nextCandidate_].index > i))
       return;
     mergeCandidate(slots, slotCount);
+  }
+  // Of the short stored records announced from `slot` on (a file without
+  // slot markers), how many, at most `limit`, mergeStored would leave as they
+  // are: those before the next the filter lets through.
+  size_t storedUntouched(const char* slot, size_t limit) {
+    const size_t i =
+        (reinterpret_cast<uintptr_t>(slot) - reinterpret_cast<uintptr_t>(aheadBase_)) / kRecordSize;
+    if (i >= aheadCount_) return 0;
+    while (nextCandidate_ < candidates_.size() && candidates_[nextCandidate_].index < i)
+      ++nextCandidate_;
+    const size_t next =
+        nextCandidate_ == candidates_.size() ? aheadCount_ : candidates_[nextCandidate_].index;
+    return std::min(limit, next - i);
   }
   // Appends the records of class k's names that no stored record took.
   void appendNew(int classIndex, std::string& out);

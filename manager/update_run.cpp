@@ -73,6 +73,9 @@ class UpdateRewrite : public DatabaseRewrite {
     tested_ += static_cast<int64_t>(count);
     engine_.recordsAhead(slots, count, slotMarkers);
   }
+  size_t keptAsTheyAre(const char* slot, size_t limit) override {
+    return engine_.storedUntouched(slot, limit);
+  }
   bool keepRecord(int, int64_t, char* slots, size_t slotCount) override {
     engine_.mergeStored(slots, slotCount);
     return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -402,6 +403,101 @@ TEST_F(DatabaseRewriteTest, ALargeDatabaseIsReadAndWrittenWhole) {
   std::vector<std::string> expected = storedNames(original);
   expected.push_back("ZNEW");
   EXPECT_EQ(storedNames(db), expected);
+}
+
+// A rule that changes or drops only the records it names and says so ahead
+// (keptAsTheyAre), as the update does: the rewrite then passes over the
+// others whole. With and without passing over, the new file is the same
+// byte for byte and the rule is told the same counts.
+class TouchingRewrite : public TestRewrite {
+ public:
+  void recordsAhead(const char* slots, size_t count, bool markers) override {
+    TestRewrite::recordsAhead(slots, count, markers);
+    base_ = slots;
+    touchedAt_.clear();
+    for (size_t i = 0; i < count; ++i)
+      if (touched.count(TransferRecord::parse(slots + i * kRecordSize, 1, false).fileName))
+        touchedAt_.push_back(i);
+  }
+  size_t keptAsTheyAre(const char* slot, size_t limit) override {
+    if (!passOver) return 0;
+    EXPECT_GE(slot, base_);
+    const auto i = static_cast<size_t>(slot - base_) / kRecordSize;
+    const auto next = std::lower_bound(touchedAt_.begin(), touchedAt_.end(), i);
+    const size_t m = next == touchedAt_.end() ? limit : std::min(limit, *next - i);
+    passedOver += static_cast<int64_t>(m);
+    return m;
+  }
+  bool keepRecord(int classIndex, int64_t recordIndex, char* record, size_t n) override {
+    offeredNumbers.push_back(recordIndex);
+    if (!touched.count(TransferRecord::parse(record, n, false).fileName)) return true;
+    return TestRewrite::keepRecord(classIndex, recordIndex, record, n);
+  }
+
+  std::set<std::string> touched;
+  bool passOver = true;
+  int64_t passedOver = 0;
+  std::vector<int64_t> offeredNumbers;
+
+ private:
+  const char* base_ = nullptr;
+  std::vector<size_t> touchedAt_;
+};
+
+TEST_F(DatabaseRewriteTest, RecordsNoRuleTouchesArePassedOverWhole) {
+  std::vector<TransferRecord> records;
+  for (int i = 0; i < 70000; ++i) {
+    const char first = "ABCZ"[i % 4];
+    records.push_back(makeRecord(i % 50 == 7 ? std::string(1, static_cast<char>(first + 32)) +
+                                                   "lo" + std::to_string(i) + ".zip"
+                                             : first + std::to_string(i) + ".ZIP"));
+  }
+  // Names in two cases in class C only; a name that would read as a slot
+  // marker in class B, in a block of its own.
+  records.push_back(makeRecord("Cat.zip"));
+  records.push_back(makeRecord("CAT.ZIP"));
+  records.push_back(makeRecord("BQ.ZIP"));
+  std::string first;
+  for (const bool passOver : {false, true}) {
+    store(records);
+    ASSERT_FALSE(DatabaseHeader::parse(original).slotMarkers());
+    const size_t marked = original.find("BQ.ZIP");
+    ASSERT_NE(marked, std::string::npos);
+    original[marked + 1] = kLeadSlot;
+    memory.addFile("KORVA.DAT", original);
+    TouchingRewrite rules;
+    rules.passOver = passOver;
+    rules.touched = {"A4.ZIP", "B69997.ZIP", "Z3.ZIP", "Z69999.ZIP", "CAT.ZIP", "zlo4807.zip"};
+    rules.drop = {"B69997.ZIP", "Z3.ZIP"};
+    rules.added[1] = {"ANEW.ZIP"};
+    ASSERT_EQ(rewrite(rules).code, 0);
+    if (!passOver) {
+      first = database();
+      EXPECT_EQ(rules.passedOver, 0);
+      EXPECT_EQ(rules.approved, (std::pair<int64_t, int64_t>{70002, 70001}));
+      continue;
+    }
+    EXPECT_EQ(database(), first);
+    EXPECT_EQ(rules.approved, (std::pair<int64_t, int64_t>{70002, 70001}));
+    // The blocks without twins or marker-like slots were passed over; the
+    // numbers of the records offered count them.
+    EXPECT_GT(rules.passedOver, kRecordBlock);
+    EXPECT_EQ(static_cast<int64_t>(rules.offeredNumbers.size()) + rules.passedOver, 70002);
+    EXPECT_TRUE(std::is_sorted(rules.offeredNumbers.begin(), rules.offeredNumbers.end()));
+  }
+  const std::vector<std::string> names = storedNames(first);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Cat.zip"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "CAT.ZIP"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Z3.ZIP"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "ANEW.ZIP"), 1);
+  // The touched records carry the rule's change, the others are as stored.
+  const auto countOf = [&](const std::string& name) {
+    const auto at = std::find(names.begin(), names.end(), name) - names.begin();
+    return TransferRecord::parse(first.data() + 144 + 48 * at, 1, false).downloadCount;
+  };
+  EXPECT_EQ(countOf("Z69999.ZIP"), 101);
+  EXPECT_EQ(countOf("zlo4807.zip"), 101);
+  EXPECT_EQ(countOf("Z69995.ZIP"), 1);
 }
 
 TEST_F(DatabaseRewriteTest, FailuresLeaveTheDatabaseAsItWas) {
