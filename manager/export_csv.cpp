@@ -56,14 +56,6 @@ struct Csv {
     *at++ = '\n';
     return at;
   }
-
-  // A record with a byte treated apart, out of the way of the others.
-  [[gnu::noinline]] static char* putAnyRecord(ExportFieldReader& reader, const char* record,
-                                              size_t slots, bool slotMarkers, char* at) {
-    ExportFields f;
-    reader.read(record, slots, slotMarkers, f);
-    return putRecord<false>(f, reader.days(), at);
-  }
 };
 
 char* writeAny(ExportFieldReader& reader, const char* records, size_t count, bool slotMarkers,

@@ -138,9 +138,18 @@ extern const ExportFormat kCsvExport;
 void appendRecords(const ExportFormat& format, ExportFieldReader& reader, std::string_view records,
                    bool slotMarkers, bool first, BlockText& out);
 
+// A record with a byte treated apart (or a long one, with all its slots),
+// out of the way of the loop below.
+template <class F>
+[[gnu::noinline]] char* putAnyRecord(ExportFieldReader& reader, const char* record, size_t slots,
+                                     bool slotMarkers, char* at) {
+  ExportFields f;
+  reader.read(record, slots, slotMarkers, f);
+  return F::template putRecord<false>(f, reader.days(), at);
+}
+
 // The loop of a format's writeRecords: F::putRecord<true> writes a record
-// that ExportFieldReader::readPlain read (most), F::putAnyRecord any other,
-// a long one with all its slots.
+// that ExportFieldReader::readPlain read (most), putAnyRecord any other.
 template <class F>
 [[gnu::always_inline]] inline char* writeEachRecord(ExportFieldReader& reader, const char* records,
                                                     size_t count, bool slotMarkers, char* at) {
@@ -156,7 +165,7 @@ template <class F>
       continue;
     }
     const size_t slots = std::min(recordSlots(record, slotMarkers), count - i);
-    at = F::putAnyRecord(reader, record, slots, slotMarkers, at);
+    at = putAnyRecord<F>(reader, record, slots, slotMarkers, at);
     i += slots;
   }
   return at;
