@@ -138,6 +138,16 @@ def olderClassOf(name):
     return 0 if c <= 64 else c - 64 if c <= 90 else 27
 
 
+def write_older_database(board, stored):
+    """KORVA.DAT as an older kvdbm filed `stored`, in the order given."""
+    ends = [0] * 28
+    for r in stored:
+        for k in range(olderClassOf(r.name), 28):
+            ends[k] += 1
+    (board.door_dir / "KORVA.DAT").write_bytes(database_bytes(
+        stored, database_day(2025, 1, 1), database_day(2026, 3, 1), class_end=ends))
+
+
 def test_an_older_kvdbms_database_is_upgraded_without_losing_a_count(tmp_path):
     """An older kvdbm put names that begin with a lower-case letter under '['
     and cut long ones to 12: the next /UPDATE moves the first into their
@@ -148,12 +158,7 @@ def test_an_older_kvdbms_database_is_upgraded_without_losing_a_count(tmp_path):
               Record("My Long Docu", "", 0, 4, database_day(2026, 2, 2)),
               Record("game.zip", "UP TWO", database_day(2026, 1, 5), 5, database_day(2026, 1, 9)),
               Record("zebra.txt", "", 0, 7, database_day(2026, 1, 9))]
-    ends = [0] * 28
-    for r in stored:
-        for k in range(olderClassOf(r.name), 28):
-            ends[k] += 1
-    (board.door_dir / "KORVA.DAT").write_bytes(database_bytes(
-        stored, database_day(2025, 1, 1), database_day(2026, 3, 1), class_end=ends))
+    write_older_database(board, stored)
     check = run(board, "/CHECK")
     assert check.returncode == 0
     assert b"to be upgraded: 2 names that begin with a lower-case letter" in check.stdout
@@ -179,12 +184,7 @@ def test_an_older_kvdbms_name_in_two_cases_within_a_class_is_one_after_update(se
               Record("GOLD.ZIP", "", 0, 1, database_day(2026, 1, 2)),
               Record("Game.zip", "UP TWO", database_day(2026, 1, 5), 4, database_day(2026, 1, 9)),
               Record("game.zip", "", 0, 5, database_day(2026, 2, 7))]
-    ends = [0] * 28
-    for r in stored:
-        for k in range(olderClassOf(r.name), 28):
-            ends[k] += 1
-    (board.door_dir / "KORVA.DAT").write_bytes(database_bytes(
-        stored, database_day(2025, 1, 1), database_day(2026, 3, 1), class_end=ends))
+    write_older_database(board, stored)
     check = run(board, "/CHECK")
     assert check.returncode == 0, check.stdout
     assert (b"to be upgraded: 1 record repeats a name in another case within its class"
