@@ -31,11 +31,11 @@ def zip_bytes(members):
     return out.getvalue()
 
 
-def answer(s, text, then, timeout=10):
-    """Types `text` and Enter, then waits for `then` after the typing; returns
-    what the caller received meanwhile."""
+def answer(s, text, then, timeout=10, delay=0.02):
+    """Types `text` and Enter (`delay` seconds between keys), then waits for
+    `then` after the typing; returns what the caller received meanwhile."""
     mark = len(s.caller.raw)
-    s.keys(text + "\r")
+    s.keys(text + "\r", delay=delay)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         got = bytes(s.caller.raw[mark:])

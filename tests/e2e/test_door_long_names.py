@@ -8,11 +8,11 @@ tools/board_builder.py."""
 
 import re
 import subprocess
-import time
 
 import pytest
 
 from board_builder import REPO, Board, IcyBoard, Transfer
+import host_runs
 from host_runs import plain_env
 
 PROMPT = "Your command? "
@@ -80,18 +80,9 @@ def start_door(sessions, board, **env):
 
 
 def answer(s, text, then):
-    """Types `text` and Enter; returns what the caller received until `then`."""
-    mark = len(s.caller.raw)
-    s.keys(text + "\r", delay=0.005)
-    deadline = time.monotonic() + 15
-    while time.monotonic() < deadline:
-        got = bytes(s.caller.raw[mark:])
-        if then.encode("cp437") in got:
-            return got.decode("cp437")
-        s.pump(0.05)
-        if s.proc.poll() is not None:
-            break
-    raise AssertionError(f"{then!r} not sent after {text!r}:\n{s.caller.text()}")
+    """Types `text` and Enter; returns what the caller received until `then`.
+    Names run to 255 keys, so they are typed faster than a caller would."""
+    return host_runs.answer(s, text, then, timeout=15, delay=0.005)
 
 
 def profile(s, typed):
